@@ -1,0 +1,132 @@
+#pragma once
+// An in-memory HID backend holding emulated USB devices. Devices can be
+// plugged and unplugged at any moment, each interface answers with a real
+// report descriptor, and faults can be injected into reads and writes.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zuvi/api/hid/hid_backend.hpp"
+
+namespace zuvi::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class EmulatedDevice;
+
+// What the host's read handles of one interface receive.
+struct InputQueue {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<Bytes> reports;
+  bool failed = false;
+};
+
+struct EmulatedInterface {
+  std::string path;
+  Bytes descriptor;
+  // Called with every report the host writes to this interface (already
+  // padded by the host). Runs on the writing thread.
+  std::function<void(const Bytes&)> on_output;
+};
+
+struct InjectedFaults {
+  std::atomic<bool> fail_writes{false};    // hid_write answers an error
+  std::atomic<bool> short_writes{false};   // hid_write writes one byte less
+  std::atomic<bool> swallow_writes{false}; // written but never seen by the device
+  std::atomic<bool> fail_descriptor{false};
+  std::atomic<bool> fail_open{false};
+};
+
+class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
+ public:
+  struct Config {
+    std::uint16_t vendor_id = 0x8089;
+    std::uint16_t product_id = 0x0001;
+    std::optional<std::string> serial_number = std::string("SN0001");
+    std::optional<std::string> product_name = std::string("Zuvi Test Pad");
+    std::string usb_device_key;  // left empty: a key of its own is made
+    std::vector<EmulatedInterface> interfaces;
+  };
+
+  explicit EmulatedDevice(Config config);
+
+  const Config& config() const { return config_; }
+  InjectedFaults& faults() { return faults_; }
+
+  // Sends an input report (report id first) to every read handle of the interface.
+  void send_input(std::size_t interface, const Bytes& report);
+  // Makes the interface's blocked reads fail, as a broken link does.
+  void fail_reads(std::size_t interface);
+
+  // Every report the host wrote, in order, per interface.
+  std::vector<Bytes> written(std::size_t interface) const;
+  // Blocks until at least `count` reports were written to the interface.
+  bool wait_written(std::size_t interface, std::size_t count,
+                    std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+  void set_output_handler(std::size_t interface, std::function<void(const Bytes&)> handler);
+
+  bool plugged() const { return plugged_; }
+
+ private:
+  friend class EmulatedHidBackend;
+  friend class EmulatedHandle;
+
+  void attach_queue(std::size_t interface, std::shared_ptr<InputQueue> queue);
+  Result<std::size_t> host_write(std::size_t interface, std::span<const std::uint8_t> data);
+  void unplug();
+
+  Config config_;
+  InjectedFaults faults_;
+  std::atomic<bool> plugged_{false};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable written_cv_;
+  std::vector<std::vector<std::weak_ptr<InputQueue>>> queues_;
+  std::vector<std::vector<Bytes>> written_;
+};
+
+class EmulatedHidBackend : public api::hid::HidBackend {
+ public:
+  // Makes a backend, installs it in the library and runs hid_api::init_app.
+  static std::shared_ptr<EmulatedHidBackend> install();
+
+  void plug(const std::shared_ptr<EmulatedDevice>& device);
+  void unplug(const std::shared_ptr<EmulatedDevice>& device);
+  // Blocks until `count` more enumeration passes have completed.
+  void wait_passes(int count = 1);
+
+  Result<void> init() override;
+  std::vector<api::hid::HidInterfaceInfo> enumerate(std::uint16_t vendor_id,
+                                                    std::uint16_t product_id) override;
+  Result<std::unique_ptr<api::hid::HidHandle>> open(const std::string& path) override;
+  // Wakes early when a device is plugged or unplugged, so tests need not wait
+  // a whole second for the next pass.
+  void wait_between_passes(std::chrono::milliseconds pause) override;
+
+  int open_count(const std::string& path) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::condition_variable pass_done_;
+  std::vector<std::shared_ptr<EmulatedDevice>> devices_;
+  std::map<std::string, int> opens_;
+  long passes_ = 0;
+  bool wake_ = false;
+};
+
+// Builds a device with the usual interfaces: the protocol interface (0x21 and
+// 0x22) and optionally a plain keyboard interface.
+std::shared_ptr<EmulatedDevice> make_device(const std::string& serial, std::uint16_t product_id = 0x0001,
+                                            bool with_keyboard = false);
+
+}  // namespace zuvi::testing

@@ -1,0 +1,96 @@
+// Public operations of the HID transport that work on the whole registry.
+#include <cstdio>
+
+#include "api/hid/hid_registry.hpp"
+#include "zuvi/api/log.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+namespace zuvi::api::hid {
+
+void set_hid_backend(std::shared_ptr<HidBackend> backend) {
+  std::lock_guard lock(platform_hid::registry().hidapi_mutex);
+  platform_hid::registry().backend = std::move(backend);
+}
+
+}  // namespace zuvi::api::hid
+
+namespace zuvi::api::hid::hid_api {
+
+using log::debug_log;
+using platform_hid::registry;
+
+runtime::Task<void> init_app() {
+  return runtime::spawn([] {
+    if (auto started = platform_hid::init(); !started) {
+      debug_log("hid_api init failed: " + started.error().debug_string());
+      return;
+    }
+    debug_log("hid_api init success");
+  });
+}
+
+runtime::Task<bool> is_supported() { return runtime::Task<bool>::ready(true); }
+
+runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters) {
+  return runtime::spawn([filters = std::move(filters)]() -> HidResult<std::vector<u128>> {
+    std::string line = "request_device vpid: [";
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+      char buf[48];
+      if (filters[i].second)
+        std::snprintf(buf, sizeof buf, "(%u, Some(%u))", filters[i].first, *filters[i].second);
+      else
+        std::snprintf(buf, sizeof buf, "(%u, None)", filters[i].first);
+      line += (i ? ", " : "") + std::string(buf);
+    }
+    line += "]\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    std::lock_guard lock(registry().vid_pid_mutex);
+    registry().vid_pid_list = filters;
+    return std::vector<u128>{};
+  });
+}
+
+namespace {
+std::vector<u128> registered_uuids() {
+  std::shared_lock lock(registry().device_list_mutex);
+  std::vector<u128> uuids;
+  for (const auto& entry : registry().device_list) uuids.push_back(entry.first);
+  return uuids;
+}
+}  // namespace
+
+runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list() {
+  return runtime::spawn([]() -> HidResult<std::vector<HidDevice>> {
+    std::vector<HidDevice> devices;
+    for (u128 uuid : registered_uuids()) devices.push_back(HidDevice{uuid});
+    return devices;
+  });
+}
+
+runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener) {
+  return runtime::spawn([listener]() -> HidResult<void> {
+    debug_log("sub_connection_changed called in hid_api");
+    for (u128 uuid : registered_uuids()) listener.invoke_blocking(uuid, true);
+    std::unique_lock lock(registry().connection_listeners_mutex);
+    registry().connection_listeners.push_back(listener);
+    return {};
+  });
+}
+
+runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U128Bool listener) {
+  return runtime::spawn([listener]() -> HidResult<void> {
+    for (u128 uuid : registered_uuids()) listener.invoke_blocking(uuid, false);
+    std::unique_lock lock(registry().connection_listeners_mutex);
+    auto& list = registry().connection_listeners;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (*it == listener) {
+        list.erase(it);
+        break;
+      }
+    }
+    return {};
+  });
+}
+
+}  // namespace zuvi::api::hid::hid_api

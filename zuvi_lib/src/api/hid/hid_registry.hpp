@@ -1,0 +1,81 @@
+#pragma once
+// The HID transport's process-wide tables, shared by discovery
+// (platform_hid.cpp) and the device handle (hid_device.cpp).
+//
+// Lock order for locks held together: hidapi_mutex -> serial_mutex (read,
+// released at once) -> device_list_mutex -> one package -> one write handle.
+// The filter list and the listener tables are only held alone.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zuvi/api/hid/hid_api.hpp"
+#include "zuvi/api/hid/hid_backend.hpp"
+
+namespace zuvi::api::hid::platform_hid {
+
+// One opened interface used for writing, shared by all its report ids.
+struct WriteHandle {
+  std::mutex mutex;
+  std::unique_ptr<HidHandle> handle;
+};
+
+struct HidDevicePackage {
+  u128 uuid = 0;
+  std::string serial_number;
+  std::string usb_device_key;
+  std::set<std::string> paths;
+  std::map<std::uint8_t, std::shared_ptr<WriteHandle>> devices;
+  HidReportDescriptor descriptors;
+  std::map<std::uint8_t, HidReportInfo> report_info;
+  std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
+};
+
+struct PackageSlot {
+  std::mutex mutex;
+  HidDevicePackage package;
+};
+
+// A physical device: its serial number and the USB device that owns it.
+using DeviceIdentity = std::pair<std::string, std::string>;
+
+struct Registry {
+  std::mutex hidapi_mutex;
+  std::shared_ptr<HidBackend> backend;  // the context; absent until start-up
+  bool initialised = false;
+
+  std::mutex vid_pid_mutex;
+  std::vector<hid_api::VidPidFilter> vid_pid_list{{hid_api::kDefaultVendorId, std::nullopt}};
+
+  std::shared_mutex serial_mutex;
+  std::map<DeviceIdentity, u128> serial_number_to_uuid;
+
+  std::shared_mutex device_list_mutex;
+  std::map<u128, std::shared_ptr<PackageSlot>> device_list;
+
+  std::shared_mutex connection_listeners_mutex;
+  std::vector<utility::SafeCallback2U128Bool> connection_listeners;
+
+  std::shared_mutex report_listeners_mutex;
+  std::map<u128, std::vector<utility::SafeCallback2U128VecU8>> report_listeners;
+};
+
+Registry& registry();
+
+// Discovery internals (platform_hid.cpp).
+Result<void, HidError> init();
+Result<void, HidError> update_device_list(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& filters);
+Result<bool, HidError> remove_device(u128 uuid);
+void notify_connection_changed(u128 uuid, bool connected);
+
+// Looks a registered device up; the slot stays shared while the caller uses it.
+Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found);
+
+}  // namespace zuvi::api::hid::platform_hid
