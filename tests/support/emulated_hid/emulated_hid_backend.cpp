@@ -171,7 +171,7 @@ void EmulatedHidBackend::unplug(const std::shared_ptr<EmulatedDevice>& device) {
 void EmulatedHidBackend::wait_passes(int count) {
   std::unique_lock lock(mutex_);
   long target = passes_ + count;
-  wake_ = true;
+  wanted_passes_ = std::max(wanted_passes_, target);
   changed_.notify_all();
   pass_done_.wait(lock, [&] { return passes_ >= target; });
 }
@@ -210,7 +210,7 @@ void EmulatedHidBackend::wait_between_passes(std::chrono::milliseconds pause) {
   std::unique_lock lock(mutex_);
   ++passes_;
   pass_done_.notify_all();
-  changed_.wait_for(lock, pause, [&] { return wake_; });
+  changed_.wait_for(lock, pause, [&] { return wake_ || passes_ < wanted_passes_; });
   wake_ = false;
 }
 

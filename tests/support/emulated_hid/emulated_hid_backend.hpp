@@ -121,6 +121,7 @@ class EmulatedHidBackend : public api::hid::HidBackend {
   std::vector<std::shared_ptr<EmulatedDevice>> devices_;
   std::map<std::string, int> opens_;
   long passes_ = 0;
+  long wanted_passes_ = 0;  // passes a test waits for run back to back
   bool wake_ = false;
 };
 
