@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/connection_recorder.hpp"
@@ -132,10 +133,10 @@ TEST_F(ReportIo, FailedOrShortWriteRemovesTheDeviceBeforeReturning) {
     std::atomic<bool> InjectedFaults::*fault;
   };
   const Case cases[] = {{"W1", &InjectedFaults::fail_writes}, {"W2", &InjectedFaults::short_writes}};
-  std::size_t heard = recorder.events().size();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.serial);
     auto faulty = make_device(c.serial);
+    std::size_t heard = recorder.events().size();
     backend->plug(faulty);
     HidDevice target{recorder.wait_for(heard + 1).at(heard).first};
     (faulty->faults().*c.fault) = true;
@@ -143,10 +144,11 @@ TEST_F(ReportIo, FailedOrShortWriteRemovesTheDeviceBeforeReturning) {
     auto result = target.send_report({0x21}).get();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().details, "HidError { details: \"Failed to write report\" }");
-    auto events = recorder.events();  // the loss was told before the error came back
-    ASSERT_EQ(events.size(), heard + 2);
-    EXPECT_EQ(events.back(), std::make_pair(target.uuid, false));
-    heard = events.size();
+    // The loss was told before the error came back. (The still plugged device
+    // may already be found again, under a new uuid.)
+    auto events = recorder.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), std::make_pair(target.uuid, false)),
+              events.end());
 
     auto later = target.send_report({0x21}).get();
     ASSERT_FALSE(later);

@@ -2,6 +2,7 @@
 // A value or an error, for operations that fail with a message rather than
 // throwing. Result<void, E> carries only the error case.
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -49,15 +50,14 @@ class Result<void, E> {
  public:
   Result() = default;
   template <typename F, typename = std::enable_if_t<std::is_constructible_v<E, F>>>
-  Result(Err<F> e) : error_(E(std::move(e.error))), ok_(false) {}
+  Result(Err<F> e) : error_(E(std::move(e.error))) {}
 
-  bool ok() const { return ok_; }
-  explicit operator bool() const { return ok_; }
-  const E& error() const { assert(!ok_); return error_; }
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  const E& error() const { assert(!ok()); return *error_; }
 
  private:
-  E error_{};
-  bool ok_ = true;
+  std::optional<E> error_;
 };
 
 }  // namespace zuvi

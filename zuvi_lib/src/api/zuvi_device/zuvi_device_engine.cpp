@@ -1,0 +1,55 @@
+// ZuviDevice's request-engine operations: asynchronous wrappers over the
+// synchronous engine.
+#include "api/zuvi_device/request_engine.hpp"
+#include "zuvi/api/hid/hid_api.hpp"
+#include "zuvi/api/zuvi_device/report_codec.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+namespace zuvi::api::zuvi_device::device {
+
+std::uint8_t ZuviDevice::get_report_id() const { return engine::get_report_id(uuid); }
+
+bool ZuviDevice::has_report_id(std::uint8_t report_id) const {
+  return engine::has_report_id(uuid, report_id);
+}
+
+bool ZuviDevice::is_hispeed() const {
+  return get_report_id() == report_codec::kReportId1024;
+}
+
+std::optional<std::string> ZuviDevice::get_product_name() const {
+  auto name = hid::hid_api::HidDevice{uuid}.get_product_name();
+  if (!name) return std::nullopt;
+  return *name;
+}
+
+runtime::Task<Result<void>> ZuviDevice::send_hid_report(
+    std::vector<std::vector<std::uint8_t>> reports) const {
+  return runtime::spawn([uuid = uuid, reports = std::move(reports)] {
+    return engine::send_hid_report(uuid, reports);
+  });
+}
+
+runtime::Task<std::optional<std::pair<HidReportHeader, Record>>> ZuviDevice::request_with_header(
+    std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
+    Record data) const {
+  return runtime::spawn([=, uuid = uuid] {
+    return engine::request_with_header(uuid, report_id, echo, cmd, index, data);
+  });
+}
+
+runtime::Task<std::optional<Record>> ZuviDevice::request(std::uint8_t report_id, std::uint8_t echo,
+                                                         std::uint8_t cmd, std::uint8_t index,
+                                                         Record data) const {
+  return runtime::spawn(
+      [=, uuid = uuid] { return engine::request(uuid, report_id, echo, cmd, index, data); });
+}
+
+runtime::Task<std::vector<Record>> ZuviDevice::request_all_index(std::uint8_t report_id,
+                                                                 std::uint8_t cmd,
+                                                                 bool text_records) const {
+  return runtime::spawn(
+      [=, uuid = uuid] { return engine::request_all_index(uuid, report_id, cmd, text_records); });
+}
+
+}  // namespace zuvi::api::zuvi_device::device
