@@ -122,6 +122,11 @@ void apply(DeviceStatus& status, const BroadCast& body, const BroadCastData& ite
 
 }  // namespace
 
+void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
+  BroadCast body(body_bytes);
+  for (const auto& item : body.data()) apply(status, body, item);
+}
+
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
   auto& tables = device::tables();
   DeviceStatus copy;
@@ -133,8 +138,7 @@ void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
       return;
     }
     std::lock_guard entry_lock(it->second->mutex);
-    BroadCast body(std::move(body_bytes));
-    for (const auto& item : body.data()) apply(it->second->status, body, item);
+    apply_broadcast(it->second->status, body_bytes);
     copy = it->second->status;
   }
   std::optional<utility::SafeCallback<DeviceStatus>> callback;

@@ -30,6 +30,9 @@ struct DeviceStatus {
   static DeviceStatus new_() { return DeviceStatus{}; }
 };
 
+// Applies the items of one broadcast body to a status.
+void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body);
+
 // Applies one broadcast body to the device's status and tells its status
 // subscriber. Runs on the device's reader thread.
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body);
