@@ -64,7 +64,9 @@ TEST(BroadcastRecord, SplitsABodyIntoItems) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(items_of(c.body), c.items);
-    if (c.log_line) EXPECT_TRUE(log.wait_for(c.log_line)) << c.log_line;
+    if (c.log_line) {
+      EXPECT_TRUE(log.wait_for(c.log_line)) << c.log_line;
+    }
   }
 }
 
@@ -113,7 +115,7 @@ Bytes levels_item(std::uint16_t first, std::uint16_t rest = 0, std::uint8_t leng
   return item;
 }
 
-void apply(DeviceStatus& status, const Bytes& body) {
+void apply_body(DeviceStatus& status, const Bytes& body) {
   device_status::apply_broadcast(status, RwBytes::new_(body));
 }
 
@@ -127,28 +129,28 @@ TEST(DeviceStatusFromBroadcasts, FreshStatus) {
 
 TEST(DeviceStatusFromBroadcasts, OneByteItems) {
   DeviceStatus status;
-  apply(status, {0x01, 0x15});
+  apply_body(status, {0x01, 0x15});
   EXPECT_EQ(status.led, 1);
-  apply(status, {0x01, 0x15, 0x03, 0x02, 0x04, 77, 0x05, 1, 0x11, 9, 0x10, 4});
+  apply_body(status, {0x01, 0x15, 0x03, 0x02, 0x04, 77, 0x05, 1, 0x11, 9, 0x10, 4});
   EXPECT_EQ(status.led, 0);
   EXPECT_EQ(status.fn_layer, 2);
   EXPECT_EQ(status.cpu_usage, 77);
   EXPECT_EQ(status.profile, 1);
   EXPECT_EQ(status.key_status, (std::map<std::uint8_t, bool>{{4, true}, {9, false}}));
-  apply(status, {0x02, 0x42});
+  apply_body(status, {0x02, 0x42});
   EXPECT_EQ(status.led, 0x42);
-  for (int i = 0; i < 256; ++i) apply(status, {0x19, 0});
+  for (int i = 0; i < 256; ++i) apply_body(status, {0x19, 0});
   EXPECT_EQ(status.hall_key_reload, 0);
 }
 
 TEST(DeviceStatusFromBroadcasts, QuietBatchesStopTheRingAfterEight) {
   DeviceStatus status;
   status.levels_refreshed = false;
-  for (int i = 0; i < 9; ++i) apply(status, levels_item(0x4032));  // low 14 bits: 50, quiet
+  for (int i = 0; i < 9; ++i) apply_body(status, levels_item(0x4032));  // low 14 bits: 50, quiet
   EXPECT_EQ(status.levels_zeros, 8);
   EXPECT_EQ(status.levels_index, 128u);
   EXPECT_TRUE(status.levels_refreshed);
-  apply(status, levels_item(0x0033));
+  apply_body(status, levels_item(0x0033));
   EXPECT_EQ(status.levels_zeros, 0);
   EXPECT_EQ(status.levels_index, 144u);
   EXPECT_EQ(status.levels[128], 0x0033);
@@ -157,19 +159,19 @@ TEST(DeviceStatusFromBroadcasts, QuietBatchesStopTheRingAfterEight) {
 TEST(DeviceStatusFromBroadcasts, RingWrapsAndBadBatchesAreSkipped) {
   testing::LogCapture log;
   DeviceStatus status;
-  for (int i = 0; i < 100; ++i) apply(status, levels_item(0x2000, 0x2000));
+  for (int i = 0; i < 100; ++i) apply_body(status, levels_item(0x2000, 0x2000));
   EXPECT_EQ(status.levels_index, 0u);
-  apply(status, levels_item(0x1234, 0x2000));
+  apply_body(status, levels_item(0x1234, 0x2000));
   EXPECT_EQ(status.levels[0], 0x1234);
   EXPECT_EQ(status.levels_index, 16u);
 
-  apply(status, levels_item(0x1234, 0x2000, /*length_byte=*/32));
+  apply_body(status, levels_item(0x1234, 0x2000, /*length_byte=*/32));
   EXPECT_EQ(status.levels_index, 16u);
   EXPECT_TRUE(log.wait_for("Bad levels data length: Some(33)"));
 
   Bytes body = levels_item(0x2000, 0x2000, 34);
   body.insert(body.end(), {0x03, 0x05});  // items after an 0xE1 item are not read
-  apply(status, body);
+  apply_body(status, body);
   EXPECT_EQ(status.levels_index, 32u);
   EXPECT_FALSE(status.fn_layer);
 }
@@ -177,10 +179,10 @@ TEST(DeviceStatusFromBroadcasts, RingWrapsAndBadBatchesAreSkipped) {
 TEST(DeviceStatusFromBroadcasts, DeviceTextsAreLogged) {
   testing::LogCapture log;
   DeviceStatus status;
-  apply(status, {0xFF, 0x03, 'o', 'k', 0xFE, 0x02, 0xC3});
+  apply_body(status, {0xFF, 0x03, 'o', 'k', 0xFE, 0x02, 0xC3});
   EXPECT_TRUE(log.wait_for("Device msg log: ok"));
   EXPECT_TRUE(log.wait_for("Device msg err (invalid UTF-8): [195], error: "));
-  apply(status, {0x01, 0x16});
+  apply_body(status, {0x01, 0x16});
   EXPECT_TRUE(log.wait_for("Unknown sys cmd: 16"));
 }
 

@@ -1,6 +1,7 @@
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "support/emulated_hid/descriptors.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
@@ -111,6 +112,8 @@ void EmulatedDevice::unplug() {
 
 Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
                                                std::span<const std::uint8_t> data) {
+  if (int delay = faults_.write_delay_ms; delay > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   if (!plugged_ || faults_.fail_writes) return err(std::string("No such device"));
   std::size_t n = data.size();
   if (faults_.short_writes && n > 0) --n;

@@ -45,6 +45,7 @@ struct InjectedFaults {
   std::atomic<bool> swallow_writes{false}; // written but never seen by the device
   std::atomic<bool> fail_descriptor{false};
   std::atomic<bool> fail_open{false};
+  std::atomic<int> write_delay_ms{0};       // each hid_write takes this long
 };
 
 class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
