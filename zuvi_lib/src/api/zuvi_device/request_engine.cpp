@@ -6,7 +6,6 @@
 #include "api/zuvi_device/device_registry.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/log.hpp"
-#include "zuvi/runtime/worker_pool.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -85,16 +84,18 @@ bool has_report_id(u128 uuid, std::uint8_t report_id) {
 
 namespace {
 
-// Writes one report, giving up after the write limit (the write itself, once
-// started, runs to its end on its worker).
+// Writes one report on this thread. The kernel bounds every hidraw write, so
+// the write limit is checked when the write returns rather than raced by a
+// timer on another thread (which would cost a thread hand-off per report).
 Result<void> write_one(u128 uuid, const Bytes& report) {
-  auto write = runtime::spawn([uuid, report] { return hid::hid_api::write_report(uuid, report); });
-  auto outcome = write.wait_for(timing().write_limit);
-  if (!outcome) return err(std::string("Send report Timeout"));
-  if (!*outcome) {
-    debug_log("Send report failed: " + outcome->error().debug_string());
+  auto started = std::chrono::steady_clock::now();
+  auto written = hid::hid_api::write_report(uuid, report);
+  if (!written) {
+    debug_log("Send report failed: " + written.error().debug_string());
     return err(std::string("Send report failed"));
   }
+  if (std::chrono::steady_clock::now() - started > timing().write_limit)
+    return err(std::string("Send report Timeout"));
   return {};
 }
 
