@@ -57,8 +57,8 @@ bool ReplySlot::abandoned() const {
 ReportDecoder::ReportDecoder(u128 uuid, BroadcastHandler broadcast_handler)
     : uuid_(uuid), broadcast_handler_(std::move(broadcast_handler)) {}
 
-std::shared_ptr<ReplySlot> ReportDecoder::register_slot(const MessageKey& key) {
-  auto slot = std::make_shared<ReplySlot>();
+std::shared_ptr<ReplySlot> ReportDecoder::register_slot(const MessageKey& key, ReplyFilter filter) {
+  auto slot = std::make_shared<ReplySlot>(std::move(filter));
   std::lock_guard lock(mutex_);
   std::lock_guard waiters_lock(waiters_mutex_);
   auto& queue = waiters_[key];
@@ -188,6 +188,12 @@ void ReportDecoder::deliver_reply(const MessageKey& key, const Bytes& header, By
       debug_log("Stale reply dropped: " + hex2(key.cmd) + " " + hex2(key.index));
       return;
     }
+    Reply candidate{header, std::move(message)};
+    if (!queue.front()->accepts(candidate)) {
+      debug_log("Reply does not match its request: " + hex2(key.cmd) + " " + hex2(key.index));
+      return;
+    }
+    message = std::move(candidate.payload);
     taken = queue.front();
     queue.pop_front();
   }

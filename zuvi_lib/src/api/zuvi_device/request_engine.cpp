@@ -107,15 +107,15 @@ Result<void> send_hid_report(u128 uuid, const std::vector<Bytes>& reports) {
   return {};
 }
 
-std::optional<std::pair<HidReportHeader, Record>> request_with_header(
+Result<std::pair<HidReportHeader, Record>, ExchangeFailure> exchange(
     u128 uuid, std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
-    const Record& data) {
+    const Record& data, report_codec::ReplyFilter accept) {
   auto decoder = find_decoder(uuid);
   if (!decoder) {
     debug_log("No codec found for device");
-    return std::nullopt;
+    return err(ExchangeFailure::NotAttached);
   }
-  auto slot = decoder->register_slot({report_id, cmd, index});
+  auto slot = decoder->register_slot({report_id, cmd, index}, std::move(accept));
 
   const auto* text = std::get_if<StringContent>(&data);
   Result<std::vector<Bytes>, report_codec::ReportError> reports =
@@ -130,7 +130,7 @@ std::optional<std::pair<HidReportHeader, Record>> request_with_header(
   if (!reports) {
     debug_log("Request with header: Encode report failed: " + reports.error().to_string());
     slot->abandon();
-    return std::nullopt;
+    return err(ExchangeFailure::EncodeFailed);
   }
 
   // All but the last report, then arm the slot: only a reply that comes after
@@ -144,20 +144,28 @@ std::optional<std::pair<HidReportHeader, Record>> request_with_header(
   if (!sent) {
     debug_log("Request with header: Send report failed");
     slot->abandon();
-    return std::nullopt;
+    return err(ExchangeFailure::SendFailed);
   }
 
   auto reply = slot->wait_for(timing().reply_limit);
   if (!reply) {
     debug_log("request_response Timeout " + key_text(report_id, cmd, index));
     debug_log("Request with header: No response from device");
-    return std::nullopt;
+    return err(ExchangeFailure::NoReply);
   }
   HidReportHeader header = HidReportHeader::new_(RwBytes::new_(reply->header));
   if (!text) return std::make_pair(header, Record(RwBytes::new_(std::move(reply->payload))));
   StringContent content = StringContent::new_(RwBytes::new_(std::move(reply->payload)));
   content.encoding_byte(reply->status());
   return std::make_pair(header, Record(content));
+}
+
+std::optional<std::pair<HidReportHeader, Record>> request_with_header(
+    u128 uuid, std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
+    const Record& data) {
+  auto outcome = exchange(uuid, report_id, echo, cmd, index, data);
+  if (!outcome) return std::nullopt;
+  return std::move(*outcome);
 }
 
 std::optional<Record> request(u128 uuid, std::uint8_t report_id, std::uint8_t echo,

@@ -23,9 +23,17 @@ struct Reply {
   std::uint8_t status() const { return static_cast<std::uint8_t>(header.at(5) >> 2); }
 };
 
+// Whether a reply is the answer to a request, where the reply itself tells
+// (an addressed read echoes its address).
+using ReplyFilter = std::function<bool(const Reply&)>;
+
 // The one-shot channel from the decoder to one waiting request.
 class ReplySlot {
  public:
+  explicit ReplySlot(ReplyFilter filter = {}) : filter_(std::move(filter)) {}
+  // False when the reply is recognisably not this request's answer.
+  bool accepts(const Reply& reply) const { return !filter_ || filter_(reply); }
+
   // The request's last report is about to go out: from now on a reply can be
   // its own. A reply that comes before that belongs to an earlier request.
   void arm();
@@ -42,6 +50,7 @@ class ReplySlot {
   std::optional<Reply> reply_;
   bool armed_ = false;
   bool abandoned_ = false;
+  const ReplyFilter filter_;
 };
 
 class ReportDecoder {
@@ -57,7 +66,7 @@ class ReportDecoder {
   // Queues a reply slot for a request about to be sent. A partial message
   // that nobody waits for is dropped here: it was left by a lost report and
   // must not be put in front of the new reply.
-  std::shared_ptr<ReplySlot> register_slot(const MessageKey& key);
+  std::shared_ptr<ReplySlot> register_slot(const MessageKey& key, ReplyFilter filter = {});
 
   // The screen image gathered from screen-buffer replies.
   void resize_screen_buffer(std::size_t size);
