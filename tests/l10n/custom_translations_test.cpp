@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -49,7 +51,11 @@ class CustomTranslations : public ::testing::Test {
   FakeWatch watch_;
   CustomTranslationLoader loader_{watch_.function()};
   int loaded_ = 0;
-  std::function<void()> onLoaded_ = [this] { ++loaded_; };
+  bool allOnUiThread_ = true;
+  std::function<void()> onLoaded_ = [this] {
+    ++loaded_;
+    allOnUiThread_ = allOnUiThread_ && QThread::currentThread() == QCoreApplication::instance()->thread();
+  };
 };
 
 TEST_F(CustomTranslations, FileRules) {
@@ -154,9 +160,13 @@ TEST_F(CustomTranslations, EachSaveOfTheWatchedFileReloadsOnTheUiThread) {
 
   // The watcher calls from a thread of its own and waits for the answer.
   auto save = [&](const char* content) {
+    std::atomic<bool> answered = false;
     bool answer = false;
-    std::thread watcher([&] { answer = changed.invoke_blocking(content); });
-    waitUntil([&] { return watcher.joinable() && answer; });
+    std::thread watcher([&] {
+      answer = changed.invoke_blocking(content);
+      answered = true;
+    });
+    waitUntil([&] { return answered.load(); });
     watcher.join();
     return answer;
   };
@@ -179,6 +189,7 @@ TEST_F(CustomTranslations, EachSaveOfTheWatchedFileReloadsOnTheUiThread) {
   changed.call_nonblocking(R"({"cancel": "E"})");
   EXPECT_TRUE(waitUntil([&] { return loaded_ == 4; }));
   EXPECT_EQ(texts().value("cancel"), "E");
+  EXPECT_TRUE(allOnUiThread_);
 }
 
 QFileDialog* openDialog(QWidget& parent) {

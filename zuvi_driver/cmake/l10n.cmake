@@ -15,6 +15,9 @@ set(ZUVI_L10N_OUT ${CMAKE_CURRENT_BINARY_DIR}/l10n_generated)
 set(ZUVI_L10N_INPUTS "")
 set(ZUVI_L10N_OUTPUTS "")
 foreach(code IN LISTS ZUVI_L10N_LANGUAGES)
+  if(NOT EXISTS ${ZUVI_L10N_TRANSLATIONS_DIR}/app_${code}.json)
+    message(FATAL_ERROR "The language file ${ZUVI_L10N_TRANSLATIONS_DIR}/app_${code}.json is missing")
+  endif()
   list(APPEND ZUVI_L10N_INPUTS ${ZUVI_L10N_TRANSLATIONS_DIR}/app_${code}.json)
   list(APPEND ZUVI_L10N_OUTPUTS
     ${ZUVI_L10N_OUT}/l10n/app_localizations_${code}.hpp
