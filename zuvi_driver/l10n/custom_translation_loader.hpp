@@ -5,12 +5,13 @@
 // the display mode is `custom`, and has the file watched so that each save
 // shows at once.
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <string>
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/result.hpp"
+
+class QWidget;
 
 // Has one file watched: after each change `callback` gets the file's whole
 // text, on a thread of the watcher's. The program's is the device library's
