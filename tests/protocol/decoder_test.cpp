@@ -157,14 +157,18 @@ TEST_F(Decoder, BroadcastsGoToTheHandler) {
 TEST_F(Decoder, ScreenBufferRepliesAreSplicedIn) {
   decoder.resize_screen_buffer(8);
   feed(0x25, 0, 0, {2, 0, 0, 0, 0xA, 0xB});
-  EXPECT_EQ(decoder.screen_buffer(), (Bytes{0, 0, 0xA, 0xB, 0, 0, 0, 0}));
+  Bytes copy;
+  decoder.get_screen_buffer(copy);
+  EXPECT_EQ(copy, (Bytes{0, 0, 0xA, 0xB, 0, 0, 0, 0}));
   Bytes grow = {8, 0, 0, 0};
   grow.insert(grow.end(), 10, 0xC);
   feed(0x25, 0, 0, grow);
-  EXPECT_EQ(decoder.screen_buffer().size(), 18u);
+  decoder.get_screen_buffer(copy);
+  EXPECT_EQ(copy.size(), 18u);  // grew by the 10 bytes placed at its end
   feed(0x25, 0, 0, {30, 0, 0, 0, 1});  // beyond the end
   feed(0x25, 0, 0, {1, 0});            // no full address
-  EXPECT_EQ(decoder.screen_buffer().size(), 18u);
+  decoder.get_screen_buffer(copy);
+  EXPECT_EQ(copy.size(), 18u);
   EXPECT_TRUE(log.wait_for("Failed to fill screen buffer: Bad Screen Buffer"));
 }
 

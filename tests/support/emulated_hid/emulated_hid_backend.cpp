@@ -77,7 +77,19 @@ void EmulatedDevice::attach_queue(std::size_t interface, std::shared_ptr<InputQu
   queues_[interface].push_back(queue);
 }
 
+void EmulatedDevice::pace_link(std::chrono::nanoseconds period) { pace_ns_ = period.count(); }
+
+void EmulatedDevice::PacedDirection::wait(std::chrono::nanoseconds period,
+                                          std::chrono::nanoseconds latency) {
+  std::lock_guard lock(mutex);
+  auto earliest = std::chrono::steady_clock::now() + latency;
+  if (next < earliest) next = earliest;
+  std::this_thread::sleep_until(next);
+  next += period;
+}
+
 void EmulatedDevice::send_input(std::size_t interface, const Bytes& report) {
+  if (auto pace = pace_ns_.load()) in_.wait(std::chrono::nanoseconds(pace), std::chrono::nanoseconds(pace));
   std::vector<std::shared_ptr<InputQueue>> targets;
   {
     std::lock_guard lock(mutex_);
@@ -112,6 +124,7 @@ void EmulatedDevice::unplug() {
 
 Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
                                                std::span<const std::uint8_t> data) {
+  if (auto pace = pace_ns_.load()) out_.wait(std::chrono::nanoseconds(pace));
   if (int delay = faults_.write_delay_ms; delay > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   if (!plugged_ || faults_.fail_writes) return err(std::string("No such device"));

@@ -78,6 +78,10 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
 
   bool plugged() const { return plugged_; }
 
+  // Paces the link like USB: each direction carries at most one report per
+  // `period` (1 ms at full speed, 125 us at high speed). Zero: no pacing.
+  void pace_link(std::chrono::nanoseconds period);
+
  private:
   friend class EmulatedHidBackend;
   friend class EmulatedHandle;
@@ -93,6 +97,17 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
   mutable std::condition_variable written_cv_;
   std::vector<std::vector<std::weak_ptr<InputQueue>>> queues_;
   std::vector<std::vector<Bytes>> written_;
+
+  // Waits for the next free slot of one direction of a paced link.
+  struct PacedDirection {
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point next;
+    // `latency`: the earliest slot lies this far from now (a reply goes out
+    // in the frame after the request came in).
+    void wait(std::chrono::nanoseconds period, std::chrono::nanoseconds latency = {});
+  };
+  std::atomic<std::int64_t> pace_ns_{0};
+  PacedDirection out_, in_;
 };
 
 class EmulatedHidBackend : public api::hid::HidBackend {

@@ -209,8 +209,14 @@ void ReportDecoder::resize_screen_buffer(std::size_t size) {
   screen_buffer_.resize(size, 0);
 }
 
-Bytes ReportDecoder::screen_buffer() const {
+void ReportDecoder::get_screen_buffer(Bytes& target) const {
   std::lock_guard lock(mutex_);
+  target = screen_buffer_;
+}
+
+Bytes ReportDecoder::resized_screen_buffer(std::size_t size) {
+  std::lock_guard lock(mutex_);
+  screen_buffer_.resize(size, 0);
   return screen_buffer_;
 }
 

@@ -6,6 +6,7 @@
 // when the device refused, did not answer or is not attached (the cause is
 // in the library log).
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,11 @@
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device_status.hpp"
+#include "zuvi/api/zuvi_device/structures/display_assets.hpp"
 #include "zuvi/api/zuvi_device/structures/hid_report_header.hpp"
+#include "zuvi/api/zuvi_device/structures/lcd_draw_data.hpp"
+#include "zuvi/api/zuvi_device/structures/transfer_packets.hpp"
+#include "zuvi/api/zuvi_device/structures/zuvi_script.hpp"
 #include "zuvi/api/zuvi_device/structures/string_content.hpp"
 #include "zuvi/runtime/task.hpp"
 #include "zuvi/u128.hpp"
@@ -28,6 +33,12 @@ using structures::StringContent;
 
 // What a request carries and what its reply yields: a byte record or a text.
 using Record = std::variant<RwBytes, StringContent>;
+
+// An LCD screen layer; its value is the command of its draw-element list.
+enum class ScreenLayer : std::uint8_t { bootup = 0x21, main = 0x22, sleep = 0x23 };
+
+// Told the fraction of a store write done after every chunk; false stops it.
+using ProgressCallback = std::function<bool(float)>;
 
 // Time limits of an exchange. The defaults are the protocol's; tests may
 // shorten them with set_timing.
@@ -59,6 +70,33 @@ struct ZuviDevice {
   // Every item of a command, index 0 up; text items when `text_records`.
   runtime::Task<std::vector<Record>> request_all_index(std::uint8_t report_id, std::uint8_t cmd,
                                                        bool text_records = false) const;
+
+  // Addressed stores: script slots, image store, menu assets, screen buffer.
+  // Reads of a whole slot answer absent unless every byte was read.
+  runtime::Task<std::uint32_t> get_script_address_len(std::uint8_t slot) const;
+  runtime::Task<std::optional<std::pair<std::uint32_t, structures::ZuviScript>>> get_script(
+      std::uint8_t slot) const;
+  runtime::Task<std::optional<structures::ZuviScriptPacket>> get_script_with_addr(
+      std::uint8_t slot, std::uint32_t address) const;
+  runtime::Task<std::vector<std::pair<std::uint32_t, structures::ZuviScript>>> get_all_scripts() const;
+  runtime::Task<bool> set_script(std::uint8_t slot, structures::ZuviScript data, std::uint64_t address,
+                                 ProgressCallback on_progress) const;
+  runtime::Task<std::uint32_t> get_display_assets_address_len(std::uint8_t slot) const;
+  runtime::Task<std::optional<std::pair<std::uint32_t, structures::DisplayAssets>>> get_display_assets(
+      std::uint8_t slot) const;
+  runtime::Task<std::optional<structures::DisplayAssetsPacket>> get_display_assets_with_addr(
+      std::uint8_t slot, std::uint32_t address) const;
+  runtime::Task<bool> set_display_assets(std::uint8_t slot, structures::DisplayAssets data,
+                                         std::uint64_t address, ProgressCallback on_progress) const;
+  // Hands the sink the slot's size, its chunks in order and an empty end mark.
+  runtime::Task<void> get_display_assets_data_stream(std::uint8_t slot,
+                                                     utility::SafeCallbackVecU8 on_data_recv) const;
+  runtime::Task<std::optional<structures::MenuAssetsPacket>> get_menu_assets(std::uint8_t slot) const;
+  runtime::Task<bool> set_menu_assets(std::uint8_t slot, RwBytes data, std::uint64_t address,
+                                      ProgressCallback on_progress) const;
+  runtime::Task<std::vector<structures::LcdDrawData>> get_lcd_draw_datas(ScreenLayer layer) const;
+  // The frame gathered since the last pull, and a request for the next one.
+  runtime::Task<std::vector<std::uint8_t>> pull_screen_buffer(std::uint32_t len) const;
 
   // Attachment.
   runtime::Task<bool> is_active_mode() const;

@@ -70,7 +70,10 @@ class ReportDecoder {
 
   // The screen image gathered from screen-buffer replies.
   void resize_screen_buffer(std::size_t size);
-  Bytes screen_buffer() const;
+  // Makes `target` a copy of the screen buffer.
+  void get_screen_buffer(Bytes& target) const;
+  // Resizes the screen buffer and copies it out, under one hold of the lock.
+  Bytes resized_screen_buffer(std::size_t size);
 
   u128 uuid() const { return uuid_; }
 
