@@ -9,6 +9,7 @@ namespace zuvi::api::utility {
 namespace {
 
 struct Registry {
+  std::recursive_mutex xlib;  // see x11_lock()
   std::mutex mutex;
   std::unordered_map<Display*, bool> lost;  // the library's connections
   XIOErrorHandler previous_io_handler = nullptr;
@@ -54,13 +55,19 @@ void install_handlers_once() {
 
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> x11_lock() {
+  return std::unique_lock(registry().xlib);
+}
+
 void XDisplayCloser::operator()(Display* display) const {
+  auto xlib = x11_lock();
   XCloseDisplay(display);
   std::lock_guard lock(registry().mutex);
   registry().lost.erase(display);
 }
 
 Result<XDisplayPtr> open_x_display() {
+  auto xlib = x11_lock();
   install_handlers_once();
   Display* display = XOpenDisplay(nullptr);
   if (!display) {

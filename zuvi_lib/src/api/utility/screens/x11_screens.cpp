@@ -10,6 +10,7 @@
 namespace zuvi::api::utility {
 
 Result<std::vector<ScreenGeometry>> query_x11_screens() {
+  auto xlib = x11_lock();
   auto display = open_x_display();
   if (!display) return err(display.error());
   Display* dpy = display->get();
