@@ -17,6 +17,26 @@ if(GIT_FOUND)
   if(NOT zuvi_head_failed AND NOT zuvi_count_failed)
     string(SUBSTRING "${zuvi_head}" 0 8 ZUVI_SOURCE_REVISION)
     set(ZUVI_BUILD_NUMBER "${zuvi_count}")
+    # Configure again when a commit moves HEAD, so the texts stay true.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path HEAD
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE zuvi_head_file
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} symbolic-ref -q HEAD
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE zuvi_branch
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(zuvi_ref_files ${zuvi_head_file})
+    if(zuvi_branch)
+      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${zuvi_branch}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE zuvi_branch_file
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      list(APPEND zuvi_ref_files ${zuvi_branch_file})
+    endif()
+    foreach(ref_file IN LISTS zuvi_ref_files)
+      get_filename_component(ref_file ${ref_file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+      if(EXISTS ${ref_file})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ref_file})
+      endif()
+    endforeach()
   endif()
 endif()
 
