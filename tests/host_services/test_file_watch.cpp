@@ -35,16 +35,20 @@ class FileWatch : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     file_ = dir_ / "custom.json";
-    log::set_ui_log_sink(utility::create_safe_callback_str([this](std::string line) {
-      log_.add(std::move(line));
+    log::set_ui_log_sink(utility::create_safe_callback_str([log = log_](std::string line) {
+      log->add(std::move(line));
       return true;
     }));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  utility::SafeCallbackString collect_into(Collector<std::string>& texts) {
-    return utility::create_safe_callback_str([&texts](std::string text) {
-      texts.add(std::move(text));
+  // The library keeps the last watch, and its callback, until the process
+  // ends: the callback shares what it fills.
+  using Texts = std::shared_ptr<Collector<std::string>>;
+  static Texts new_texts() { return std::make_shared<Collector<std::string>>(); }
+  static utility::SafeCallbackString collect_into(Texts texts) {
+    return utility::create_safe_callback_str([texts](std::string text) {
+      texts->add(std::move(text));
       return true;
     });
   }
@@ -59,7 +63,7 @@ class FileWatch : public ::testing::Test {
 
   std::size_t count_log(const std::string& line) const {
     std::size_t n = 0;
-    for (const auto& l : log_.values()) n += l == line;
+    for (const auto& l : log_->values()) n += l == line;
     return n;
   }
   bool wait_log_count(const std::string& line, std::size_t count) const {
@@ -83,27 +87,27 @@ class FileWatch : public ::testing::Test {
 
   fs::path dir_;
   fs::path file_;
-  Collector<std::string> log_;
+  std::shared_ptr<Collector<std::string>> log_ = std::make_shared<Collector<std::string>>();
 };
 
 }  // namespace
 
 TEST_F(FileWatch, DirectWritesAndTruncationAreDeliveredWholeOncePerChange) {
   write_file(file_, "{}");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   write_file(file_, "one");
-  expect_deliveries(texts, {"one"});
+  expect_deliveries(*texts, {"one"});
   write_file(file_, " two", std::ios::app);
-  expect_deliveries(texts, {"one", "one two"});
+  expect_deliveries(*texts, {"one", "one two"});
   ASSERT_EQ(truncate(file_.c_str(), 0), 0);  // a bare truncation, no close
-  expect_deliveries(texts, {"one", "one two", ""});
+  expect_deliveries(*texts, {"one", "one two", ""});
 }
 
 TEST_F(FileWatch, AFileWrittenInPiecesIsDeliveredOnceComplete) {
   write_file(file_, "{}");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   std::ofstream out(file_, std::ios::binary | std::ios::trunc);
@@ -111,12 +115,12 @@ TEST_F(FileWatch, AFileWrittenInPiecesIsDeliveredOnceComplete) {
   std::this_thread::sleep_for(100ms);  // a writer that takes its time
   out << " \"second\": 2}" << std::flush;
   out.close();
-  expect_deliveries(texts, {"{\"first\": 1, \"second\": 2}"});
+  expect_deliveries(*texts, {"{\"first\": 1, \"second\": 2}"});
 }
 
 TEST_F(FileWatch, AFileReplacedByRenameIsFollowed) {
   write_file(file_, "first");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   // As editors save: write a new file beside it and rename it over the old.
@@ -126,47 +130,47 @@ TEST_F(FileWatch, AFileReplacedByRenameIsFollowed) {
     fs::rename(temp, file_);
   }
   // Both saves may be seen as one change; the last state always arrives.
-  ASSERT_TRUE(texts.wait_for([](const std::string& t) { return t == "third"; }, kLimit));
+  ASSERT_TRUE(texts->wait_for([](const std::string& t) { return t == "third"; }, kLimit));
   std::this_thread::sleep_for(kQuietWindow);
-  std::size_t seen = texts.values().size();
+  std::size_t seen = texts->values().size();
 
   write_file(file_, "fourth");  // written in place into the renamed file
-  ASSERT_TRUE(texts.wait_for_count(seen + 1, kLimit));
-  EXPECT_FALSE(texts.wait_for_count(seen + 2, kQuietWindow));
-  EXPECT_EQ(texts.values().back(), "fourth");
+  ASSERT_TRUE(texts->wait_for_count(seen + 1, kLimit));
+  EXPECT_FALSE(texts->wait_for_count(seen + 2, kQuietWindow));
+  EXPECT_EQ(texts->values().back(), "fourth");
 }
 
 TEST_F(FileWatch, ADeletedFileDeliversNothingAndIsFollowedWhenItReturns) {
   write_file(file_, "here");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   fs::remove(file_);
-  EXPECT_FALSE(texts.wait_for_count(1, kQuietWindow));
+  EXPECT_FALSE(texts->wait_for_count(1, kQuietWindow));
   write_file(file_, "back");
-  expect_deliveries(texts, {"back"});
+  expect_deliveries(*texts, {"back"});
   write_file(file_, "again");
-  expect_deliveries(texts, {"back", "again"});
+  expect_deliveries(*texts, {"back", "again"});
 }
 
 TEST_F(FileWatch, TheLastOfManyQuickChangesIsNeverLost) {
   write_file(file_, "start");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   for (int i = 0; i < 50; ++i) write_file(file_, "v" + std::to_string(i));
-  ASSERT_TRUE(texts.wait_for([](const std::string& t) { return t == "v49"; }, kLimit));
+  ASSERT_TRUE(texts->wait_for([](const std::string& t) { return t == "v49"; }, kLimit));
   std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(texts.values().back(), "v49");
+  EXPECT_EQ(texts->values().back(), "v49");
 }
 
 TEST_F(FileWatch, ASlowProgramGetsTheLatestTextAndNoBacklog) {
   write_file(file_, "start");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   zuvi::runtime::Promise<void> release;
   watch(file_, utility::create_safe_callback_str(
-                   [&](zuvi::runtime::Promise<bool> answer, std::string text) {
-                     texts.add(text);
+                   [texts, release](zuvi::runtime::Promise<bool> answer, std::string text) {
+                     texts->add(text);
                      std::thread([answer, release_task = release.task()]() mutable {
                        release_task.wait_for(kLimit);  // the program is busy until released
                        answer.set(true);
@@ -174,43 +178,44 @@ TEST_F(FileWatch, ASlowProgramGetsTheLatestTextAndNoBacklog) {
                    }));
 
   write_file(file_, "a");
-  ASSERT_TRUE(texts.wait_for_count(1, kLimit));
+  ASSERT_TRUE(texts->wait_for_count(1, kLimit));
   write_file(file_, "b");
   std::this_thread::sleep_for(300ms);
   write_file(file_, "c");
   std::this_thread::sleep_for(300ms);
   release.set();
-  expect_deliveries(texts, {"a", "c"});
+  expect_deliveries(*texts, {"a", "c"});
 }
 
 TEST_F(FileWatch, TextThatIsNotUtf8IsNotDelivered) {
   write_file(file_, "ok");
-  Collector<std::string> texts;
+  auto texts = new_texts();
   watch(file_, collect_into(texts));
 
   write_file(file_, "bad \xff\xfe");
-  EXPECT_FALSE(texts.wait_for_count(1, kQuietWindow));
+  EXPECT_FALSE(texts->wait_for_count(1, kQuietWindow));
   write_file(file_, "gut \xc3\xbc");
-  expect_deliveries(texts, {"gut \xc3\xbc"});
+  expect_deliveries(*texts, {"gut \xc3\xbc"});
 }
 
 TEST_F(FileWatch, ANewWatchReplacesTheOldOne) {
   fs::path other = dir_ / "other.json";
   write_file(file_, "1");
   write_file(other, "2");
-  Collector<std::string> first, second;
+  auto first = new_texts();
+  auto second = new_texts();
   watch(file_, collect_into(first));
   watch(other, collect_into(second));
   EXPECT_EQ(count_log("Stop watching old path: " + file_.string()), 1u);
 
   write_file(file_, "old file changed");
   write_file(other, "new file changed");
-  expect_deliveries(second, {"new file changed"});
-  EXPECT_TRUE(first.values().empty());
+  expect_deliveries(*second, {"new file changed"});
+  EXPECT_TRUE(first->values().empty());
 }
 
 TEST_F(FileWatch, AMissingFileIsRetriedUntilItExists) {
-  Collector<std::string> texts;
+  auto texts = new_texts();
   utility::sub_file_change(file_.string(), collect_into(texts));
   ASSERT_TRUE(wait_log_count("Failed to watch path: No such file or directory", 2))
       << "no retry once a second";
@@ -218,5 +223,5 @@ TEST_F(FileWatch, AMissingFileIsRetriedUntilItExists) {
   write_file(file_, "created");
   ASSERT_TRUE(wait_log_count("Started watching path: " + file_.string(), 1));
   write_file(file_, "changed");
-  expect_deliveries(texts, {"changed"});
+  expect_deliveries(*texts, {"changed"});
 }

@@ -87,6 +87,12 @@ class InputCapture : public ::testing::Test {
 
   std::unique_ptr<XvfbServer> server_;
   Display* input_ = nullptr;
+  // What the callbacks reach lives as long as the fixture, which stops the
+  // capture first.
+  Collector<InputEvent> events_;
+  Collector<InputEvent> second_;
+  std::mutex stop_mutex_;
+  std::optional<zuvi::runtime::Task<void>> stop_task_;
 };
 
 // Type and code of every event, and the pointer and wheel fields.
@@ -101,9 +107,8 @@ void expect_events(const std::vector<InputEvent>& got, const std::vector<InputEv
 
 }  // namespace
 
-TEST_F(InputCapture, CapturesKeysButtonsWheelAndMovesInOrder) {
-  Collector<InputEvent> events;
-  start(collect_into(events));
+TEST_F(InputCapture, CapturesKeysWithoutTheirAutoRepeatInOrder) {
+  start(collect_into(events_));
 
   std::uint64_t before = now_ns();
   press(kKeyA, true);
@@ -113,32 +118,21 @@ TEST_F(InputCapture, CapturesKeysButtonsWheelAndMovesInOrder) {
   press(kKeyA, false);
   press(kLeftShift, true);
   press(kLeftShift, false);
-  button(2, true);
-  button(2, false);
-  button(9, true);  // the second extra button
-  button(9, false);
-  button(4, true);  // one wheel step up
-  button(4, false);
   move_to(100, 200);
   std::uint64_t after = now_ns();
 
-  const std::size_t expected = 12;
-  ASSERT_TRUE(events.wait_for_count(expected, kLimit)) << events.values().size() << " events";
-  expect_nothing_more(events, expected);
+  const std::size_t expected = 7;
+  ASSERT_TRUE(events_.wait_for_count(expected, kLimit)) << events_.values().size() << " events";
+  expect_nothing_more(events_, expected);
 
-  InputEvent wheel{InputEventType::mouseWheel};
-  wheel.scroll_x = 0;
-  wheel.scroll_y = 1;
   InputEvent move{InputEventType::mouseMove};
   move.mouse_x = 100;
   move.mouse_y = 200;
-  auto got = events.values();
+  auto got = events_.values();
   expect_events(got, {key(InputEventType::keyPress, 0x04), key(InputEventType::keyRelease, 0x04),
                       key(InputEventType::keyPress, 0x04), key(InputEventType::keyRelease, 0x04),
                       key(InputEventType::keyPress, 0xE1), key(InputEventType::keyRelease, 0xE1),
-                      key(InputEventType::buttonPress, 4), key(InputEventType::buttonRelease, 4),
-                      key(InputEventType::buttonPress, 16), key(InputEventType::buttonRelease, 16),
-                      wheel, move});
+                      move});
 
   // Times follow the system clock (to the server's millisecond) and keep the
   // spacing of the events: A was held for 600 ms.
@@ -150,76 +144,102 @@ TEST_F(InputCapture, CapturesKeysButtonsWheelAndMovesInOrder) {
   EXPECT_GE(got[1].time_nanosec - got[0].time_nanosec, 590 * ms);
 }
 
+TEST_F(InputCapture, ButtonsGiveTheirCodesAndWheelButtonsOneStep) {
+  struct Case {
+    int x_button;
+    std::optional<std::int32_t> code;  // absent: a wheel step
+    std::int32_t scroll_x = 0, scroll_y = 0;
+  };
+  // The test server's pointer has 10 buttons; the codes of further extra
+  // buttons are covered by the conversion's own tests.
+  const Case cases[] = {
+      {1, 1},  {3, 2},  {2, 4},  {8, 8},  {9, 16},  {10, 32},
+      {4, std::nullopt, 0, 1}, {5, std::nullopt, 0, -1},
+      {6, std::nullopt, -1, 0}, {7, std::nullopt, 1, 0},
+  };
+  start(collect_into(events_));
+
+  std::vector<InputEvent> want;
+  for (const auto& c : cases) {
+    button(c.x_button, true);
+    button(c.x_button, false);
+    if (c.code) {
+      want.push_back(key(InputEventType::buttonPress, *c.code));
+      want.push_back(key(InputEventType::buttonRelease, *c.code));
+    } else {
+      InputEvent wheel{InputEventType::mouseWheel};
+      wheel.scroll_x = c.scroll_x;
+      wheel.scroll_y = c.scroll_y;
+      want.push_back(wheel);
+    }
+  }
+  ASSERT_TRUE(events_.wait_for_count(want.size(), kLimit)) << events_.values().size() << " events";
+  expect_nothing_more(events_, want.size());
+  expect_events(events_.values(), want);
+}
+
 TEST_F(InputCapture, AKeyHeldAtTheStartIsReportedByItsReleaseOnly) {
   press(kKeyA, true);
-  Collector<InputEvent> events;
-  start(collect_into(events));
+  start(collect_into(events_));
   std::this_thread::sleep_for(400ms);  // auto-repeat goes on meanwhile
   press(kKeyA, false);
 
-  ASSERT_TRUE(events.wait_for_count(1, kLimit));
-  expect_nothing_more(events, 1);
-  expect_events(events.values(), {key(InputEventType::keyRelease, 0x04)});
+  ASSERT_TRUE(events_.wait_for_count(1, kLimit));
+  expect_nothing_more(events_, 1);
+  expect_events(events_.values(), {key(InputEventType::keyRelease, 0x04)});
 }
 
 TEST_F(InputCapture, AStopKeyEndsTheCaptureAndTheNextStartSeesThatKeyAgain) {
   // As the script recorder does: its stop key stops the capture from the
   // event's own callback, and the key's release is never captured.
-  Collector<InputEvent> events;
-  std::optional<zuvi::runtime::Task<void>> stopped;
-  std::mutex stopped_mutex;
-  start(create_safe_callback_input_event([&](InputEvent e) {
-    events.add(e);
+  start(create_safe_callback_input_event([this](InputEvent e) {
     if (e.event_type == InputEventType::keyPress && e.key_code == 0x16) {
-      std::lock_guard lock(stopped_mutex);
-      stopped = stop_input_record();
+      std::lock_guard lock(stop_mutex_);
+      stop_task_ = stop_input_record();
     }
+    events_.add(e);
     return true;
   }));
 
   press(kKeyS, true);
-  ASSERT_TRUE(events.wait_for_count(1, kLimit));
-  std::optional<zuvi::runtime::Task<void>> stop_task;
+  ASSERT_TRUE(events_.wait_for_count(1, kLimit));
+  std::optional<zuvi::runtime::Task<void>> stopped;
   {
-    std::lock_guard lock(stopped_mutex);
-    stop_task = stopped;
+    std::lock_guard lock(stop_mutex_);
+    stopped = stop_task_;
   }
-  ASSERT_TRUE(stop_task.has_value());
-  ASSERT_TRUE(stop_task->wait_for(kLimit).has_value()) << "the capture thread did not end";
+  ASSERT_TRUE(stopped.has_value());
+  ASSERT_TRUE(stopped->wait_for(kLimit).has_value()) << "the capture thread did not end";
 
   press(kKeyS, false);
   press(kKeyA, true);
   press(kKeyA, false);
-  expect_nothing_more(events, 1);
+  expect_nothing_more(events_, 1);
 
-  Collector<InputEvent> again;
-  start(collect_into(again));
+  start(collect_into(second_));
   press(kKeyS, true);
   press(kKeyS, false);
-  ASSERT_TRUE(again.wait_for_count(2, kLimit));
-  expect_events(again.values(),
+  ASSERT_TRUE(second_.wait_for_count(2, kLimit));
+  expect_events(second_.values(),
                 {key(InputEventType::keyPress, 0x16), key(InputEventType::keyRelease, 0x16)});
 }
 
 TEST_F(InputCapture, ASecondStartReplacesTheFirstCapture) {
-  Collector<InputEvent> first, second;
-  start(collect_into(first));
-  start(collect_into(second));
+  start(collect_into(events_));
+  start(collect_into(second_));
   press(kKeyA, true);
   press(kKeyA, false);
 
-  ASSERT_TRUE(second.wait_for_count(2, kLimit));
-  expect_nothing_more(second, 2);
-  EXPECT_TRUE(first.values().empty());
+  ASSERT_TRUE(second_.wait_for_count(2, kLimit));
+  expect_nothing_more(second_, 2);
+  EXPECT_TRUE(events_.values().empty());
 }
 
 TEST(InputCaptureWithoutDisplay, StartFailsWithAMessage) {
   unsetenv("DISPLAY");
-  Collector<InputEvent> events;
-  auto started = start_input_record(create_safe_callback_input_event([&](InputEvent e) {
-                   events.add(e);
-                   return true;
-                 })).wait_for(kLimit);
+  auto started =
+      start_input_record(create_safe_callback_input_event([](InputEvent) { return true; }))
+          .wait_for(kLimit);
   ASSERT_TRUE(started.has_value());
   ASSERT_FALSE(started->ok());
   EXPECT_EQ(started->error(),
