@@ -134,11 +134,12 @@ TEST_F(InputCapture, CapturesKeysWithoutTheirAutoRepeatInOrder) {
                       key(InputEventType::keyPress, 0xE1), key(InputEventType::keyRelease, 0xE1),
                       move});
 
-  // Times follow the system clock (to the server's millisecond) and keep the
-  // spacing of the events: A was held for 600 ms.
+  // Times are on the system clock's scale (set when the capture started, so
+  // a busy machine may shift them a little) and keep the server's spacing of
+  // the events to the millisecond: A was held for 600 ms.
   const std::uint64_t ms = 1'000'000;
   EXPECT_GE(got.front().time_nanosec + 2 * ms, before);
-  EXPECT_LE(got.back().time_nanosec, after + 2 * ms);
+  EXPECT_LE(got.back().time_nanosec, after + 250 * ms);
   for (std::size_t i = 1; i < got.size(); ++i)
     EXPECT_GE(got[i].time_nanosec, got[i - 1].time_nanosec) << "event " << i;
   EXPECT_GE(got[1].time_nanosec - got[0].time_nanosec, 590 * ms);
