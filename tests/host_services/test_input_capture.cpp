@@ -236,6 +236,19 @@ TEST_F(InputCapture, ASecondStartReplacesTheFirstCapture) {
   EXPECT_TRUE(events_.values().empty());
 }
 
+TEST_F(InputCapture, AVanishedXServerEndsTheCaptureNotTheProgram) {
+  start(collect_into(events_));
+  XCloseDisplay(input_);
+  input_ = nullptr;
+  server_.reset();  // the X server goes away under the running capture
+
+  // Xlib's default would end the process here; the capture just ends.
+  EXPECT_TRUE(stop_input_record().wait_for(kLimit).has_value());
+  auto restarted = start_input_record(collect_into(events_)).wait_for(kLimit);
+  ASSERT_TRUE(restarted.has_value());
+  EXPECT_FALSE(restarted->ok());
+}
+
 TEST(InputCaptureWithoutDisplay, StartFailsWithAMessage) {
   unsetenv("DISPLAY");
   auto started =

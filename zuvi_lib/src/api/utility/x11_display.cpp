@@ -61,7 +61,9 @@ std::unique_lock<std::recursive_mutex> x11_lock() {
 
 void XDisplayCloser::operator()(Display* display) const {
   auto xlib = x11_lock();
-  XCloseDisplay(display);
+  // Xlib cannot close a connection after its server went away (it waits for
+  // ever); the little it holds is left behind.
+  if (!x_connection_lost(display)) XCloseDisplay(display);
   std::lock_guard lock(registry().mutex);
   registry().lost.erase(display);
 }
