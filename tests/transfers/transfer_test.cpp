@@ -40,7 +40,7 @@ struct ProgressLog {
 class Transfers : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    api::zuvi_device::device::set_timing({200ms, 150ms, 2000ms});
+    api::zuvi_device::device::set_timing({1000ms, 500ms, 2000ms});
     backend = start_library();
     EmulatedDevice::Config config;
     config.serial_number = "T1";

@@ -1,6 +1,10 @@
 #pragma once
 // Watching one file: after each change the whole file is handed to the
-// callback as UTF-8 text. One file at a time; a new call replaces the watch.
+// callback as UTF-8 text (a file that cannot be read, or is not UTF-8, gives
+// no call). One file at a time; a new call replaces the watch. Texts reach
+// the program in order on one library thread; one that answers slowly gets
+// the newest text next, not every text in between. Failures are logged and
+// retried once a second, never reported to the caller.
 #include <string>
 
 #include "zuvi/api/utility/safe_callback.hpp"
