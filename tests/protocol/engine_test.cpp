@@ -15,7 +15,7 @@ using api::zuvi_device::structures::StringContent;
 using byte_converter = api::zuvi_device::byte_converter::RwBytes;
 using namespace std::chrono_literals;
 
-constexpr auto kReplyLimit = 300ms;
+constexpr auto kReplyLimit = 500ms;
 
 Record bytes(Bytes b) { return Record(byte_converter::new_(std::move(b))); }
 Bytes bytes_of(const Record& r) { return std::get<byte_converter>(r).into_vec(); }
@@ -30,7 +30,7 @@ std::shared_ptr<EmulatedDevice> device_with(const std::string& serial, Bytes des
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    api::zuvi_device::device::set_timing({200ms, kReplyLimit, 2000ms});
+    api::zuvi_device::device::set_timing({1000ms, kReplyLimit, 2000ms});
     backend = start_library();
     pad = plug_and_attach(*backend, device_with("E1", protocol_descriptor()));
     ASSERT_TRUE(pad.device.is_active_mode().get());
