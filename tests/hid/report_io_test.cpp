@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "support/call_recorder.hpp"
 #include "support/connection_recorder.hpp"
 #include "support/emulated_hid/descriptors.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
@@ -17,25 +18,15 @@ using api::hid::hid_api::sub_connection_changed;
 // Collects the reports a listener receives.
 class ReportRecorder {
  public:
-  ReportRecorder()
-      : handle_(api::utility::create_safe_callback_u128_vecu8([this](u128, Bytes report) {
-          std::lock_guard lock(mutex_);
-          reports_.push_back(std::move(report));
-          changed_.notify_all();
-          return true;
-        })) {}
-  const api::utility::SafeCallback2U128VecU8& handle() const { return handle_; }
+  const api::utility::SafeCallback2U128VecU8& handle() const { return calls_.handle(); }
   std::vector<Bytes> wait_for(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return reports_.size() >= count; });
-    return reports_;
+    std::vector<Bytes> reports;
+    for (auto& call : calls_.wait_for(count)) reports.push_back(std::get<1>(call));
+    return reports;
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Bytes> reports_;
-  api::utility::SafeCallback2U128VecU8 handle_;
+  CallRecorder<u128, Bytes> calls_;
 };
 
 class ReportIo : public ::testing::Test {

@@ -1,12 +1,8 @@
 #pragma once
 // Records the connection changes a listener hears, for tests to wait on.
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
-#include <vector>
 
-#include "zuvi/api/utility/safe_callback.hpp"
+#include "support/call_recorder.hpp"
 
 namespace zuvi::testing {
 
@@ -14,34 +10,22 @@ class ConnectionRecorder {
  public:
   using Event = std::pair<u128, bool>;
 
-  ConnectionRecorder()
-      : handle_(api::utility::create_safe_callback_u128_bool([this](u128 uuid, bool connected) {
-          std::lock_guard lock(mutex_);
-          events_.emplace_back(uuid, connected);
-          changed_.notify_all();
-          return true;
-        })) {}
-
-  const api::utility::SafeCallback2U128Bool& handle() const { return handle_; }
+  const api::utility::SafeCallback2U128Bool& handle() const { return calls_.handle(); }
 
   // Waits until at least `count` events were heard; the events so far.
   std::vector<Event> wait_for(std::size_t count,
                               std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, limit, [&] { return events_.size() >= count; });
-    return events_;
+    return as_events(calls_.wait_for(count, limit));
   }
-
-  std::vector<Event> events() {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
+  std::vector<Event> events() const { return as_events(calls_.calls()); }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Event> events_;
-  api::utility::SafeCallback2U128Bool handle_;
+  static std::vector<Event> as_events(const std::vector<std::tuple<u128, bool>>& calls) {
+    std::vector<Event> events;
+    for (const auto& [uuid, connected] : calls) events.emplace_back(uuid, connected);
+    return events;
+  }
+  CallRecorder<u128, bool> calls_;
 };
 
 }  // namespace zuvi::testing

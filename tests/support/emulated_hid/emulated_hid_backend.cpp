@@ -88,15 +88,17 @@ void EmulatedDevice::PacedDirection::wait(std::chrono::nanoseconds period,
   next += period;
 }
 
+std::vector<std::shared_ptr<InputQueue>> EmulatedDevice::live_queues(std::size_t interface) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<InputQueue>> queues;
+  for (auto& weak : queues_[interface])
+    if (auto queue = weak.lock()) queues.push_back(queue);
+  return queues;
+}
+
 void EmulatedDevice::send_input(std::size_t interface, const Bytes& report) {
   if (auto pace = pace_ns_.load()) in_.wait(std::chrono::nanoseconds(pace), std::chrono::nanoseconds(pace));
-  std::vector<std::shared_ptr<InputQueue>> targets;
-  {
-    std::lock_guard lock(mutex_);
-    for (auto& weak : queues_[interface])
-      if (auto queue = weak.lock()) targets.push_back(queue);
-  }
-  for (auto& queue : targets) {
+  for (auto& queue : live_queues(interface)) {
     std::lock_guard lock(queue->mutex);
     queue->reports.push_back(report);
     queue->arrived.notify_all();
@@ -104,13 +106,7 @@ void EmulatedDevice::send_input(std::size_t interface, const Bytes& report) {
 }
 
 void EmulatedDevice::fail_reads(std::size_t interface) {
-  std::vector<std::shared_ptr<InputQueue>> targets;
-  {
-    std::lock_guard lock(mutex_);
-    for (auto& weak : queues_[interface])
-      if (auto queue = weak.lock()) targets.push_back(queue);
-  }
-  for (auto& queue : targets) {
+  for (auto& queue : live_queues(interface)) {
     std::lock_guard lock(queue->mutex);
     queue->failed = true;
     queue->arrived.notify_all();

@@ -87,6 +87,7 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
   friend class EmulatedHandle;
 
   void attach_queue(std::size_t interface, std::shared_ptr<InputQueue> queue);
+  std::vector<std::shared_ptr<InputQueue>> live_queues(std::size_t interface);
   Result<std::size_t> host_write(std::size_t interface, std::span<const std::uint8_t> data);
   void unplug();
 
