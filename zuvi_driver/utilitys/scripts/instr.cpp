@@ -13,17 +13,22 @@ QString hexOprand(qint64 value) {
   return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
 
-// Names of the set bits 0 to 7, lowest first; a bit without a name shows
-// its value.
+// Names of the set bits 0 to 7, lowest first. Bits without a name follow
+// as one number, so that the text always reads back: a lone number stands
+// for the whole value, and after a name further numbers add bits.
 QString bitNames(const HidNameTable& table, qint64 value) {
-  QString text;
+  QStringList parts;
+  int unnamed = 0;
   for (int bit = 0; bit < 8; ++bit) {
     const int mask = 1 << bit;
     if (!(value & mask)) continue;
-    if (!text.isEmpty()) text += u' ';
-    text += table.name(mask).value_or(QString::number(mask));
+    if (const auto name = table.name(mask))
+      parts.append(*name);
+    else
+      unnamed |= mask;
   }
-  return text;
+  if (unnamed) parts.append(QString::number(unnamed));
+  return parts.join(u' ');
 }
 
 }  // namespace
