@@ -25,11 +25,7 @@ QStringList instrTexts(const AssembleResult& result) {
   return texts;
 }
 
-QList<int> addresses(const AssembleResult& result) {
-  QList<int> list;
-  for (int i = 0; i < result.lineIndex2AsmAddr.size(); ++i) list.append(result.lineIndex2AsmAddr.value(i, -1));
-  return list;
-}
+QList<int> addresses(const AssembleResult& result) { return result.lineIndex2AsmAddr; }
 
 using Jumps = QList<AssemblyJump>;
 
@@ -81,7 +77,8 @@ TEST(Assembler, DataBlockForms) {
       {".b: h\"\\FF?\"", T::hidStr, bytesOf({0xFF, 56})},
       {".b: \"a\"b\"", T::gbk, bytesOf({0x61, 0x22, 0x62})},
       {".b: \"\\22\"", T::gbk, bytesOf({0x22})},
-      {QString::fromUtf8(".b: \"你A\\01好\""), T::gbk, bytesOf({0xC4, 0xE3, 0x41, 0x01, 0xBA, 0xC3})},
+      {QString::fromUtf8(".b: \"你A\\01好\""), T::gbk,
+       bytesOf({0xC4, 0xE3, 0x41, 0x01, 0xBA, 0xC3})},
       {QString::fromUtf8(".b: u\"你\""), T::utf16, bytesOf({0x60, 0x4F})},
       {".s: \"a;b\"", T::gbk, bytesOf({0x61, 0x3B, 0x62})},
       {" .s: \"a\tb\"", T::gbk, bytesOf({0x61, 0x09, 0x62})},
@@ -113,20 +110,20 @@ TEST(Assembler, UnreadableDataIsAnInstructionLine) {
 
 TEST(Assembler, LabelsAndBlockAddresses) {
   const AssembleResult result = assemble({
-      "NOP",                        // 0
-      ".start:",                    // 1
-      ".first: 0x41 0x42 0x43",     // 2
-      "MOV16 R0 first",             // 3
-      ".second: \"AB\"",            // 4
-      "MOV16 R1 second",            // 5
-      "MOV16 R2 start",             // 6
-      ".start:",                    // 7
-      ".first: 1 2",                // 8
+      "NOP",                     // 0
+      ".start:",                 // 1
+      ".first: 0x41 0x42 0x43",  // 2
+      "MOV16 R0 first",          // 3
+      ".second: \"AB\"",         // 4
+      "MOV16 R1 second",         // 5
+      "MOV16 R2 start",          // 6
+      ".start:",                 // 7
+      ".first: 1 2",             // 8
   });
   EXPECT_EQ(instrTexts(result),
             (QStringList{"0 NOP", "3 MOV16 R0  1015", "5 MOV16 R1  1012", "6 MOV16 R2  1"}));
-  EXPECT_EQ(messageTexts(result), (QStringList{"7 Label .start already defined",
-                                               "8 Label .first already defined"}));
+  EXPECT_EQ(messageTexts(result),
+            (QStringList{"7 Label .start already defined", "8 Label .first already defined"}));
   ASSERT_EQ(result.dbs.size(), 2);
   EXPECT_EQ(result.dbs[1], (AssemblyDefineBytes{4, "second", AssemblyDefineBytesType::gbk, "AB"}));
   EXPECT_EQ(addresses(result), (QList<int>{0, 1, 1, 1, 5, 5, 9, 13, 13}));
@@ -161,7 +158,9 @@ TEST(Assembler, JumpPairs) {
       {{"NOP", "SJMP 0"}, {{1, 1}}, {}},
       {{"JMP 100", "NOP"}, {}, {"0 Jump to an invalid address(out of range)"}},
       {{"SLEEP 1", "JMP 1"}, {}, {"1 Jump to an invalid address(middle of an instruction)"}},
-      {{"JMP 4", "SLEEP 1", "SLEEP 1"}, {}, {"0 Jump to an invalid address(middle of an instruction)"}},
+      {{"JMP 4", "SLEEP 1", "SLEEP 1"},
+       {},
+       {"0 Jump to an invalid address(middle of an instruction)"}},
       {{"NOP", "SJMP -5"}, {}, {"1 Jump to an invalid address(middle of an instruction)"}},
       // a jump to the end of the code reaches the END the buffer puts there
       {{"JZ R0 5", "NOP", ""}, {{0, 2}}, {}},
@@ -180,10 +179,10 @@ TEST(Assembler, JumpPairs) {
 TEST(Assembler, BadLinesReportOnceAndKeepLaterAddresses) {
   const AssembleResult result =
       assemble({"NOP", "Foo 1 2", "MOV8 R0 256", "SJMP 100", "NOP", ".far: 1", "MOV8 R0 far"});
-  EXPECT_EQ(messageTexts(result),
-            (QStringList{"1 Invalid instruction: Foo", "2 Oprand out of range: 256",
-                         "6 Oprand out of range: far",
-                         "3 Jump to an invalid address(out of range)"}));
+  EXPECT_EQ(
+      messageTexts(result),
+      (QStringList{"1 Invalid instruction: Foo", "2 Oprand out of range: 256",
+                   "6 Oprand out of range: far", "3 Jump to an invalid address(out of range)"}));
   EXPECT_EQ(addresses(result), (QList<int>{0, 1, 1, 4, 6, 7, 7}));
   EXPECT_EQ(instrTexts(result), (QStringList{"0 NOP", "3 SJMP 0x64", "4 NOP"}));
   EXPECT_EQ(toString(result.messages.front()),
@@ -202,9 +201,9 @@ TEST(Assembler, ShortJumpReachIsChecked) {
 
 TEST(Assembler, PassOneMessagesComeFirst) {
   const AssembleResult result = assemble({"JMP 99", "Foo", ".a:", ".a:"});
-  EXPECT_EQ(messageTexts(result), (QStringList{"3 Label .a already defined",
-                                               "1 Invalid instruction: Foo",
-                                               "0 Jump to an invalid address(out of range)"}));
+  EXPECT_EQ(messageTexts(result),
+            (QStringList{"3 Label .a already defined", "1 Invalid instruction: Foo",
+                         "0 Jump to an invalid address(out of range)"}));
 }
 
 TEST(Assembler, BlocksBeyondOneByteAreErrors) {

@@ -31,8 +31,7 @@ TEST(Disassembler, LabelsBeforeJumpTargets) {
   };
   const QList<Case> cases = {
       // NOP NOP NOP JMP 0
-      {bytesOf({0x01, 0x01, 0x01, 0x02, 0x00, 0x00}),
-       ".loc_0000:\nNOP\nNOP\nNOP\nJMP loc_0000"},
+      {bytesOf({0x01, 0x01, 0x01, 0x02, 0x00, 0x00}), ".loc_0000:\nNOP\nNOP\nNOP\nJMP loc_0000"},
       // two jumps to one address give one label
       {bytesOf({0x01, 0x02, 0x00, 0x00, 0x02, 0x00, 0x00}),
        ".loc_0000:\nNOP\nJMP loc_0000\nJMP loc_0000"},

@@ -1,8 +1,9 @@
+#include "utilitys/scripts/hid_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "utilitys/scripts/hid_keys.hpp"
 #include "utilitys/scripts/key_codes.hpp"
 
 namespace {
@@ -50,9 +51,9 @@ TEST(KeyCodes, PrintableAsciiMapsToUsKeys) {
     char16_t shifted;
     int usage;
   };
-  const Case cases[] = {{u'a', u'A', 4},  {u'z', u'Z', 29},  {u'1', u'!', 30}, {u'0', u')', 39},
-                        {u'-', u'_', 45}, {u'\\', u'|', 49}, {u';', u':', 51}, {u'\'', u'"', 52},
-                        {u'/', u'?', 56}};
+  const Case cases[] = {{u'a', u'A', 4},  {u'z', u'Z', 29},  {u'1', u'!', 30},
+                        {u'0', u')', 39}, {u'-', u'_', 45},  {u'\\', u'|', 49},
+                        {u';', u':', 51}, {u'\'', u'"', 52}, {u'/', u'?', 56}};
   for (const Case& c : cases) {
     EXPECT_EQ(KeyCodes::ascii2HidKey(QChar(c.plain)), c.usage);
     EXPECT_EQ(KeyCodes::ascii2HidKey(QChar(c.shifted)), c.usage);

@@ -101,7 +101,7 @@ TEST(InstrFromBytes, Failures) {
 
 TEST(InstrFromBytes, EveryInstructionDecodesItsOwnBytes) {
   for (const InstrInfo& info : Instructions::instrs()) {
-    QList<qint64> values;
+    Oprands values;
     for (OprandType type : info.oprandTypes)
       values.append(type == OprandType::reg ? 16 : oprandTypeInfo(type).max);
     const Instr instr(info, values);

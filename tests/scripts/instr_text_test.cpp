@@ -25,7 +25,7 @@ void expectOutcomes(const QList<ParseCase>& cases, const Labels* labels = nullpt
   }
 }
 
-QList<qint64> valuesOf(const QString& line, bool lenient = false) {
+Oprands valuesOf(const QString& line, bool lenient = false) {
   const auto parsed = Instr::fromString(line, lenient);
   if (!parsed || !*parsed) return {-999};
   return (*parsed)->oprands;
@@ -57,7 +57,7 @@ TEST(InstrFromString, SyntaxCommentsAndCase) {
                   {"TB_XY -32768 32767", "TB_XY -32768  32767"},
                   {"MOV32 R0 4294967295", "MOV32 R0  4294967295"},
                   {"MOV8SX R0 -1", "MOV8SX R0  -1"}});
-  EXPECT_EQ(valuesOf("mov8 r0, 0x10"), (QList<qint64>{4, 16}));
+  EXPECT_EQ(valuesOf("mov8 r0, 0x10"), (Oprands{4, 16}));
 }
 
 TEST(InstrFromString, ErrorMessages) {
@@ -102,27 +102,28 @@ TEST(InstrFromString, LenientParseStopsAtTheFirstBadOperand) {
 }
 
 TEST(InstrFromString, KeyAndBitNames) {
-  expectOutcomes({{"PRESS_SK", "PRESS_SK "},
-                  {"PRESS_SK 3", "PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"},
-                  {"PRESS_SK hidkey_L_Ctrl hidkey_L_Shift", "PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"},
-                  {"RELEASE_SK hidkey_R_Meta", "RELEASE_SK hidkey_R_Meta"},
-                  {"PRESS_MK hidmouse_0 hidmouse_4", "PRESS_MK hidmouse_0 hidmouse_4"},
-                  // A mouse bit without a name shows as its value and reads back.
-                  {"PRESS_MK 33", "PRESS_MK hidmouse_0 32"},
-                  {"PRESS_MK hidmouse_0 32", "PRESS_MK hidmouse_0 32"},
-                  {"PRESS_MK 32", "PRESS_MK 32"},
-                  {"PRESS_MK 0xA2", "PRESS_MK hidmouse_1 160"},
-                  {"PRESS_MK hidmouse_1 160", "PRESS_MK hidmouse_1 160"},
-                  {"PRESS_MK 32 128", "Invalid oprands count"},
-                  {"PRESS_GK hidkey_A", "PRESS_GK hidkey_A"},
-                  {"RELEASE_GK 50", "RELEASE_GK 50"},
-                  {"PRESS_GK 0x04", "PRESS_GK hidkey_A"},
-                  {"PRESS_MU hidmedia_Mute", "PRESS_MU hidmedia_Mute"},
-                  {"RELEASE_MU 31", "RELEASE_MU 31"}});
-  EXPECT_EQ(valuesOf("PRESS_SK"), QList<qint64>{0});
-  EXPECT_EQ(valuesOf("PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"), QList<qint64>{3});
-  EXPECT_EQ(valuesOf("PRESS_GK hidkey_A"), QList<qint64>{4});
-  EXPECT_EQ(valuesOf("PRESS_MU hidmedia_ToggleCmera"), QList<qint64>{3});
+  expectOutcomes(
+      {{"PRESS_SK", "PRESS_SK "},
+       {"PRESS_SK 3", "PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"},
+       {"PRESS_SK hidkey_L_Ctrl hidkey_L_Shift", "PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"},
+       {"RELEASE_SK hidkey_R_Meta", "RELEASE_SK hidkey_R_Meta"},
+       {"PRESS_MK hidmouse_0 hidmouse_4", "PRESS_MK hidmouse_0 hidmouse_4"},
+       // A mouse bit without a name shows as its value and reads back.
+       {"PRESS_MK 33", "PRESS_MK hidmouse_0 32"},
+       {"PRESS_MK hidmouse_0 32", "PRESS_MK hidmouse_0 32"},
+       {"PRESS_MK 32", "PRESS_MK 32"},
+       {"PRESS_MK 0xA2", "PRESS_MK hidmouse_1 160"},
+       {"PRESS_MK hidmouse_1 160", "PRESS_MK hidmouse_1 160"},
+       {"PRESS_MK 32 128", "Invalid oprands count"},
+       {"PRESS_GK hidkey_A", "PRESS_GK hidkey_A"},
+       {"RELEASE_GK 50", "RELEASE_GK 50"},
+       {"PRESS_GK 0x04", "PRESS_GK hidkey_A"},
+       {"PRESS_MU hidmedia_Mute", "PRESS_MU hidmedia_Mute"},
+       {"RELEASE_MU 31", "RELEASE_MU 31"}});
+  EXPECT_EQ(valuesOf("PRESS_SK"), Oprands{0});
+  EXPECT_EQ(valuesOf("PRESS_SK hidkey_L_Ctrl hidkey_L_Shift"), Oprands{3});
+  EXPECT_EQ(valuesOf("PRESS_GK hidkey_A"), Oprands{4});
+  EXPECT_EQ(valuesOf("PRESS_MU hidmedia_ToggleCmera"), Oprands{3});
 }
 
 TEST(InstrFromString, LabelsStandForTheirAddresses) {
@@ -138,8 +139,8 @@ TEST(InstrFromString, LabelsStandForTheirAddresses) {
 
 TEST(InstrFromString, JumpOperandsAreCheckedForRangeAndReach) {
   const int pc = 0x0100;
-  const Labels labels = {{"ahead", {pc + 200, 9}},   {"near", {pc + 127, 5}},
-                         {"back", {pc - 128, 1}},    {"farBack", {pc - 129, 0}},
+  const Labels labels = {{"ahead", {pc + 200, 9}},  {"near", {pc + 127, 5}},
+                         {"back", {pc - 128, 1}},   {"farBack", {pc - 129, 0}},
                          {"samePage", {0x01FF, 4}}, {"nextPage", {0x0200, 6}}};
   expectOutcomes({{"SJMP ahead", "This jmp instr can't reach the destination address"},
                   {"SJMP near", "SJMP 0x7F"},
@@ -161,7 +162,7 @@ TEST(InstrFromString, JumpOperandsAreCheckedForRangeAndReach) {
 }
 
 TEST(InstrToString, OperandForms) {
-  const auto make = [](int opcode, QList<qint64> oprands, int address = 0) {
+  const auto make = [](int opcode, Oprands oprands, int address = 0) {
     return Instr(*Instructions::getInstrInfoByOpcode(opcode), std::move(oprands), address);
   };
   struct Case {
@@ -193,7 +194,7 @@ TEST(Instr, EqualityIgnoresAddress) {
   EXPECT_EQ(Instr(mov8, {4, 16}, 0), Instr(mov8, {4, 16}, 9));
   EXPECT_FALSE(Instr(mov8, {4, 16}) == Instr(mov8, {4, 17}));
   EXPECT_FALSE(Instr(mov8, {4, 16}) == Instr(*Instructions::getInstrInfo(u"ADD8"), {4, 16}));
-  EXPECT_EQ(Instr::empty(mov8).oprands, (QList<qint64>{0, 0}));
+  EXPECT_EQ(Instr::empty(mov8).oprands, (Oprands{0, 0}));
   EXPECT_EQ(Instr::empty(mov8).toString(), QStringLiteral("MOV8 V0  0"));
 }
 

@@ -74,9 +74,14 @@ TEST(Instructions, MnemonicLookupIgnoresCaseAndKeepsTheRowsSpelling) {
     int opcode;  // -1: none
   };
   const Case cases[] = {
-      {"exit_if_releas", 0xFB}, {"EXIT_IF_RELEASE", -1}, {"MOVSX16B", 0x8B},
-      {"movsx8b", 0x8A},        {"Nop", 0x01},           {"", -1},
-      {"NOP ", -1},             {"ＮＯＰ", -1},
+      {"exit_if_releas", 0xFB},
+      {"EXIT_IF_RELEASE", -1},
+      {"MOVSX16B", 0x8B},
+      {"movsx8b", 0x8A},
+      {"Nop", 0x01},
+      {"", -1},
+      {"NOP ", -1},
+      {"ＮＯＰ", -1},
   };
   for (const Case& c : cases) {
     const InstrInfo* info = Instructions::getInstrInfo(QString::fromUtf8(c.query));
@@ -98,11 +103,10 @@ TEST(Registers, TableAndLookups) {
     int id;
   };
   const Case cases[] = {
-      {"V0", 0},       {"R0", 4},        {"*DPTR", 8},      {"ZERO", 15},
-      {"A", 16},       {"HE_KEY_LV", 31}, {"R4", 32},       {"R15", 43},
-      {"*R4", 44},     {"*R7", 47},      {"*R0_16B", 48},   {"*R7_16B", 55},
-      {"*R0_32B", 56}, {"*R7_32B", 63},  {"GL_SIZE", 127},  {"GL_0", 128},
-      {"GL_31", 159},
+      {"V0", 0},         {"R0", 4},       {"*DPTR", 8},    {"ZERO", 15},    {"A", 16},
+      {"HE_KEY_LV", 31}, {"R4", 32},      {"R15", 43},     {"*R4", 44},     {"*R7", 47},
+      {"*R0_16B", 48},   {"*R7_16B", 55}, {"*R0_32B", 56}, {"*R7_32B", 63}, {"GL_SIZE", 127},
+      {"GL_0", 128},     {"GL_31", 159},
   };
   for (const Case& c : cases) {
     const RegisterInfo* byName = Registers::getRegisterInfo(QString::fromLatin1(c.name).toLower());
@@ -112,7 +116,8 @@ TEST(Registers, TableAndLookups) {
     ASSERT_NE(byId, nullptr);
     EXPECT_EQ(byId->name, QString::fromLatin1(c.name));
   }
-  for (int id : {64, 100, 126, 160, 255, -1, 256}) EXPECT_EQ(Registers::getRegisterInfoById(id), nullptr) << id;
+  for (int id : {64, 100, 126, 160, 255, -1, 256})
+    EXPECT_EQ(Registers::getRegisterInfoById(id), nullptr) << id;
   EXPECT_EQ(Registers::getRegisterInfo(u"R16"), nullptr);
   EXPECT_EQ(Registers::getRegisterInfo(u"GL_32"), nullptr);
   std::set<int> ids;
@@ -123,7 +128,7 @@ TEST(Registers, TableAndLookups) {
 TEST(BoundaryInstrs, JumpTargetsBothWays) {
   struct Case {
     int opcode;
-    QList<qint64> oprands;
+    Oprands oprands;
     qint64 pc;
     qint64 target;
   };
@@ -149,8 +154,8 @@ TEST(BoundaryInstrs, OnlyImmediateTargetJumpsAreJumps) {
   for (const InstrInfo& info : Instructions::instrs()) {
     if (info.isJump()) jumps.insert(info.opcode);
   }
-  EXPECT_EQ(jumps, (std::set<int>{0x02, 0x03, 0x04, 0x44, 0x45, 0x46, 0x47, 0x4E, 0x4F, 0x50,
-                                  0x51, 0x52, 0x53, 0x54}));
+  EXPECT_EQ(jumps, (std::set<int>{0x02, 0x03, 0x04, 0x44, 0x45, 0x46, 0x47, 0x4E, 0x4F, 0x50, 0x51,
+                                  0x52, 0x53, 0x54}));
 }
 
 TEST(BoundaryInstrs, ReachOfShortAndPageJumps) {

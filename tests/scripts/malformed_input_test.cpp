@@ -76,7 +76,8 @@ TEST(MalformedInput, VeryLongLines) {
       {"." + longName + ":", {}},
       {"JMP " + longName, {"Invalid oprand: " + longName}},
       {longName, {"Invalid instruction: " + longName}},
-      {".b: " + QStringList(20000, "1").join(u' '), {"Data block too long: 20000 bytes, at most 255"}},
+      {".b: " + QStringList(20000, "1").join(u' '),
+       {"Data block too long: 20000 bytes, at most 255"}},
       {".b: \"" + QString(30000, u'\\') + "\"", {"Data block too long: 15000 bytes, at most 255"}},
       {".b: u\"" + QString(30001, u'\\') + "1\"", {"Invalid instruction: .b:"}},
   };

@@ -45,9 +45,8 @@ TEST(ScriptRoundTrip, HandWrittenScripts) {
       {"CJNE R0 R1 out", "NOP", "END", ".out:", "END"},
       // every kind of data block, used by address
       {".text: \"Hello; world // \\22quoted\\22\"", ".wide: u\"Zuvi \\\\ \xe4\xbd\xa0\"",
-       ".keys: h\"Hello1!\"", ".raw: 0x00 0xff 7 0b101 -1", ".none: \"\"",
-       "MOV16 R0 text", "MOV16 R1 wide", "MOV16 R2 keys", "MOV16 R3 raw", "MOV16 R4 none",
-       "PRINT_REG R0", "EXIT"},
+       ".keys: h\"Hello1!\"", ".raw: 0x00 0xff 7 0b101 -1", ".none: \"\"", "MOV16 R0 text",
+       "MOV16 R1 wide", "MOV16 R2 keys", "MOV16 R3 raw", "MOV16 R4 none", "PRINT_REG R0", "EXIT"},
       // short and page jumps, both directions
       {".top:", "NOP", "SJMP fwd", "NOP", ".fwd:", "AJMP top", "SJMP top"},
       // names and bit sets
@@ -63,7 +62,8 @@ TEST(ScriptRoundTrip, HandWrittenScripts) {
 TEST(ScriptRoundTrip, FullSlots) {
   // Blocks of the largest size and count.
   QStringList blocks;
-  for (int i = 0; i < 15; ++i) blocks.append(QStringLiteral(".b%1: ").arg(i) + QStringList(255, "0x5a").join(u' '));
+  for (int i = 0; i < 15; ++i)
+    blocks.append(QStringLiteral(".b%1: ").arg(i) + QStringList(255, "0x5a").join(u' '));
   blocks.append("NOP");
   expectRoundTrip(blocks);
   QStringList many;
@@ -104,7 +104,8 @@ class ScriptGenerator {
       lines.insert(int(random_.bounded(lines.size() + 1)), blockLine(name));
     // Jumps name labels; short jumps get a label within reach once the
     // addresses are known (their size does not depend on the target).
-    for (QString& line : lines) line.replace("@LABEL", labelNames_[int(random_.bounded(labelNames_.size()))]);
+    for (QString& line : lines)
+      line.replace("@LABEL", labelNames_[int(random_.bounded(labelNames_.size()))]);
     return retargetShortJumps(lines);
   }
 
@@ -118,7 +119,8 @@ class ScriptGenerator {
     for (int i = 0; i < info.oprandTypes.size(); ++i) {
       line += random_.bounded(4) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
       if (target == i)
-        line += (info.opcode == 0x03 || info.opcode == 0x04) ? QStringLiteral("@SHORT") : QStringLiteral("@LABEL");
+        line += (info.opcode == 0x03 || info.opcode == 0x04) ? QStringLiteral("@SHORT")
+                                                             : QStringLiteral("@LABEL");
       else
         line += operand(info, info.oprandTypes[i]);
     }
@@ -134,10 +136,22 @@ class ScriptGenerator {
     const bool named = random_.bounded(2) == 0;
     const HidNameTable* table = nullptr;
     switch (info.opcode) {
-      case 0x11: case 0x19: table = &HIDKeys::keys(); break;
-      case 0x13: case 0x1B: table = &HIDKeys::media(); break;
-      case 0x10: case 0x18: table = &HIDKeys::modifiers(); break;
-      case 0x12: case 0x1A: table = &HIDKeys::mouse(); break;
+      case 0x11:
+      case 0x19:
+        table = &HIDKeys::keys();
+        break;
+      case 0x13:
+      case 0x1B:
+        table = &HIDKeys::media();
+        break;
+      case 0x10:
+      case 0x18:
+        table = &HIDKeys::modifiers();
+        break;
+      case 0x12:
+      case 0x1A:
+        table = &HIDKeys::mouse();
+        break;
     }
     if (table && named) {
       const QList<HidName>& names = table->entries();
@@ -153,7 +167,8 @@ class ScriptGenerator {
   }
 
   QString decoration() {
-    const QString forms[] = {"", "   ", "; a comment", "// another", "\t; tabbed", "NOP ; with code"};
+    const QString forms[] = {"",           "   ",        "; a comment",
+                             "// another", "\t; tabbed", "NOP ; with code"};
     return forms[random_.bounded(6)];
   }
 

@@ -1,8 +1,9 @@
+#include "utilitys/scripts/script_buffer.hpp"
+
 #include <gtest/gtest.h>
 
 #include "script_test_support.hpp"
 #include "utilitys/scripts/assmbler.hpp"
-#include "utilitys/scripts/script_buffer.hpp"
 
 namespace {
 
@@ -15,7 +16,8 @@ ParsedScript parse(QByteArray buffer) {
 
 QStringList textsOf(const QList<Instr>& instrs) {
   QStringList texts;
-  for (const Instr& instr : instrs) texts.append(QString::number(instr.address) + u' ' + instr.toString());
+  for (const Instr& instr : instrs)
+    texts.append(QString::number(instr.address) + u' ' + instr.toString());
   return texts;
 }
 
@@ -34,7 +36,8 @@ TEST(ScriptBufferParser, ZerosAreOneEndAndNoBlocks) {
 }
 
 TEST(ScriptBufferLayout, BlocksLieBackwardsBelowTheCount) {
-  const auto image = ScriptBuffer::layout({instr("NOP")}, {bytesOf({0x41, 0x42, 0x43}), bytesOf({1, 2})}, 1024);
+  const auto image =
+      ScriptBuffer::layout({instr("NOP")}, {bytesOf({0x41, 0x42, 0x43}), bytesOf({1, 2})}, 1024);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->size(), 1020);
   EXPECT_EQ(image->mid(1012), bytesOf({0x01, 0x02, 2, 0x41, 0x42, 0x43, 3, 2}));
@@ -50,9 +53,9 @@ TEST(ScriptBufferLayout, BlocksLieBackwardsBelowTheCount) {
 
 TEST(ScriptBufferParser, EmptyBlockKeepsItsPlace) {
   QByteArray buffer(64, '\0');
-  buffer[59] = 3;                       // three blocks
-  buffer[58] = 1, buffer[57] = 0x41;    // block 0: "A"
-  buffer[56] = 0;                       // block 1: empty
+  buffer[59] = 3;                                  // three blocks
+  buffer[58] = 1, buffer[57] = 0x41;               // block 0: "A"
+  buffer[56] = 0;                                  // block 1: empty
   buffer[55] = 2, buffer[53] = 7, buffer[54] = 8;  // block 2
   const ParsedScript parsed = parse(buffer);
   EXPECT_EQ(parsed.dbs, (QList<QByteArray>{bytesOf({0x41}), QByteArray(), bytesOf({7, 8})}));

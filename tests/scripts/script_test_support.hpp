@@ -14,7 +14,9 @@ inline QByteArray bytesOf(std::initializer_list<int> values) {
 
 inline QStringList linesOf(const QString& text) { return text.split(u'\n'); }
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
   *out << bytes.toHex(' ').toStdString();
 }

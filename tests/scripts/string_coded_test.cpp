@@ -1,7 +1,8 @@
+#include "utilitys/scripts/string_coded.hpp"
+
 #include <gtest/gtest.h>
 
 #include "script_test_support.hpp"
-#include "utilitys/scripts/string_coded.hpp"
 
 namespace {
 

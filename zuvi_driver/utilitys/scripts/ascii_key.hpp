@@ -31,7 +31,5 @@ inline std::optional<AsciiKey> exactAsciiKey(QStringView text) { return asciiKey
 
 struct AsciiKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const {
-    return std::hash<std::string_view>{}(key);
-  }
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };

@@ -1,7 +1,6 @@
 #pragma once
 // What one run of the assembler gives the script editor.
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,8 +39,9 @@ struct AssembleResult {
   // The instruction lines that parsed, in line order; each one's address
   // holds its line index.
   QList<Instr> instrs;
-  // Every line's start address, blank and comment lines included.
-  QHash<int, int> lineIndex2AsmAddr;
+  // Every line's start address by line index, blank and comment lines
+  // included.
+  QList<int> lineIndex2AsmAddr;
   QList<AssemblyDefineBytes> dbs;  // in definition order
   QList<AssemblyJump> jumps;
   QList<EditorOverlayMessage> messages;

@@ -16,8 +16,8 @@ enum class LineKind { skipped, instruction, label, data };
 struct LineInfo {
   LineKind kind = LineKind::skipped;
   QString text;  // preprocessed
-  // Size of an instruction line as a lenient parse gives it; nothing when
-  // even that fails.
+  // Size of an instruction line (its mnemonic's); nothing when it has no
+  // known mnemonic.
   std::optional<int> length;
 };
 
@@ -32,6 +32,8 @@ class AssemblyRun {
       : lines_(lines), bufferLength_(bufferLength), info_(std::size_t(lines.size())) {}
 
   AssembleResult run() {
+    result_.lineIndex2AsmAddr.reserve(lines_.size());
+    result_.instrs.reserve(lines_.size());
     passOne();
     passTwo();
     return std::move(result_);
@@ -56,12 +58,13 @@ class AssemblyRun {
       const auto labelOrDb = Assembler::_parseLabelOrDb(i, line.text);
       if (!labelOrDb) {
         line.kind = LineKind::instruction;
-        const auto parsed = Instr::fromString(line.text, true);
-        if (parsed && *parsed) {
-          line.length = (*parsed)->length();
+        // Sizing needs the mnemonic only; operands are read in pass 2.
+        const auto info = Instr::infoOf(line.text);
+        if (info && *info) {
+          line.length = (*info)->length;
           counter += *line.length;
-        } else if (!parsed && scriptTraceEnabled()) {
-          scriptTrace(parsed.error());
+        } else if (!info && scriptTraceEnabled()) {
+          scriptTrace(info.error());
         }
         continue;
       }
@@ -83,7 +86,7 @@ class AssemblyRun {
         if (scriptTraceEnabled())
           scriptTrace(QStringLiteral("db %1: address %2, line %3").arg(name).arg(address).arg(i));
       }
-      labels_.insert(name, {address, i});
+      labels_.emplace(name, LabelAddress{address, i});
       if (!firstLabelLineAt_.contains(address)) firstLabelLineAt_.insert(address, i);
     }
   }
@@ -92,8 +95,8 @@ class AssemblyRun {
   void passTwo() {
     int counter = 0;
     for (int i = 0; i < int(lines_.size()); ++i) {
-      result_.lineIndex2AsmAddr.insert(i, counter);
-      addressToLine_.insert(counter, i);
+      result_.lineIndex2AsmAddr.append(counter);
+      lineAt(counter) = i;
       const LineInfo& line = info_[std::size_t(i)];
       if (line.kind == LineKind::skipped) continue;
       if (line.kind != LineKind::instruction) {
@@ -119,17 +122,23 @@ class AssemblyRun {
     finishForwardJumps(counter);
   }
 
+  int& lineAt(int address) {
+    if (std::size_t(address) >= addressToLine_.size())
+      addressToLine_.resize(std::size_t(address) * 2 + 64, -1);
+    return addressToLine_[std::size_t(address)];
+  }
+
   void addJump(qint64 target, int counter, int line) {
     if (target > counter) {
       pendingJumps_.push({target, line});
       return;
     }
-    const auto lineAtTarget = addressToLine_.constFind(int(target));
-    if (lineAtTarget == addressToLine_.cend()) {
+    const int lineAtTarget = target < 0 ? -1 : lineAt(int(target));
+    if (lineAtTarget < 0) {
       addMessage(line, QStringLiteral("Jump to an invalid address(middle of an instruction)"));
       return;
     }
-    result_.jumps.append({line, firstLabelLineAt_.value(int(target), *lineAtTarget)});
+    result_.jumps.append({line, firstLabelLineAt_.value(int(target), lineAtTarget)});
   }
 
   // Resolves the pending forward jumps whose target the counter has reached.
@@ -138,7 +147,8 @@ class AssemblyRun {
       const auto [target, jumpLine] = pendingJumps_.top();
       pendingJumps_.pop();
       if (target < address)
-        addMessage(jumpLine, QStringLiteral("Jump to an invalid address(middle of an instruction)"));
+        addMessage(jumpLine,
+                   QStringLiteral("Jump to an invalid address(middle of an instruction)"));
       else
         result_.jumps.append({jumpLine, line});
     }
@@ -152,7 +162,7 @@ class AssemblyRun {
       const auto [target, jumpLine] = pendingJumps_.top();
       pendingJumps_.pop();
       if (target == endAddress) {
-        if (lastLine >= 0 && result_.lineIndex2AsmAddr.value(lastLine) == endAddress)
+        if (lastLine >= 0 && result_.lineIndex2AsmAddr[lastLine] == endAddress)
           result_.jumps.append({jumpLine, lastLine});
       } else {
         addMessage(jumpLine, QStringLiteral("Jump to an invalid address(out of range)"));
@@ -166,7 +176,8 @@ class AssemblyRun {
   AssembleResult result_;
   Labels labels_;
   QHash<int, int> firstLabelLineAt_;  // address -> line of its first label
-  QHash<int, int> addressToLine_;     // address -> last line that starts there
+  // Address -> the last line that starts there, -1 for none.
+  std::vector<int> addressToLine_;
   std::priority_queue<PendingJump, std::vector<PendingJump>, std::greater<>> pendingJumps_;
 };
 

@@ -16,8 +16,8 @@
 
 // Instructions and data blocks read from a script buffer.
 struct ParsedScript {
-  QList<Instr> instrs;       // addresses are byte offsets
-  QList<QByteArray> dbs;     // in block order
+  QList<Instr> instrs;    // addresses are byte offsets
+  QList<QByteArray> dbs;  // in block order
 };
 
 class Assembler {

@@ -1,5 +1,7 @@
 #include "utilitys/scripts/boundary_instrs.hpp"
 
+#include <array>
+
 namespace {
 
 enum class Addressing {
@@ -31,11 +33,16 @@ constexpr JumpRow kJumps[] = {
     {0x54, 0, Addressing::absolute},  // CALL
 };
 
+// Opcode -> its row, for the look-up on every decoded instruction.
+constexpr std::array<const JumpRow*, 256> kJumpByOpcode = [] {
+  std::array<const JumpRow*, 256> table{};
+  for (const JumpRow& row : kJumps) table[std::size_t(row.opcode)] = &row;
+  return table;
+}();
+
 const JumpRow* findJump(int opcode) {
-  for (const JumpRow& row : kJumps) {
-    if (row.opcode == opcode) return &row;
-  }
-  return nullptr;
+  if (opcode < 0 || opcode > 255) return nullptr;
+  return kJumpByOpcode[std::size_t(opcode)];
 }
 
 constexpr qint64 kPageMask = 0xFF00;
@@ -50,15 +57,18 @@ std::optional<int> BoundaryInstrs::addrOprandIndex(int opcode) {
   return row->targetOprand;
 }
 
-std::optional<qint64> BoundaryInstrs::oprand2absAddr(int opcode, const QList<qint64>& oprands,
+std::optional<qint64> BoundaryInstrs::oprand2absAddr(int opcode, const Oprands& oprands,
                                                      qint64 pc) {
   const JumpRow* row = findJump(opcode);
   if (!row || row->targetOprand >= oprands.size()) return std::nullopt;
   const qint64 oprand = oprands[row->targetOprand];
   switch (row->addressing) {
-    case Addressing::absolute: return oprand;
-    case Addressing::relative: return pc + oprand;
-    case Addressing::page: return (pc & kPageMask) + oprand;
+    case Addressing::absolute:
+      return oprand;
+    case Addressing::relative:
+      return pc + oprand;
+    case Addressing::page:
+      return (pc & kPageMask) + oprand;
   }
   return std::nullopt;
 }
@@ -67,9 +77,12 @@ bool BoundaryInstrs::canReach(int opcode, qint64 pc, qint64 target) {
   const JumpRow* row = findJump(opcode);
   if (!row) return false;
   switch (row->addressing) {
-    case Addressing::absolute: return true;
-    case Addressing::relative: return target - pc >= -128 && target - pc <= 127;
-    case Addressing::page: return (target & kPageMask) == (pc & kPageMask);
+    case Addressing::absolute:
+      return true;
+    case Addressing::relative:
+      return target - pc >= -128 && target - pc <= 127;
+    case Addressing::page:
+      return (target & kPageMask) == (pc & kPageMask);
   }
   return false;
 }
@@ -78,9 +91,12 @@ std::optional<qint64> BoundaryInstrs::absAddr2oprand(int opcode, qint64 pc, qint
   const JumpRow* row = findJump(opcode);
   if (!row) return std::nullopt;
   switch (row->addressing) {
-    case Addressing::absolute: return target;
-    case Addressing::relative: return target - pc;
-    case Addressing::page: return target & 0xFF;
+    case Addressing::absolute:
+      return target;
+    case Addressing::relative:
+      return target - pc;
+    case Addressing::page:
+      return target & 0xFF;
   }
   return std::nullopt;
 }

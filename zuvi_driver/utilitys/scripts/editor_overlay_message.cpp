@@ -2,7 +2,8 @@
 
 QString toString(EditorOverlayMessageLevel level) {
   switch (level) {
-    case EditorOverlayMessageLevel::error: break;
+    case EditorOverlayMessageLevel::error:
+      break;
   }
   return QStringLiteral("EditorOverlayMessageLevel.error");
 }

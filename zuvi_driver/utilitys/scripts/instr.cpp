@@ -2,42 +2,51 @@
 
 #include "utilitys/scripts/boundary_instrs.hpp"
 #include "utilitys/scripts/instr_oprand.hpp"
+#include "utilitys/scripts/number_text.hpp"
 #include "utilitys/scripts/oprand_names.hpp"
 #include "utilitys/scripts/registers.hpp"
 #include "utilitys/scripts/script_trace.hpp"
 
 namespace {
 
-QString hexOprand(qint64 value) {
-  if (value < 0) return QStringLiteral("-0x") + QString::number(-value, 16).toUpper();
-  return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+// "0x" and upper-case hex digits, "-0x" before the magnitude of negatives.
+void appendHexOprand(QString& out, qint64 value) {
+  if (value < 0) out += u'-';
+  out += QLatin1String("0x");
+  const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+  appendNumber(out, qint64(magnitude), 16, 1, true);
 }
 
 // Names of the set bits 0 to 7, lowest first. Bits without a name follow
 // as one number, so that the text always reads back: a lone number stands
 // for the whole value, and after a name further numbers add bits.
-QString bitNames(const HidNameTable& table, qint64 value) {
-  QStringList parts;
+void appendBitNames(QString& out, const HidNameTable& table, qint64 value) {
+  bool first = true;
   int unnamed = 0;
   for (int bit = 0; bit < 8; ++bit) {
     const int mask = 1 << bit;
     if (!(value & mask)) continue;
-    if (const auto name = table.name(mask))
-      parts.append(*name);
-    else
+    const auto name = table.name(mask);
+    if (!name) {
       unnamed |= mask;
+      continue;
+    }
+    if (!first) out += u' ';
+    out += *name;
+    first = false;
   }
-  if (unnamed) parts.append(QString::number(unnamed));
-  return parts.join(u' ');
+  if (!unnamed) return;
+  if (!first) out += u' ';
+  appendNumber(out, unnamed);
 }
 
 }  // namespace
 
-Instr::Instr(const InstrInfo& info, QList<qint64> oprands, int address)
+Instr::Instr(const InstrInfo& info, Oprands oprands, int address)
     : address(address), oprands(std::move(oprands)), info_(&info) {}
 
 Instr Instr::empty(const InstrInfo& info) {
-  return Instr(info, QList<qint64>(info.oprandTypes.size(), 0));
+  return Instr(info, Oprands(info.oprandTypes.size(), 0));
 }
 
 Instr::ParseResult Instr::fromStream(MemoryStream& stream, bool strict) {
@@ -47,7 +56,7 @@ Instr::ParseResult Instr::fromStream(MemoryStream& stream, bool strict) {
   const InstrInfo* info = Instructions::getInstrInfoByOpcode(opcode);
   if (!info) return zuvi::err(QStringLiteral("Invalid opcode: ") + QString::number(opcode));
   try {
-    QList<qint64> values = InstrOprand::getOprands(stream, info->oprandTypes);
+    Oprands values = InstrOprand::getOprands(stream, info->oprandTypes);
     return std::optional<Instr>(Instr(*info, std::move(values), int(start)));
   } catch (const MemoryStreamError& error) {
     if (scriptTraceEnabled()) {
@@ -73,45 +82,56 @@ std::optional<QByteArray> Instr::toBytes() const {
   QByteArray bytes;
   bytes.reserve(length());
   bytes.append(char(opcode()));
-  for (qsizetype i = 0; i < types.size(); ++i) bytes.append(InstrOprand::toBytes(types[i], oprands[i]));
+  for (qsizetype i = 0; i < types.size(); ++i)
+    InstrOprand::appendBytes(bytes, types[i], oprands[i]);
   return bytes;
 }
 
 QString Instr::toString(bool overrideJmpDestWithLabel) const {
-  QString text = mnemonic();
+  QString text;
+  text.reserve(48);
+  text += mnemonic();
   const std::optional<int> targetIndex = BoundaryInstrs::addrOprandIndex(opcode());
   for (qsizetype i = 0; i < oprands.size(); ++i) {
+    text += u' ';
     if (overrideJmpDestWithLabel && targetIndex == i) {
       if (const auto target = getJumpAddr(address)) {
-        text += u' ' + jumpLabelName(*target);
+        appendJumpLabelName(text, *target);
         continue;
       }
     }
-    text += u' ' + _oprandToString(int(i));
+    _oprandToString(text, int(i));
     if (i + 1 < oprands.size()) text += u' ';
   }
   return text;
 }
 
-QString Instr::_oprandToString(int index) const {
+void Instr::_oprandToString(QString& out, int index) const {
   const qint64 value = oprands[index];
   // Registers and names all stand for single bytes.
   const bool isByte = value >= 0 && value <= 255;
   if (index < oprandTypes().size() && oprandTypes()[index] == OprandType::reg) {
-    const RegisterInfo* reg = isByte ? Registers::getRegisterInfoById(int(value)) : nullptr;
-    return reg ? reg->name : QString();
+    if (const RegisterInfo* reg = isByte ? Registers::getRegisterInfoById(int(value)) : nullptr)
+      out += reg->name;
+    return;
   }
-  if (isJump()) return hexOprand(value);
+  if (isJump()) return appendHexOprand(out, value);
   const OprandNaming naming = isByte ? oprandNaming(opcode()) : OprandNaming::none;
   switch (naming) {
     case OprandNaming::key:
     case OprandNaming::media:
-      return oprandNameTable(naming).name(int(value)).value_or(QString::number(value));
+      if (const auto name = oprandNameTable(naming).name(int(value))) {
+        out += *name;
+        return;
+      }
+      break;
     case OprandNaming::modifierBits:
-    case OprandNaming::mouseBits: return bitNames(oprandNameTable(naming), value);
-    case OprandNaming::none: break;
+    case OprandNaming::mouseBits:
+      return appendBitNames(out, oprandNameTable(naming), value);
+    case OprandNaming::none:
+      break;
   }
-  return QString::number(value);
+  appendNumber(out, value);
 }
 
 std::optional<qint64> Instr::getJumpAddr(qint64 pc) const {
@@ -123,6 +143,7 @@ bool Instr::operator==(const Instr& other) const {
          oprands == other.oprands;
 }
 
-QString jumpLabelName(qint64 address) {
-  return QStringLiteral("loc_") + QString::number(address, 16).rightJustified(4, u'0');
+void appendJumpLabelName(QString& out, qint64 address) {
+  out += QLatin1String("loc_");
+  appendNumber(out, address, 16, 4);
 }

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "utilitys/memory_stream.hpp"
 #include "utilitys/scripts/instructions.hpp"
@@ -17,22 +19,27 @@ struct LabelAddress {
   int address;
   int lineIndex;
 };
+// Hashing for look-ups of QString keys by QStringView.
+struct StringViewHash {
+  using is_transparent = void;
+  std::size_t operator()(QStringView text) const { return qHash(text); }
+};
 // Label name (without dot and colon, case-sensitive) -> where it stands.
-using Labels = QHash<QString, LabelAddress>;
+using Labels = std::unordered_map<QString, LabelAddress, StringViewHash, std::equal_to<>>;
 
 class Instr {
  public:
   // Error texts are the messages the editor shows on the offending line.
   using ParseResult = zuvi::Result<std::optional<Instr>, QString>;
 
-  explicit Instr(const InstrInfo& info, QList<qint64> oprands = {}, int address = 0);
+  explicit Instr(const InstrInfo& info, Oprands oprands = {}, int address = 0);
 
   // The byte address it was decoded from, or whatever its maker put there
   // (the assembler stores the source line index).
   int address = 0;
   // One value per operand type, in order: a register id for `reg` operands,
   // otherwise the number itself (negative for signed types).
-  QList<qint64> oprands;
+  Oprands oprands;
 
   const InstrInfo& info() const { return *info_; }
   const QString& mnemonic() const { return info_->mnemonic; }
@@ -47,6 +54,10 @@ class Instr {
   // operand words that name a label; `pc` is the instruction's own address.
   static ParseResult fromString(QStringView line, bool allowInvalidOprands = false,
                                 const Labels* labels = nullptr, int pc = 0);
+  // The table row a line's instruction has, which alone fixes its length:
+  // what a lenient fromString would give without converting operands.
+  // Null for a line without an instruction.
+  static zuvi::Result<const InstrInfo*, QString> infoOf(QStringView line);
   // Decodes the instruction at the stream's position and moves past it.
   // Nothing at the end of the stream, or when its operands do not fit (then
   // the position is restored; strict turns that into "Invalid oprands").
@@ -70,10 +81,11 @@ class Instr {
   bool operator==(const Instr& other) const;
 
  private:
-  QString _oprandToString(int index) const;
+  // Appends the text of operand `index`.
+  void _oprandToString(QString& out, int index) const;
 
   const InstrInfo* info_;
 };
 
-// "loc_" + the address in at least four lower-case hex digits.
-QString jumpLabelName(qint64 address);
+// Appends "loc_" + the address in at least four lower-case hex digits.
+void appendJumpLabelName(QString& out, qint64 address);

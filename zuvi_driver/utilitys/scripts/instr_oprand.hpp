@@ -11,7 +11,8 @@ class InstrOprand {
   // Reads one operand at the stream's position; throws MemoryStreamError when
   // the stream ends first.
   static qint64 getOprand(MemoryStream& stream, OprandType type);
-  static QList<qint64> getOprands(MemoryStream& stream, const QList<OprandType>& types);
+  static Oprands getOprands(MemoryStream& stream, const QList<OprandType>& types);
   // The operand's bytes; a value outside the type's range keeps its low bytes.
   static QByteArray toBytes(OprandType type, qint64 value);
+  static void appendBytes(QByteArray& out, OprandType type, qint64 value);
 };

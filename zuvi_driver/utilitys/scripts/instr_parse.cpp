@@ -16,22 +16,38 @@ struct Word {
 };
 using Words = QVarLengthArray<Word, 8>;
 
+// The line without its comment (from ";" or "//" on).
+QStringView withoutComment(QStringView line) {
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u';' || (line[i] == u'/' && i + 1 < line.size() && line[i + 1] == u'/'))
+      return line.first(i);
+  }
+  return line;
+}
+
+bool isSeparator(QChar c) { return c == u' ' || c == u',' || c.isSpace(); }
+
 // The words of the line: commas are blanks, ";" and "//" start a comment.
-Words splitWords(QStringView line) {
-  if (const qsizetype semicolon = line.indexOf(u';'); semicolon >= 0) line.truncate(semicolon);
-  if (const qsizetype slashes = line.indexOf(u"//"); slashes >= 0) line.truncate(slashes);
+// With firstOnly, only the first word.
+Words splitWords(QStringView line, bool firstOnly = false) {
+  line = withoutComment(line);
   Words words;
   qsizetype start = -1;
   for (qsizetype i = 0; i <= line.size(); ++i) {
-    const bool separator = i == line.size() || line[i].isSpace() || line[i] == u',';
+    const bool separator = i == line.size() || isSeparator(line[i]);
     if (separator && start >= 0) {
       words.append({line.sliced(start, i - start), std::nullopt});
+      if (firstOnly) break;
       start = -1;
     } else if (!separator && start < 0) {
       start = i;
     }
   }
   return words;
+}
+
+QString invalidInstruction(QStringView word) {
+  return QStringLiteral("Invalid instruction: ") + word.toString();
 }
 
 // The names a bit operand accepts, as the message lists them: long tables
@@ -58,7 +74,7 @@ class LineParser {
     Words words = splitWords(line);
     if (words.isEmpty()) return std::optional<Instr>();
     info_ = Instructions::getInstrInfo(words.front().text);
-    if (!info_) return zuvi::err(QStringLiteral("Invalid instruction: ") + words.front().text.toString());
+    if (!info_) return zuvi::err(invalidInstruction(words.front().text));
     words.erase(words.begin());
 
     const OprandNaming naming = oprandNaming(info_->opcode);
@@ -70,7 +86,7 @@ class LineParser {
     if (naming == OprandNaming::key || naming == OprandNaming::media)
       resolveLeadingNames(words, oprandNameTable(naming));
 
-    QList<qint64> values;
+    Oprands values;
     const qsizetype count = std::min(words.size(), info_->oprandTypes.size());
     for (qsizetype i = 0; i < count; ++i) {
       auto value = convert(words[i], info_->oprandTypes[i], int(i));
@@ -124,9 +140,9 @@ class LineParser {
     }
     std::optional<qint64> value = word.named ? word.named : parseOprandNumber(word.text);
     if (!value && labels_) {
-      const auto label = labels_->constFind(word.text.toString());
-      if (label != labels_->cend()) {
-        const int target = label->address;
+      const auto label = labels_->find(word.text);
+      if (label != labels_->end()) {
+        const int target = label->second.address;
         if (isTargetOprand(index)) {
           if (!BoundaryInstrs::canReach(info_->opcode, pc_, target))
             return zuvi::err(QStringLiteral("This jmp instr can't reach the destination address"));
@@ -156,6 +172,14 @@ class LineParser {
 };
 
 }  // namespace
+
+zuvi::Result<const InstrInfo*, QString> Instr::infoOf(QStringView line) {
+  const Words words = splitWords(line, true);
+  if (words.isEmpty()) return static_cast<const InstrInfo*>(nullptr);
+  const InstrInfo* info = Instructions::getInstrInfo(words.front().text);
+  if (!info) return zuvi::err(invalidInstruction(words.front().text));
+  return info;
+}
 
 Instr::ParseResult Instr::fromString(QStringView line, bool allowInvalidOprands,
                                      const Labels* labels, int pc) {

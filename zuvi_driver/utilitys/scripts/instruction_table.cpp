@@ -7,6 +7,7 @@ namespace {
 
 using T = OprandType;
 
+// clang-format off
 const InstrRow kRows[] = {
     {0x00, "END", {},
      "程序结束\n"},
@@ -309,6 +310,7 @@ const InstrRow kRows[] = {
     {0xFF, "EXIT", {},
      "exit();\n退出脚本"},
 };
+// clang-format on
 
 }  // namespace
 

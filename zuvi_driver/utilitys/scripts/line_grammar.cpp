@@ -46,7 +46,9 @@ class QuotedBytes {
 
   bool addCharacter(QChar c) {
     switch (type_) {
-      case AssemblyDefineBytesType::gbk: pendingGbk_ += c; return true;
+      case AssemblyDefineBytesType::gbk:
+        pendingGbk_ += c;
+        return true;
       case AssemblyDefineBytesType::utf16:
         bytes_ += char(c.unicode() & 0xFF);
         bytes_ += char(c.unicode() >> 8);
@@ -57,7 +59,8 @@ class QuotedBytes {
           return true;
         }
         return false;
-      case AssemblyDefineBytesType::hex: break;
+      case AssemblyDefineBytesType::hex:
+        break;
     }
     return false;
   }
@@ -123,10 +126,18 @@ std::optional<QByteArray> readNumberList(QStringView rest) {
   return bytes;
 }
 
+bool holdsTabOrComment(QStringView line) {
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u'\t' || line[i] == u';') return true;
+    if (line[i] == u'/' && i + 1 < line.size() && line[i + 1] == u'/') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString Assembler::_preprocessLine(const QString& line) {
-  if (!line.contains(u'\t') && !line.contains(u';') && !line.contains(u"//")) return line;
+  if (!holdsTabOrComment(line)) return line;
   QString out;
   out.reserve(line.size());
   bool escape = false;
@@ -168,8 +179,8 @@ std::optional<Assembler::LabelOrDb> Assembler::_parseLabelOrDb(int lineIndex, QS
   AssemblyDefineBytesType type = AssemblyDefineBytesType::hex;
   if (const auto form = quotedForm(rest)) {
     type = form->type;
-    const QStringView content = rest.sliced(form->prefixLength,
-                                            rest.size() - form->prefixLength - 1);
+    const QStringView content =
+        rest.sliced(form->prefixLength, rest.size() - form->prefixLength - 1);
     if (scriptTraceEnabled()) scriptTrace(QStringLiteral("str: ") + content.toString());
     bytes = readQuoted(content, type);
   } else {

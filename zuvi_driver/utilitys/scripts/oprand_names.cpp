@@ -29,11 +29,16 @@ OprandNaming oprandNaming(int opcode) {
 
 const HidNameTable& oprandNameTable(OprandNaming naming) {
   switch (naming) {
-    case OprandNaming::key: return HIDKeys::keys();
-    case OprandNaming::media: return HIDKeys::media();
-    case OprandNaming::modifierBits: return HIDKeys::modifiers();
-    case OprandNaming::mouseBits: return HIDKeys::mouse();
-    case OprandNaming::none: break;
+    case OprandNaming::key:
+      return HIDKeys::keys();
+    case OprandNaming::media:
+      return HIDKeys::media();
+    case OprandNaming::modifierBits:
+      return HIDKeys::modifiers();
+    case OprandNaming::mouseBits:
+      return HIDKeys::mouse();
+    case OprandNaming::none:
+      break;
   }
   Q_UNREACHABLE();
   return HIDKeys::mouse();

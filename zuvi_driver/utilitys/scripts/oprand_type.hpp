@@ -2,9 +2,10 @@
 // Operand encodings of the device script language. The enumerator's index is
 // the encoding's number in every codec.
 #include <QString>
+#include <QVarLengthArray>
 
 enum class OprandType : quint8 {
-  reg,    // one byte: a register id
+  reg,  // one byte: a register id
   u8,
   i8,
   u16le,
@@ -16,6 +17,9 @@ enum class OprandType : quint8 {
   i32le,
   i32be,
 };
+
+// The operand values of one instruction (at most three; kept inline).
+using Oprands = QVarLengthArray<qint64, 3>;
 
 struct OprandTypeInfo {
   const char* name;

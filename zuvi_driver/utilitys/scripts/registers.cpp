@@ -10,16 +10,18 @@
 namespace {
 
 // Ids 0 to 31, in id order.
+// clang-format off
 constexpr const char* kFirstRegisters[] = {
-    "V0",          "V1",          "V2",           "V3",
-    "R0",          "R1",          "R2",           "R3",
-    "*DPTR",       "DPTR",        "KEY_IO",       "*R0",
-    "*R1",         "*R2",         "*R3",          "ZERO",
-    "A",           "B",           "SYS_TIME_MS",  "SYS_TIME_S",
-    "SYS_KB_LED",  "SYS_KEY_COUNT", "SYS_KEY_LAY", "SCRIPT_ADDR",
-    "RANDOM",      "SYS_BLE_NUM", "SYS_VOLUME",   "SELECTED_LED",
-    "SELECTED_LED_COL", "ALL_LED_COL", "CFG_ADDR", "HE_KEY_LV",
+    "V0",                "V1",                "V2",                "V3",  // 0-3
+    "R0",                "R1",                "R2",                "R3",  // 4-7
+    "*DPTR",             "DPTR",              "KEY_IO",            "*R0",  // 8-11
+    "*R1",               "*R2",               "*R3",               "ZERO",  // 12-15
+    "A",                 "B",                 "SYS_TIME_MS",       "SYS_TIME_S",  // 16-19
+    "SYS_KB_LED",        "SYS_KEY_COUNT",     "SYS_KEY_LAY",       "SCRIPT_ADDR",  // 20-23
+    "RANDOM",            "SYS_BLE_NUM",       "SYS_VOLUME",        "SELECTED_LED",  // 24-27
+    "SELECTED_LED_COL",  "ALL_LED_COL",       "CFG_ADDR",          "HE_KEY_LV",  // 28-31
 };
+// clang-format on
 
 // Numbered families after id 31: name = prefix + n + suffix,
 // id = firstId + n - firstN.
@@ -41,9 +43,9 @@ constexpr RegisterRun kGlobals{"GL_", 0, 31, "", 128};
 
 void appendRun(QList<RegisterInfo>& regs, const RegisterRun& run) {
   for (int n = run.firstN; n <= run.lastN; ++n) {
-    regs.append({QString::fromLatin1(run.prefix) + QString::number(n) +
-                     QString::fromLatin1(run.suffix),
-                 run.firstId + n - run.firstN});
+    regs.append(
+        {QString::fromLatin1(run.prefix) + QString::number(n) + QString::fromLatin1(run.suffix),
+         run.firstId + n - run.firstN});
   }
 }
 

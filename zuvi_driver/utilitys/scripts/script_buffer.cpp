@@ -18,6 +18,7 @@ zuvi::Result<QByteArray, QString> ScriptBuffer::layout(const QList<Instr>& instr
                                                        const QList<QByteArray>& blocks,
                                                        int bufferLength) {
   QByteArray code;
+  code.reserve(instrs.size() * 6);
   for (const Instr& instr : instrs) {
     const auto bytes = instr.toBytes();
     if (!bytes) return zuvi::err(QStringLiteral("Fail to save at instr: ") + instr.toString());
