@@ -161,6 +161,26 @@ TEST(InstrFromString, JumpOperandsAreCheckedForRangeAndReach) {
                  &labels, pc);
 }
 
+TEST(InstrInfoOf, SizesLikeTheLenientParse) {
+  const QStringList lines = {"",           "; x",         " , ",          "NOP 1 2 3",
+                             "mov8",       "MOV8 R0 999", "Foo bar",      "foo;NOP",
+                             ".x:",        "JMP nowhere", "PRESS_SK bad", "\tmov32 , a 1 // c",
+                             "SJMP 1000",  "movsx8B",     "NOP//x",       "EXIT_IF_RELEASE"};
+  for (const QString& line : lines) {
+    const auto lenient = Instr::fromString(line, true);
+    const auto info = Instr::infoOf(line);
+    ASSERT_EQ(bool(lenient), bool(info)) << line.toStdString();
+    if (!lenient) {
+      EXPECT_EQ(info.error(), lenient.error());
+      continue;
+    }
+    ASSERT_EQ(bool(*lenient), *info != nullptr) << line.toStdString();
+    if (*lenient) {
+      EXPECT_EQ((*lenient)->length(), (*info)->length) << line.toStdString();
+    }
+  }
+}
+
 TEST(InstrToString, OperandForms) {
   const auto make = [](int opcode, Oprands oprands, int address = 0) {
     return Instr(*Instructions::getInstrInfoByOpcode(opcode), std::move(oprands), address);

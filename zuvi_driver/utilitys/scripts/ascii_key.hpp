@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class AsciiKey {
  public:
@@ -26,10 +27,31 @@ class AsciiKey {
 // Nothing for a word that is not ASCII or longer than the capacity: no name of
 // the language is.
 std::optional<AsciiKey> asciiKey(QStringView text, bool upperCase);
-inline std::optional<AsciiKey> upperAsciiKey(QStringView text) { return asciiKey(text, true); }
-inline std::optional<AsciiKey> exactAsciiKey(QStringView text) { return asciiKey(text, false); }
 
 struct AsciiKeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+// Names of a table -> values, looked up by QStringView without allocating.
+template <typename T>
+class AsciiNameIndex {
+ public:
+  explicit AsciiNameIndex(bool ignoreCase) : ignoreCase_(ignoreCase) {}
+
+  void insert(QStringView name, T value) {
+    if (const auto key = asciiKey(name, ignoreCase_)) map_.emplace(key->value(), value);
+  }
+
+  // Null when no name matches.
+  const T* find(QStringView name) const {
+    const auto key = asciiKey(name, ignoreCase_);
+    if (!key) return nullptr;
+    const auto found = map_.find(key->view());
+    return found == map_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  bool ignoreCase_;
+  std::unordered_map<std::string, T, AsciiKeyHash, std::equal_to<>> map_;
 };

@@ -196,8 +196,8 @@ constexpr HidNameRow kModifiers[] = {
 HidNameTable::HidNameTable(std::span<const HidNameRow> rows) {
   for (const HidNameRow& row : rows) {
     byValue_.emplace(row.value, entries_.size());
-    byName_.emplace(row.name, row.value);
     entries_.append({row.value, QString::fromLatin1(row.name)});
+    byName_.insert(entries_.back().name, row.value);
   }
 }
 
@@ -208,11 +208,9 @@ std::optional<QString> HidNameTable::name(int value) const {
 }
 
 std::optional<int> HidNameTable::value(QStringView name) const {
-  const auto key = exactAsciiKey(name);
-  if (!key) return std::nullopt;
-  const auto found = byName_.find(key->view());
-  if (found == byName_.end()) return std::nullopt;
-  return found->second;
+  const int* found = byName_.find(name);
+  if (!found) return std::nullopt;
+  return *found;
 }
 
 const HidNameTable& HIDKeys::keys() {

@@ -7,7 +7,6 @@
 #include <QStringView>
 #include <optional>
 #include <span>
-#include <string>
 #include <unordered_map>
 
 #include "utilitys/scripts/ascii_key.hpp"
@@ -32,7 +31,7 @@ class HidNameTable {
  private:
   QList<HidName> entries_;
   std::unordered_map<int, qsizetype> byValue_;
-  std::unordered_map<std::string, int, AsciiKeyHash, std::equal_to<>> byName_;
+  AsciiNameIndex<int> byName_{false};
 };
 
 class HIDKeys {

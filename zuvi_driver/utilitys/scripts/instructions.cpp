@@ -1,9 +1,6 @@
 #include "utilitys/scripts/instructions.hpp"
 
 #include <array>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "utilitys/scripts/ascii_key.hpp"
 #include "utilitys/scripts/boundary_instrs.hpp"
@@ -15,7 +12,7 @@ struct Tables {
   QList<InstrInfo> instrs;
   QHash<int, QString> descs;
   std::array<const InstrInfo*, 256> byOpcode{};
-  std::unordered_map<std::string, const InstrInfo*, AsciiKeyHash, std::equal_to<>> byMnemonic;
+  AsciiNameIndex<const InstrInfo*> byMnemonic{true};
 
   Tables() {
     const auto rows = instructionRows();
@@ -32,7 +29,7 @@ struct Tables {
     // Pointers into the list are taken once it no longer grows.
     for (const InstrInfo& info : instrs) {
       byOpcode[std::size_t(info.opcode)] = &info;
-      byMnemonic.emplace(upperAsciiKey(info.mnemonic)->value(), &info);
+      byMnemonic.insert(info.mnemonic, &info);
     }
   }
 };
@@ -51,11 +48,8 @@ const QList<InstrInfo>& Instructions::instrs() { return tables().instrs; }
 const QHash<int, QString>& Instructions::instrDescs() { return tables().descs; }
 
 const InstrInfo* Instructions::getInstrInfo(QStringView mnemonic) {
-  const auto key = upperAsciiKey(mnemonic);
-  if (!key) return nullptr;
-  const auto& map = tables().byMnemonic;
-  const auto found = map.find(key->view());
-  return found == map.end() ? nullptr : found->second;
+  const auto found = tables().byMnemonic.find(mnemonic);
+  return found ? *found : nullptr;
 }
 
 const InstrInfo* Instructions::getInstrInfoByOpcode(int opcode) {

@@ -1,8 +1,6 @@
 #include "utilitys/scripts/registers.hpp"
 
 #include <array>
-#include <string>
-#include <unordered_map>
 
 #include "utilitys/scripts/ascii_key.hpp"
 #include "utilitys/scripts/script_trace.hpp"
@@ -52,7 +50,7 @@ void appendRun(QList<RegisterInfo>& regs, const RegisterRun& run) {
 struct Tables {
   QList<RegisterInfo> regs;
   std::array<const RegisterInfo*, 256> byId{};
-  std::unordered_map<std::string, const RegisterInfo*, AsciiKeyHash, std::equal_to<>> byName;
+  AsciiNameIndex<const RegisterInfo*> byName{true};
 
   Tables() {
     int id = 0;
@@ -62,7 +60,7 @@ struct Tables {
     appendRun(regs, kGlobals);
     for (const RegisterInfo& info : regs) {
       byId[std::size_t(info.id)] = &info;
-      byName.emplace(upperAsciiKey(info.name)->value(), &info);
+      byName.insert(info.name, &info);
     }
   }
 };
@@ -78,11 +76,8 @@ const QList<RegisterInfo>& Registers::regs() { return tables().regs; }
 
 const RegisterInfo* Registers::getRegisterInfo(QStringView name) {
   if (scriptTraceEnabled()) scriptTrace(QStringLiteral("getRegisterInfo ") + name.toString());
-  const auto key = upperAsciiKey(name);
-  if (!key) return nullptr;
-  const auto& map = tables().byName;
-  const auto found = map.find(key->view());
-  return found == map.end() ? nullptr : found->second;
+  const auto found = tables().byName.find(name);
+  return found ? *found : nullptr;
 }
 
 const RegisterInfo* Registers::getRegisterInfoById(int id) {
