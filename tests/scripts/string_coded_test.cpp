@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "script_test_support.hpp"
+#include "utilitys/scripts/assmbler.hpp"
 
 namespace {
 
@@ -50,6 +53,23 @@ TEST(StringCoded, GbkEncoding) {
   QString escaped;
   escapeBytes(escaped, bytesOf({0x00, 0xAB, 0x5C}));
   EXPECT_EQ(escaped, QStringLiteral("\\00\\AB\\5C"));
+}
+
+// Shown between the quotes of a data line, any bytes read back as themselves.
+TEST(StringCoded, DisplayedBlocksAssembleBackIntoTheirBytes) {
+  QRandomGenerator random(99);
+  for (int round = 0; round < 500; ++round) {
+    QByteArray bytes(qsizetype(random.bounded(40)), '\0');
+    for (char& byte : bytes) byte = char(random.bounded(256));
+    if (round % 3 == 0) bytes += bytesOf({0xC4, 0xE3, 0x5C, 0x00, 0x22, 0x00, 0x0A, 0x00});
+    const QString gbk = ".b: \"" + decodeGbkWithValidation(bytes) + "\" ; shown as GBK";
+    const QString utf16 = ".b: u\"" + decodeUtf16leWithValidation(bytes) + "\" // as UTF-16";
+    for (const QString& line : {gbk, utf16}) {
+      const AssembleResult result = Assembler::assemble({line}, 1024);
+      ASSERT_EQ(result.dbs.size(), 1) << line.toStdString();
+      EXPECT_EQ(result.dbs.front().bytes, bytes) << line.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ namespace {
 
 enum class LineKind { skipped, instruction, label, data };
 
+const QString kJumpIntoInstruction =
+    QStringLiteral("Jump to an invalid address(middle of an instruction)");
+const QString kJumpOutOfRange = QStringLiteral("Jump to an invalid address(out of range)");
+
 struct LineInfo {
   LineKind kind = LineKind::skipped;
   QString text;  // preprocessed
@@ -135,7 +139,7 @@ class AssemblyRun {
     }
     const int lineAtTarget = target < 0 ? -1 : lineAt(int(target));
     if (lineAtTarget < 0) {
-      addMessage(line, QStringLiteral("Jump to an invalid address(middle of an instruction)"));
+      addMessage(line, kJumpIntoInstruction);
       return;
     }
     result_.jumps.append({line, firstLabelLineAt_.value(int(target), lineAtTarget)});
@@ -147,8 +151,7 @@ class AssemblyRun {
       const auto [target, jumpLine] = pendingJumps_.top();
       pendingJumps_.pop();
       if (target < address)
-        addMessage(jumpLine,
-                   QStringLiteral("Jump to an invalid address(middle of an instruction)"));
+        addMessage(jumpLine, kJumpIntoInstruction);
       else
         result_.jumps.append({jumpLine, line});
     }
@@ -165,7 +168,7 @@ class AssemblyRun {
         if (lastLine >= 0 && result_.lineIndex2AsmAddr[lastLine] == endAddress)
           result_.jumps.append({jumpLine, lastLine});
       } else {
-        addMessage(jumpLine, QStringLiteral("Jump to an invalid address(out of range)"));
+        addMessage(jumpLine, kJumpOutOfRange);
       }
     }
   }
