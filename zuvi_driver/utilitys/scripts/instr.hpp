@@ -2,7 +2,6 @@
 // One instruction of the device script language, with its text form (one
 // line of script text) and its byte form.
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
