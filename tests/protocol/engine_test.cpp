@@ -14,6 +14,7 @@ using api::zuvi_device::device::Record;
 using api::zuvi_device::structures::StringContent;
 using byte_converter = api::zuvi_device::byte_converter::RwBytes;
 using namespace std::chrono_literals;
+namespace runtime = zuvi::runtime;
 
 constexpr auto kReplyLimit = 500ms;
 
@@ -115,6 +116,19 @@ TEST_F(Engine, SilenceEndsInAnAbsentResultAndLeavesNoTrace) {
   EXPECT_TRUE(log.wait_for("Request with header: No response from device"));
   pad.firmware->on(0x10, [](const FirmwareRequest&) { return FirmwareReply{0, {7}}; });
   EXPECT_EQ(bytes_of(*ask(0x10, 0)), Bytes{7});
+}
+
+TEST_F(Engine, ASilentDeviceNeverHoldsUpAnother) {
+  auto other = plug_and_attach(*backend, device_with("E4", protocol_descriptor()));
+  other.firmware->on(0x10, [](const FirmwareRequest&) { return FirmwareReply{0, {9}}; });
+  pad.firmware->on(0x10, [](const FirmwareRequest&) { return std::nullopt; });
+  std::vector<runtime::Task<std::optional<Record>>> stuck;
+  for (int i = 0; i < 32; ++i)
+    stuck.push_back(pad.device.request(0x22, 0x13, 0x10, static_cast<std::uint8_t>(i), bytes({})));
+  auto answer = other.device.request(0x22, 0x13, 0x10, 0, bytes({})).wait_for(kReplyLimit / 2);
+  ASSERT_TRUE(answer);  // answered while all 32 requests to the silent device still wait
+  EXPECT_EQ(bytes_of(**answer), Bytes{9});
+  for (auto& t : stuck) EXPECT_FALSE(t.get());
 }
 
 TEST_F(Engine, DuplicatedAndCorruptedRepliesAreNotTakenForLaterOnes) {
