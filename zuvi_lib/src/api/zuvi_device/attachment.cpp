@@ -52,13 +52,9 @@ void attach(u128 uuid) {
     std::lock_guard lock(t.status_mutex);
     t.status[uuid] = std::make_shared<StatusEntry>();
   }
-  {
-    std::lock_guard lock(t.codecs_mutex);
-    t.codecs[uuid] = std::make_shared<report_codec::ReportDecoder>(
-        uuid, [](u128 id, report_codec::Bytes body) {
-          device_status::on_broadcast_arrived(id, RwBytes::new_(std::move(body)));
-        });
-  }
+  // The report listener goes in before the decoder: a device counts as
+  // attached once its decoder is there, and from then on no reply to a
+  // request may be lost for want of a listener.
   remove_report_listener(uuid);  // never two listeners for one device
   auto listener = utility::create_safe_callback_u128_vecu8([](u128 id, report_codec::Bytes report) {
     on_report_arrived(id, std::move(report));
@@ -67,8 +63,15 @@ void attach(u128 uuid) {
   debug_log("Adding report listener for device " + uuid_string(uuid));
   auto added = hid::hid_api::HidDevice{uuid}.add_report_listener(listener).get();
   if (!added) debug_log("Failed to add report listener: " + added.error().debug_string());
-  std::lock_guard lock(t.report_callbacks_mutex);
-  t.report_callbacks.insert_or_assign(uuid, listener);
+  {
+    std::lock_guard lock(t.report_callbacks_mutex);
+    t.report_callbacks.insert_or_assign(uuid, listener);
+  }
+  std::lock_guard lock(t.codecs_mutex);
+  t.codecs[uuid] = std::make_shared<report_codec::ReportDecoder>(
+      uuid, [](u128 id, report_codec::Bytes body) {
+        device_status::on_broadcast_arrived(id, RwBytes::new_(std::move(body)));
+      });
 }
 
 void detach(u128 uuid) {
