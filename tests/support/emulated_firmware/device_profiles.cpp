@@ -245,7 +245,6 @@ Bytes text_bytes(std::uint8_t encoding, const std::string& text) {
 // given (encoding, text) pairs, the rest are empty UTF-8 texts.
 RecordTable text_table(std::size_t count, const std::vector<std::pair<std::uint8_t, std::string>>& texts) {
   RecordTable table;
-  table.texts = true;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t encoding = i < texts.size() ? texts[i].first : kUtf8;
     Bytes area = i < texts.size() ? text_bytes(encoding, texts[i].second) : Bytes{};
@@ -258,11 +257,11 @@ RecordTable text_table(std::size_t count, const std::vector<std::pair<std::uint8
 
 RecordTable device_name(const std::string& name) {
   RecordTable table;
-  table.texts = true;
   Bytes field = utf16_of(name);
   field.resize(kNameField, 0);
   table.records.push_back(std::move(field));
   table.encodings.push_back(kUtf16);
+  table.encoding_in_request = false;
   return table;
 }
 
@@ -358,7 +357,7 @@ DeviceProfile lcd_device() {
   p.tables[fw_cmd::kKeys] = key_table(9, 3, p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(9, 3, p.fn_layers);
   p.tables[fw_cmd::kTouch] = touch_keys(3);
-  // Level-byte coded: 100 is 1.0 mm, 150 is 2.0 mm.
+  // Level-byte coded: byte 150 stands for level 200, byte 100 for 100.
   p.tables[fw_cmd::kAnalogV1] = analog_table(6, false, {150, 100, 10, 200, 20, 20});
   p.tables[fw_cmd::kPasswords] = text_table(2, {});
   p.tables[fw_cmd::kTexts] =

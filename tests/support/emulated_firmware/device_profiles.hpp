@@ -64,10 +64,14 @@ struct RecordTable {
   std::vector<Bytes> records;  // each has the length the firmware stores
   bool writable = true;
   bool persistent = true;  // part of the configuration that save_all stores
-  // Text records: a write carries its encoding in the request status (2, 3
-  // or 4) and may be shorter than the text area, which is zero-filled.
-  bool texts = false;
-  std::vector<std::uint8_t> encodings;  // per text record
+  // Text records: each has an encoding (2 GB18030, 3 UTF-16LE, 4 UTF-8),
+  // answered as the reply status (0 for UTF-8). A write may be shorter than
+  // the text area, which is zero-filled.
+  std::vector<std::uint8_t> encodings;  // empty for byte records
+  // Whether a text write brings its encoding in the request status; if not,
+  // the text keeps its encoding (the device name is always UTF-16LE).
+  bool encoding_in_request = true;
+  bool texts() const { return !encodings.empty(); }
 };
 
 struct DeviceProfile {

@@ -47,7 +47,7 @@ Bytes password_of(const Bytes& content) {
 
 // A UTF-8 text is answered with status 0; the other encodings are the status.
 std::uint8_t reply_status(const RecordTable& table, std::uint8_t index) {
-  if (!table.texts) return status::kDone;
+  if (!table.texts()) return status::kDone;
   std::uint8_t encoding = table.encodings.at(index);
   return encoding == kUtf8 ? status::kDone : encoding;
 }
@@ -224,8 +224,8 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
 FirmwareReply FirmwareModel::store(RecordTable& table, std::uint8_t index, const FirmwareRequest& request) {
   if (!table.writable) return refuse(status::kReadOnly);
   Bytes& record = table.records[index];
-  if (table.texts) {
-    const std::uint8_t encoding = request.status;
+  if (table.texts()) {
+    const std::uint8_t encoding = table.encoding_in_request ? request.status : table.encodings[index];
     if (encoding != 2 && encoding != 3 && encoding != kUtf8) return refuse(status::kMismatch);
     if (request.payload.size() > record.size()) return refuse(status::kTooLong);
     std::fill(record.begin(), record.end(), 0);
