@@ -1,5 +1,5 @@
-// Keys and analog keys: the per-key lists as the firmware holds them, the
-// version-2 view of devices that speak version 1 only, and the Hall readings.
+// Analog keys and Hall readings: writes to every key at once, the version-2
+// view of devices that speak version 1 only, and the Hall-sensor queries.
 #include <functional>
 
 #include "device_operations/product_fixture.hpp"
@@ -10,28 +10,6 @@ namespace {
 using namespace api::zuvi_device::structures;
 
 class KeyOperations : public ProductTest {};
-
-template <typename R>
-void expect_list_is_table(const std::vector<R>& list, const FirmwareModel& model, std::uint8_t cmd) {
-  ASSERT_EQ(list.size(), model.record_count(cmd));
-  for (std::size_t i = 0; i < list.size(); ++i)
-    EXPECT_EQ(list[i].into_vec(), model.record(cmd, static_cast<std::uint8_t>(i))) << "index " << i;
-}
-
-TEST_F(KeyOperations, ListsHoldEveryKeyAtItsIndex) {
-  Product& board = product(analog_keyboard);
-  Product& screen = product(lcd_device);
-  expect_list_is_table(board.device().get_key_infos().get(), *board.model, fw_cmd::kKeys);
-  expect_list_is_table(board.device().get_advanced_keys().get(), *board.model, fw_cmd::kAdvancedKeys);
-  expect_list_is_table(board.device().get_analog_key_infos2(std::nullopt).get(), *board.model, fw_cmd::kAnalogV2);
-  expect_list_is_table(screen.device().get_touch_sensitivitys().get(), *screen.model, fw_cmd::kTouch);
-  expect_list_is_table(screen.device().get_analog_key_infos().get(), *screen.model, fw_cmd::kAnalogV1);
-
-  auto keys = board.device().get_key_infos().get();
-  EXPECT_EQ(keys[67].key_fn().size(), 4u);  // one binding per function layer
-  EXPECT_EQ(keys[67].key_fn()[0].key_mode(), 128);
-  EXPECT_EQ(board.device().get_advanced_keys().get()[0].mode(), 2);
-}
 
 TEST_F(KeyOperations, AnAnalogWriteToIndex255ReachesEveryKey) {
   Product& p = product(analog_keyboard);

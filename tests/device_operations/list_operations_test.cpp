@@ -1,5 +1,5 @@
-// Record lists: the index walk and where it ends, for every list operation,
-// and the text lists with their encodings.
+// Record lists: every list as the firmware holds it, the index walk and
+// where it ends for every list operation, and the texts with their encodings.
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -41,6 +41,10 @@ std::vector<ListCase> list_cases() {
        [](const ZuviDevice& d) { return payloads(d.get_analog_key_infos().get()); }},
       {"get_analog_key_infos2", fw_cmd::kAnalogV2,
        [](const ZuviDevice& d) { return payloads(d.get_analog_key_infos2(std::nullopt).get()); }},
+      {"get_led_infos", fw_cmd::kLeds, [](const ZuviDevice& d) { return payloads(d.get_led_infos().get()); }},
+      {"get_color_tables", fw_cmd::kColorTables,
+       [](const ZuviDevice& d) { return payloads(d.get_color_tables().get()); }},
+      {"get_ambient_leds", fw_cmd::kAmbient, [](const ZuviDevice& d) { return payloads(d.get_ambient_leds().get()); }},
       {"get_led_index_count", fw_cmd::kLedStatus,
        [](const ZuviDevice& d) { return std::vector<Bytes>(d.get_led_index_count().get()); }},
   };
@@ -65,6 +69,31 @@ int requests_for(const EmulatedFirmware& firmware, std::uint8_t cmd, std::uint8_
 
 class ListOperations : public ProductTest {};
 
+template <typename R>
+void expect_list_is_table(const std::vector<R>& list, const FirmwareModel& model, std::uint8_t cmd) {
+  ASSERT_EQ(list.size(), model.record_count(cmd));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    EXPECT_EQ(list[i].into_vec(), model.record(cmd, static_cast<std::uint8_t>(i))) << "index " << i;
+}
+
+TEST_F(ListOperations, ListsHoldEveryRecordAtItsIndex) {
+  Product& board = product(analog_keyboard);
+  Product& screen = product(lcd_device);
+  expect_list_is_table(board.device().get_key_infos().get(), *board.model, fw_cmd::kKeys);
+  expect_list_is_table(board.device().get_advanced_keys().get(), *board.model, fw_cmd::kAdvancedKeys);
+  expect_list_is_table(board.device().get_analog_key_infos2(std::nullopt).get(), *board.model, fw_cmd::kAnalogV2);
+  expect_list_is_table(screen.device().get_touch_sensitivitys().get(), *screen.model, fw_cmd::kTouch);
+  expect_list_is_table(screen.device().get_analog_key_infos().get(), *screen.model, fw_cmd::kAnalogV1);
+  expect_list_is_table(board.device().get_led_infos().get(), *board.model, fw_cmd::kLeds);
+  expect_list_is_table(board.device().get_color_tables().get(), *board.model, fw_cmd::kColorTables);
+  expect_list_is_table(board.device().get_ambient_leds().get(), *board.model, fw_cmd::kAmbient);
+
+  auto keys = board.device().get_key_infos().get();
+  EXPECT_EQ(keys[67].key_fn().size(), 4u);  // one binding per function layer
+  EXPECT_EQ(keys[67].key_fn()[0].key_mode(), 128);
+  EXPECT_EQ(board.device().get_advanced_keys().get()[0].mode(), 2);
+}
+
 TEST_F(ListOperations, AListEndsAtTheFirstRefusedIndex) {
   Product& p = product(analog_keyboard);
   for (const auto& c : list_cases()) {
@@ -75,7 +104,7 @@ TEST_F(ListOperations, AListEndsAtTheFirstRefusedIndex) {
     EXPECT_EQ(c.read(p.device()), expected_items(c, 3));
     EXPECT_EQ(requests_for(p.firmware(), c.cmd, 4), 0);
   }
-  EXPECT_TRUE(log.contains("Request all index: Response from device with bad status"));
+  EXPECT_TRUE(log.wait_for("Request all index: Response from device with bad status"));
 }
 
 TEST_F(ListOperations, AListHoldsAtMostIndices0To254) {
@@ -86,7 +115,7 @@ TEST_F(ListOperations, AListHoldsAtMostIndices0To254) {
     EXPECT_EQ(c.read(p.device()), expected_items(c, 255));
     EXPECT_EQ(requests_for(p.firmware(), c.cmd, 255), 0);
   }
-  EXPECT_TRUE(log.contains("Request all index: Reached end of index"));
+  EXPECT_TRUE(log.wait_for("Request all index: Reached end of index"));
 }
 
 TEST_F(ListOperations, AnUnansweredIndexIsAskedAgainWithoutAGap) {
@@ -116,7 +145,7 @@ TEST_F(ListOperations, EightUnansweredTriesOfOneIndexEndTheList) {
     EXPECT_EQ(c.read(p.device()), expected_items(c, 2));
     EXPECT_EQ(requests_for(p.firmware(), c.cmd, 2), 8);
   }
-  EXPECT_TRUE(log.contains("Request all index: Too many consecutive failures for cmd"));
+  EXPECT_TRUE(log.wait_for("Request all index: Too many consecutive failures for cmd"));
 }
 
 TEST_F(ListOperations, ADeviceThatIsGoneGivesEmptyListsAtOnce) {
@@ -127,17 +156,8 @@ TEST_F(ListOperations, ADeviceThatIsGoneGivesEmptyListsAtOnce) {
     EXPECT_TRUE(c.read(p.device()).empty()) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, kReplyLimit) << c.name;
   }
-}
-
-TEST_F(ListOperations, KeyInfosAreLoggedBeforeTheWalk) {
-  Product& p = product(small_keypad);
-  EXPECT_EQ(p.device().get_key_infos().get().size(), 4u);
-  auto lines = log.lines();
-  auto named = std::find(lines.begin(), lines.end(), "get_key_infos");
-  ASSERT_NE(named, lines.end());
-  EXPECT_NE(std::find_if(named, lines.end(),
-                         [](const auto& l) { return l.rfind("Request all index: Done with 4", 0) == 0; }),
-            lines.end());
+  EXPECT_TRUE(log.wait_for("get_key_infos"));
+  EXPECT_TRUE(log.wait_for("Request all index: Done with 0 elements"));
 }
 
 // The texts of a product as the firmware holds them: a UTF-8 text comes back

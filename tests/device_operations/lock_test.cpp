@@ -2,6 +2,7 @@
 // locking and unlocking a device, and that no password byte is logged.
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "device_operations/product_fixture.hpp"
 
@@ -169,7 +170,8 @@ TEST_F(Lock, NoPasswordByteReachesTheLog) {
     call.run();
     p.restore_firmware();
   }
-  EXPECT_TRUE(log.contains("(payload withheld)"));
+  EXPECT_TRUE(log.wait_for("(payload withheld)"));
+  std::this_thread::sleep_for(200ms);  // log lines reach the sink on threads of their own
   // Past the first byte, which a corrupted reply changes.
   const std::string tail = password.substr(1);
   for (const auto& line : log.lines()) {

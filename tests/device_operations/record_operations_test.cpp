@@ -30,6 +30,14 @@ std::optional<Bytes> at(const std::vector<R>& list, std::size_t position) {
   return list[position].into_vec();
 }
 
+// A record read by the request engine itself, for records whose reads are
+// not operations of their own here.
+std::optional<Bytes> raw_read(const ZuviDevice& d, std::uint8_t cmd, std::uint8_t index) {
+  auto reply = d.request(d.get_report_id(), 0x13, cmd, index, RwBytes::new_({})).get();
+  if (!reply) return std::nullopt;
+  return std::get<RwBytes>(*reply).into_vec();
+}
+
 // Every record kind that a configuration page edits, each on a product that has it.
 std::vector<RecordCase> record_cases() {
   return {
@@ -58,6 +66,29 @@ std::vector<RecordCase> record_cases() {
        [](const ZuviDevice& d) { return bytes_of(d.get_analog_key_info2(5, std::nullopt).get()); },
        [](const ZuviDevice& d, Bytes b) {
          return bytes_of(d.set_analog_key_info2(5, record_of<AnalogKeyInfo2>(b), std::nullopt).get());
+       }},
+      {"option bytes", small_keypad, fw_cmd::kOptions, 0,
+       [](const ZuviDevice& d) { return bytes_of(d.get_optional_bytes().get()); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_optional_bytes(record_of<OptionalBytes>(b)).get()); }},
+      {"RF settings", analog_keyboard, fw_cmd::kRf, 0,
+       [](const ZuviDevice& d) { return bytes_of(d.get_rf_config().get()); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_rf_config(record_of<RFConfig>(b)).get()); }},
+      {"LED", analog_keyboard, fw_cmd::kLeds, 10,
+       [](const ZuviDevice& d) { return at(d.get_led_infos().get(), 10); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_led_info(10, record_of<LEDInfo>(b)).get()); }},
+      {"LED effect", lcd_device, fw_cmd::kLedEffect, 0,
+       [](const ZuviDevice& d) { return bytes_of(d.get_led_effect().get()); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_led_effect(record_of<LedEffect>(b)).get()); }},
+      {"ambient strip", analog_keyboard, fw_cmd::kAmbient, 1,
+       [](const ZuviDevice& d) { return bytes_of(d.get_ambient_led(1).get()); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_ambient_led(1, record_of<AmbientLED>(b)).get()); }},
+      {"colour table", small_keypad, fw_cmd::kColorTables, 1,
+       [](const ZuviDevice& d) { return at(d.get_color_tables().get(), 1); },
+       [](const ZuviDevice& d, Bytes b) { return bytes_of(d.set_color_table(1, record_of<ColorTable>(b)).get()); }},
+      {"LCD element", lcd_device, fw_cmd::kLcdMain, 1,
+       [](const ZuviDevice& d) { return raw_read(d, fw_cmd::kLcdMain, 1); },
+       [](const ZuviDevice& d, Bytes b) {
+         return bytes_of(d.set_lcd_draw_data(fw_cmd::kLcdMain, 1, record_of<LcdDrawData>(b)).get());
        }},
   };
 }
@@ -202,6 +233,23 @@ TEST_F(RecordOperations, SystemInformationTakesTheProfileSelection) {
   EXPECT_FALSE(p.device().set_system_info(*info).get());
 }
 
+TEST_F(RecordOperations, AnLcdElementGoesToTheLayerCommandGiven) {
+  Product& p = product(lcd_device);
+  auto element = record_of<LcdDrawData>(p.model->record(fw_cmd::kLcdSleep, 1));
+  element.site_x(-12);
+  for (std::uint8_t layer : {fw_cmd::kLcdBootup, fw_cmd::kLcdMain, fw_cmd::kLcdSleep}) {
+    SCOPED_TRACE(int(layer));
+    auto answer = p.device().set_lcd_draw_data(layer, 1, element).get();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->site_x(), -12);
+    EXPECT_EQ(p.firmware().received().back().cmd, layer);
+    EXPECT_EQ(p.model->record(layer, 1), element.into_vec());
+  }
+  // Any other command goes out as it is; this device does not know it.
+  EXPECT_FALSE(p.device().set_lcd_draw_data(0x24, 1, element).get());
+  EXPECT_EQ(p.firmware().received().back().cmd, 0x24);
+}
+
 // Every single-record operation, as a call that tells whether it delivered.
 using Operation = std::function<bool(const ZuviDevice&)>;
 struct OperationCase {
@@ -219,6 +267,12 @@ std::vector<OperationCase> keyboard_operations(const ZuviDevice& device) {
   auto analog = *device.get_analog_key_info2(0, std::nullopt).get();
   auto text = device.get_strings().get().at(0);
   auto led = *device.get_led_status(0).get();
+  auto options = *device.get_optional_bytes().get();
+  auto rf = *device.get_rf_config().get();
+  auto led_info = device.get_led_infos().get().at(0);
+  auto effect = *device.get_led_effect().get();
+  auto strip = *device.get_ambient_led(0).get();
+  auto table = device.get_color_tables().get().at(0);
   return {
       {"get_device_info", 0x00, [](const ZuviDevice& d) { return d.get_device_info().get().has_value(); }},
       {"set_device_info", 0x00, [=](const ZuviDevice& d) { return d.set_device_info(info).get().has_value(); }},
@@ -249,6 +303,17 @@ std::vector<OperationCase> keyboard_operations(const ZuviDevice& device) {
       {"set_key_phyical_status", 0x1E,
        [](const ZuviDevice& d) { return d.set_key_phyical_status({1}).get(); }},
       {"save_all", 0x0D, [](const ZuviDevice& d) { return d.save_all().get(); }},
+      {"get_optional_bytes", 0x03, [](const ZuviDevice& d) { return d.get_optional_bytes().get().has_value(); }},
+      {"set_optional_bytes", 0x03,
+       [=](const ZuviDevice& d) { return d.set_optional_bytes(options).get().has_value(); }},
+      {"get_rf_config", 0x04, [](const ZuviDevice& d) { return d.get_rf_config().get().has_value(); }},
+      {"set_rf_config", 0x04, [=](const ZuviDevice& d) { return d.set_rf_config(rf).get().has_value(); }},
+      {"set_led_info", 0x11, [=](const ZuviDevice& d) { return d.set_led_info(0, led_info).get().has_value(); }},
+      {"get_led_effect", 0x26, [](const ZuviDevice& d) { return d.get_led_effect().get().has_value(); }},
+      {"set_led_effect", 0x26, [=](const ZuviDevice& d) { return d.set_led_effect(effect).get().has_value(); }},
+      {"get_ambient_led", 0x2A, [](const ZuviDevice& d) { return d.get_ambient_led(0).get().has_value(); }},
+      {"set_ambient_led", 0x2A, [=](const ZuviDevice& d) { return d.set_ambient_led(0, strip).get().has_value(); }},
+      {"set_color_table", 0x12, [=](const ZuviDevice& d) { return d.set_color_table(0, table).get().has_value(); }},
   };
 }
 
@@ -259,7 +324,8 @@ TEST_F(RecordOperations, EveryOperationReportsARefusalSilenceOrAbsenceAsAFailure
     SCOPED_TRACE(op.name);
     EXPECT_TRUE(op.run(p.device()));
 
-    for (std::uint8_t refusal : {status::kIndexMissing, status::kReadOnly, status::kUnknownCommand}) {
+    for (std::uint8_t refusal :
+         {status::kIndexMissing, status::kLengthAnswer, status::kReadOnly, status::kUnknownCommand}) {
       p.firmware().on(op.cmd, [=](const FirmwareRequest& r) { return FirmwareReply{refusal, r.payload}; });
       EXPECT_FALSE(op.run(p.device())) << int(refusal);
     }
@@ -278,7 +344,7 @@ TEST_F(RecordOperations, EveryOperationReportsARefusalSilenceOrAbsenceAsAFailure
     EXPECT_FALSE(op.run(p.device())) << op.name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, kReplyLimit) << op.name;
   }
-  EXPECT_TRUE(log.contains("No codec found for device"));
+  EXPECT_TRUE(log.wait_for("No codec found for device"));
 }
 
 }  // namespace

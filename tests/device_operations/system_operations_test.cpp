@@ -131,7 +131,7 @@ TEST_F(SystemOperations, ACommandThatDidNotGoOutIsAFailure) {
     EXPECT_EQ(p.model->restarts(), 0);
     EXPECT_FALSE(p.model->in_bootloader());
   }
-  EXPECT_TRUE(log.contains("Request with header: Send report failed"));
+  EXPECT_TRUE(log.wait_for("Request with header: Send report failed"));
 }
 
 }  // namespace

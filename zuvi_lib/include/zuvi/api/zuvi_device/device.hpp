@@ -15,12 +15,19 @@
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device_status.hpp"
+#include "zuvi/api/zuvi_device/structures/ambient_led.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
 #include "zuvi/api/zuvi_device/structures/byte_array.hpp"
+#include "zuvi/api/zuvi_device/structures/color_table.hpp"
 #include "zuvi/api/zuvi_device/structures/device_info.hpp"
 #include "zuvi/api/zuvi_device/structures/gamepad_touch.hpp"
 #include "zuvi/api/zuvi_device/structures/hid_report_header.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
+#include "zuvi/api/zuvi_device/structures/lcd_draw_data.hpp"
+#include "zuvi/api/zuvi_device/structures/led_effect.hpp"
+#include "zuvi/api/zuvi_device/structures/led_info.hpp"
+#include "zuvi/api/zuvi_device/structures/optional_bytes.hpp"
+#include "zuvi/api/zuvi_device/structures/rf_config.hpp"
 #include "zuvi/api/zuvi_device/structures/string_content.hpp"
 #include "zuvi/runtime/task.hpp"
 #include "zuvi/u128.hpp"
@@ -29,13 +36,20 @@ namespace zuvi::api::zuvi_device::device {
 
 using byte_converter::RwBytes;
 using structures::AdvancedKeyBinding;
+using structures::AmbientLED;
 using structures::AnalogKeyInfo;
 using structures::AnalogKeyInfo2;
 using structures::ByteArray;
+using structures::ColorTable;
 using structures::DeviceInfo;
 using structures::GamePadCfg;
 using structures::HidReportHeader;
 using structures::KeyInfo;
+using structures::LcdDrawData;
+using structures::LedEffect;
+using structures::LEDInfo;
+using structures::OptionalBytes;
+using structures::RFConfig;
 using structures::StringContent;
 using structures::SystemInfo;
 using structures::TouchSensitivity;
@@ -110,6 +124,20 @@ struct ZuviDevice {
                                                             std::uint64_t length) const;
   runtime::Task<std::optional<SystemInfo>> get_system_info() const;
   runtime::Task<std::optional<SystemInfo>> set_system_info(SystemInfo record) const;
+  runtime::Task<std::optional<OptionalBytes>> get_optional_bytes() const;
+  runtime::Task<std::optional<OptionalBytes>> set_optional_bytes(OptionalBytes record) const;
+  runtime::Task<std::optional<RFConfig>> get_rf_config() const;
+  runtime::Task<std::optional<RFConfig>> set_rf_config(RFConfig record) const;
+  runtime::Task<std::optional<LEDInfo>> set_led_info(std::uint8_t index, LEDInfo record) const;
+  runtime::Task<std::optional<LedEffect>> get_led_effect() const;
+  runtime::Task<std::optional<LedEffect>> set_led_effect(LedEffect record) const;
+  runtime::Task<std::optional<AmbientLED>> get_ambient_led(std::uint8_t index) const;
+  runtime::Task<std::optional<AmbientLED>> set_ambient_led(std::uint8_t index, AmbientLED record) const;
+  runtime::Task<std::optional<ColorTable>> set_color_table(std::uint8_t index, ColorTable record) const;
+  // One element of an LCD screen layer; `layer_cmd` is the layer's command
+  // (0x21 boot-up, 0x22 main, 0x23 sleep) and is sent as it is.
+  runtime::Task<std::optional<LcdDrawData>> set_lcd_draw_data(std::uint8_t layer_cmd, std::uint8_t index,
+                                                              LcdDrawData record) const;
   // Texts are sent with their encoding byte; a reply's UTF-8 text (status 0)
   // comes back with encoding byte 4.
   runtime::Task<std::optional<StringContent>> set_password(std::uint8_t index,
@@ -125,6 +153,9 @@ struct ZuviDevice {
   runtime::Task<std::vector<StringContent>> get_passwords() const;
   runtime::Task<std::vector<StringContent>> get_strings() const;
   runtime::Task<std::vector<StringContent>> get_script_names() const;
+  runtime::Task<std::vector<LEDInfo>> get_led_infos() const;
+  runtime::Task<std::vector<ColorTable>> get_color_tables() const;
+  runtime::Task<std::vector<AmbientLED>> get_ambient_leds() const;
 
   // ---- Keys (operations/key_operations.cpp) ----
   runtime::Task<std::vector<KeyInfo>> get_key_infos() const;

@@ -24,4 +24,16 @@ runtime::Task<std::vector<StringContent>> ZuviDevice::get_script_names() const {
   return read_all_texts_async(uuid, cmd::kScriptName);
 }
 
+runtime::Task<std::vector<LEDInfo>> ZuviDevice::get_led_infos() const {
+  return read_all_async<LEDInfo>(uuid, cmd::kLedInfo);
+}
+
+runtime::Task<std::vector<ColorTable>> ZuviDevice::get_color_tables() const {
+  return read_all_async<ColorTable>(uuid, cmd::kColorTable);
+}
+
+runtime::Task<std::vector<AmbientLED>> ZuviDevice::get_ambient_leds() const {
+  return read_all_async<AmbientLED>(uuid, cmd::kAmbientLed);
+}
+
 }  // namespace zuvi::api::zuvi_device::device

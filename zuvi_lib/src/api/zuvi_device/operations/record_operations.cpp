@@ -1,5 +1,6 @@
 // Single-record reads and writes: device and system information, the device
-// name, the options, the lighting records and the stored texts.
+// name, the options and RF settings, the lighting records, LCD elements and
+// the stored texts.
 #include <algorithm>
 
 #include "api/zuvi_device/commands.hpp"
@@ -73,6 +74,54 @@ runtime::Task<std::optional<SystemInfo>> ZuviDevice::get_system_info() const {
 
 runtime::Task<std::optional<SystemInfo>> ZuviDevice::set_system_info(SystemInfo record) const {
   return write_async(uuid, cmd::kSystemInfo, 0, std::move(record));
+}
+
+runtime::Task<std::optional<OptionalBytes>> ZuviDevice::get_optional_bytes() const {
+  return read_async<OptionalBytes>(uuid, cmd::kOptionalBytes);
+}
+
+runtime::Task<std::optional<OptionalBytes>> ZuviDevice::set_optional_bytes(OptionalBytes record) const {
+  return write_async(uuid, cmd::kOptionalBytes, 0, std::move(record));
+}
+
+runtime::Task<std::optional<RFConfig>> ZuviDevice::get_rf_config() const {
+  return read_async<RFConfig>(uuid, cmd::kRfConfig);
+}
+
+runtime::Task<std::optional<RFConfig>> ZuviDevice::set_rf_config(RFConfig record) const {
+  return write_async(uuid, cmd::kRfConfig, 0, std::move(record));
+}
+
+runtime::Task<std::optional<LEDInfo>> ZuviDevice::set_led_info(std::uint8_t index, LEDInfo record) const {
+  return write_async(uuid, cmd::kLedInfo, index, std::move(record));
+}
+
+runtime::Task<std::optional<LedEffect>> ZuviDevice::get_led_effect() const {
+  return read_async<LedEffect>(uuid, cmd::kLedEffect);
+}
+
+runtime::Task<std::optional<LedEffect>> ZuviDevice::set_led_effect(LedEffect record) const {
+  return write_async(uuid, cmd::kLedEffect, 0, std::move(record));
+}
+
+runtime::Task<std::optional<AmbientLED>> ZuviDevice::get_ambient_led(std::uint8_t index) const {
+  return read_async<AmbientLED>(uuid, cmd::kAmbientLed, index);
+}
+
+runtime::Task<std::optional<AmbientLED>> ZuviDevice::set_ambient_led(std::uint8_t index,
+                                                                     AmbientLED record) const {
+  return write_async(uuid, cmd::kAmbientLed, index, std::move(record));
+}
+
+runtime::Task<std::optional<ColorTable>> ZuviDevice::set_color_table(std::uint8_t index,
+                                                                     ColorTable record) const {
+  return write_async(uuid, cmd::kColorTable, index, std::move(record));
+}
+
+runtime::Task<std::optional<LcdDrawData>> ZuviDevice::set_lcd_draw_data(std::uint8_t layer_cmd,
+                                                                        std::uint8_t index,
+                                                                        LcdDrawData record) const {
+  return write_async(uuid, layer_cmd, index, std::move(record));
 }
 
 namespace {
