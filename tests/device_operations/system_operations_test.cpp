@@ -110,7 +110,10 @@ TEST_F(SystemOperations, AnAnsweringDeviceDecidesTheOutcome) {
   }
 }
 
+// Each case loses its product; all are plugged in first, since a product
+// dropped after a failed write comes back under a new uuid.
 TEST_F(SystemOperations, ADeviceThatCannotBeReachedIsAFailure) {
+  for (const auto& op : kRestartOps) product(op.profile);
   for (const auto& op : kRestartOps) {
     SCOPED_TRACE(op.name);
     Product& p = product(op.profile);
@@ -123,6 +126,7 @@ TEST_F(SystemOperations, ADeviceThatCannotBeReachedIsAFailure) {
 }
 
 TEST_F(SystemOperations, ACommandThatDidNotGoOutIsAFailure) {
+  for (const auto& op : kRestartOps) product(op.profile);
   for (const auto& op : kRestartOps) {
     SCOPED_TRACE(op.name);
     Product& p = product(op.profile);
