@@ -38,6 +38,7 @@ inline constexpr std::uint8_t kDone = 0;
 inline constexpr std::uint8_t kIndexMissing = 16;
 inline constexpr std::uint8_t kLengthAnswer = 17;
 inline constexpr std::uint8_t kTooShort = 18;
+inline constexpr std::uint8_t kMismatch = 19;
 inline constexpr std::uint8_t kCrcError = 60;
 inline constexpr std::uint8_t kTooLong = 61;
 inline constexpr std::uint8_t kReadOnly = 62;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "api/zuvi_device/commands.hpp"
+
 namespace zuvi::api::zuvi_device::report_codec {
 
-namespace {
-constexpr std::uint8_t kCmdLock = 0x05;
-constexpr std::uint8_t kCmdPasswords = 0x16;
-}  // namespace
-
-bool is_secret_command(std::uint8_t cmd) { return cmd == kCmdLock || cmd == kCmdPasswords; }
+bool is_secret_command(std::uint8_t cmd) {
+  namespace cmd_id = device::cmd;
+  return cmd == cmd_id::kLock || cmd == cmd_id::kUnlock || cmd == cmd_id::kPassword;
+}
 
 std::size_t chunk_size(std::uint8_t report_id) {
   if (report_id == kReportId64) return 56;

@@ -16,9 +16,20 @@
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device_status.hpp"
+#include "zuvi/api/zuvi_device/structures/ambient_led.hpp"
+#include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
+#include "zuvi/api/zuvi_device/structures/byte_array.hpp"
+#include "zuvi/api/zuvi_device/structures/color_table.hpp"
+#include "zuvi/api/zuvi_device/structures/device_info.hpp"
 #include "zuvi/api/zuvi_device/structures/display_assets.hpp"
+#include "zuvi/api/zuvi_device/structures/gamepad_touch.hpp"
 #include "zuvi/api/zuvi_device/structures/hid_report_header.hpp"
+#include "zuvi/api/zuvi_device/structures/key_info.hpp"
 #include "zuvi/api/zuvi_device/structures/lcd_draw_data.hpp"
+#include "zuvi/api/zuvi_device/structures/led_effect.hpp"
+#include "zuvi/api/zuvi_device/structures/led_info.hpp"
+#include "zuvi/api/zuvi_device/structures/optional_bytes.hpp"
+#include "zuvi/api/zuvi_device/structures/rf_config.hpp"
 #include "zuvi/api/zuvi_device/structures/transfer_packets.hpp"
 #include "zuvi/api/zuvi_device/structures/zuvi_script.hpp"
 #include "zuvi/api/zuvi_device/structures/string_content.hpp"
@@ -28,8 +39,24 @@
 namespace zuvi::api::zuvi_device::device {
 
 using byte_converter::RwBytes;
+using structures::AdvancedKeyBinding;
+using structures::AmbientLED;
+using structures::AnalogKeyInfo;
+using structures::AnalogKeyInfo2;
+using structures::ByteArray;
+using structures::ColorTable;
+using structures::DeviceInfo;
+using structures::GamePadCfg;
 using structures::HidReportHeader;
+using structures::KeyInfo;
+using structures::LcdDrawData;
+using structures::LedEffect;
+using structures::LEDInfo;
+using structures::OptionalBytes;
+using structures::RFConfig;
 using structures::StringContent;
+using structures::SystemInfo;
+using structures::TouchSensitivity;
 
 // What a request carries and what its reply yields: a byte record or a text.
 using Record = std::variant<RwBytes, StringContent>;
@@ -49,6 +76,14 @@ struct Timing {
 };
 void set_timing(Timing timing);
 Timing timing();
+
+// Why lock_device or unlock_device refused a password before sending it.
+enum class PasswordError {
+  NotAscii,   // the record's encoding byte is not 4 (UTF-8, ASCII passwords)
+  BadLength,  // its content is not 4 to 32 bytes long
+};
+// "Password must be ASCII", "Password length must be between 4 and 32".
+const char* password_error_text(PasswordError error);
 
 struct ZuviDevice {
   u128 uuid = 0;
@@ -108,6 +143,121 @@ struct ZuviDevice {
   bool levels_updated() const;
   runtime::Task<void> sub_device_status_changed(utility::SafeCallback<DeviceStatus> callback) const;
   runtime::Task<void> unsub_device_status_changed() const;
+
+  // ---- Single records (operations/record_operations.cpp) ----
+  // Each read completes with a new record over the device's reply, each write
+  // with the record the device answered; absent when the device refused, did
+  // not answer or is not attached. A written record is only read.
+  //
+  // Also sets the live function layer (DeviceStatus::fn_layer) from the reply.
+  runtime::Task<std::optional<DeviceInfo>> get_device_info() const;
+  runtime::Task<std::optional<DeviceInfo>> set_device_info(DeviceInfo record) const;
+  // The name and the length of the device's name field in bytes; the name is
+  // empty when the field holds none.
+  runtime::Task<std::optional<std::pair<std::string, std::uint64_t>>> get_device_name() const;
+  // Writes the name as UTF-16LE into a field of `length` bytes (zero-padded
+  // or cut) and completes with the name the device stored ("" for none).
+  runtime::Task<std::optional<std::string>> set_device_name(std::string name,
+                                                            std::uint64_t length) const;
+  runtime::Task<std::optional<SystemInfo>> get_system_info() const;
+  runtime::Task<std::optional<SystemInfo>> set_system_info(SystemInfo record) const;
+  runtime::Task<std::optional<OptionalBytes>> get_optional_bytes() const;
+  runtime::Task<std::optional<OptionalBytes>> set_optional_bytes(OptionalBytes record) const;
+  runtime::Task<std::optional<RFConfig>> get_rf_config() const;
+  runtime::Task<std::optional<RFConfig>> set_rf_config(RFConfig record) const;
+  runtime::Task<std::optional<LEDInfo>> set_led_info(std::uint8_t index, LEDInfo record) const;
+  runtime::Task<std::optional<LedEffect>> get_led_effect() const;
+  runtime::Task<std::optional<LedEffect>> set_led_effect(LedEffect record) const;
+  runtime::Task<std::optional<AmbientLED>> get_ambient_led(std::uint8_t index) const;
+  runtime::Task<std::optional<AmbientLED>> set_ambient_led(std::uint8_t index, AmbientLED record) const;
+  runtime::Task<std::optional<ColorTable>> set_color_table(std::uint8_t index, ColorTable record) const;
+  // One element of an LCD screen layer; `layer_cmd` is the layer's command
+  // (0x21 boot-up, 0x22 main, 0x23 sleep) and is sent as it is.
+  runtime::Task<std::optional<LcdDrawData>> set_lcd_draw_data(std::uint8_t layer_cmd, std::uint8_t index,
+                                                              LcdDrawData record) const;
+  // Texts are sent with their encoding byte; a reply's UTF-8 text (status 0)
+  // comes back with encoding byte 4.
+  runtime::Task<std::optional<StringContent>> set_password(std::uint8_t index,
+                                                           StringContent text) const;
+  runtime::Task<std::optional<StringContent>> set_string(std::uint8_t index, StringContent text) const;
+  runtime::Task<std::optional<StringContent>> set_script_name(std::uint8_t index,
+                                                              StringContent text) const;
+
+  // ---- Record lists (operations/list_operations.cpp) ----
+  // Every record of a kind, index 0 up; position = device index. A list ends
+  // at the first refused index, after index 254 or after 8 unanswered tries
+  // of one index. Texts whose reply status is 0 carry encoding byte 4.
+  runtime::Task<std::vector<StringContent>> get_passwords() const;
+  runtime::Task<std::vector<StringContent>> get_strings() const;
+  runtime::Task<std::vector<StringContent>> get_script_names() const;
+  runtime::Task<std::vector<LEDInfo>> get_led_infos() const;
+  runtime::Task<std::vector<ColorTable>> get_color_tables() const;
+  runtime::Task<std::vector<AmbientLED>> get_ambient_leds() const;
+
+  // ---- Keys (operations/key_operations.cpp) ----
+  runtime::Task<std::vector<KeyInfo>> get_key_infos() const;
+  runtime::Task<std::optional<KeyInfo>> set_key_info(std::uint8_t index, KeyInfo record) const;
+  runtime::Task<std::vector<AdvancedKeyBinding>> get_advanced_keys() const;
+  runtime::Task<std::optional<AdvancedKeyBinding>> get_advanced_key(std::uint8_t index) const;
+  runtime::Task<std::optional<AdvancedKeyBinding>> set_advanced_key(std::uint8_t index,
+                                                                    AdvancedKeyBinding record) const;
+  runtime::Task<std::vector<TouchSensitivity>> get_touch_sensitivitys() const;
+  runtime::Task<std::optional<TouchSensitivity>> get_touch_sensitivity(std::uint8_t index) const;
+  runtime::Task<std::optional<TouchSensitivity>> set_touch_sensitivity(std::uint8_t index,
+                                                                       TouchSensitivity record) const;
+  runtime::Task<std::optional<GamePadCfg>> get_gamepad_cfg() const;
+  runtime::Task<std::optional<GamePadCfg>> set_gamepad_cfg(GamePadCfg record) const;
+  // Hall-sensor travel of every key (or of `key`): one byte per key in
+  // 0.05 mm steps, or (info_um) one u16 per key in micrometres.
+  runtime::Task<std::optional<ByteArray>> get_hall_50um(std::optional<std::uint8_t> key) const;
+  runtime::Task<std::optional<ByteArray>> get_hall_info_um(std::optional<std::uint8_t> key) const;
+
+  // ---- Analog keys (operations/analog_key_operations.cpp) ----
+  // Version-1 records as the device holds them, without conversion.
+  runtime::Task<std::optional<AnalogKeyInfo>> get_analog_key_info(std::uint8_t index) const;
+  runtime::Task<std::optional<AnalogKeyInfo>> set_analog_key_info(std::uint8_t index,
+                                                                  AnalogKeyInfo record) const;
+  runtime::Task<std::vector<AnalogKeyInfo>> get_analog_key_infos() const;
+  // Version-2 records on every device. `legacy_version` (the firmware version
+  // of a device that speaks version 1 only) makes them travel as version-1
+  // records, converted both ways for that version. Index 255 addresses every
+  // key at once.
+  runtime::Task<std::optional<AnalogKeyInfo2>> get_analog_key_info2(
+      std::uint8_t index, std::optional<std::uint16_t> legacy_version) const;
+  runtime::Task<std::optional<AnalogKeyInfo2>> set_analog_key_info2(
+      std::uint8_t index, AnalogKeyInfo2 record, std::optional<std::uint16_t> legacy_version) const;
+  // A version-1 record that cannot be converted ends the list there.
+  runtime::Task<std::vector<AnalogKeyInfo2>> get_analog_key_infos2(
+      std::optional<std::uint16_t> legacy_version) const;
+
+  // ---- System commands and lock (operations/system_operations.cpp) ----
+  // Makes the device store every setting written so far; true when it confirmed.
+  runtime::Task<bool> save_all() const;
+  // Restart, factory reset, restart into the bootloader. True when the device
+  // accepted, or went silent once the command was out (it restarts without
+  // answering); false when it refused, is not attached or the command could
+  // not be sent.
+  runtime::Task<bool> reboot() const;
+  runtime::Task<bool> recovery() const;
+  runtime::Task<bool> into_bootloader() const;
+  // The password record: encoding byte 4 and 4 to 32 content bytes (the
+  // program's terminating zero included). A record outside these rules is
+  // refused with its PasswordError and nothing is sent; otherwise true when
+  // the device accepted. No password byte is logged.
+  runtime::Task<Result<bool, PasswordError>> lock_device(StringContent password) const;
+  runtime::Task<Result<bool, PasswordError>> unlock_device(StringContent password) const;
+
+  // ---- Test mode (operations/test_mode_operations.cpp) ----
+  // The device's key status bitmap as it sent it; absent when the read failed
+  // (an empty sequence is an empty answer).
+  runtime::Task<std::optional<std::vector<std::uint8_t>>> get_key_phyical_status() const;
+  // Sends the bitmap unchanged; true when the device accepted it.
+  runtime::Task<bool> set_key_phyical_status(std::vector<std::uint8_t> bitmap) const;
+  // One LED status record (index 0 when none is given), raw bytes both ways.
+  runtime::Task<std::optional<ByteArray>> get_led_status(std::optional<std::uint8_t> index) const;
+  runtime::Task<std::optional<ByteArray>> set_led_status(std::uint8_t index, RwBytes bytes) const;
+  // How many LED status records the device answers for (0 to 255).
+  runtime::Task<std::uint8_t> get_led_index_count() const;
 
   bool operator==(const ZuviDevice&) const = default;
 };

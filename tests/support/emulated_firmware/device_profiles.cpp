@@ -1,0 +1,386 @@
+#include "support/emulated_firmware/device_profiles.hpp"
+
+#include <array>
+
+#include "support/emulated_hid/descriptors.hpp"
+
+namespace zuvi::testing {
+
+Layout& Layout::u8(std::uint8_t value) {
+  bytes_.push_back(value);
+  return *this;
+}
+
+Layout& Layout::u16(std::uint16_t value) {
+  return u8(static_cast<std::uint8_t>(value)).u8(static_cast<std::uint8_t>(value >> 8));
+}
+
+Layout& Layout::u32(std::uint32_t value) {
+  return u16(static_cast<std::uint16_t>(value)).u16(static_cast<std::uint16_t>(value >> 16));
+}
+
+Layout& Layout::raw(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+Layout& Layout::zeros(std::size_t count) { return fill(count, 0); }
+
+Layout& Layout::fill(std::size_t count, std::uint8_t value) {
+  bytes_.insert(bytes_.end(), count, value);
+  return *this;
+}
+
+namespace {
+
+constexpr std::uint16_t kVendorId = 0x8089;
+constexpr std::size_t kTextArea = 64;
+constexpr std::size_t kNameField = 32;
+constexpr std::size_t kLevelData = 80;
+constexpr std::uint8_t kNoKey = 255;
+
+// Key modes of a binding: a keyboard key, and the layer switch.
+constexpr std::uint8_t kModeKeyboard = 0;
+constexpr std::uint8_t kModeLayer = 128;
+
+Bytes binding(std::uint8_t mode, std::uint8_t arg0, std::uint8_t arg1 = 0) {
+  return Layout().u8(mode).zeros(3).u8(arg0).u8(arg1).zeros(2).done();
+}
+
+// A key at grid position (column, row) of 19-unit squares, with one binding
+// per layer: usage `usage` on layer 0, usage + 0x20 above it, and the last
+// key of the board switching to layer 1.
+Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bool layer_key) {
+  Layout record;
+  record.u8(1).u8(0).u16(0)
+      .u16(static_cast<std::uint16_t>(10 + 19 * (key % columns)))
+      .u16(static_cast<std::uint16_t>(10 + 19 * (key / columns)))
+      .u16(18).u16(18).u16(3).u16(0);
+  const auto usage = static_cast<std::uint8_t>(0x04 + key % 0x60);
+  for (std::uint8_t layer = 0; layer < layers; ++layer) {
+    if (layer_key) record.raw(binding(kModeLayer, 1));
+    else record.raw(binding(kModeKeyboard, static_cast<std::uint8_t>(usage + 0x20 * layer)));
+  }
+  return record.done();
+}
+
+RecordTable key_table(std::uint8_t keys, std::uint8_t columns, std::uint8_t layers) {
+  RecordTable table;
+  for (std::uint8_t key = 0; key < keys; ++key)
+    table.records.push_back(key_record(key, columns, layers, key + 1 == keys));
+  return table;
+}
+
+Bytes level_data(std::uint8_t key) {
+  Bytes data(kLevelData);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(key * 7 + i);
+  return data;
+}
+
+// Version 1: six level bytes as the firmware's own coding stores them.
+Bytes analog_v1(std::uint8_t key, const std::array<std::uint8_t, 6>& levels) {
+  Layout record;
+  record.u8(0).u8(0);
+  for (auto level : levels) record.u8(level);
+  record.u16(static_cast<std::uint16_t>(2000 + key)).u16(1900).u16(0).u16(0).raw(level_data(key));
+  return record.done();
+}
+
+Bytes analog_v2(std::uint8_t key) {
+  Layout record;
+  record.u16(static_cast<std::uint16_t>(2100 + key)).u16(0).u16(2050).u16(3400)
+      .u8(80).u8(1).u8(2).u8(0);
+  for (std::uint16_t level : {1200, 1100, 200, 3800, 150, 150}) record.u16(level);
+  return record.raw(level_data(key)).done();
+}
+
+RecordTable analog_table(std::uint8_t keys, bool v2, const std::array<std::uint8_t, 6>& v1_levels) {
+  RecordTable table;
+  for (std::uint8_t key = 0; key < keys; ++key)
+    table.records.push_back(v2 ? analog_v2(key) : analog_v1(key, v1_levels));
+  return table;
+}
+
+RecordTable advanced_key_table(std::uint8_t slots) {
+  RecordTable table;
+  table.records.assign(slots, Bytes(48, 0));  // every slot starts unused
+  // Slot 0: a mod-tap on key 1 (tap: A, hold: left shift).
+  table.records[0] = Layout().u8(2).u8(1).zeros(2)
+                         .raw(binding(kModeKeyboard, 0x04)).raw(binding(kModeKeyboard, 0xE1))
+                         .zeros(16).u8(200).zeros(11).done();
+  return table;
+}
+
+Bytes led_data(std::uint8_t mode, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  // mode in bits 0-3, own colour (colour mode 0), speed step 2.
+  return Layout().u8(static_cast<std::uint8_t>(mode | (2 << 6))).u8(1).u8(20).u8(20)
+      .u8(r).u8(g).u8(b).u8(0).done();
+}
+
+RecordTable led_table(std::uint8_t leds, std::uint8_t columns, std::uint8_t layers) {
+  RecordTable table;
+  for (std::uint8_t led = 0; led < leds; ++led) {
+    Layout record;
+    record.u8(1).u8(led % 3).u16(0)
+        .u16(static_cast<std::uint16_t>(19 + 19 * (led % columns)))
+        .u16(static_cast<std::uint16_t>(19 + 19 * (led / columns)))
+        .u16(6).u16(6).u16(3).u16(0);
+    for (std::uint8_t layer = 0; layer < layers; ++layer)
+      record.raw(led_data(static_cast<std::uint8_t>(layer * 2), led, static_cast<std::uint8_t>(255 - led), 64));
+    table.records.push_back(record.done());
+  }
+  return table;
+}
+
+// Live LED test records: red, green, blue, on.
+RecordTable led_status_table(std::uint8_t leds) {
+  RecordTable table;
+  table.records.assign(leds, Bytes{0, 0, 0, 0});
+  table.persistent = false;
+  return table;
+}
+
+RecordTable color_tables(std::uint8_t tables, std::uint8_t colors) {
+  RecordTable table;
+  for (std::uint8_t t = 0; t < tables; ++t) {
+    Layout record;
+    record.u8(colors).u8(0);
+    for (std::uint8_t c = 0; c < colors; ++c)
+      record.u8(static_cast<std::uint8_t>(c * 16)).u8(static_cast<std::uint8_t>(t * 60)).u8(static_cast<std::uint8_t>(255 - c));
+    table.records.push_back(record.done());
+  }
+  return table;
+}
+
+Bytes argb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {r, g, b, 0xFF}; }
+
+RecordTable led_effect() {
+  Layout record;
+  record.u8(0).u8(128).u8(255).u8(1).u8(1).u8(0).u8(50).u8(80);
+  for (int profile = 0; profile < 4; ++profile) record.raw(argb(255, static_cast<std::uint8_t>(profile * 80), 0));
+  record.raw(argb(0, 255, 0)).raw(argb(255, 0, 0)).raw(argb(0, 0, 255))
+      .raw(argb(255, 255, 0)).raw(argb(0, 255, 255)).raw(argb(255, 255, 255));
+  return RecordTable{{record.done()}};
+}
+
+RecordTable ambient_strips(std::uint8_t strips) {
+  RecordTable table;
+  for (std::uint8_t strip = 0; strip < strips; ++strip)
+    table.records.push_back(Layout().u8(80).u8(40).u8(24).u8(0).u8(2)
+                                .u8(255).u8(0).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0)
+                                .u8(0).u8(0).u8(255).u32(0)
+                                .fill(3, 0xFF).zeros(13).done());
+  return table;
+}
+
+RecordTable option_bytes(bool absolute_mouse) {
+  Layout record;
+  record.u16(1920).u16(1080).u8(0).u8(0x1B).u8(0).u8(0).u8(5).u8(30).u8(60).u8(255)
+      .u8(0x03).u8(absolute_mouse ? 0x6F : 0x67).u8(0).u8(0)
+      .u8(0).u8(4).u8(1).u8(3).u8(0).u8(1).u8(0).u8(3)
+      .u16(0).u16(100).u16(0).u16(0).u8(1).u8(3).u8(30).u8(255).u8(60).u8(255);
+  return RecordTable{{record.done()}};
+}
+
+RecordTable rf_config() {
+  return RecordTable{{Layout().u32(0x1A2B3C4D).u8(1).u8(1).u8(40).u8(80).u8(2).u8(10)
+                          .u8(30).u8(60).u8(10).u8(120).u8(5).u8(60).done()}};
+}
+
+Bytes touch_record(std::uint16_t trigger) {
+  return Layout().u16(trigger).u16(1000).u16(512).u16(480).done();
+}
+
+RecordTable touch_keys(std::uint8_t count) {
+  RecordTable table;
+  for (std::uint8_t key = 0; key < count; ++key)
+    table.records.push_back(touch_record(static_cast<std::uint16_t>(300 + key * 10)));
+  return table;
+}
+
+RecordTable gamepad() {
+  Layout record;
+  record.u8(1).u8(0).u16(0);
+  for (std::uint8_t point = 0; point < 8; ++point) record.u8(static_cast<std::uint8_t>(point * 30)).u8(static_cast<std::uint8_t>(255 - point * 30));
+  for (std::uint8_t input = 0; input < 36; ++input) record.u8(input < 4 ? input : kNoKey);
+  return RecordTable{{record.done()}};
+}
+
+// An LCD element of 20 bytes of head and a 32-byte text area.
+Bytes lcd_element(std::uint8_t type, std::int16_t x, std::int16_t y, const std::string& text = {}) {
+  Layout record;
+  record.u8(type).u8(0).u8(0).u8(0).u8(40).u8(20).u8(0).u8(0)
+      .u16(static_cast<std::uint16_t>(x)).u16(static_cast<std::uint16_t>(y))
+      .u16(0xFFFF).u16(0x0000).u32(0)
+      .raw(Bytes(text.begin(), text.end()))
+      .zeros(32 - text.size());
+  return record.done();
+}
+
+RecordTable lcd_layer(std::uint8_t elements, const std::string& caption) {
+  RecordTable table;
+  table.records.push_back(lcd_element(4, 8, 8, caption));
+  table.records.push_back(lcd_element(1, 0, 100));
+  while (table.records.size() < elements) table.records.push_back(lcd_element(0, 0, 0));
+  return table;
+}
+
+// Text encodings as the firmware stores them.
+constexpr std::uint8_t kGb18030 = 2;
+constexpr std::uint8_t kUtf16 = 3;
+constexpr std::uint8_t kUtf8 = 4;
+
+Bytes utf16_of(const std::string& ascii) {
+  Bytes out;
+  for (char c : ascii) out.insert(out.end(), {static_cast<std::uint8_t>(c), 0});
+  return out;
+}
+
+Bytes text_bytes(std::uint8_t encoding, const std::string& text) {
+  if (encoding == kUtf16) return utf16_of(text);
+  return Bytes(text.begin(), text.end());  // UTF-8, or GB18030 bytes as given
+}
+
+// A text table of `count` areas of kTextArea bytes; the first ones hold the
+// given (encoding, text) pairs, the rest are empty UTF-8 texts.
+RecordTable text_table(std::size_t count, const std::vector<std::pair<std::uint8_t, std::string>>& texts) {
+  RecordTable table;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t encoding = i < texts.size() ? texts[i].first : kUtf8;
+    Bytes area = i < texts.size() ? text_bytes(encoding, texts[i].second) : Bytes{};
+    area.resize(kTextArea, 0);
+    table.records.push_back(std::move(area));
+    table.encodings.push_back(encoding);
+  }
+  return table;
+}
+
+RecordTable device_name(const std::string& name) {
+  RecordTable table;
+  Bytes field = utf16_of(name);
+  field.resize(kNameField, 0);
+  table.records.push_back(std::move(field));
+  table.encodings.push_back(kUtf16);
+  table.encoding_in_request = false;
+  return table;
+}
+
+Bytes system_info(std::uint16_t lcd_width, std::uint16_t lcd_height, std::uint8_t profiles,
+                  std::uint16_t product_id) {
+  return Layout().u16(lcd_width).u16(lcd_height).u8(lcd_width ? 60 : 0)
+      .u8(static_cast<std::uint8_t>(profiles << 4)).u16(0).u32(0).u16(kVendorId).u16(product_id)
+      .u8(12).u8(9).u32(168'000'000).u32(168'000'000).u32(42'000'000).u32(84'000'000)
+      .u32(21'000'000).u32(21'000'000).done();
+}
+
+// GB18030 bytes of two CJK characters ("your good", a greeting).
+const std::string kGreetingGb18030 = "\xC4\xE3\xBA\xC3";
+
+}  // namespace
+
+DeviceProfile small_keypad() {
+  DeviceProfile p;
+  p.serial = "KEYPAD-0001";
+  p.product_name = "Zuvi Pad 4";
+  p.product_id = 0x0101;
+  p.hispeed = false;
+  p.model_code = 0x0401;
+  p.firmware_version = 100;
+  p.fn_layers = 2;
+  p.key_count = 4;
+  p.api_list = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x0D, 0x0E, 0x10, 0x11, 0x12, 0x14,
+                0x15, 0x16, 0x17, 0x19, 0x1D, 0x1E, 0x26, 0x27};
+  p.system_info = system_info(0, 0, 2, p.product_id);
+  p.tables[fw_cmd::kDeviceName] = device_name("Pad 4");
+  p.tables[fw_cmd::kOptions] = option_bytes(false);
+  p.tables[fw_cmd::kKeys] = key_table(4, 4, p.fn_layers);
+  p.tables[fw_cmd::kLeds] = led_table(4, 4, p.fn_layers);
+  p.tables[fw_cmd::kColorTables] = color_tables(2, 8);
+  // Levels in 50 µm steps: trigger 2.0 mm, release 1.5 mm, ...
+  p.tables[fw_cmd::kAnalogV1] = analog_table(4, false, {40, 30, 4, 76, 3, 3});
+  p.tables[fw_cmd::kPasswords] = text_table(2, {{kUtf8, "hunter22"}});
+  p.tables[fw_cmd::kTexts] = text_table(2, {{kUtf8, "hello"}, {kGb18030, kGreetingGb18030}});
+  p.tables[fw_cmd::kScriptNames] = text_table(4, {{kUtf16, "macro"}});
+  p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(4);
+  p.tables[fw_cmd::kLedEffect] = led_effect();
+  p.tables[fw_cmd::kLedStatus] = led_status_table(4);
+  return p;
+}
+
+DeviceProfile analog_keyboard() {
+  DeviceProfile p;
+  p.serial = "BOARD-0068";
+  p.product_name = "Zuvi Board 68HE";
+  p.product_id = 0x0168;
+  p.hispeed = true;
+  p.model_code = 0x0868;
+  p.firmware_version = 0x1043;  // 2.1.3
+  p.fn_layers = 4;
+  p.key_count = 68;
+  p.battery = 87;
+  p.api_list = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0D, 0x0E, 0x10, 0x11, 0x12,
+                0x15, 0x16, 0x17, 0x19, 0x1C, 0x1D, 0x1E, 0x26, 0x27, 0x28, 0x2A};
+  p.system_info = system_info(0, 0, 4, p.product_id);
+  p.tables[fw_cmd::kDeviceName] = device_name("Board 68HE");
+  p.tables[fw_cmd::kOptions] = option_bytes(true);
+  p.tables[fw_cmd::kRf] = rf_config();
+  p.tables[fw_cmd::kKeys] = key_table(68, 15, p.fn_layers);
+  p.tables[fw_cmd::kLeds] = led_table(68, 15, p.fn_layers);
+  p.tables[fw_cmd::kColorTables] = color_tables(4, 16);
+  p.tables[fw_cmd::kAnalogV2] = analog_table(68, true, {});
+  p.tables[fw_cmd::kPasswords] = text_table(4, {{kUtf8, "correct horse"}, {kUtf8, "battery staple"}});
+  p.tables[fw_cmd::kTexts] = text_table(4, {{kUtf16, "Board"}, {kUtf8, "typing"}});
+  p.tables[fw_cmd::kScriptNames] = text_table(8, {{kUtf16, "burst"}, {kUtf16, "paste"}});
+  p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
+  p.tables[fw_cmd::kLedEffect] = led_effect();
+  p.tables[fw_cmd::kLedStatus] = led_status_table(68);
+  p.tables[fw_cmd::kGamepad] = gamepad();
+  p.tables[fw_cmd::kAmbient] = ambient_strips(2);
+  return p;
+}
+
+DeviceProfile lcd_device() {
+  DeviceProfile p;
+  p.serial = "SCREEN-0009";
+  p.product_name = "Zuvi Screen Pad";
+  p.product_id = 0x0209;
+  p.hispeed = true;
+  p.model_code = 0x0A09;
+  p.firmware_version = 130;
+  p.fn_layers = 3;
+  p.key_count = 9;
+  p.api_list = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x0D, 0x0E, 0x10, 0x11, 0x13, 0x14,
+                0x15, 0x16, 0x17, 0x19, 0x1D, 0x1E, 0x21, 0x22, 0x23, 0x26, 0x27};
+  p.system_info = system_info(240, 135, 3, p.product_id);
+  p.tables[fw_cmd::kDeviceName] = device_name("Screen Pad");
+  p.tables[fw_cmd::kOptions] = option_bytes(false);
+  p.tables[fw_cmd::kKeys] = key_table(9, 3, p.fn_layers);
+  p.tables[fw_cmd::kLeds] = led_table(9, 3, p.fn_layers);
+  p.tables[fw_cmd::kTouch] = touch_keys(3);
+  // Level-byte coded: byte 150 stands for level 200, byte 100 for 100.
+  p.tables[fw_cmd::kAnalogV1] = analog_table(6, false, {150, 100, 10, 200, 20, 20});
+  p.tables[fw_cmd::kPasswords] = text_table(2, {});
+  p.tables[fw_cmd::kTexts] =
+      text_table(8, {{kUtf8, "Hello"}, {kUtf16, "World"}, {kGb18030, kGreetingGb18030}});
+  p.tables[fw_cmd::kScriptNames] = text_table(4, {});
+  p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(4);
+  p.tables[fw_cmd::kLcdBootup] = lcd_layer(4, "boot");
+  p.tables[fw_cmd::kLcdMain] = lcd_layer(8, "main");
+  p.tables[fw_cmd::kLcdSleep] = lcd_layer(2, "zzz");
+  p.tables[fw_cmd::kLedEffect] = led_effect();
+  p.tables[fw_cmd::kLedStatus] = led_status_table(9);
+  return p;
+}
+
+std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile) {
+  EmulatedDevice::Config config;
+  config.vendor_id = kVendorId;
+  config.product_id = profile.product_id;
+  config.serial_number = profile.serial;
+  config.product_name = profile.product_name;
+  config.interfaces.push_back(
+      {"", profile.hispeed ? protocol_descriptor() : protocol_descriptor_64(), {}});
+  return std::make_shared<EmulatedDevice>(std::move(config));
+}
+
+}  // namespace zuvi::testing

@@ -1,0 +1,105 @@
+#pragma once
+// Factory configurations of a few emulated products, kept as the firmware
+// keeps them: the byte layouts of its records, written field by field from
+// the device's side (independently of the library's records).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/emulated_hid/emulated_hid_backend.hpp"
+
+namespace zuvi::testing {
+
+// The firmware's command ids.
+namespace fw_cmd {
+inline constexpr std::uint8_t kDeviceInfo = 0x00;
+inline constexpr std::uint8_t kDeviceName = 0x01;
+inline constexpr std::uint8_t kSystemInfo = 0x02;
+inline constexpr std::uint8_t kOptions = 0x03;
+inline constexpr std::uint8_t kRf = 0x04;
+inline constexpr std::uint8_t kLock = 0x05;
+inline constexpr std::uint8_t kUnlock = 0x06;
+inline constexpr std::uint8_t kSave = 0x0D;
+inline constexpr std::uint8_t kSystem = 0x0E;
+inline constexpr std::uint8_t kKeys = 0x10;
+inline constexpr std::uint8_t kLeds = 0x11;
+inline constexpr std::uint8_t kColorTables = 0x12;
+inline constexpr std::uint8_t kTouch = 0x13;
+inline constexpr std::uint8_t kAnalogV1 = 0x14;
+inline constexpr std::uint8_t kHall = 0x15;
+inline constexpr std::uint8_t kPasswords = 0x16;
+inline constexpr std::uint8_t kTexts = 0x17;
+inline constexpr std::uint8_t kScriptNames = 0x19;
+inline constexpr std::uint8_t kAnalogV2 = 0x1C;
+inline constexpr std::uint8_t kAdvancedKeys = 0x1D;
+inline constexpr std::uint8_t kKeyStatus = 0x1E;
+inline constexpr std::uint8_t kLcdBootup = 0x21;
+inline constexpr std::uint8_t kLcdMain = 0x22;
+inline constexpr std::uint8_t kLcdSleep = 0x23;
+inline constexpr std::uint8_t kLedEffect = 0x26;
+inline constexpr std::uint8_t kLedStatus = 0x27;
+inline constexpr std::uint8_t kGamepad = 0x28;
+inline constexpr std::uint8_t kAmbient = 0x2A;
+}  // namespace fw_cmd
+
+// Appends little-endian fields to a record under construction.
+class Layout {
+ public:
+  Layout& u8(std::uint8_t value);
+  Layout& u16(std::uint16_t value);
+  Layout& u32(std::uint32_t value);
+  Layout& raw(const Bytes& bytes);
+  Layout& zeros(std::size_t count);
+  Layout& fill(std::size_t count, std::uint8_t value);
+  Bytes done() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+// The records of one command, addressed by the report index.
+struct RecordTable {
+  std::vector<Bytes> records;  // each has the length the firmware stores
+  bool writable = true;
+  bool persistent = true;  // part of the configuration that save_all stores
+  // Text records: each has an encoding (2 GB18030, 3 UTF-16LE, 4 UTF-8),
+  // answered as the reply status (0 for UTF-8). A write may be shorter than
+  // the text area, which is zero-filled.
+  std::vector<std::uint8_t> encodings;  // empty for byte records
+  // Whether a text write brings its encoding in the request status; if not,
+  // the text keeps its encoding (the device name is always UTF-16LE).
+  bool encoding_in_request = true;
+  bool texts() const { return !encodings.empty(); }
+};
+
+struct DeviceProfile {
+  std::string serial;
+  std::string product_name;
+  std::uint16_t product_id = 0;
+  bool hispeed = false;  // offers the 1024-byte report 0x22
+  std::uint16_t model_code = 0;
+  std::uint16_t firmware_version = 0;
+  std::uint8_t fn_layers = 0;
+  std::uint8_t key_count = 0;
+  std::uint8_t battery = 100;
+  std::vector<std::uint8_t> api_list;  // the commands the firmware answers
+  Bytes system_info;                   // 42 bytes
+  std::map<std::uint8_t, RecordTable> tables;
+};
+
+// A 4-key analog keypad on the 64-byte report only. Its firmware (version
+// 100) keeps version-1 analog records whose levels count 50 µm steps.
+DeviceProfile small_keypad();
+// A 68-key analog keyboard with version-2 analog records, per-key LEDs,
+// ambient strips, colour tables, advanced keys, a gamepad mode and RF.
+DeviceProfile analog_keyboard();
+// A 9-key pad with an LCD screen and three touch keys. Its firmware (version
+// 130) keeps version-1 analog records with level-byte coded levels.
+DeviceProfile lcd_device();
+
+// The USB device of a profile: its protocol interface and identity.
+std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile);
+
+}  // namespace zuvi::testing

@@ -1,0 +1,327 @@
+#include "support/emulated_firmware/firmware_model.hpp"
+
+#include <algorithm>
+
+namespace zuvi::testing {
+
+namespace {
+
+// The firmware's system command words.
+constexpr std::uint16_t kGuard = 0xA55A;
+constexpr std::uint8_t kActionReboot = 0x01;
+constexpr std::uint8_t kActionRecovery = 0x02;
+constexpr std::uint8_t kActionBootloader = 0x03;
+
+constexpr std::uint8_t kAllKeys = 255;
+constexpr std::size_t kDeviceInfoHead = 12;
+constexpr std::size_t kKeyFnAt = 9;
+constexpr std::size_t kProfileAt = 5;
+constexpr std::size_t kClockAt = 6;
+constexpr std::size_t kClockBytes = 6;
+constexpr std::uint8_t kBroadcastFnLayer = 0x03;
+constexpr std::size_t kMinPassword = 4;
+constexpr std::size_t kMaxPassword = 32;
+// The lock payload that removes the password.
+const Bytes kClearLock{1, 0, 0, 0, 0};
+
+constexpr std::uint8_t kUtf8 = 4;
+
+FirmwareReply refuse(std::uint8_t code) { return FirmwareReply{code, {}}; }
+FirmwareReply done(Bytes payload = {}) { return FirmwareReply{status::kDone, std::move(payload)}; }
+
+// The length check of a fixed-size record write.
+std::optional<FirmwareReply> wrong_length(std::size_t got, std::size_t expected) {
+  if (got < expected) return refuse(status::kTooShort);
+  if (got > expected) return refuse(status::kTooLong);
+  return std::nullopt;
+}
+
+std::uint16_t word_at(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// A password up to its terminator.
+Bytes password_of(const Bytes& content) {
+  return Bytes(content.begin(), std::find(content.begin(), content.end(), 0));
+}
+
+// A UTF-8 text is answered with status 0; the other encodings are the status.
+std::uint8_t reply_status(const RecordTable& table, std::uint8_t index) {
+  if (!table.texts()) return status::kDone;
+  std::uint8_t encoding = table.encodings.at(index);
+  return encoding == kUtf8 ? status::kDone : encoding;
+}
+
+bool is_analog(std::uint8_t cmd) { return cmd == fw_cmd::kAnalogV1 || cmd == fw_cmd::kAnalogV2; }
+
+}  // namespace
+
+FirmwareModel::FirmwareModel(DeviceProfile profile) : profile_(std::move(profile)) {
+  working_.tables = profile_.tables;
+  stored_ = working_;
+  restart();
+  restarts_ = 0;
+}
+
+void FirmwareModel::install(EmulatedFirmware& firmware) {
+  {
+    std::lock_guard lock(mutex_);
+    firmware_ = &firmware;
+  }
+  for (std::uint8_t cmd : profile_.api_list)
+    firmware.on(cmd, [this](const FirmwareRequest& request) { return handle(request); });
+}
+
+std::optional<FirmwareReply> FirmwareModel::handle(const FirmwareRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (in_bootloader_) return std::nullopt;  // the bootloader does not speak this protocol
+  if (locked_ && request.cmd != fw_cmd::kDeviceInfo && request.cmd != fw_cmd::kUnlock)
+    return refuse(status::kUnknownCommand);
+  switch (request.cmd) {
+    case fw_cmd::kDeviceInfo: return device_info(request);
+    case fw_cmd::kSystemInfo: return system_info(request);
+    case fw_cmd::kLock: return set_lock(request);
+    case fw_cmd::kUnlock: return try_unlock(request);
+    case fw_cmd::kSave: return save(request);
+    case fw_cmd::kSystem: return system_command(request);
+    case fw_cmd::kHall: return hall(request);
+    case fw_cmd::kKeyStatus: return key_status(request);
+    default: return table_record(request);
+  }
+}
+
+Bytes FirmwareModel::device_info_record() const {
+  Layout record;
+  record.u16(profile_.model_code).u16(profile_.firmware_version)
+      .u8(0).u8(0).u8(1).u8(0).u8(profile_.battery).u8(fn_layer_).u8(12).u8(3);
+  record.raw(locked_ ? Bytes{fw_cmd::kUnlock} : Bytes(profile_.api_list.begin(), profile_.api_list.end()));
+  return record.done();
+}
+
+// Of a written device information only the function layer is taken.
+std::optional<FirmwareReply> FirmwareModel::device_info(const FirmwareRequest& request) {
+  if (!request.payload.empty() && !locked_) {
+    if (request.payload.size() < kDeviceInfoHead) return refuse(status::kTooShort);
+    std::uint8_t layer = request.payload[kKeyFnAt];
+    if (layer >= profile_.fn_layers) return refuse(status::kMismatch);
+    if (layer != fn_layer_) {
+      fn_layer_ = layer;
+      broadcast_fn_layer();
+    }
+  }
+  return done(device_info_record());
+}
+
+// Of a written system information the profile selection and the clock are taken.
+std::optional<FirmwareReply> FirmwareModel::system_info(const FirmwareRequest& request) {
+  if (!request.payload.empty()) {
+    if (auto bad = wrong_length(request.payload.size(), system_info_.size())) return bad;
+    const std::uint8_t profiles = system_info_[kProfileAt] >> 4;
+    const std::uint8_t selected = request.payload[kProfileAt] & 0x0F;
+    if (selected >= profiles) return refuse(status::kMismatch);
+    system_info_[kProfileAt] = static_cast<std::uint8_t>((profiles << 4) | selected);
+    std::copy_n(request.payload.begin() + kClockAt, kClockBytes, system_info_.begin() + kClockAt);
+  }
+  return done(system_info_);
+}
+
+std::optional<FirmwareReply> FirmwareModel::set_lock(const FirmwareRequest& request) {
+  if (request.status != kUtf8) return refuse(status::kMismatch);
+  if (request.payload == kClearLock) {
+    working_.password.clear();
+    return done();
+  }
+  Bytes password = password_of(request.payload);
+  if (password.size() < kMinPassword || password.size() > kMaxPassword) return refuse(status::kMismatch);
+  working_.password = std::move(password);
+  return done();
+}
+
+std::optional<FirmwareReply> FirmwareModel::try_unlock(const FirmwareRequest& request) {
+  if (!locked_) return done();
+  if (request.status != kUtf8 || password_of(request.payload) != stored_.password)
+    return refuse(status::kMismatch);
+  locked_ = false;
+  return done();
+}
+
+std::optional<FirmwareReply> FirmwareModel::save(const FirmwareRequest& request) {
+  if (auto bad = wrong_length(request.payload.size(), 2)) return bad;
+  if (word_at(request.payload, 0) != kGuard) return refuse(status::kMismatch);
+  stored_ = working_;
+  return done();
+}
+
+std::optional<FirmwareReply> FirmwareModel::system_command(const FirmwareRequest& request) {
+  if (auto bad = wrong_length(request.payload.size(), 4)) return bad;
+  const std::uint8_t action = request.payload[2];
+  if (word_at(request.payload, 0) != kGuard || request.payload[3] != static_cast<std::uint8_t>(~action))
+    return refuse(status::kMismatch);
+  switch (action) {
+    case kActionReboot: restart(); break;
+    case kActionRecovery:
+      working_.tables = profile_.tables;
+      working_.password.clear();
+      stored_ = working_;
+      ++factory_resets_;
+      restart();
+      break;
+    case kActionBootloader: in_bootloader_ = true; break;
+    default: return refuse(status::kMismatch);
+  }
+  if (!answer_system_commands_) return std::nullopt;
+  return done();
+}
+
+// Index 0: one byte per key in 0.05 mm steps; index 1: one u16 per key in
+// micrometres. A key byte in the payload asks for that key alone.
+std::optional<FirmwareReply> FirmwareModel::hall(const FirmwareRequest& request) {
+  if (request.index > 1 || request.payload.size() > 1) return refuse(status::kIndexMissing);
+  std::size_t first = 0;
+  std::size_t count = travel_um_.size();
+  if (request.payload.size() == 1) {
+    first = request.payload[0];
+    if (first >= travel_um_.size()) return refuse(status::kIndexMissing);
+    count = 1;
+  }
+  Layout reply;
+  for (std::size_t key = first; key < first + count; ++key) {
+    if (request.index == 0) reply.u8(static_cast<std::uint8_t>(std::min(travel_um_[key] / 50, 255)));
+    else reply.u16(travel_um_[key]);
+  }
+  return done(reply.done());
+}
+
+// Reads give the pressed keys, one bit per key; the test page may write the
+// bitmap to mark keys.
+std::optional<FirmwareReply> FirmwareModel::key_status(const FirmwareRequest& request) {
+  if (request.payload.size() > key_bitmap_.size()) return refuse(status::kTooLong);
+  if (!request.payload.empty()) {
+    std::fill(key_bitmap_.begin(), key_bitmap_.end(), 0);
+    std::copy(request.payload.begin(), request.payload.end(), key_bitmap_.begin());
+  }
+  return done(key_bitmap_);
+}
+
+std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& request) {
+  auto it = working_.tables.find(request.cmd);
+  if (it == working_.tables.end()) return refuse(status::kUnknownCommand);
+  RecordTable& table = it->second;
+  const bool read = request.payload.empty();
+  if (!read && request.index == kAllKeys && is_analog(request.cmd)) {
+    FirmwareReply reply = refuse(status::kIndexMissing);
+    for (std::size_t key = 0; key < table.records.size(); ++key) {
+      reply = store(table, static_cast<std::uint8_t>(key), request);
+      if (reply.status != status::kDone) break;
+    }
+    return reply;
+  }
+  if (request.index >= table.records.size()) return refuse(status::kIndexMissing);
+  if (read) return FirmwareReply{reply_status(table, request.index), table.records[request.index]};
+  return store(table, request.index, request);
+}
+
+FirmwareReply FirmwareModel::store(RecordTable& table, std::uint8_t index, const FirmwareRequest& request) {
+  if (!table.writable) return refuse(status::kReadOnly);
+  Bytes& record = table.records[index];
+  if (table.texts()) {
+    const std::uint8_t encoding = table.encoding_in_request ? request.status : table.encodings[index];
+    if (encoding != 2 && encoding != 3 && encoding != kUtf8) return refuse(status::kMismatch);
+    if (request.payload.size() > record.size()) return refuse(status::kTooLong);
+    std::fill(record.begin(), record.end(), 0);
+    std::copy(request.payload.begin(), request.payload.end(), record.begin());
+    table.encodings[index] = encoding;
+  } else {
+    if (auto bad = wrong_length(request.payload.size(), record.size())) return *bad;
+    record = request.payload;
+  }
+  return FirmwareReply{reply_status(table, index), record};
+}
+
+void FirmwareModel::restart() {
+  for (auto& [cmd, table] : working_.tables)
+    table = table.persistent ? stored_.tables.at(cmd) : profile_.tables.at(cmd);
+  working_.password = stored_.password;
+  system_info_ = profile_.system_info;
+  travel_um_.assign(profile_.key_count, 0);
+  key_bitmap_.assign((profile_.key_count + 7) / 8, 0);
+  fn_layer_ = 0;
+  locked_ = !stored_.password.empty();
+  ++restarts_;
+}
+
+void FirmwareModel::broadcast_fn_layer() {
+  if (firmware_) firmware_->broadcast({kBroadcastFnLayer, fn_layer_}, profile_.hispeed ? 0x22 : 0x21);
+}
+
+Bytes FirmwareModel::record(std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  return working_.tables.at(cmd).records.at(index);
+}
+
+Bytes FirmwareModel::stored_record(std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  return stored_.tables.at(cmd).records.at(index);
+}
+
+std::size_t FirmwareModel::record_count(std::uint8_t cmd) const {
+  std::lock_guard lock(mutex_);
+  return working_.tables.at(cmd).records.size();
+}
+
+std::uint8_t FirmwareModel::text_encoding(std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  return working_.tables.at(cmd).encodings.at(index);
+}
+
+void FirmwareModel::power_cycle() {
+  std::lock_guard lock(mutex_);
+  in_bootloader_ = false;
+  restart();
+}
+
+void FirmwareModel::press_key(std::uint8_t key, std::uint16_t travel_um) {
+  std::lock_guard lock(mutex_);
+  travel_um_.at(key) = travel_um;
+  const auto bit = static_cast<std::uint8_t>(1 << (key % 8));
+  if (travel_um > 0) key_bitmap_[key / 8] |= bit;
+  else key_bitmap_[key / 8] &= static_cast<std::uint8_t>(~bit);
+}
+
+void FirmwareModel::switch_fn_layer(std::uint8_t layer) {
+  std::lock_guard lock(mutex_);
+  fn_layer_ = layer;
+  broadcast_fn_layer();
+}
+
+void FirmwareModel::answer_system_commands(bool answer) {
+  std::lock_guard lock(mutex_);
+  answer_system_commands_ = answer;
+}
+
+bool FirmwareModel::locked() const {
+  std::lock_guard lock(mutex_);
+  return locked_;
+}
+
+std::uint8_t FirmwareModel::fn_layer() const {
+  std::lock_guard lock(mutex_);
+  return fn_layer_;
+}
+
+int FirmwareModel::restarts() const {
+  std::lock_guard lock(mutex_);
+  return restarts_;
+}
+
+int FirmwareModel::factory_resets() const {
+  std::lock_guard lock(mutex_);
+  return factory_resets_;
+}
+
+bool FirmwareModel::in_bootloader() const {
+  std::lock_guard lock(mutex_);
+  return in_bootloader_;
+}
+
+}  // namespace zuvi::testing

@@ -1,0 +1,91 @@
+#pragma once
+// The configuration side of an emulated device's firmware: it holds a whole
+// device configuration (a DeviceProfile) and answers the record, save,
+// system and lock commands on an EmulatedFirmware as the firmware does.
+//
+// Writes change the working configuration; only the save command copies it
+// to the stored one, which is what the device comes back with after a power
+// cycle, a restart or a factory reset (which first restores the profile).
+// A device with a stored password comes up locked: it then lists only the
+// unlock command and refuses every command but device information and
+// unlock, until the right password is given.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "support/emulated_firmware/emulated_firmware.hpp"
+
+namespace zuvi::testing {
+
+class FirmwareModel {
+ public:
+  explicit FirmwareModel(DeviceProfile profile);
+
+  // Answers every command of the profile's API list on `firmware` (which
+  // must outlive its use by this model); other commands stay unknown.
+  void install(EmulatedFirmware& firmware);
+
+  const DeviceProfile& profile() const { return profile_; }
+
+  // The record as the device holds it now, and as stored by the last save.
+  Bytes record(std::uint8_t cmd, std::uint8_t index) const;
+  Bytes stored_record(std::uint8_t cmd, std::uint8_t index) const;
+  std::size_t record_count(std::uint8_t cmd) const;
+  std::uint8_t text_encoding(std::uint8_t cmd, std::uint8_t index) const;
+
+  // Power off and on: the stored configuration comes back.
+  void power_cycle();
+  // The user presses a key down to `travel_um` (0 releases it).
+  void press_key(std::uint8_t key, std::uint16_t travel_um);
+  // The user switches the function layer on the device; it broadcasts it.
+  void switch_fn_layer(std::uint8_t layer);
+  // Whether the device answers a system command before it acts on it.
+  void answer_system_commands(bool answer);
+
+  bool locked() const;
+  std::uint8_t fn_layer() const;
+  int restarts() const;
+  int factory_resets() const;
+  bool in_bootloader() const;
+
+ private:
+  struct Configuration {
+    std::map<std::uint8_t, RecordTable> tables;
+    Bytes password;  // empty: no lock
+  };
+
+  std::optional<FirmwareReply> handle(const FirmwareRequest& request);
+  std::optional<FirmwareReply> device_info(const FirmwareRequest& request);
+  std::optional<FirmwareReply> system_info(const FirmwareRequest& request);
+  std::optional<FirmwareReply> set_lock(const FirmwareRequest& request);
+  std::optional<FirmwareReply> try_unlock(const FirmwareRequest& request);
+  std::optional<FirmwareReply> save(const FirmwareRequest& request);
+  std::optional<FirmwareReply> system_command(const FirmwareRequest& request);
+  std::optional<FirmwareReply> hall(const FirmwareRequest& request);
+  std::optional<FirmwareReply> key_status(const FirmwareRequest& request);
+  std::optional<FirmwareReply> table_record(const FirmwareRequest& request);
+  FirmwareReply store(RecordTable& table, std::uint8_t index, const FirmwareRequest& request);
+
+  Bytes device_info_record() const;
+  void restart();
+  void broadcast_fn_layer();
+
+  const DeviceProfile profile_;
+  EmulatedFirmware* firmware_ = nullptr;
+  mutable std::mutex mutex_;
+  Configuration working_;
+  Configuration stored_;
+  // Live state, lost at every restart.
+  Bytes system_info_;
+  std::vector<std::uint16_t> travel_um_;
+  Bytes key_bitmap_;
+  std::uint8_t fn_layer_ = 0;
+  bool locked_ = false;
+  bool in_bootloader_ = false;
+  bool answer_system_commands_ = false;
+  int restarts_ = 0;
+  int factory_resets_ = 0;
+};
+
+}  // namespace zuvi::testing
