@@ -60,6 +60,9 @@ TEST_F(Engine, LongMessagesTravelBothWaysOnEitherReportId) {
   });
   EXPECT_TRUE(pad.device.is_hispeed());
   EXPECT_EQ(slow.device.get_report_id(), 0x21);
+  EXPECT_EQ(ZuviDevice::from_uuid(pad.device.uuid).vid(), 0x8089);
+  EXPECT_EQ(pad.device.pid(), 0x0001);
+  EXPECT_FALSE(ZuviDevice{777}.pid());
   Bytes message(3000);
   for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 31);
   Bytes reversed(message.rbegin(), message.rend());

@@ -23,6 +23,18 @@ std::optional<std::string> ZuviDevice::get_product_name() const {
   return *name;
 }
 
+std::optional<std::uint16_t> ZuviDevice::vid() const {
+  auto id = hid::hid_api::HidDevice{uuid}.vid();
+  if (!id) return std::nullopt;
+  return *id;
+}
+
+std::optional<std::uint16_t> ZuviDevice::pid() const {
+  auto id = hid::hid_api::HidDevice{uuid}.pid();
+  if (!id) return std::nullopt;
+  return *id;
+}
+
 runtime::Task<Result<void>> ZuviDevice::send_hid_report(
     std::vector<std::vector<std::uint8_t>> reports) const {
   return runtime::spawn([uuid = uuid, reports = std::move(reports)] {

@@ -93,6 +93,10 @@ struct ZuviDevice {
   bool has_report_id(std::uint8_t report_id) const;
   bool is_hispeed() const;
   std::optional<std::string> get_product_name() const;
+  static ZuviDevice from_uuid(u128 uuid) { return ZuviDevice{uuid}; }
+  // The USB ids as the HID transport reports them; absent when it cannot.
+  std::optional<std::uint16_t> vid() const;
+  std::optional<std::uint16_t> pid() const;
 
   // The request engine.
   runtime::Task<Result<void>> send_hid_report(std::vector<std::vector<std::uint8_t>> reports) const;
