@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "script_test_support.hpp"
+#include "utilitys/scripts/string_coded.hpp"
+
+namespace {
+
+TEST(StringCoded, GbkDisplay) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  };
+  const QList<Case> cases = {
+      {bytesOf({0x41, 0x20, 0x30}), "A\\20\\30"},
+      {bytesOf({0xC4, 0xE3}), QString::fromUtf8("你")},
+      {bytesOf({0x80}), "\\80"},
+      {bytesOf({0xC4}), "\\C4"},
+      {bytesOf({0xFF, 0x31}), "\\FF1"},
+      {bytesOf({0xC4, 0x20}), "\\C4\\20"},
+      {bytesOf({0x81, 0x7F}), "\\81\\7F"},
+      {bytesOf({0x5C, 0x7F}), "\\5C\x7F"},
+      {bytesOf({0xC4, 0xE3, 0xBA, 0xC3, 0x21}), QString::fromUtf8("你好\\21")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeGbkWithValidation(c.bytes), c.text);
+}
+
+TEST(StringCoded, Utf16Display) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  };
+  const QList<Case> cases = {
+      {bytesOf({0x41, 0x00}), "A"},
+      {bytesOf({0x00, 0xDC}), "\\00\\DC"},
+      {bytesOf({0x00, 0xD8, 0x41, 0x00}), "\\00\\D8\\41\\00"},
+      {bytesOf({0x41, 0x00, 0x42}), "A\\42"},
+      {bytesOf({0x3D, 0xD8, 0x00, 0xDE}), QString::fromUtf8("😀")},
+      {bytesOf({0x3D, 0xD8, 0x00}), "\\3D\\D8\\00"},
+      {bytesOf({0x42, 0x41}), QString(QChar(0x4142))},
+      {bytesOf({0x0A, 0x00, 0x22, 0x00, 0x5C, 0x00}), "\\0A\\00\\22\\00\\5C\\00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeUtf16leWithValidation(c.bytes), c.text);
+}
+
+TEST(StringCoded, GbkEncoding) {
+  EXPECT_EQ(encodeGbk(u"AB"), bytesOf({0x41, 0x42}));
+  EXPECT_EQ(encodeGbk(QString::fromUtf8("你好")), bytesOf({0xC4, 0xE3, 0xBA, 0xC3}));
+  EXPECT_EQ(encodeGbk(QString::fromUtf8("😀")).size(), 1);  // the codec's replacement
+  QString escaped;
+  escapeBytes(escaped, bytesOf({0x00, 0xAB, 0x5C}));
+  EXPECT_EQ(escaped, QStringLiteral("\\00\\AB\\5C"));
+}
+
+}  // namespace

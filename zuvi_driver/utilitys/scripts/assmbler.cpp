@@ -1,0 +1,177 @@
+// Assembler::assemble: script text to instructions, line addresses, data
+// blocks, jump pairs and messages.
+#include "utilitys/scripts/assmbler.hpp"
+
+#include <functional>
+#include <queue>
+#include <vector>
+
+#include "utilitys/scripts/script_buffer.hpp"
+#include "utilitys/scripts/script_trace.hpp"
+
+namespace {
+
+enum class LineKind { skipped, instruction, label, data };
+
+struct LineInfo {
+  LineKind kind = LineKind::skipped;
+  QString text;  // preprocessed
+  // Size of an instruction line as a lenient parse gives it; nothing when
+  // even that fails.
+  std::optional<int> length;
+};
+
+bool isCommentLine(QStringView line) {
+  const QStringView text = line.trimmed();
+  return text.isEmpty() || text.startsWith(u';') || text.startsWith(u"//");
+}
+
+class AssemblyRun {
+ public:
+  AssemblyRun(const QStringList& lines, int bufferLength)
+      : lines_(lines), bufferLength_(bufferLength), info_(std::size_t(lines.size())) {}
+
+  AssembleResult run() {
+    passOne();
+    passTwo();
+    return std::move(result_);
+  }
+
+ private:
+  using PendingJump = std::pair<qint64, int>;  // (target, line of the jump)
+
+  void addMessage(int line, const QString& message) {
+    result_.messages.append({line, lines_[line], message, EditorOverlayMessageLevel::error});
+  }
+
+  // Addresses: instruction sizes, labels, data blocks.
+  void passOne() {
+    int counter = 0;
+    int blockBytes = 0;  // taken below the count byte so far
+    for (int i = 0; i < int(lines_.size()); ++i) {
+      LineInfo& line = info_[std::size_t(i)];
+      if (isCommentLine(lines_[i])) continue;
+      line.text = Assembler::_preprocessLine(lines_[i]);
+      if (line.text.isEmpty()) continue;
+      const auto labelOrDb = Assembler::_parseLabelOrDb(i, line.text);
+      if (!labelOrDb) {
+        line.kind = LineKind::instruction;
+        const auto parsed = Instr::fromString(line.text, true);
+        if (parsed && *parsed) {
+          line.length = (*parsed)->length();
+          counter += *line.length;
+        } else if (!parsed && scriptTraceEnabled()) {
+          scriptTrace(parsed.error());
+        }
+        continue;
+      }
+      const auto& [name, block] = *labelOrDb;
+      line.kind = block ? LineKind::data : LineKind::label;
+      if (labels_.contains(name)) {
+        addMessage(i, QStringLiteral("Label .") + name + QStringLiteral(" already defined"));
+        continue;
+      }
+      int address = counter;
+      if (block) {
+        if (block->bytes.size() > ScriptBuffer::kMaxBlockSize)
+          addMessage(i, ScriptBuffer::blockTooLongMessage(block->bytes.size()));
+        if (result_.dbs.size() >= ScriptBuffer::kMaxBlockCount)
+          addMessage(i, ScriptBuffer::tooManyBlocksMessage());
+        address = ScriptBuffer::blockAddress(bufferLength_, blockBytes, int(block->bytes.size()));
+        blockBytes += int(block->bytes.size()) + 1;
+        result_.dbs.append(*block);
+        if (scriptTraceEnabled())
+          scriptTrace(QStringLiteral("db %1: address %2, line %3").arg(name).arg(address).arg(i));
+      }
+      labels_.insert(name, {address, i});
+      if (!firstLabelLineAt_.contains(address)) firstLabelLineAt_.insert(address, i);
+    }
+  }
+
+  // Instructions at their addresses, and their jumps.
+  void passTwo() {
+    int counter = 0;
+    for (int i = 0; i < int(lines_.size()); ++i) {
+      result_.lineIndex2AsmAddr.insert(i, counter);
+      addressToLine_.insert(counter, i);
+      const LineInfo& line = info_[std::size_t(i)];
+      if (line.kind == LineKind::skipped) continue;
+      if (line.kind != LineKind::instruction) {
+        checkForwardJump(counter, i);
+        continue;
+      }
+      auto parsed = Instr::fromString(line.text, false, &labels_, counter);
+      if (parsed && !*parsed) continue;  // nothing but separators
+      if (!parsed) {
+        addMessage(i, parsed.error());
+        checkForwardJump(counter, i);
+        counter += line.length.value_or(0);
+        continue;
+      }
+      Instr instr = std::move(**parsed);
+      instr.address = i;
+      checkForwardJump(counter, i);
+      const std::optional<qint64> target = instr.getJumpAddr(counter);
+      if (target) addJump(*target, counter, i);
+      counter += instr.length();
+      result_.instrs.append(std::move(instr));
+    }
+    finishForwardJumps(counter);
+  }
+
+  void addJump(qint64 target, int counter, int line) {
+    if (target > counter) {
+      pendingJumps_.push({target, line});
+      return;
+    }
+    const auto lineAtTarget = addressToLine_.constFind(int(target));
+    if (lineAtTarget == addressToLine_.cend()) {
+      addMessage(line, QStringLiteral("Jump to an invalid address(middle of an instruction)"));
+      return;
+    }
+    result_.jumps.append({line, firstLabelLineAt_.value(int(target), *lineAtTarget)});
+  }
+
+  // Resolves the pending forward jumps whose target the counter has reached.
+  void checkForwardJump(int address, int line) {
+    while (!pendingJumps_.empty() && pendingJumps_.top().first <= address) {
+      const auto [target, jumpLine] = pendingJumps_.top();
+      pendingJumps_.pop();
+      if (target < address)
+        addMessage(jumpLine, QStringLiteral("Jump to an invalid address(middle of an instruction)"));
+      else
+        result_.jumps.append({jumpLine, line});
+    }
+  }
+
+  // A jump to the end of the code reaches the END that the script buffer
+  // always puts there; anything further lies outside the script.
+  void finishForwardJumps(int endAddress) {
+    const int lastLine = int(lines_.size()) - 1;
+    while (!pendingJumps_.empty()) {
+      const auto [target, jumpLine] = pendingJumps_.top();
+      pendingJumps_.pop();
+      if (target == endAddress) {
+        if (lastLine >= 0 && result_.lineIndex2AsmAddr.value(lastLine) == endAddress)
+          result_.jumps.append({jumpLine, lastLine});
+      } else {
+        addMessage(jumpLine, QStringLiteral("Jump to an invalid address(out of range)"));
+      }
+    }
+  }
+
+  const QStringList& lines_;
+  int bufferLength_;
+  std::vector<LineInfo> info_;
+  AssembleResult result_;
+  Labels labels_;
+  QHash<int, int> firstLabelLineAt_;  // address -> line of its first label
+  QHash<int, int> addressToLine_;     // address -> last line that starts there
+  std::priority_queue<PendingJump, std::vector<PendingJump>, std::greater<>> pendingJumps_;
+};
+
+}  // namespace
+
+AssembleResult Assembler::assemble(const QStringList& lines, int scriptBufferLength) {
+  return AssemblyRun(lines, scriptBufferLength).run();
+}
