@@ -2,10 +2,10 @@
 
 #include <QUrl>
 #include <QVariant>
-#include <cstdio>
 #include <optional>
 
 #include "app_settings_vid_pids.hpp"
+#include "utilitys/print_line.hpp"
 
 namespace {
 
@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kDefaultFirmwareServer = "https://firmware.zuvi-device.com/";
 constexpr const char* kDefaultFirmwareMirrorServer = "https://firmware-mirror.zuvi-device.com/";
 constexpr const char* kDefaultUpdateServer = "https://update.zuvi-device.com/";
-
-void print(const QString& line) {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
 
 // What a key holds: nothing, a value of the asked kind, or something else.
 template <typename T>
@@ -63,7 +58,7 @@ Stored<QString> readText(const QSettings& store, const QString& key) {
 }
 
 void reportUnreadable(const QString& key) {
-  print(QStringLiteral("Stored %1 cannot be read; using its default").arg(key));
+  printLine(QStringLiteral("Stored %1 cannot be read; using its default").arg(key));
 }
 
 // Loads one preference: a missing key gets `fallback` written (after
@@ -73,7 +68,7 @@ T load(QSettings& store, const QString& key, T fallback, Reader read, Write writ
        const char* onMissing = nullptr) {
   const auto stored = read(store, key);
   if (!stored.present) {
-    if (onMissing) print(QString::fromLatin1(onMissing));
+    if (onMissing) printLine(QString::fromLatin1(onMissing));
     write(store, key, fallback);
     return fallback;
   }
@@ -96,7 +91,7 @@ QString serverAddress(const QSettings& store, const QString& key, const char* fa
   const QUrl url(stored.value.value_or(QString()), QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
       !url.userInfo().isEmpty()) {
-    print(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
+    printLine(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
     return QString::fromLatin1(fallback);
   }
   QString address = url.toString();

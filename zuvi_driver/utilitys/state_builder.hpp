@@ -31,10 +31,11 @@ class StateBuilderBase : public QWidget {
   explicit StateBuilderBase(QWidget* parent);
 
   QWidget* content() const { return content_; }
+  // Rebuilds from the event loop, once for any number of calls before that
+  // (also for screens whose texts changed language).
+  void scheduleRebuild();
 
  protected:
-  // Rebuilds from the event loop, once for any number of calls before that.
-  void scheduleRebuild();
   void setContent(QWidget* content);
   virtual void rebuild() = 0;
 

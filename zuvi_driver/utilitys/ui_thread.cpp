@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <cstdio>
 #include <string>
+
+#include "utilitys/print_line.hpp"
 
 namespace {
 
@@ -33,6 +34,5 @@ void UiFlow::promise_type::unhandled_exception() noexcept {
     what = error.what();
   } catch (...) {
   }
-  std::printf("Unhandled error in a UI flow: %s\n", what.c_str());
-  std::fflush(stdout);
+  printLine("Unhandled error in a UI flow: " + what);
 }

@@ -1,11 +1,11 @@
 #include "widgets/welcome/device_list.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app_settings.hpp"
+#include "utilitys/print_line.hpp"
 #include "utilitys/ui_thread.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 
@@ -21,11 +21,6 @@ std::map<u128, std::vector<DeviceList::ConnectionListenerHandle>> DeviceList::de
 std::map<DeviceList::InfoKey, std::vector<Promise<DeviceConnectionInfo>>> DeviceList::remoteInfoRequests_;
 
 namespace {
-
-void print(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 std::string errorText(std::exception_ptr error) {
   try {
@@ -45,7 +40,7 @@ std::shared_ptr<ConnectionInfoService>& installedService() {
 UiFlow subscribe(zuvi::api::utility::SafeCallback2U128Bool callback, Promise<void> done,
                  bool& initialized) {
   co_await onUi(zuvi::api::zuvi_device::device::sub_connection_changed(std::move(callback)));
-  print("sub cb done");
+  printLine("sub cb done");
   initialized = true;
   done.set();
 }
@@ -60,9 +55,9 @@ const zuvi::api::utility::SafeCallback2U128Bool& DeviceList::connectionCallback(
 
 Task<void> DeviceList::init() {
   if (initialized_) return Task<void>::ready();
-  print("init cb");
+  printLine("init cb");
   const auto& callback = connectionCallback();
-  print("sub cb");
+  printLine("sub cb");
   Promise<void> done;
   subscribe(callback, done, initialized_);
   return done.task();
@@ -79,7 +74,7 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
     try {
       (*listener)(device, connected);
     } catch (...) {
-      print("Error in device connection listener: " + errorText(std::current_exception()));
+      printLine("Error in device connection listener: " + errorText(std::current_exception()));
     }
   }
 }
@@ -108,11 +103,11 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
     std::string line = "Device list: [";
     for (std::size_t i = 0; i < deviceList_.size(); ++i)
       line += (i ? ", " : "") + zuvi::uuid_string(deviceList_[i].uuid);
-    print(line + "]");
+    printLine(line + "]");
     devices.set(deviceList_);
     return true;
   } catch (...) {
-    print("Error in onDeviceConnectonChanged: " + errorText(std::current_exception()));
+    printLine("Error in onDeviceConnectonChanged: " + errorText(std::current_exception()));
     return false;
   }
 }

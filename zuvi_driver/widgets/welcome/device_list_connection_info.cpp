@@ -1,20 +1,10 @@
 // The connection-information caches of the device list.
-#include <cstdio>
-
 #include "app_settings.hpp"
+#include "utilitys/print_line.hpp"
 #include "widgets/welcome/device_list.hpp"
 
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
-
-namespace {
-
-void printError(const char* prefix, const QString& error) {
-  std::printf("%s%s\n", prefix, qPrintable(error));
-  std::fflush(stdout);
-}
-
-}  // namespace
 
 Task<DeviceConnectionInfo> DeviceList::getConnectionInfo(ZuviDevice device) {
   const InfoKey key{device.uuid, AppSettings::devMode};
@@ -30,7 +20,7 @@ UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key,
   const int epoch = cacheEpoch_;
   const auto gathered = co_await onUi(service().getDeviceConnectionInfo(device));
   if (!gathered) {
-    printError("Error in getConnectionInfo: ", gathered.error());
+    printLine("Error in getConnectionInfo: " + gathered.error());
     answer.set(defaultConnectionInfo(device));
     co_return;
   }
@@ -51,7 +41,7 @@ Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device,
 UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info) {
   const int epoch = cacheEpoch_;
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
-  if (!loaded) printError("Error in loadRemoteFirmwareInfo: ", loaded.error());
+  if (!loaded) printLine("Error in loadRemoteFirmwareInfo: " + loaded.error());
   const DeviceConnectionInfo result = loaded ? *loaded : info;
   if (epoch == cacheEpoch_) deviceConnectionInfos[key] = result;
   auto callers = std::move(remoteInfoRequests_[key]);
