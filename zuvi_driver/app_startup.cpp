@@ -105,11 +105,12 @@ Task<QWidget*> startApp() {
   return shown.task();
 }
 
-int runZuviDriver(int argc, char* argv[]) {
+int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown) {
   printLine("Starting Zuvi Device App...");
   QApplication app(argc, argv);
   installNativeLogChannel();
   printLine("UI toolkit initialized.");
-  startApp();
+  const Task<QWidget*> shown = startApp();
+  if (whenShown) shown.then(std::move(whenShown));
   return app.exec();
 }
