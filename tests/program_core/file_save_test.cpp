@@ -41,13 +41,8 @@ struct Saving : ::testing::Test {
   }
 };
 
-TEST_F(Saving, TheChosenFileGetsTheBytesAndReplacesAnOldOne) {
+TEST_F(Saving, TheChosenFileGetsTheBytes) {
   const QString path = dir.filePath("backup.zuvibak");
-  QFile old(path);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write(QByteArray(100, 'x'));
-  old.close();
-
   answerDialog(path);
   ::testing::internal::CaptureStdout();
   const auto outcome = await(FileSave::save("backup.zuvibak", QByteArray("\x01\x02\x03", 3)));
@@ -55,6 +50,16 @@ TEST_F(Saving, TheChosenFileGetsTheBytesAndReplacesAnOldOne) {
   EXPECT_TRUE(outcome.ok());
   EXPECT_EQ(printed, "File saved: " + path.toStdString() + "\n");
   EXPECT_EQ(read(path), QByteArray("\x01\x02\x03", 3));
+}
+
+TEST_F(Saving, AWriteReplacesTheWholeOldContent) {
+  const QString path = dir.filePath("backup.zuvibak");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write(QByteArray(100, 'x'));
+  old.close();
+  EXPECT_TRUE(FileSave::write(path, QByteArray("short")).ok());
+  EXPECT_EQ(read(path), QByteArray("short"));
 }
 
 TEST_F(Saving, CancellingPrintsNothingAndWritesNothing) {
@@ -66,7 +71,7 @@ TEST_F(Saving, CancellingPrintsNothingAndWritesNothing) {
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST_F(Saving, AFailedWriteReachesTheCallerAndKeepsTheOldFile) {
+TEST_F(Saving, AFailedWriteReachesTheCaller) {
   // A folder stands where the file would go.
   const QString path = dir.filePath("taken");
   ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
