@@ -43,7 +43,7 @@ QString firmwareBase() {
 QString ZuviDriverApp::firmwareStable() { return firmwareBase() + QStringLiteral("update/"); }
 QString ZuviDriverApp::firmwareNightly() { return firmwareBase() + QStringLiteral("beta/"); }
 
-ZuviDriverApp::ZuviDriverApp() : scope_(QLocale::system().uiLanguages(), this), navigator_(new QStackedWidget(this)) {
+ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
   setWindowTitle(QStringLiteral("Zuvi Device"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(1200, 800);

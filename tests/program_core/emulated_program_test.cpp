@@ -2,7 +2,6 @@
 // it, offscreen, and looks at what it prints and shows.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,9 +12,14 @@ namespace {
 struct ProgramRun {
   QString output;
   int exitCode = -1;
+  QImage frame;  // the screenshot of the shown window
 };
 
-ProgramRun runProgram(int devices, const QString& screenshot) {
+// Runs the program with `devices` emulated devices until it has saved its
+// screenshot under `name` in the screenshot folder, and quit.
+ProgramRun runProgram(int devices, const QString& name) {
+  const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
+  QFile::remove(screenshot);
   QTemporaryDir config;
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,7 +31,7 @@ ProgramRun runProgram(int devices, const QString& screenshot) {
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(ZUVI_EMULATED_DRIVER, {});
   if (!program.waitForFinished(60000)) program.kill();
-  return {QString::fromUtf8(program.readAll()), program.exitCode()};
+  return {QString::fromUtf8(program.readAll()), program.exitCode(), QImage(screenshot)};
 }
 
 void expectInOrder(const QString& printed, const QStringList& lines) {
@@ -48,11 +52,7 @@ int colourCount(const QImage& image) {
 }
 
 TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
-  int argc = 0;
-  QCoreApplication app(argc, nullptr);
-  const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/start_frame_with_device.png");
-  QFile::remove(screenshot);
-  const ProgramRun run = runProgram(1, screenshot);
+  const ProgramRun run = runProgram(1, "start_frame_with_device.png");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   expectInOrder(run.output, {
                                 QRegularExpression::escape("Starting Zuvi Device App..."),
@@ -74,22 +74,16 @@ TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
                             });
   // Library log lines are printed again by the program.
   EXPECT_TRUE(run.output.contains("[zuvi_lib] sub_connection_changed called"));
-  const QImage frame(screenshot);
-  ASSERT_FALSE(frame.isNull());
-  EXPECT_EQ(frame.size(), QSize(1200, 800));
+  ASSERT_FALSE(run.frame.isNull());
+  EXPECT_EQ(run.frame.size(), QSize(1200, 800));
 }
 
 TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
-  int argc = 0;
-  QCoreApplication app(argc, nullptr);
-  const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/start_frame_empty.png");
-  QFile::remove(screenshot);
-  const ProgramRun run = runProgram(0, screenshot);
+  const ProgramRun run = runProgram(0, "start_frame_empty.png");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-  const QImage frame(screenshot);
-  ASSERT_FALSE(frame.isNull());
+  ASSERT_FALSE(run.frame.isNull());
   // The "No devices" text is drawn on the frame's background.
-  EXPECT_GT(colourCount(frame), 2);
+  EXPECT_GT(colourCount(run.frame), 2);
 }
 
 }  // namespace
