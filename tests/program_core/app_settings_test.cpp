@@ -1,0 +1,168 @@
+#include "app_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <chrono>
+#include <thread>
+
+#include "app_settings_vid_pids.hpp"
+#include "program_core/ui_test_support.hpp"
+
+namespace {
+
+using Filter = zuvi::api::hid::hid_api::VidPidFilter;
+
+struct Settings : ::testing::Test {
+  program_test::IsolatedSettings isolated;
+  int argc = 0;
+  QCoreApplication app{argc, nullptr};
+
+  // Writes the store's file as a user or an older version left it.
+  void storeFile(const QByteArray& content) {
+    QDir().mkpath(isolated.path() + "/Zuvi");
+    QFile file(isolated.file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  std::string initAndCapture() {
+    ::testing::internal::CaptureStdout();
+    AppSettings::init();
+    return ::testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(Settings, FirstStartWritesEveryDefaultInItsKind) {
+  const std::string printed = initAndCapture();
+  EXPECT_NE(printed.find("devMode is null\n"), std::string::npos);
+  EXPECT_NE(printed.find("l10nDev is null\n"), std::string::npos);
+
+  EXPECT_EQ(AppSettings::vidPids, AppSettings::defaultVidPids());
+  EXPECT_EQ(AppSettings::firmwareVerChannel, 0);
+  EXPECT_EQ(AppSettings::colorSeed, 0xFF2196F3);
+  EXPECT_FALSE(AppSettings::devMode);
+  EXPECT_FALSE(AppSettings::enableL10nDev);
+  EXPECT_EQ(AppSettings::darkMode, 0);
+  EXPECT_TRUE(AppSettings::useSpeedNotification);
+
+  QSettings stored(isolated.file(), QSettings::IniFormat);
+  EXPECT_EQ(stored.allKeys().size(), 7);
+  EXPECT_EQ(stored.value("vidPids").toString(), R"({"32905":[]})");
+  EXPECT_EQ(stored.value("colorSeed").toString(), "4280391411");  // beyond 2^31, unchanged
+  EXPECT_EQ(stored.value("firmwareVerChannel").toString(), "0");
+  EXPECT_EQ(stored.value("darkMode").toString(), "0");
+  EXPECT_EQ(stored.value("devMode").toString(), "false");
+  EXPECT_EQ(stored.value("enableL10nDev").toString(), "false");
+  EXPECT_EQ(stored.value("useSpeedNotification").toString(), "true");
+}
+
+TEST_F(Settings, TheLibraryGetsTheFilterOfTheStoredVendorsInTheirOrder) {
+  storeFile(R"([General]
+vidPids="{\"7\":[],\"32905\":[0,5]}"
+)");
+  ::testing::internal::CaptureStdout();
+  AppSettings::init();
+  // The library takes the filter on a worker of its own and logs it there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  const AppSettings::VidPids expected = {{7, {}}, {0x8089, {0, 5}}};
+  EXPECT_EQ(AppSettings::vidPids, expected);
+  EXPECT_EQ(AppSettings::vidPidsJson(), R"({"7":[],"32905":[0,5]})");
+  EXPECT_NE(printed.find("request_device vpid: [(7, None), (32905, None), (32905, Some(5))]"),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(Settings, StoredValuesAreUsedUnchangedAndUnreadableOnesFallBackToTheirDefault) {
+  storeFile(R"([General]
+vidPids=not json
+firmwareVerChannel=2
+colorSeed=4294901760
+devMode=true
+enableL10nDev=maybe
+darkMode=3
+useSpeedNotification=false
+)");
+  const std::string printed = initAndCapture();
+  EXPECT_EQ(AppSettings::vidPids, AppSettings::defaultVidPids());
+  EXPECT_EQ(AppSettings::firmwareVerChannel, 2);
+  EXPECT_EQ(AppSettings::colorSeed, 4294901760LL);
+  EXPECT_TRUE(AppSettings::devMode);
+  EXPECT_FALSE(AppSettings::enableL10nDev);
+  EXPECT_EQ(AppSettings::darkMode, 3);  // acted on as 0 where it is used
+  EXPECT_FALSE(AppSettings::useSpeedNotification);
+  EXPECT_NE(printed.find("Stored vidPids cannot be read"), std::string::npos);
+  EXPECT_NE(printed.find("Stored enableL10nDev cannot be read"), std::string::npos);
+  EXPECT_EQ(printed.find("is null"), std::string::npos);
+  // Unreadable values stay in the store as they were.
+  QSettings stored(isolated.file(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("vidPids").toString(), "not json");
+}
+
+TEST(VidPids, ParsingKeepsOrderAndRefusesWhatIsNotAFilter) {
+  struct Case {
+    const char* json;
+    std::optional<AppSettings::VidPids> expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"32905":[]})", AppSettings::VidPids{{0x8089, {}}}},
+      {R"({"9":[1],"10":[2],"8":[]})", AppSettings::VidPids{{9, {1}}, {10, {2}}, {8, {}}}},
+      {"{}", AppSettings::VidPids{}},
+      {R"({"65535":[65535,0]})", AppSettings::VidPids{{65535, {65535, 0}}}},
+      {R"({"65536":[]})", std::nullopt},
+      {R"({"0x10":[]})", std::nullopt},
+      {R"({"-1":[]})", std::nullopt},
+      {R"({"5":[70000]})", std::nullopt},
+      {R"({"5":[1.5]})", std::nullopt},
+      {R"({"5":"1"})", std::nullopt},
+      {R"([5])", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseVidPids(c.json), c.expected) << c.json;
+}
+
+TEST(VidPids, FilterListForTheLibrary) {
+  struct Case {
+    AppSettings::VidPids vidPids;
+    std::vector<Filter> expected;
+  };
+  const std::vector<Case> cases = {
+      {{{0x8089, {}}}, {{0x8089, std::nullopt}}},
+      {{{0x8089, {0, 5}}, {7, {}}}, {{0x8089, std::nullopt}, {0x8089, 5}, {7, std::nullopt}}},
+      {{}, {}},
+      {{{3, {9, 8}}}, {{3, 9}, {3, 8}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vidPidFilters(c.vidPids), c.expected);
+}
+
+TEST_F(Settings, ServerAddressesAreHttpsSettingsWithDefaults) {
+  storeFile(R"([General]
+firmwareServer=https://mirror.example.org/zuvi
+firmwareMirrorServer=http://plain.example.org/
+updateServer=file:///etc/passwd
+)");
+  const std::string printed = initAndCapture();
+  EXPECT_EQ(AppSettings::firmwareServer, "https://mirror.example.org/zuvi/");
+  EXPECT_TRUE(AppSettings::firmwareMirrorServer.startsWith("https://"));
+  EXPECT_TRUE(AppSettings::updateServer.startsWith("https://"));
+  EXPECT_NE(printed.find("Stored firmwareMirrorServer is not an https address"), std::string::npos);
+  EXPECT_NE(printed.find("Stored updateServer is not an https address"), std::string::npos);
+  // Deployment settings are never written.
+  QSettings stored(isolated.file(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("firmwareMirrorServer").toString(), "http://plain.example.org/");
+}
+
+TEST_F(Settings, SettersKeepTheValueAndStoreIt) {
+  AppSettings::init();
+  AppSettings::setDarkMode(2);
+  AppSettings::setUseSpeedNotification(false);
+  EXPECT_EQ(AppSettings::darkMode, 2);
+  QSettings stored(isolated.file(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("darkMode").toString(), "2");
+  EXPECT_EQ(stored.value("useSpeedNotification").toString(), "false");
+}
+
+}  // namespace

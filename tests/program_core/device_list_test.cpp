@@ -1,0 +1,314 @@
+#include "widgets/welcome/device_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "app_settings.hpp"
+#include "program_core/ui_test_support.hpp"
+#include "support/attached_device.hpp"
+
+namespace {
+
+using program_test::await;
+using program_test::processUntil;
+using program_test::settle;
+using zuvi::u128;
+using ZuviDevice = DeviceList::ZuviDevice;
+using Event = std::pair<u128, bool>;
+
+struct Registry : ::testing::Test {
+  int argc = 0;
+  QCoreApplication app{argc, nullptr};
+
+  ~Registry() override { DeviceList::dispose(); }
+
+  static std::vector<u128> listed() {
+    std::vector<u128> uuids;
+    for (const auto& d : DeviceList::devices.value().value_or(std::vector<ZuviDevice>{})) uuids.push_back(d.uuid);
+    return uuids;
+  }
+  static DeviceList::ConnectionListenerHandle recorder(std::vector<Event>& events) {
+    return std::make_shared<DeviceList::ConnectionListener>(
+        [&events](ZuviDevice d, bool connected) { events.emplace_back(d.uuid, connected); });
+  }
+};
+
+TEST(FormatUuid, GroupsThirtyTwoDigits) {
+  EXPECT_EQ(DeviceList::formatUuid(0), "00000000-0000-0000-0000-000000000000");
+  EXPECT_EQ(DeviceList::formatUuid(1), "00000000-0000-0000-0000-000000000001");
+  EXPECT_EQ(DeviceList::formatUuid(~u128(0)), "ffffffff-ffff-ffff-ffff-ffffffffffff");
+  EXPECT_EQ(DeviceList::formatUuid(zuvi::make_u128(0x0123456789ABCDEFull, 0xFEDCBA9876543210ull)),
+            "01234567-89ab-cdef-fedc-ba9876543210");
+}
+
+TEST_F(Registry, DevicesHaveNoValueUntilTheFirstChange) {
+  EXPECT_FALSE(DeviceList::devices.value().has_value());
+}
+
+TEST_F(Registry, AppearancesAndLossesKeepTheListAndAlwaysPublishAFreshCopy) {
+  int published = 0;
+  auto counting = DeviceList::devices.listen([&](const auto&) { ++published; }, false);
+  struct Step {
+    u128 uuid;
+    bool connected;
+    std::vector<u128> expected;
+  };
+  const std::vector<Step> steps = {
+      {1, true, {1}},     {2, true, {1, 2}}, {1, true, {1, 2}},  // already listed: unchanged
+      {9, false, {1, 2}},                                      // never listed: unchanged
+      {1, false, {2}},    {1, true, {2, 1}},                   // back at the end
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_TRUE(DeviceList::onDeviceConnectonChanged(steps[i].uuid, steps[i].connected));
+    EXPECT_EQ(listed(), steps[i].expected) << "step " << i;
+    EXPECT_EQ(published, int(i + 1));
+  }
+  counting->cancel();
+}
+
+TEST_F(Registry, ListenersHearTheirDeviceBeforeTheListChangesAndAreForgottenOnLoss) {
+  std::vector<Event> events;
+  std::vector<std::vector<u128>> listedWhenCalled;
+  auto listener = std::make_shared<DeviceList::ConnectionListener>([&](ZuviDevice d, bool connected) {
+    events.emplace_back(d.uuid, connected);
+    listedWhenCalled.push_back(listed());
+  });
+  DeviceList::onDeviceConnectonChanged(4, true);
+  DeviceList::addDeviceConnectionListener(ZuviDevice{4}, listener);
+  DeviceList::addDeviceConnectionListener(ZuviDevice{4}, listener);  // kept once
+  DeviceList::onDeviceConnectonChanged(4, true);
+  DeviceList::onDeviceConnectonChanged(4, false);
+  DeviceList::onDeviceConnectonChanged(4, true);  // forgotten with the loss
+  EXPECT_EQ(events, (std::vector<Event>{{4, true}, {4, false}}));
+  EXPECT_EQ(listedWhenCalled, (std::vector<std::vector<u128>>{{4}, {4}}));
+}
+
+TEST_F(Registry, AThrowingListenerDoesNotStopTheOthersNorTheUpdate) {
+  std::vector<Event> events;
+  auto throwing = std::make_shared<DeviceList::ConnectionListener>(
+      [](ZuviDevice, bool) { throw std::runtime_error("listener broke"); });
+  DeviceList::addDeviceConnectionListener(ZuviDevice{3}, throwing);
+  DeviceList::addDeviceConnectionListener(ZuviDevice{3}, recorder(events));
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(DeviceList::onDeviceConnectonChanged(3, true));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Error in device connection listener: listener broke"), std::string::npos);
+  EXPECT_EQ(events, (std::vector<Event>{{3, true}}));
+  EXPECT_EQ(listed(), (std::vector<u128>{3}));
+}
+
+TEST_F(Registry, AListenerAddedWhileListenersRunIsFirstCalledForTheNextChange) {
+  std::vector<Event> later;
+  auto lateOne = recorder(later);
+  auto adding = std::make_shared<DeviceList::ConnectionListener>();
+  *adding = [&](ZuviDevice d, bool) {
+    DeviceList::addDeviceConnectionListener(d, lateOne);
+    DeviceList::removeDeviceConnectionListener(d, adding);
+  };
+  DeviceList::addDeviceConnectionListener(ZuviDevice{6}, adding);
+  DeviceList::onDeviceConnectonChanged(6, true);
+  EXPECT_TRUE(later.empty());
+  DeviceList::onDeviceConnectonChanged(6, true);
+  EXPECT_EQ(later, (std::vector<Event>{{6, true}}));
+}
+
+TEST_F(Registry, ALossTakesTheDeviceOutOfTheUnsavedSetAndAlwaysNotifies) {
+  int notified = 0;
+  auto counting = DeviceList::hasUnsavedChanges.listen([&](const auto&) { ++notified; }, false);
+  DeviceList::onDeviceConnectonChanged(1, true);
+  DeviceList::onDeviceConnectonChanged(2, true);
+  DeviceList::hasUnsavedChanges.value()->insert({1, 2});
+  DeviceList::onDeviceConnectonChanged(1, false);
+  EXPECT_EQ(*DeviceList::hasUnsavedChanges.value(), (std::set<u128>{2}));
+  DeviceList::onDeviceConnectonChanged(7, false);  // not marked: still notified
+  EXPECT_EQ(notified, 2);
+  counting->cancel();
+}
+
+// A connection-info service under the test's control.
+class FakeService : public ConnectionInfoService {
+ public:
+  int gathered = 0;
+  int remoteLookups = 0;
+  bool failGathering = false;
+  std::vector<zuvi::runtime::Promise<Answer>> pendingRemote;
+  bool cacheCleared = false;
+
+  zuvi::runtime::Task<Answer> getDeviceConnectionInfo(ZuviDevice device) override {
+    ++gathered;
+    if (failGathering) return zuvi::runtime::Task<Answer>::ready(zuvi::err(QString("device went quiet")));
+    DeviceConnectionInfo info;
+    info.supported = true;
+    info.modelCode = int(device.uuid) * 10 + (AppSettings::devMode ? 1 : 0);
+    return zuvi::runtime::Task<Answer>::ready(info);
+  }
+  zuvi::runtime::Task<Answer> loadRemoteFirmwareInfo(DeviceConnectionInfo) override {
+    ++remoteLookups;
+    pendingRemote.emplace_back();
+    return pendingRemote.back().task();
+  }
+  void clearFirmwareConfigCache() override { cacheCleared = true; }
+};
+
+struct Caches : Registry {
+  std::shared_ptr<FakeService> service = std::make_shared<FakeService>();
+  Caches() {
+    AppSettings::devMode = false;
+    DeviceList::setConnectionInfoService(service);
+  }
+};
+
+TEST_F(Caches, ConnectionInfoIsCachedPerDeveloperMode) {
+  EXPECT_EQ(await(DeviceList::getConnectionInfo(ZuviDevice{2})).modelCode, 20);
+  EXPECT_EQ(await(DeviceList::getConnectionInfo(ZuviDevice{2})).modelCode, 20);
+  EXPECT_EQ(service->gathered, 1);
+  AppSettings::devMode = true;
+  EXPECT_EQ(await(DeviceList::getConnectionInfo(ZuviDevice{2})).modelCode, 21);
+  AppSettings::devMode = false;
+  EXPECT_EQ(await(DeviceList::getConnectionInfo(ZuviDevice{2})).modelCode, 20);
+  EXPECT_EQ(service->gathered, 2);
+
+  DeviceList::onDeviceConnectonChanged(2, true);
+  DeviceList::onDeviceConnectonChanged(2, false);  // both modes forgotten
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+  await(DeviceList::getConnectionInfo(ZuviDevice{2}));
+  EXPECT_EQ(service->gathered, 3);
+}
+
+TEST_F(Caches, AFailedGatheringAnswersTheDefaultAndIsAskedAgainNextTime) {
+  service->failGathering = true;
+  ::testing::internal::CaptureStdout();
+  const DeviceConnectionInfo info = await(DeviceList::getConnectionInfo(ZuviDevice{5}));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Error in getConnectionInfo: device went quiet"), std::string::npos);
+  EXPECT_FALSE(info.supported);
+  EXPECT_FALSE(info.isBootloader);
+  EXPECT_FALSE(info.remoteLoaded);
+  EXPECT_EQ(info.modelCode, 0);
+  EXPECT_FALSE(info.deviceInfo.has_value());
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+
+  service->failGathering = false;
+  EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{5})).supported);
+  EXPECT_EQ(service->gathered, 2);
+}
+
+TEST_F(Caches, ConcurrentRemoteLookupsOfOneKeyShareOneLookup) {
+  DeviceConnectionInfo local;
+  local.modelCode = 3;
+  auto first = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, local);
+  auto second = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, DeviceConnectionInfo{});
+  settle();
+  ASSERT_EQ(service->remoteLookups, 1);
+  DeviceConnectionInfo remote = local;
+  remote.remoteLoaded = true;
+  remote.hasFirmware = 0x0841;
+  service->pendingRemote.front().set(remote);
+  EXPECT_EQ(await(first).hasFirmware, 0x0841);
+  EXPECT_EQ(await(second).hasFirmware, 0x0841);
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.at({8, false}).remoteLoaded);
+
+  // Already remote-loaded: answered as it is, nothing asked.
+  EXPECT_EQ(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, remote)).hasFirmware, 0x0841);
+  EXPECT_EQ(service->remoteLookups, 1);
+}
+
+TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
+  DeviceConnectionInfo local;
+  local.modelCode = 3;
+  auto answer = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, local);
+  settle();
+  ::testing::internal::CaptureStdout();
+  service->pendingRemote.front().set(zuvi::err(QString("server unreachable")));
+  const DeviceConnectionInfo got = await(answer);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Error in loadRemoteFirmwareInfo: server unreachable"), std::string::npos);
+  EXPECT_EQ(got.modelCode, 3);
+  EXPECT_FALSE(got.remoteLoaded);
+  EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 3);
+  DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
+  settle();
+  EXPECT_EQ(service->remoteLookups, 2);
+}
+
+TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {
+  auto answer = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, DeviceConnectionInfo{});
+  settle();
+  DeviceList::onDeviceConnectonChanged(8, false);
+  DeviceConnectionInfo remote;
+  remote.remoteLoaded = true;
+  service->pendingRemote.front().set(remote);
+  EXPECT_TRUE(await(answer).remoteLoaded);
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+}
+
+TEST_F(Caches, DisposeForgetsEverythingButTheSubscription) {
+  std::vector<Event> events;
+  DeviceList::onDeviceConnectonChanged(1, true);
+  DeviceList::addDeviceConnectionListener(ZuviDevice{1}, recorder(events));
+  DeviceList::hasUnsavedChanges.value()->insert(1);
+  await(DeviceList::getConnectionInfo(ZuviDevice{1}));
+  DeviceList::dispose();
+  EXPECT_EQ(DeviceList::devices.value(), std::vector<ZuviDevice>{});
+  EXPECT_TRUE(DeviceList::hasUnsavedChanges.value()->empty());
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+  EXPECT_TRUE(service->cacheCleared);
+  EXPECT_FALSE(DeviceList::initialized());
+  DeviceList::onDeviceConnectonChanged(1, false);
+  EXPECT_TRUE(events.empty());
+}
+
+// The real library with the emulated backend underneath.
+struct EmulatedLibrary : Registry {
+  std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend = zuvi::testing::start_library();
+};
+
+TEST_F(EmulatedLibrary, DevicesComeAndGoFromTheLibrarysCallbacks) {
+  auto early = zuvi::testing::make_device("SN-EARLY");
+  zuvi::testing::EmulatedFirmware earlyFirmware(early);
+  backend->plug(early);
+  backend->wait_passes(2);
+
+  await(DeviceList::init());
+  EXPECT_TRUE(DeviceList::initialized());
+  // The device present before the subscription is reported by it.
+  ASSERT_TRUE(processUntil([] { return listed().size() == 1; }));
+  const u128 earlyUuid = listed().front();
+
+  std::vector<Event> events;
+  DeviceList::addDeviceConnectionListener(ZuviDevice{earlyUuid}, recorder(events));
+  DeviceList::hasUnsavedChanges.value()->insert(earlyUuid);
+  DeviceList::hasUnsavedChanges.notify();
+
+  auto late = zuvi::testing::make_device("SN-LATE", 0x0002);
+  zuvi::testing::EmulatedFirmware lateFirmware(late);
+  backend->plug(late);
+  ASSERT_TRUE(processUntil([] { return listed().size() == 2; }));
+  EXPECT_EQ(listed().front(), earlyUuid);
+
+  backend->unplug(early);
+  ASSERT_TRUE(processUntil([&] { return listed().size() == 1; }));
+  EXPECT_NE(listed().front(), earlyUuid);
+  EXPECT_EQ(events, (std::vector<Event>{{earlyUuid, false}}));
+  EXPECT_TRUE(DeviceList::hasUnsavedChanges.value()->empty());
+
+  // Subscribing once per run.
+  EXPECT_TRUE(DeviceList::init().is_ready());
+}
+
+TEST_F(EmulatedLibrary, TheBuiltInServiceTellsProtocolDevicesFromBootloaders) {
+  DeviceList::setConnectionInfoService(std::make_shared<HidConnectionInfoService>());
+  auto device = zuvi::testing::make_device("SN-INFO", 0x0042);
+  zuvi::testing::EmulatedFirmware firmware(device);
+  backend->plug(device);
+  await(DeviceList::init());
+  ASSERT_TRUE(processUntil([] { return listed().size() == 1; }));
+  const DeviceConnectionInfo info = await(DeviceList::getConnectionInfo(ZuviDevice{listed().front()}));
+  EXPECT_TRUE(info.supported);
+  EXPECT_FALSE(info.isBootloader);
+  EXPECT_EQ(info.pid, 0x0042);
+  EXPECT_TRUE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{listed().front()}, info)).remoteLoaded);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Runs the real program (the emulated-device harness) as a user would start
+// it, offscreen, and looks at what it prints and shows.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProgramRun {
+  QString output;
+  int exitCode = -1;
+  QImage frame;  // the screenshot of the shown window
+};
+
+// Runs the program with `devices` emulated devices until it has saved its
+// screenshot under `name` in the screenshot folder, and quit.
+ProgramRun runProgram(int devices, const QString& name) {
+  const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
+  QFile::remove(screenshot);
+  QTemporaryDir config;
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("ZUVI_EMULATED_DEVICES", QString::number(devices));
+  env.insert("ZUVI_SCREENSHOT", screenshot);
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(ZUVI_EMULATED_DRIVER, {});
+  if (!program.waitForFinished(60000)) program.kill();
+  return {QString::fromUtf8(program.readAll()), program.exitCode(), QImage(screenshot)};
+}
+
+void expectInOrder(const QString& printed, const QStringList& lines) {
+  qsizetype from = 0;
+  for (const QString& line : lines) {
+    const qsizetype at = printed.indexOf(QRegularExpression("^" + line + "$", QRegularExpression::MultilineOption), from);
+    ASSERT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\n" << printed.toStdString();
+    from = at + 1;
+  }
+}
+
+// How many different colours the picture holds (a blank frame has one or two).
+int colourCount(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  return int(colours.size());
+}
+
+TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
+  const ProgramRun run = runProgram(1, "start_frame_with_device.png");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  expectInOrder(run.output, {
+                                QRegularExpression::escape("Starting Zuvi Device App..."),
+                                QRegularExpression::escape("UI toolkit initialized."),
+                                "hid_api init success",
+                                "zuvi_device init success",
+                                QRegularExpression::escape("Device library initialized."),
+                                "Is WeChat Browser: false",
+                                "Is HID Supported: true",
+                                QRegularExpression::escape("App settings initialized."),
+                                "init cb",
+                                "sub cb",
+                                // The device the library found is listed.
+                                "Device list: \\[[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\]",
+                                "sub cb done",
+                                QRegularExpression::escape("Device list initialized."),
+                                QRegularExpression::escape("BeforeLeave hooks set based on unsaved changes."),
+                                QRegularExpression::escape("App is being detached, cleaning up DeviceList..."),
+                            });
+  // Library log lines are printed again by the program.
+  EXPECT_TRUE(run.output.contains("[zuvi_lib] sub_connection_changed called"));
+  ASSERT_FALSE(run.frame.isNull());
+  EXPECT_EQ(run.frame.size(), QSize(1200, 800));
+}
+
+TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
+  const ProgramRun run = runProgram(0, "start_frame_empty.png");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  ASSERT_FALSE(run.frame.isNull());
+  // The "No devices" text is drawn on the frame's background.
+  EXPECT_GT(colourCount(run.frame), 2);
+}
+
+}  // namespace

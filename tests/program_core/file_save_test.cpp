@@ -1,0 +1,86 @@
+#include "utilitys/file/file_save.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "program_core/ui_test_support.hpp"
+
+namespace {
+
+using program_test::await;
+
+struct Saving : ::testing::Test {
+  int argc = 0;
+  QApplication app{argc, nullptr};
+  QTemporaryDir dir;
+
+  // Answers the save dialog once it shows: a path, or cancel when empty.
+  void answerDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog || !dialog->isVisible()) continue;
+        EXPECT_EQ(dialog->windowTitle(), "Save File:");
+        if (path.isEmpty()) {
+          dialog->reject();
+        } else {
+          dialog->selectFile(path);
+          QMetaObject::invokeMethod(dialog, "accept");
+        }
+      }
+    });
+  }
+  static QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+};
+
+TEST_F(Saving, TheChosenFileGetsTheBytes) {
+  const QString path = dir.filePath("backup.zuvibak");
+  answerDialog(path);
+  ::testing::internal::CaptureStdout();
+  const auto outcome = await(FileSave::save("backup.zuvibak", QByteArray("\x01\x02\x03", 3)));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_EQ(printed, "File saved: " + path.toStdString() + "\n");
+  EXPECT_EQ(read(path), QByteArray("\x01\x02\x03", 3));
+}
+
+TEST_F(Saving, AWriteReplacesTheWholeOldContent) {
+  const QString path = dir.filePath("backup.zuvibak");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write(QByteArray(100, 'x'));
+  old.close();
+  EXPECT_TRUE(FileSave::write(path, QByteArray("short")).ok());
+  EXPECT_EQ(read(path), QByteArray("short"));
+}
+
+TEST_F(Saving, CancellingPrintsNothingAndWritesNothing) {
+  answerDialog(QString());
+  ::testing::internal::CaptureStdout();
+  const auto outcome = await(FileSave::save("image.bin", QByteArray("data")));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(Saving, AFailedWriteReachesTheCaller) {
+  // A folder stands where the file would go.
+  const QString path = dir.filePath("taken");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
+  const auto outcome = FileSave::write(path, QByteArray("new"));
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+
+  const QString missingFolder = dir.filePath("no/such/folder/file.bin");
+  EXPECT_FALSE(FileSave::write(missingFolder, QByteArray("new")).ok());
+}
+
+}  // namespace

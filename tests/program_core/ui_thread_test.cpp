@@ -1,0 +1,108 @@
+#include "utilitys/ui_thread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "program_core/ui_test_support.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+namespace {
+
+using program_test::processUntil;
+using zuvi::runtime::Promise;
+
+struct Bridge : ::testing::Test {
+  int argc = 0;
+  QCoreApplication app{argc, nullptr};
+};
+
+// Loads twice in a row, as a page does; records where each step ran.
+UiFlow loadTwice(QObject* receiver, Promise<int> first, Promise<int> second, std::vector<int>& seen,
+                 std::vector<bool>& onUiThread, bool& finished) {
+  seen.push_back(co_await onUi(first.task(), receiver));
+  onUiThread.push_back(QThread::currentThread() == qApp->thread());
+  seen.push_back(co_await onUi(second.task(), receiver));
+  onUiThread.push_back(QThread::currentThread() == qApp->thread());
+  finished = true;
+}
+
+TEST_F(Bridge, AFlowContinuesOnTheUiThreadWithEachResult) {
+  QObject receiver;
+  Promise<int> first, second;
+  std::vector<int> seen;
+  std::vector<bool> onUiThread;
+  bool finished = false;
+  loadTwice(&receiver, first, second, seen, onUiThread, finished);
+  std::thread([&] { first.set(1); }).join();  // completed by a library thread
+  zuvi::runtime::post([second]() mutable { second.set(2); });
+  EXPECT_TRUE(processUntil([&] { return finished; }));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(onUiThread, (std::vector<bool>{true, true}));
+}
+
+TEST_F(Bridge, AnAlreadyCompletedTaskStillContinuesFromTheEventLoop) {
+  QObject receiver;
+  std::vector<int> seen;
+  std::vector<bool> onUiThread;
+  bool finished = false;
+  Promise<int> first, second;
+  first.set(7);
+  second.set(8);
+  loadTwice(&receiver, first, second, seen, onUiThread, finished);
+  EXPECT_TRUE(seen.empty());  // never re-entered inside the caller
+  EXPECT_TRUE(processUntil([&] { return finished; }));
+  EXPECT_EQ(seen, (std::vector<int>{7, 8}));
+}
+
+// Counts the destruction of the flow's locals.
+struct Tracer {
+  int* destroyed;
+  ~Tracer() { ++*destroyed; }
+};
+
+UiFlow waitWithLocal(QObject* receiver, Promise<int> task, bool& continued, int& destroyed) {
+  Tracer local{&destroyed};
+  co_await onUi(task.task(), receiver);
+  continued = true;
+}
+
+TEST_F(Bridge, AFlowWhoseReceiverIsGoneIsDroppedWithItsLocals) {
+  auto receiver = std::make_unique<QObject>();
+  Promise<int> task;
+  bool continued = false;
+  int destroyed = 0;
+  waitWithLocal(receiver.get(), task, continued, destroyed);
+  receiver.reset();
+  task.set(1);
+  EXPECT_TRUE(processUntil([&] { return destroyed == 1; }));
+  EXPECT_FALSE(continued);
+}
+
+TEST_F(Bridge, CallbackHandlesAnswerFromTheUiThreadOrAtOnce) {
+  std::atomic<bool> handledOnUi{false};
+  auto onUiHandle = zuvi::api::utility::create_safe_callback_u128_bool(
+      answerOnUi<zuvi::u128, bool>([&](zuvi::u128 uuid, bool connected) {
+        handledOnUi = QThread::currentThread() == qApp->thread();
+        return uuid == 5 && connected;
+      }));
+  // The library thread waits while the UI thread answers.
+  auto answer = zuvi::runtime::spawn([&] { return onUiHandle.invoke_blocking(5, true); });
+  EXPECT_TRUE(processUntil([&] { return answer.is_ready(); }));
+  EXPECT_TRUE(answer.get());
+  EXPECT_TRUE(handledOnUi);
+
+  std::vector<std::string> printed;
+  auto atOnce = zuvi::api::utility::create_safe_callback_str(
+      answerAtOnce<std::string>([&](const std::string& line) { printed.push_back(line); }));
+  // Answered without the UI thread running at all.
+  EXPECT_TRUE(zuvi::runtime::spawn([&] { return atOnce.invoke_blocking("line"); }).get());
+  EXPECT_TRUE(printed.empty());
+  EXPECT_TRUE(processUntil([&] { return printed.size() == 1; }));
+  EXPECT_EQ(printed.front(), "line");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The program's start-up, in its fixed order, one printed line per step.
+#include <QWidget>
+#include <functional>
+
+#include "zuvi/runtime/task.hpp"
+
+// The whole program: toolkit, start-up, event loop. `whenShown` (for a
+// harness that runs the program) gets the window once it is shown.
+int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown = {});
+
+// Everything after the toolkit is up: the device library and its log sink,
+// the settings, the device list, the lifecycle observer, the theme colour,
+// the exit guard and the application frame. Never blocks: the task completes
+// on the UI thread with the window shown (the frame, or the fallback page
+// when there is no HID access).
+zuvi::runtime::Task<QWidget*> startApp();
