@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app_startup.hpp"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Zuvi Device App");
-  window.resize(1200, 800);
-  window.show();
-  return app.exec();
-}
+int main(int argc, char* argv[]) { return runZuviDriver(argc, argv); }

@@ -1,0 +1,161 @@
+#include "app_settings.hpp"
+
+#include <QUrl>
+#include <QVariant>
+#include <optional>
+
+#include "app_settings_vid_pids.hpp"
+#include "utilitys/print_line.hpp"
+
+namespace {
+
+// Built-in addresses; a deployment may override them in the store.
+constexpr const char* kDefaultFirmwareServer = "https://firmware.zuvi-device.com/";
+constexpr const char* kDefaultFirmwareMirrorServer = "https://firmware-mirror.zuvi-device.com/";
+constexpr const char* kDefaultUpdateServer = "https://update.zuvi-device.com/";
+
+// What a key holds: nothing, a value of the asked kind, or something else.
+template <typename T>
+struct Stored {
+  bool present = false;
+  std::optional<T> value;
+};
+
+Stored<qint64> readInteger(const QSettings& store, const QString& key) {
+  const QVariant raw = store.value(key);
+  if (!raw.isValid()) return {};
+  switch (raw.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return {true, raw.toLongLong()};
+    case QMetaType::QString: {
+      bool ok = false;
+      const qint64 value = raw.toString().toLongLong(&ok);
+      return ok ? Stored<qint64>{true, value} : Stored<qint64>{true, std::nullopt};
+    }
+    default:
+      return {true, std::nullopt};
+  }
+}
+
+Stored<bool> readBool(const QSettings& store, const QString& key) {
+  const QVariant raw = store.value(key);
+  if (!raw.isValid()) return {};
+  if (raw.typeId() == QMetaType::Bool) return {true, raw.toBool()};
+  const QString text = raw.toString();
+  if (raw.typeId() == QMetaType::QString && (text == "true" || text == "false"))
+    return {true, text == "true"};
+  return {true, std::nullopt};
+}
+
+Stored<QString> readText(const QSettings& store, const QString& key) {
+  const QVariant raw = store.value(key);
+  if (!raw.isValid()) return {};
+  if (raw.typeId() == QMetaType::QString) return {true, raw.toString()};
+  return {true, std::nullopt};
+}
+
+void reportUnreadable(const QString& key) {
+  printLine(QStringLiteral("Stored %1 cannot be read; using its default").arg(key));
+}
+
+// Loads one preference: a missing key gets `fallback` written (after
+// `onMissing`), an unreadable one leaves `fallback` in place.
+template <typename T, typename Reader, typename Write>
+T load(QSettings& store, const QString& key, T fallback, Reader read, Write write,
+       const char* onMissing = nullptr) {
+  const auto stored = read(store, key);
+  if (!stored.present) {
+    if (onMissing) printLine(QString::fromLatin1(onMissing));
+    write(store, key, fallback);
+    return fallback;
+  }
+  if (!stored.value) {
+    reportUnreadable(key);
+    return fallback;
+  }
+  return static_cast<T>(*stored.value);
+}
+
+void writeValue(QSettings& store, const QString& key, const QVariant& value) {
+  store.setValue(key, value);
+  store.sync();
+}
+
+// A server address from the store: https only, ending in "/".
+QString serverAddress(const QSettings& store, const QString& key, const char* fallback) {
+  const auto stored = readText(store, key);
+  if (!stored.present) return QString::fromLatin1(fallback);
+  const QUrl url(stored.value.value_or(QString()), QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
+      !url.userInfo().isEmpty()) {
+    printLine(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
+    return QString::fromLatin1(fallback);
+  }
+  QString address = url.toString();
+  if (!address.endsWith('/')) address += '/';
+  return address;
+}
+
+}  // namespace
+
+QString AppSettings::firmwareServer = QString::fromLatin1(kDefaultFirmwareServer);
+QString AppSettings::firmwareMirrorServer = QString::fromLatin1(kDefaultFirmwareMirrorServer);
+QString AppSettings::updateServer = QString::fromLatin1(kDefaultUpdateServer);
+
+QSettings& AppSettings::asyncPrefs() {
+  static QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                         QStringLiteral("Zuvi"), QStringLiteral("zuvi_driver"));
+  return store;
+}
+
+void AppSettings::init() {
+  QSettings& store = asyncPrefs();
+  const auto writeInteger = [](QSettings& s, const QString& k, qint64 v) { writeValue(s, k, v); };
+  const auto writeBool = [](QSettings& s, const QString& k, bool v) { writeValue(s, k, v); };
+
+  const auto storedVidPids = readText(store, QStringLiteral("vidPids"));
+  if (!storedVidPids.present) {
+    writeValue(store, QStringLiteral("vidPids"), vidPidsJson());
+  } else if (auto parsed = parseVidPids(storedVidPids.value.value_or(QString()))) {
+    vidPids = std::move(*parsed);
+  } else {
+    reportUnreadable(QStringLiteral("vidPids"));
+    vidPids = defaultVidPids();
+  }
+  zuvi::api::hid::hid_api::request_device(requestVidPids());
+
+  firmwareVerChannel = static_cast<int>(
+      load<qint64>(store, QStringLiteral("firmwareVerChannel"), 0, readInteger, writeInteger));
+  colorSeed = load<qint64>(store, QStringLiteral("colorSeed"), kDefaultColorSeed, readInteger,
+                           writeInteger);
+  devMode = load<bool>(store, QStringLiteral("devMode"), false, readBool, writeBool, "devMode is null");
+  enableL10nDev = load<bool>(store, QStringLiteral("enableL10nDev"), false, readBool, writeBool,
+                             "l10nDev is null");
+  darkMode = static_cast<int>(load<qint64>(store, QStringLiteral("darkMode"), 0, readInteger, writeInteger));
+  useSpeedNotification =
+      load<bool>(store, QStringLiteral("useSpeedNotification"), true, readBool, writeBool);
+
+  firmwareServer = serverAddress(store, QStringLiteral("firmwareServer"), kDefaultFirmwareServer);
+  firmwareMirrorServer =
+      serverAddress(store, QStringLiteral("firmwareMirrorServer"), kDefaultFirmwareMirrorServer);
+  updateServer = serverAddress(store, QStringLiteral("updateServer"), kDefaultUpdateServer);
+}
+
+std::vector<zuvi::api::hid::hid_api::VidPidFilter> AppSettings::requestVidPids() {
+  return vidPidFilters(vidPids);
+}
+
+QString AppSettings::vidPidsJson() { return formatVidPids(vidPids); }
+
+void AppSettings::setDarkMode(int mode) {
+  darkMode = mode;
+  writeValue(asyncPrefs(), QStringLiteral("darkMode"), mode);
+}
+
+void AppSettings::setUseSpeedNotification(bool value) {
+  useSpeedNotification = value;
+  writeValue(asyncPrefs(), QStringLiteral("useSpeedNotification"), value);
+}

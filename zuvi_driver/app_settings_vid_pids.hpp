@@ -1,0 +1,19 @@
+#pragma once
+// The device filter preference: its stored JSON form and the filter list the
+// library takes.
+#include <QString>
+#include <optional>
+
+#include "app_settings.hpp"
+
+// Reads {"<vendor id>":[<product id>, ...], ...} in the object's own order;
+// absent unless every key is a decimal id and every value a list of ids
+// (0-65535).
+std::optional<AppSettings::VidPids> parseVidPids(const QString& json);
+
+// The JSON form, without spaces (the default is {"32905":[]}).
+QString formatVidPids(const AppSettings::VidPids& vidPids);
+
+// One pair per product id in map and list order; a vendor with an empty list,
+// and a product id 0, give (vendor, any product).
+std::vector<zuvi::api::hid::hid_api::VidPidFilter> vidPidFilters(const AppSettings::VidPids& vidPids);

@@ -1,0 +1,115 @@
+#include "app_startup.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app_lifecycle.hpp"
+#include "app_settings.hpp"
+#include "native_log.hpp"
+#include "themes.hpp"
+#include "utilitys/beforeleave/before_leave.hpp"
+#include "utilitys/print_line.hpp"
+#include "utilitys/ui_thread.hpp"
+#include "widgets/welcome/device_list.hpp"
+#include "zuvi/api/hid/hid_api.hpp"
+#include "zuvi/api/input_recorder.hpp"
+#include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+#include "zuvi_driver_app.hpp"
+
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+namespace {
+
+// The four initialisers of the device library, each waited for, on a worker.
+Task<void> initLibrary() {
+  return zuvi::runtime::spawn([] {
+    zuvi::api::hid::hid_api::init_app().get();
+    zuvi::api::input_recorder::init_app().get();
+    zuvi::api::log::init_app().get();
+    zuvi::api::zuvi_device::device::init_app().get();
+  });
+}
+
+// Every library log line is printed again by the program. The library must
+// not wait for the UI thread, so the line is answered at once.
+void installLogSink() {
+  zuvi::api::log::set_ui_log_sink(zuvi::api::utility::create_safe_callback_str(
+      answerAtOnce<std::string>([](const std::string& line) { printLine("[zuvi_lib] " + line); })));
+}
+
+// The only page when the platform offers no HID access.
+QWidget* showFallbackPage() {
+  auto* page = new QWidget;
+  page->setAttribute(Qt::WA_DeleteOnClose);
+  page->setWindowTitle(QStringLiteral("Zuvi Device"));
+  auto* text = new QLabel(QStringLiteral("请使用支持Web HID的浏览器打开\n(Chrome, Edge, Opera)"));
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setAlignment(Qt::AlignCenter);
+  (new QVBoxLayout(page))->addWidget(text);
+  page->resize(800, 600);
+  page->show();
+  return page;
+}
+
+void followUnsavedChanges() {
+  // Kept for the whole run.
+  static const auto listener = DeviceList::hasUnsavedChanges.listen(
+      [](const auto& unsaved) {
+        if (unsaved && !unsaved->empty())
+          hookBeforeLeave();
+        else
+          unhookBeforeLeave();
+      },
+      /*invokeNow=*/false);
+}
+
+UiFlow runStartup(Promise<QWidget*> shown) {
+  co_await onUi(initLibrary());
+  installLogSink();
+  printLine("Device library initialized.");
+  // A desktop program never runs in a browser.
+  printLine("Is WeChat Browser: false");
+  const bool supported = co_await onUi(zuvi::api::hid::hid_api::is_supported());
+  printLine(std::string("Is HID Supported: ") + (supported ? "true" : "false"));
+  if (!supported) {
+    shown.set(showFallbackPage());
+    co_return;
+  }
+
+  AppSettings::init();
+  printLine("App settings initialized.");
+  co_await onUi(DeviceList::init());
+  printLine("Device list initialized.");
+  AppLifecycleManager::initialize();
+  printLine("App lifecycle manager initialized.");
+  Themes::primaryColor = Themes::colorFromStored(AppSettings::colorSeed);
+  // The key rewrite exists for Windows only; never on this platform.
+  printLine("Windows key data injector initialized if applicable.");
+  followUnsavedChanges();
+  printLine("BeforeLeave hooks set based on unsaved changes.");
+
+  auto* frame = new ZuviDriverApp;
+  frame->show();
+  shown.set(frame);
+}
+
+}  // namespace
+
+Task<QWidget*> startApp() {
+  Promise<QWidget*> shown;
+  runStartup(shown);
+  return shown.task();
+}
+
+int runZuviDriver(int argc, char* argv[]) {
+  printLine("Starting Zuvi Device App...");
+  QApplication app(argc, argv);
+  installNativeLogChannel();
+  printLine("UI toolkit initialized.");
+  startApp();
+  return app.exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Asks the user where to save a byte array and writes it there.
+#include <QByteArray>
+#include <QString>
+
+#include "zuvi/result.hpp"
+#include "zuvi/runtime/task.hpp"
+
+class QWidget;
+
+class FileSave {
+ public:
+  using Outcome = zuvi::Result<void, QString>;
+
+  // Opens the save dialog ("Save File:", suggesting `fileName`) and returns
+  // at once. The task completes when the file is written (the chosen path is
+  // printed first) or the dialog was cancelled (nothing printed or written),
+  // and fails with the reason when the file could not be written. The file is
+  // replaced as a whole or not at all.
+  static zuvi::runtime::Task<Outcome> save(const QString& fileName, QByteArray bytes,
+                                           QWidget* parent = nullptr);
+
+  // Writes `bytes` to `path` atomically.
+  static Outcome write(const QString& path, const QByteArray& bytes);
+};

@@ -1,0 +1,38 @@
+#include "utilitys/ui_thread.hpp"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <string>
+
+#include "utilitys/print_line.hpp"
+
+namespace {
+
+// The object whose queued calls run on the UI thread. Never deleted, so a
+// library thread can post to it at any moment, also while the program ends.
+QObject* uiDispatcher() {
+  static QObject* dispatcher = [] {
+    auto* object = new QObject;
+    object->moveToThread(QCoreApplication::instance()->thread());
+    return object;
+  }();
+  return dispatcher;
+}
+
+}  // namespace
+
+bool postToUi(std::function<void()> call) {
+  if (!QCoreApplication::instance()) return false;
+  return QMetaObject::invokeMethod(uiDispatcher(), std::move(call), Qt::QueuedConnection);
+}
+
+void UiFlow::promise_type::unhandled_exception() noexcept {
+  std::string what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+  }
+  printLine("Unhandled error in a UI flow: " + what);
+}

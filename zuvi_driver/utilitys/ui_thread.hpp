@@ -1,0 +1,146 @@
+#pragma once
+// The bridge between the device library and the UI thread.
+//
+// The library completes its operations and calls the program's callbacks on
+// its own threads; every piece of program state lives on the UI thread. This
+// file is the one road between the two:
+//
+// - `UiFlow` is the return type of a function that runs on the UI thread and
+//   waits for library operations without ever blocking that thread;
+// - `co_await onUi(task, receiver)` waits for a library `runtime::Task`, then
+//   continues the flow on the UI thread with the task's result. When
+//   `receiver` has been destroyed by then, the flow is dropped instead: it
+//   never continues and its local variables are destroyed;
+// - `answerOnUi` / `answerAtOnce` turn a UI-thread handler into the function
+//   of a library callback handle (SafeCallback's async form).
+//
+// A page that loads, checks that it is still shown and loads again:
+//
+//   UiFlow DeviceOptions::load() {
+//     const int generation = ++loadGeneration_;
+//     auto bytes = co_await onUi(device_.get_optional_bytes(), this);
+//     // Only reached while `this` still exists.
+//     if (generation != loadGeneration_) co_return;  // a newer load runs
+//     optionalBytes_ = bytes;
+//     auto info = co_await onUi(device_.get_device_info(), this);
+//     if (generation != loadGeneration_) co_return;
+//     deviceInfo_ = info;
+//     update();
+//   }
+//
+// A flow starts at once, runs up to its first co_await and returns to its
+// caller; the rest runs from the event loop. An error that escapes a flow is
+// printed on standard output. Take arguments of a flow by value: a reference
+// may be gone when the flow continues.
+#include <QObject>
+#include <QPointer>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "zuvi/api/utility/safe_callback.hpp"
+#include "zuvi/runtime/task.hpp"
+
+// Runs `call` on the UI thread, after what is already queued there, from any
+// thread. False (and `call` dropped) when there is no application.
+bool postToUi(std::function<void()> call);
+
+class UiFlow {
+ public:
+  struct promise_type {
+    UiFlow get_return_object() noexcept { return {}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+};
+
+namespace ui_thread_detail {
+
+// What an awaiting flow shares with the library thread that completes the
+// task. The receiver guard is made, read and dropped on the UI thread only.
+template <typename Value>
+struct Waiting {
+  bool guarded = false;
+  QPointer<QObject> receiver;
+  std::optional<Value> value;
+};
+
+}  // namespace ui_thread_detail
+
+template <typename T>
+class OnUi {
+ public:
+  using Value = typename zuvi::runtime::Task<T>::Value;
+
+  OnUi(zuvi::runtime::Task<T> task, QObject* receiver, bool guarded)
+      : task_(std::move(task)), waiting_(std::make_shared<ui_thread_detail::Waiting<Value>>()) {
+    waiting_->guarded = guarded;
+    waiting_->receiver = receiver;
+  }
+
+  bool await_ready() const noexcept { return false; }
+
+  void await_suspend(std::coroutine_handle<> flow) {
+    auto continueOnUi = [waiting = waiting_, flow](Value value) {
+      postToUi([waiting, flow, value = std::move(value)]() mutable {
+        if (waiting->guarded && !waiting->receiver) {
+          flow.destroy();
+          return;
+        }
+        waiting->value = std::move(value);
+        flow.resume();
+      });
+    };
+    if constexpr (std::is_void_v<T>)
+      task_.then([continueOnUi] { continueOnUi(Value{}); });
+    else
+      task_.then([continueOnUi](const Value& value) { continueOnUi(value); });
+  }
+
+  Value await_resume() { return std::move(*waiting_->value); }
+
+ private:
+  zuvi::runtime::Task<T> task_;
+  std::shared_ptr<ui_thread_detail::Waiting<Value>> waiting_;
+};
+
+// Waits for `task` inside a UiFlow and continues on the UI thread with its
+// result, unless `receiver` is gone by then (the flow is then dropped).
+template <typename T>
+OnUi<T> onUi(zuvi::runtime::Task<T> task, QObject* receiver) {
+  return OnUi<T>(std::move(task), receiver, true);
+}
+
+// The same for process-wide code that has no receiver: always continues.
+template <typename T>
+OnUi<T> onUi(zuvi::runtime::Task<T> task) {
+  return OnUi<T>(std::move(task), nullptr, false);
+}
+
+// The function of a callback handle whose calls are handled on the UI thread:
+// the library's call is answered with the handler's result once the handler
+// has run there. Use it where the library may wait for the UI thread.
+template <typename... Args, typename Handler>
+auto answerOnUi(Handler handler) {
+  return [handler = std::move(handler)](zuvi::runtime::Promise<bool> answer, Args... args) {
+    if (!postToUi([handler, answer, args...]() mutable { answer.set(handler(std::move(args)...)); }))
+      answer.set(false);
+  };
+}
+
+// The function of a callback handle that answers the library at once and
+// handles the call on the UI thread afterwards. Use it where the library must
+// not wait for the UI thread (the log sink).
+template <typename... Args, typename Handler>
+auto answerAtOnce(Handler handler) {
+  return [handler = std::move(handler)](zuvi::runtime::Promise<bool> answer, Args... args) {
+    answer.set(true);
+    postToUi([handler, args...]() mutable { handler(std::move(args)...); });
+  };
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The program's registry of connected devices. The program never enumerates:
+// the library reports each appearance and loss through one callback, which
+// reaches onDeviceConnectonChanged on the UI thread. The registry keeps the
+// ordered device list and publishes a fresh copy in `devices`, calls the
+// per-device connection listeners, keeps the set of devices with unsaved
+// edits and caches each device's connection information.
+//
+// Static members only; UI thread only.
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "utilitys/firmware/connection_info_service.hpp"
+#include "utilitys/state_data.hpp"
+#include "utilitys/ui_thread.hpp"
+#include "zuvi/api/utility/safe_callback.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+#include "zuvi/runtime/task.hpp"
+#include "zuvi/u128.hpp"
+
+class DeviceList {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  using ConnectionListener = std::function<void(ZuviDevice device, bool connected)>;
+  // A listener is registered and removed by its handle: the same handle is
+  // kept once per device.
+  using ConnectionListenerHandle = std::shared_ptr<ConnectionListener>;
+  // (device uuid, developer mode when asked).
+  using InfoKey = std::pair<zuvi::u128, bool>;
+
+  // The connected devices in order of appearance; no value until the first
+  // connection change.
+  static StateData<std::vector<ZuviDevice>> devices;
+  // Devices with edits not yet stored permanently. Writers change the set in
+  // place and notify.
+  static StateData<std::set<zuvi::u128>> hasUnsavedChanges;
+  static std::map<InfoKey, DeviceConnectionInfo> deviceConnectionInfos;
+
+  // Subscribes to the library's connection changes, once per run.
+  static zuvi::runtime::Task<void> init();
+  static bool initialized() { return initialized_; }
+
+  // The library's connection callback, on the UI thread.
+  static bool onDeviceConnectonChanged(zuvi::u128 uuid, bool connected);
+
+  // 32 lower-case hex digits grouped 8-4-4-4-12.
+  static QString formatUuid(zuvi::u128 uuid);
+
+  static void addDeviceConnectionListener(const ZuviDevice& device, ConnectionListenerHandle listener);
+  static void removeDeviceConnectionListener(const ZuviDevice& device,
+                                             const ConnectionListenerHandle& listener);
+
+  // Cached per (uuid, developer mode); gathered by the connection-info
+  // service otherwise. A failed gathering answers defaultConnectionInfo and
+  // is not cached, so the next call asks again.
+  static zuvi::runtime::Task<DeviceConnectionInfo> getConnectionInfo(ZuviDevice device);
+  static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
+  // `info` enriched with the firmware server's facts; concurrent calls for
+  // one key share one lookup.
+  static zuvi::runtime::Task<DeviceConnectionInfo> loadRemoteFirmwareInfo(ZuviDevice device,
+                                                                           DeviceConnectionInfo info);
+
+  // Forgets devices, listeners, unsaved marks and cached information; the
+  // library subscription stays.
+  static void dispose();
+
+  // The firmware service's connection-info part (HidConnectionInfoService
+  // until the firmware-upgrade subsystem installs its own).
+  static void setConnectionInfoService(std::shared_ptr<ConnectionInfoService> service);
+
+ private:
+  static const zuvi::api::utility::SafeCallback2U128Bool& connectionCallback();
+  static ConnectionInfoService& service();
+  static void callListeners(const ZuviDevice& device, bool connected);
+  static void forget(zuvi::u128 uuid);
+  static UiFlow gatherConnectionInfo(ZuviDevice device, InfoKey key,
+                                     zuvi::runtime::Promise<DeviceConnectionInfo> answer);
+  static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info);
+
+  static inline bool initialized_ = false;
+  static std::vector<ZuviDevice> deviceList_;
+  static std::map<zuvi::u128, std::vector<ConnectionListenerHandle>> deviceConListeners_;
+  static std::map<InfoKey, std::vector<zuvi::runtime::Promise<DeviceConnectionInfo>>> remoteInfoRequests_;
+  // Raised by every loss and by dispose: an answer that arrives after one of
+  // them is handed to its caller but not cached, so no gone device is left
+  // with an entry.
+  static inline int cacheEpoch_ = 0;
+};

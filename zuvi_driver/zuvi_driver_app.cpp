@@ -1,0 +1,76 @@
+#include "zuvi_driver_app.hpp"
+
+#include <QApplication>
+#include <QEvent>
+
+#include "app_settings.hpp"
+#include "widgets/welcome/welcome_page.hpp"
+
+QPointer<QStackedWidget> navigatorKey;
+StateData<QLocale> ZuviDriverApp::locale;
+
+StateData<Theme>& ZuviDriverApp::theme() {
+  static StateData<Theme> holder(platformIsDark() ? Themes::darkMode() : Themes::lightMode());
+  return holder;
+}
+
+bool ZuviDriverApp::platformIsDark() {
+  // The application palette is the platform's: the frame themes only itself.
+  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void ZuviDriverApp::setThemeMode(int mode) {
+  if (mode != 1 && mode != 2) mode = 0;
+  AppSettings::setDarkMode(mode);
+  isDarkTheme = mode == 2 || (mode == 0 && platformIsDark());
+  theme().set(isDarkTheme ? Themes::darkMode() : Themes::lightMode());
+}
+
+void ZuviDriverApp::setThemeColor(const QColor& color) {
+  Themes::primaryColor = color;
+  theme().set(isDarkTheme ? Themes::darkMode() : Themes::lightMode());
+}
+
+void ZuviDriverApp::setLocate(std::optional<QLocale> picked) { locale.set(std::move(picked)); }
+
+namespace {
+QString firmwareBase() {
+  return (AppSettings::devMode ? AppSettings::firmwareMirrorServer : AppSettings::firmwareServer) +
+         QStringLiteral("firmware/");
+}
+}  // namespace
+
+QString ZuviDriverApp::firmwareStable() { return firmwareBase() + QStringLiteral("update/"); }
+QString ZuviDriverApp::firmwareNightly() { return firmwareBase() + QStringLiteral("beta/"); }
+
+ZuviDriverApp::ZuviDriverApp() : scope_(QLocale::system().uiLanguages(), this), navigator_(new QStackedWidget(this)) {
+  setWindowTitle(QStringLiteral("Zuvi Device"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(1200, 800);
+  navigatorKey = navigator_;
+  navigator_->addWidget(new WelcomePage);
+  setCentralWidget(navigator_);
+
+  themeListener_ = theme().listen([this](const std::optional<Theme>& value) {
+    if (value) applyTheme(*value);
+  });
+  setThemeMode(AppSettings::darkMode);
+  localeListener_ = locale.listen([this](const std::optional<QLocale>& value) { scope_.setLocale(value); },
+                                  /*invokeNow=*/false);
+}
+
+ZuviDriverApp::~ZuviDriverApp() {
+  themeListener_->cancel();
+  localeListener_->cancel();
+}
+
+void ZuviDriverApp::applyTheme(const Theme& theme) {
+  setPalette(theme.palette);
+  setFont(theme.font);
+}
+
+void ZuviDriverApp::changeEvent(QEvent* event) {
+  // The platform's theme changed: mode 0 follows it at once.
+  if (event->type() == QEvent::ApplicationPaletteChange) setThemeMode(AppSettings::darkMode);
+  QMainWindow::changeEvent(event);
+}
