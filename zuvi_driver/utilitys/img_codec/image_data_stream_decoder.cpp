@@ -1,5 +1,6 @@
 #include "utilitys/img_codec/image_data_stream_decoder.hpp"
 
+#include <coroutine>
 #include <stdexcept>
 
 #include "utilitys/img_codec/color_converter.hpp"
@@ -15,6 +16,37 @@ using zuvi::api::zuvi_device::structures::kDisplayRawFrames;
 namespace {
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+// A read of the stream that takes only bytes that really arrived: where the
+// stream was destroyed while the read waited, it fails as any later read
+// does instead of handing over the zeros the stream fills in.
+template <typename Read>
+class Arrived {
+ public:
+  Arrived(MemoryStreamAsync& stream, Read read, qsizetype width)
+      : stream_(stream), read_(std::move(read)), width_(width) {}
+  bool await_ready() {
+    start_ = stream_.position();
+    return read_.await_ready();
+  }
+  void await_suspend(std::coroutine_handle<> reader) { read_.await_suspend(reader); }
+  auto await_resume() {
+    if (stream_.destroyed() && stream_.buffer().size() < start_ + width_)
+      throw MemoryStreamError("MemoryStream is destroyed");
+    return read_.await_resume();
+  }
+
+ private:
+  MemoryStreamAsync& stream_;
+  Read read_;
+  qsizetype width_;
+  qsizetype start_ = 0;
+};
+
+auto u8(MemoryStreamAsync& s) { return Arrived(s, s.u8(), 1); }
+auto u16(MemoryStreamAsync& s) { return Arrived(s, s.u16(), 2); }
+auto u32(MemoryStreamAsync& s) { return Arrived(s, s.u32(), 4); }
+auto bytes(MemoryStreamAsync& s, qsizetype n) { return Arrived(s, s.bytes(n), n); }
 
 // Writes decoded pixels into the RGBA working buffer, refusing any pixel
 // past the frame and any index outside the table.
@@ -72,20 +104,20 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
   printLine(QString("_decode img begin at %1").arg(recordStart_));
   try {
     Header& h = header_;
-    h.dataType = co_await stream_.u8();
+    h.dataType = co_await u8(stream_);
     if (h.dataType != kDisplayRawFrames && h.dataType != kDisplayColorTableFrames)
       fail(QString("image type is not supported, type: %1").arg(h.dataType));
-    h.frameNumber = co_await stream_.u8();
+    h.frameNumber = co_await u8(stream_);
     if (h.frameNumber == 0) fail(QString("image frame number is 0, type: %1").arg(h.dataType));
-    h.colorTableCount = co_await stream_.u8();
+    h.colorTableCount = co_await u8(stream_);
     if (h.colorTableCount > kMaxTableEntries)
       fail(QString("image color table count is greater than 254, type: %1").arg(h.dataType));
-    co_await stream_.u8();  // the count field's high byte
-    h.width = co_await stream_.u16();
+    co_await u8(stream_);  // the count field's high byte
+    h.width = co_await u16(stream_);
     if (h.width == 0) fail(QString("image width is 0, type: %1").arg(h.dataType));
-    h.height = co_await stream_.u16();
+    h.height = co_await u16(stream_);
     if (h.height == 0) fail(QString("image height is 0, type: %1").arg(h.dataType));
-    h.dataLength = co_await stream_.u32();
+    h.dataLength = co_await u32(stream_);
     if (h.dataLength == 0) fail(QString("image data length is 0, type: %1").arg(h.dataType));
     if (!fitsAllocationLimit(h.frameNumber, h.width, h.height))
       fail(QString("image is too large, width: %1, height: %2").arg(h.width).arg(h.height));
@@ -102,41 +134,41 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
     const bool animation = h.frameNumber > 1;
     Picture picture{QSize(h.width, h.height), {}};
     QByteArray shared;
-    if (h.dataType == kDisplayColorTableFrames) shared = co_await stream_.bytes(2 * qsizetype(h.colorTableCount));
+    if (h.dataType == kDisplayColorTableFrames) shared = co_await bytes(stream_, 2 * qsizetype(h.colorTableCount));
     for (int f = 0; f < h.frameNumber; ++f) {
       working_.fill('\0');
       if (h.dataType == kDisplayRawFrames) {
         FrameWriter writer(working_, shared);
         for (int y = 0; y < h.height; ++y) {
-          const QByteArray row = co_await stream_.bytes(2 * qsizetype(h.width));
+          const QByteArray row = co_await bytes(stream_, 2 * qsizetype(h.width));
           for (int x = 0; x < h.width; ++x) writer.pixel(quint16(quint8(row[2 * x]) | quint8(row[2 * x + 1]) << 8));
         }
       } else {
         QByteArray table = shared;
         if (animation && shared.isEmpty()) {
           printLine("no shared color table, read color table from frame data");
-          if (stream_.position() % 2 == 0) co_await stream_.u8();
-          const quint8 n = co_await stream_.u8();
-          table = co_await stream_.bytes(2 * qsizetype(n));
+          if (stream_.position() % 2 == 0) co_await u8(stream_);
+          const quint8 n = co_await u8(stream_);
+          table = co_await bytes(stream_, 2 * qsizetype(n));
         }
         if (animation) printLine(QString("frame %1/%2").arg(f).arg(h.frameNumber));
         FrameWriter writer(working_, table);
         for (;;) {
-          const quint8 b = co_await stream_.u8();
+          const quint8 b = co_await u8(stream_);
           if (b == kLiteral) {
-            writer.pixel(co_await stream_.u16());
+            writer.pixel(co_await u16(stream_));
           } else if (b != kMarker) {
             writer.entry(b);
           } else {
-            const quint8 n = co_await stream_.u8();
+            const quint8 n = co_await u8(stream_);
             if (isEndFlag(n)) break;
-            writer.entry(co_await stream_.u8(), n);
+            writer.entry(co_await u8(stream_), n);
           }
         }
         writer.finish();
       }
       PictureFrame frame{rgbaImage(working_, h.width, h.height), 0};
-      if (animation) frame.durationMs = co_await stream_.u16();
+      if (animation) frame.durationMs = co_await u16(stream_);
       picture.frames.append(frame);
     }
 
@@ -148,7 +180,7 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
     // instead of handing over a huge run of zeros.
     for (qsizetype left = extent - used; left > 0;) {
       const qsizetype piece = qMin<qsizetype>(left, 4096);
-      co_await stream_.bytes(piece);
+      co_await bytes(stream_, piece);
       left -= piece;
     }
     recordEnd_ = stream_.position();
