@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QThread>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "utilitys/img_codec/picture.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 #include "zuvi/runtime/task.hpp"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace codec_test {
 
