@@ -13,7 +13,8 @@ QList<quint16> ColorConverter::convertRGBAToBGR565(QByteArrayView rgba, int widt
                                  .toStdString());
   QList<quint16> pixels(count);
   const auto* in = reinterpret_cast<const quint8*>(rgba.data());
-  for (qsizetype i = 0; i < count; ++i, in += 4) pixels[i] = rgbTo565(in[0], in[1], in[2]);
+  quint16* out = pixels.data();
+  for (qsizetype i = 0; i < count; ++i, in += 4) out[i] = rgbTo565(in[0], in[1], in[2]);
   return pixels;
 }
 

@@ -36,11 +36,13 @@ QByteArray decodeCompressedFrameData(MemoryStream& in, const QByteArray& table, 
   const QByteArray& source = in.buffer();
   const qsizetype outSize = g.frameBytes();
   QByteArray out(outSize, '\0');
+  char* pixels = out.data();
+  const char* entries565 = table.constData();
   qsizetype offset = 0;
   qsizetype readCount = 0;
   auto putEntry = [&](qsizetype index) {
-    out[offset] = table[2 * index];
-    out[offset + 1] = table[2 * index + 1];
+    pixels[offset] = entries565[2 * index];
+    pixels[offset + 1] = entries565[2 * index + 1];
     offset += 2;
   };
   while (in.position() < source.size()) {
@@ -65,8 +67,8 @@ QByteArray decodeCompressedFrameData(MemoryStream& in, const QByteArray& table, 
     } else if (b == kLiteral) {
       if (offset + 2 > outSize) break;
       const QByteArray pixel = in.bytes(2);
-      out[offset] = pixel[0];
-      out[offset + 1] = pixel[1];
+      pixels[offset] = pixel[0];
+      pixels[offset + 1] = pixel[1];
       offset += 2;
     } else {
       if (b >= entries)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -43,11 +44,6 @@ struct ColorTable {
   std::vector<quint16> entries;
 };
 
-void putU16(Bytes& out, quint32 value) {
-  out.push_back(quint8(value & 0xFF));
-  out.push_back(quint8((value >> 8) & 0xFF));
-}
-
 quint16 durationField(int ms) { return quint16(std::clamp(ms, 0, 0xFFFF)); }
 
 // Counts every 16-bit colour of one frame and groups its pixels, in order,
@@ -85,12 +81,15 @@ ColorCounts mergeCountList(const std::vector<FrameColors>& frames) {
 // The most frequent colours get the indices 0, 1, 2, ...; equal counts go
 // by colour value so that the same picture always gives the same record.
 ColorTable colorCountToTable(ColorCounts counts) {
-  std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+  const auto moreFrequent = [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
-  });
+  };
+  // Only the first 254 get an index: select them, then order just those.
+  const std::size_t size = std::min<std::size_t>(counts.size(), kMaxTableEntries);
+  std::nth_element(counts.begin(), counts.begin() + std::ptrdiff_t(size), counts.end(), moreFrequent);
+  std::sort(counts.begin(), counts.begin() + std::ptrdiff_t(size), moreFrequent);
   ColorTable table;
   table.indexOf->fill(ColorTable::kAbsent);
-  const std::size_t size = std::min<std::size_t>(counts.size(), kMaxTableEntries);
   for (std::size_t i = 0; i < size; ++i) {
     (*table.indexOf)[counts[i].first] = qint16(i);
     table.entries.push_back(counts[i].first);
@@ -98,102 +97,148 @@ ColorTable colorCountToTable(ColorCounts counts) {
   return table;
 }
 
-void writeTableEntries(Bytes& out, const ColorTable& table) {
-  for (quint16 entry : table.entries) putU16(out, entry);
+// Where an encoding goes: into bytes, or only into a count, so that the
+// candidates can be compared before the smallest one is written.
+class ByteCounter {
+ public:
+  void put(quint8) { ++size_; }
+  void put(std::initializer_list<quint8> bytes) { size_ += bytes.size(); }
+  void repeat(quint8, std::size_t count) { size_ += count; }
+  void putU16(quint32) { size_ += 2; }
+  void literals(quint16, std::size_t count) { size_ += 3 * count; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::size_t expected) { out_.reserve(expected); }
+  void put(quint8 byte) { out_.push_back(byte); }
+  void put(std::initializer_list<quint8> bytes) {
+    for (quint8 byte : bytes) out_.push_back(byte);
+  }
+  void repeat(quint8 byte, std::size_t count) { out_.insert(out_.end(), count, byte); }
+  void putU16(quint32 value) {
+    out_.push_back(quint8(value & 0xFF));
+    out_.push_back(quint8((value >> 8) & 0xFF));
+  }
+  void literals(quint16 color, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) put({kLiteral, quint8(color & 0xFF), quint8(color >> 8)});
+  }
+  std::size_t size() const { return out_.size(); }
+  Bytes take() { return std::move(out_); }
+
+ private:
+  Bytes out_;
+};
+
+template <typename Out>
+void writeTableEntries(Out& out, const ColorTable& table) {
+  for (quint16 entry : table.entries) out.putU16(entry);
 }
 
 // One frame's runs against `table`: colours outside it as literals (never as
 // runs), short runs as repeated indices, long runs in pieces of 255 at most.
-void encodeCompressedFrame(Bytes& out, const std::vector<Run>& runs, const ColorTable& table) {
+template <typename Out>
+void encodeCompressedFrame(Out& out, const std::vector<Run>& runs, const ColorTable& table) {
   for (const Run& run : runs) {
     const qint16 index = (*table.indexOf)[run.color];
     if (index == ColorTable::kAbsent) {
-      for (quint32 i = 0; i < run.length; ++i) {
-        out.push_back(kLiteral);
-        putU16(out, run.color);
-      }
+      out.literals(run.color, run.length);
       continue;
     }
     for (quint32 left = run.length; left > 0;) {
       const quint32 piece = std::min<quint32>(left, kMaxRun);
       if (piece >= quint32(kMinRun)) {
-        out.insert(out.end(), {kMarker, quint8(piece), quint8(index)});
+        out.put({kMarker, quint8(piece), quint8(index)});
       } else {
-        out.insert(out.end(), piece, quint8(index));
+        out.repeat(quint8(index), piece);
       }
       left -= piece;
     }
   }
 }
 
-struct Candidate {
-  Bytes data;
-  quint8 dataType = kDisplayRawFrames;
-  quint16 tableCount = 0;
-};
-
-Candidate trySharedColorTableEncoding(const std::vector<FrameColors>& frames, const ColorCounts& merged) {
-  const ColorTable table = colorCountToTable(merged);
+template <typename Out>
+void sharedColorTableEncoding(Out& out, const std::vector<FrameColors>& frames, const ColorTable& table) {
   const bool animation = frames.size() > 1;
-  Candidate candidate{{}, kDisplayColorTableFrames, quint16(table.entries.size())};
-  Bytes& out = candidate.data;
   writeTableEntries(out, table);
   for (std::size_t f = 0; f < frames.size(); ++f) {
     encodeCompressedFrame(out, frames[f].runs, table);
     const bool last = f + 1 == frames.size();
-    out.push_back(kMarker);
-    out.push_back(!last ? kEndOfFrame : animation ? kEndOfLastFrame : kEndOfStill);
-    if (animation) putU16(out, durationField(frames[f].durationMs));
+    out.put({kMarker, !last ? kEndOfFrame : animation ? kEndOfLastFrame : kEndOfStill});
+    if (animation) out.putU16(durationField(frames[f].durationMs));
   }
-  return candidate;
 }
 
-Candidate trySeparatedColorTableEncoding(const std::vector<FrameColors>& frames) {
-  Candidate candidate{{}, kDisplayColorTableFrames, 0};
-  Bytes& out = candidate.data;
+template <typename Out>
+void separatedColorTableEncoding(Out& out, const std::vector<FrameColors>& frames) {
   for (std::size_t f = 0; f < frames.size(); ++f) {
     // The pad puts the entries after the count byte at an even offset.
-    if (out.size() % 2 == 0) out.push_back(0x00);
+    if (out.size() % 2 == 0) out.put(0x00);
     const ColorTable table = colorCountToTable(frames[f].counts);
-    out.push_back(quint8(table.entries.size()));
+    out.put(quint8(table.entries.size()));
     writeTableEntries(out, table);
     encodeCompressedFrame(out, frames[f].runs, table);
-    out.push_back(kMarker);
-    out.push_back(f + 1 == frames.size() ? kEndOfLastFrame : kEndOfFrame);
-    putU16(out, durationField(frames[f].durationMs));
+    out.put({kMarker, f + 1 == frames.size() ? kEndOfLastFrame : kEndOfFrame});
+    out.putU16(durationField(frames[f].durationMs));
   }
-  return candidate;
 }
 
-Candidate tryUncompressedEncoding(const std::vector<QList<quint16>>& pixels, const std::vector<FrameColors>& frames) {
+void uncompressedEncoding(ByteWriter& out, const std::vector<QList<quint16>>& pixels,
+                          const std::vector<FrameColors>& frames) {
   const bool animation = frames.size() > 1;
-  Candidate candidate{{}, kDisplayRawFrames, 0};
   for (std::size_t f = 0; f < frames.size(); ++f) {
-    for (quint16 value : pixels[f]) putU16(candidate.data, value);
-    if (animation) putU16(candidate.data, durationField(frames[f].durationMs));
+    for (quint16 value : pixels[f]) out.putU16(value);
+    if (animation) out.putU16(durationField(frames[f].durationMs));
   }
-  return candidate;
 }
 
-// Raw sets the size to beat (computed, durations not counted); a table form
-// wins only when strictly smaller. Per-frame tables are tried only for
-// animations with more colours than one table holds.
-Candidate selectBestEncodingStrategy(const std::vector<QList<quint16>>& pixels,
-                                     const std::vector<FrameColors>& frames, int width, int height) {
-  quint64 best = quint64(width) * quint64(height) * 2 * frames.size();
-  std::optional<Candidate> chosen;
+struct Chosen {
+  Bytes data;
+  quint8 dataType;
+  quint16 tableCount;
+};
+
+// Raw sets the size to beat (durations not counted); a table form wins only
+// when strictly smaller. Per-frame tables are tried only for animations with
+// more colours than one table holds. Sizes are counted first; only the
+// winner is written.
+Chosen selectBestEncodingStrategy(const std::vector<QList<quint16>>& pixels, const std::vector<FrameColors>& frames,
+                                  int width, int height) {
+  enum class Strategy { raw, shared, separated } strategy = Strategy::raw;
+  std::size_t best = std::size_t(width) * std::size_t(height) * 2 * frames.size();
   const ColorCounts merged = mergeCountList(frames);
-  Candidate shared = trySharedColorTableEncoding(frames, merged);
-  if (shared.data.size() < best) {
-    best = shared.data.size();
-    chosen = std::move(shared);
+  const ColorTable shared = colorCountToTable(merged);
+  ByteCounter sharedSize;
+  sharedColorTableEncoding(sharedSize, frames, shared);
+  if (sharedSize.size() < best) {
+    best = sharedSize.size();
+    strategy = Strategy::shared;
   }
   if (frames.size() > 1 && merged.size() > std::size_t(kMaxTableEntries)) {
-    Candidate separated = trySeparatedColorTableEncoding(frames);
-    if (separated.data.size() < best) chosen = std::move(separated);
+    ByteCounter separatedSize;
+    separatedColorTableEncoding(separatedSize, frames);
+    if (separatedSize.size() < best) {
+      best = separatedSize.size();
+      strategy = Strategy::separated;
+    }
   }
-  if (!chosen) chosen = tryUncompressedEncoding(pixels, frames);
-  return std::move(*chosen);
+  ByteWriter out(best);
+  switch (strategy) {
+    case Strategy::shared:
+      sharedColorTableEncoding(out, frames, shared);
+      return {out.take(), kDisplayColorTableFrames, quint16(shared.entries.size())};
+    case Strategy::separated:
+      separatedColorTableEncoding(out, frames);
+      return {out.take(), kDisplayColorTableFrames, 0};
+    case Strategy::raw:
+      break;
+  }
+  uncompressedEncoding(out, pixels, frames);
+  return {out.take(), kDisplayRawFrames, 0};
 }
 
 ImageAssetsCodec::DisplayData encode(const Picture& picture) {
@@ -215,7 +260,7 @@ ImageAssetsCodec::DisplayData encode(const Picture& picture) {
     frames.push_back(countColors(pixels.back(), tally));
     frames.back().durationMs = frame.durationMs;
   }
-  const Candidate best = selectBestEncodingStrategy(pixels, frames, width, height);
+  const Chosen best = selectBestEncodingStrategy(pixels, frames, width, height);
   return ImageAssetsCodec::DisplayData::create(best.dataType, quint8(frames.size()), best.tableCount,
                                                quint16(width), quint16(height), best.data);
 }
