@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <optional>
@@ -26,6 +27,15 @@ using zuvi::api::zuvi_device::structures::DisplayData;
 // An opaque RGB colour whose channels survive the trip through 16 bits.
 inline QRgb rgbOf565(quint16 value) {
   return qRgb(ColorConverter::red565(value), ColorConverter::green565(value), ColorConverter::blue565(value));
+}
+
+// A 16-bit colour that looks random but is fixed by (x, y, seed): pictures
+// of it have no runs and hardly a repeated colour, so they are stored raw.
+inline quint16 noise(int x, int y, int seed) {
+  std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return quint16(h ^ (h >> 15));
 }
 
 // A frame whose pixel (x, y) is the 16-bit colour pixel(x, y).

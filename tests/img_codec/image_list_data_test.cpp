@@ -24,13 +24,6 @@ namespace {
 constexpr quint8 kImages = 0x20;
 constexpr quint8 kUserSlot = 1;
 
-quint16 noise(int x, int y, int seed) {
-  std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  return quint16(h ^ (h >> 15));
-}
-
 // A still picture of one colour: a 172-byte record.
 Bytes record172(quint16 color) {
   return ImageAssetsCodec::encodeDisplayData(Picture::fromImage(frameOf(160, 80, [=](int, int) { return color; })))

@@ -14,13 +14,6 @@ using namespace codec_test;
 
 namespace {
 
-quint16 noise(int x, int y, int seed) {
-  std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  return quint16(h ^ (h >> 15));
-}
-
 struct Named {
   const char* name;
   Picture picture;
