@@ -354,6 +354,24 @@ TEST_P(ImageStores, AListingThatStopsEarlyKeepsTheStoreFromBeingWritten) {
   }
 }
 
+TEST_P(ImageStores, OneChangeAtATime) {
+  device->set_slot(kImages, kUserSlot, storeOf({record172(1)}, 8192));
+  list();
+  auto first = store().add(pad.device, recordOf(record172(2)), l10n);
+  // A second change would compute its offset from the list before the first.
+  auto second = store().add(pad.device, recordOf(record172(3)), l10n);
+  ASSERT_TRUE(second.is_ready());
+  EXPECT_EQ(second.get(), QString("Image store busy"));
+  auto removal = store().remove(pad.device, 0);
+  ASSERT_TRUE(removal.is_ready());
+  EXPECT_FALSE(removal.get());
+  EXPECT_EQ(ImageListData::canWrite.value(), false);  // the first still runs
+  ASSERT_TRUE(runUntilDone(first));
+  EXPECT_EQ(first.get(), std::nullopt);
+  list();
+  EXPECT_EQ(listed(store()), (std::vector<Bytes>{record172(1), record172(2)}));
+}
+
 TEST_P(ImageStores, ClearForgetsTheListing) {
   device->set_slot(kImages, kUserSlot, storeOf({record172(1)}, 4096));
   list();

@@ -130,11 +130,13 @@ class ImageListData {
   zuvi::runtime::Task<bool> restore(ZuviDevice device, quint32 offset, ImagePackList packs);
   UiFlow runRestore(ZuviDevice device, quint32 offset, ImagePackList packs, zuvi::runtime::Promise<bool> answer);
   bool refuseUnsafe(const char* operation) const;
+  bool refuseWhileChanging(const char* operation) const;
 
   ImageListStorageIndex storageIndex_;
   quint32 capacity_ = 1;
   ImageListStatus status_ = ImageListStatus::uninited;
   bool safelyWritable_ = false;
+  bool changing_ = false;  // an add or remove is being written
   int generation_ = 0;  // raised by clear and init: older listings stop
   std::shared_ptr<MemoryStreamAsync> rawStream_;
 };

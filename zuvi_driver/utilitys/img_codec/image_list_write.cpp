@@ -20,6 +20,7 @@ using zuvi::runtime::Task;
 namespace {
 
 const char* const kNotFullyListed = "Image store not fully read";
+const char* const kBusy = "Image store busy";
 
 // The write leaves the device with edits it has not stored permanently.
 void markUnsavedChanges(const ImageListData::ZuviDevice& device) {
@@ -34,6 +35,14 @@ Task<T> answered(T value) {
 
 }  // namespace
 
+// One change at a time: a second one would compute its offsets from a list
+// that the first is about to change.
+bool ImageListData::refuseWhileChanging(const char* operation) const {
+  if (!changing_) return false;
+  printLine(QString("Image store %1: %2 refused, another change is being written").arg(slot()).arg(operation));
+  return true;
+}
+
 bool ImageListData::refuseUnsafe(const char* operation) const {
   if (safelyWritable_) return false;
   printLine(QString("Image store %1: %2 refused, the store was not read to its end").arg(slot()).arg(operation));
@@ -41,6 +50,7 @@ bool ImageListData::refuseUnsafe(const char* operation) const {
 }
 
 Task<std::optional<QString>> ImageListData::add(ZuviDevice device, DisplayData record, const AppL10n& l10n) {
+  if (refuseWhileChanging("add")) return answered<std::optional<QString>>(QString(kBusy));
   canWrite.set(false);
   const quint32 used = usedLen();
   const quint64 need = record.len();
@@ -56,15 +66,18 @@ Task<std::optional<QString>> ImageListData::add(ZuviDevice device, DisplayData r
   }
   Promise<std::optional<QString>> answer;
   auto task = answer.task();
+  changing_ = true;
   runAdd(device, record, used, answer);
   return task;
 }
 
 UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used,
                              Promise<std::optional<QString>> answer) {
+  const int generation = generation_;
   auto decodeBack = [record] { return ImageAssetsCodec::decode(record); };
   auto picture = co_await onUi(zuvi::runtime::spawn(decodeBack));
   if (!picture) {
+    changing_ = false;
     canWrite.set(true);
     answer.set(QString("Decode failed after encode"));
     co_return;
@@ -75,17 +88,19 @@ UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used
   after.append(pack);
   auto showProgress = [pack](double fraction) { pack->progress.set(fraction); };
   const bool written = co_await onUi(writeToDeviceAt(device, used, after, showProgress));
-  if (written) {
+  if (!written) {
+    co_await onUi(restore(device, used, before));
+  } else if (generation == generation_) {  // not cleared meanwhile
     images.value()->append(pack);
     images.notify();
-  } else {
-    co_await onUi(restore(device, used, before));
   }
+  changing_ = false;
   canWrite.set(true);
   answer.set(written ? std::nullopt : std::optional<QString>("Write failed"));
 }
 
 Task<bool> ImageListData::remove(ZuviDevice device, int index) {
+  if (refuseWhileChanging("remove")) return answered(false);
   canWrite.set(false);
   if (index < 0 || index >= images.value()->size() || refuseUnsafe("remove")) {
     canWrite.set(true);
@@ -93,11 +108,13 @@ Task<bool> ImageListData::remove(ZuviDevice device, int index) {
   }
   Promise<bool> answer;
   auto task = answer.task();
+  changing_ = true;
   runRemove(device, index, answer);
   return task;
 }
 
 UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answer) {
+  const int generation = generation_;
   const ImagePackList before = *images.value();
   quint32 offset = 0;
   for (int i = 0; i < index; ++i) offset += quint32(before[i]->displayData.len());
@@ -105,13 +122,14 @@ UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answ
   const auto removed = remaining.takeAt(index);
   auto runDown = [removed](double fraction) { removed->progress.set(1 - fraction); };
   const bool written = co_await onUi(writeToDeviceAt(device, offset, remaining, runDown));
-  if (written) {
-    images.value()->removeOne(removed);
-    images.notify();
-  } else {
+  if (!written) {
     co_await onUi(restore(device, offset, before));
     removed->progress.set(0.0);
+  } else if (generation == generation_) {
+    images.value()->removeOne(removed);
+    images.notify();
   }
+  changing_ = false;
   canWrite.set(true);
   answer.set(written);
 }
