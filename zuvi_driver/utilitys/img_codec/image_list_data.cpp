@@ -1,0 +1,177 @@
+// The image stores: instances, listing and bookkeeping.
+#include "utilitys/img_codec/image_list_data.hpp"
+
+#include "utilitys/img_codec/image_data_stream_decoder.hpp"
+#include "utilitys/print_line.hpp"
+#include "zuvi/api/utility/safe_callback.hpp"
+#include "zuvi/api/zuvi_device/structures/display_data.hpp"
+
+using namespace zuvi::api::zuvi_device::structures;
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+StateData<bool> ImageListData::canWrite{false};
+
+// One run of the listing: its stream and decoder, and what the transfer has
+// told so far. Shared by the decoding flow and the data sink.
+struct ImageListData::Listing {
+  int generation;
+  std::shared_ptr<MemoryStreamAsync> stream;
+  std::unique_ptr<ImageDataStreamDecoder> decoder;
+  std::optional<Task<void>> transfer;
+  bool sizeSeen = false;  // the transfer's first call has come
+  bool capacityKnown = false;
+  quint32 capacity = 0;
+  bool decodingEnded = false;  // the rest of the region is not needed
+};
+
+ImageListData& ImageListData::getInstance(ImageListStorageIndex index) { return *instances().at(index); }
+
+const std::map<ImageListStorageIndex, ImageListData*>& ImageListData::instances() {
+  static const std::map<ImageListStorageIndex, ImageListData*> stores = {
+      {ImageListStorageIndex::builtin, new ImageListData(ImageListStorageIndex::builtin)},
+      {ImageListStorageIndex::user, new ImageListData(ImageListStorageIndex::user)},
+  };
+  return stores;
+}
+
+quint32 ImageListData::usedLen() const {
+  quint64 used = 0;
+  for (const auto& pack : *images.value()) used += pack->displayData.len();
+  return quint32(used);
+}
+
+QString ImageListData::bytesToString(qint64 bytes) {
+  if (bytes < 1024) return QString("%1 bytes").arg(bytes);
+  if (bytes < 1024 * 1024) return QString::number(double(bytes) / 1024, 'f', 2) + " KB";
+  if (bytes > 1073741823) return QString::number(double(bytes) / 1073741824, 'f', 2) + " GB";
+  return QString::number(double(bytes) / 1048576, 'f', 2) + " MB";
+}
+
+void ImageListData::clear() {
+  ++generation_;
+  images.value()->clear();
+  images.notify();
+  loadingPreview.set(std::nullopt);
+  canWrite.set(false);
+  status_ = ImageListStatus::uninited;
+  capacity_ = 1;
+  safelyWritable_ = false;
+}
+
+bool ImageListData::markForRelisting() {
+  if (status_ == ImageListStatus::initing) return false;
+  status_ = ImageListStatus::uninited;
+  return true;
+}
+
+bool ImageListData::isCurrent(const Listing& listing) const { return listing.generation == generation_; }
+
+Task<void> ImageListData::init(ZuviDevice device) {
+  if (status_ != ImageListStatus::uninited) return Task<void>::ready();
+  clear();
+  status_ = ImageListStatus::initing;
+
+  auto listing = std::make_shared<Listing>();
+  listing->generation = generation_;
+  // The stream asks for nothing: the device sends the store unasked. Its
+  // calls only show how far the record being read has come.
+  std::weak_ptr<Listing> weak = listing;
+  listing->stream = std::make_shared<MemoryStreamAsync>(QByteArray(), [this, weak] {
+    postToUi([this, weak] {
+      if (auto alive = weak.lock()) showPreview(alive);
+    });
+  });
+  listing->decoder = std::make_unique<ImageDataStreamDecoder>(*listing->stream);
+  rawStream_ = listing->stream;
+
+  auto sink = zuvi::api::utility::create_safe_callback_vecu8(answerOnUi<std::vector<quint8>>(
+      [this, listing](std::vector<quint8> chunk) { return onChunk(listing, chunk); }));
+  listing->transfer = device.get_display_assets_data_stream(slot(), sink);
+
+  Promise<void> done;
+  auto task = done.task();
+  runListing(listing, done);
+  return task;
+}
+
+UiFlow ImageListData::runListing(std::shared_ptr<Listing> listing, Promise<void> done) {
+  for (;;) {
+    auto decoded = co_await onUi(listing->decoder->decode());
+    if (!decoded || !isCurrent(*listing)) break;
+    images.value()->append(std::make_shared<ImagePack>(decoded->displayData, decoded->picture));
+    images.notify();
+  }
+  listing->decodingEnded = true;
+  const bool reachedTheEnd = listingReachedTheEnd(*listing);
+  // Writes wait until the transfer has let go of the store.
+  co_await onUi(*listing->transfer);
+  if (isCurrent(*listing)) {
+    safelyWritable_ = reachedTheEnd;
+    if (!reachedTheEnd)
+      printLine(QString("Image store %1: listing ended at %2 before the store's end; adding and removing are off "
+                        "until it is listed again")
+                    .arg(slot())
+                    .arg(listing->decoder->recordStart()));
+    canWrite.set(true);
+    status_ = ImageListStatus::done;
+    loadingPreview.set(std::nullopt);
+  }
+  done.set();
+}
+
+// The store ends where its bytes run out or where a byte begins no record
+// (erased or zero-filled storage). Anything else the decoder stopped at is
+// a record it could not read.
+bool ImageListData::listingReachedTheEnd(const Listing& listing) const {
+  if (!listing.capacityKnown) return false;
+  const qsizetype at = listing.decoder->recordStart();
+  if (at >= qsizetype(listing.capacity)) return true;
+  const QByteArray& bytes = listing.stream->buffer();
+  if (at >= bytes.size()) return false;  // the transfer broke off
+  const auto type = quint8(bytes[at]);
+  return type != kDisplayDotMatrix && type != kDisplayRawFrames && type != kDisplayColorTableFrames;
+}
+
+bool ImageListData::onChunk(const std::shared_ptr<Listing>& listing, const std::vector<quint8>& chunk) {
+  if (!isCurrent(*listing)) {
+    listing->stream->destroy();
+    return false;
+  }
+  if (chunk.empty()) {  // the end of the transfer
+    status_ = ImageListStatus::done;
+    loadingPreview.set(std::nullopt);
+    listing->stream->destroy();
+    return false;
+  }
+  // The transfer's first call carries the store's size as a u32; every later
+  // one is data, whatever its length.
+  if (!listing->sizeSeen) {
+    listing->sizeSeen = true;
+    if (chunk.size() != 4) {
+      printLine(QString("Image store %1: no size before the data").arg(slot()));
+      return false;
+    }
+    listing->capacityKnown = true;
+    listing->capacity = quint32(chunk[0] | chunk[1] << 8 | chunk[2] << 16 | quint32(chunk[3]) << 24);
+    capacity_ = listing->capacity;
+    printLine(QString("maxLen: %1").arg(capacity_));
+    return true;
+  }
+  // The last chunk may run past the store; those bytes belong to no record.
+  const qsizetype room = qsizetype(listing->capacity) - listing->stream->buffer().size();
+  const qsizetype take = qBound<qsizetype>(0, qsizetype(chunk.size()), room);
+  listing->stream->join(QByteArray(reinterpret_cast<const char*>(chunk.data()), take));
+  return !listing->decodingEnded;
+}
+
+void ImageListData::showPreview(const std::shared_ptr<Listing>& listing) {
+  if (!isCurrent(*listing) || listing->decodingEnded || status_ == ImageListStatus::done) return;
+  const ImageDataStreamDecoder& decoder = *listing->decoder;
+  if (decoder.workingBuffer().isEmpty()) return;
+  const auto& h = decoder.header();
+  const qsizetype read = listing->stream->position() - decoder.recordStart();
+  const double fraction = h.dataLength == 0 ? 0 : double(read) / h.dataLength;
+  loadingPreview.set(LoadingPreview{h.dataLength + quint32(DisplayData::kHeadSize),
+                                    rgbaImage(decoder.workingBuffer(), h.width, h.height), fraction});
+}

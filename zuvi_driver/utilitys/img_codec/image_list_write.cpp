@@ -1,0 +1,178 @@
+// The image stores: adding, removing and writing records to the device.
+//
+// Lambdas handed to an operation inside a co_await are named first: GCC 12
+// destroys a capturing lambda written within a co_await expression twice.
+#include "utilitys/img_codec/image_list_data.hpp"
+
+#include "l10n/l10n_wrap.hpp"
+#include "utilitys/img_codec/image_assets_codec.hpp"
+#include "utilitys/print_line.hpp"
+#include "widgets/welcome/device_list.hpp"
+#include "zuvi/api/zuvi_device/structures/display_assets.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+using zuvi::api::zuvi_device::byte_converter::RwBytes;
+using zuvi::api::zuvi_device::structures::DisplayAssets;
+using zuvi::api::zuvi_device::structures::DisplayData;
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+namespace {
+
+const char* const kNotFullyListed = "Image store not fully read";
+const char* const kBusy = "Image store busy";
+
+// The write leaves the device with edits it has not stored permanently.
+void markUnsavedChanges(const ImageListData::ZuviDevice& device) {
+  DeviceList::hasUnsavedChanges.value()->insert(device.uuid);
+  DeviceList::hasUnsavedChanges.notify();
+}
+
+template <typename T>
+Task<T> answered(T value) {
+  return Task<T>::ready(std::move(value));
+}
+
+}  // namespace
+
+// One change at a time: a second one would compute its offsets from a list
+// that the first is about to change.
+bool ImageListData::refuseWhileChanging(const char* operation) const {
+  if (!changing_) return false;
+  printLine(QString("Image store %1: %2 refused, another change is being written").arg(slot()).arg(operation));
+  return true;
+}
+
+bool ImageListData::refuseUnsafe(const char* operation) const {
+  if (safelyWritable_) return false;
+  printLine(QString("Image store %1: %2 refused, the store was not read to its end").arg(slot()).arg(operation));
+  return true;
+}
+
+Task<std::optional<QString>> ImageListData::add(ZuviDevice device, DisplayData record, const AppL10n& l10n) {
+  if (refuseWhileChanging("add")) return answered<std::optional<QString>>(QString(kBusy));
+  canWrite.set(false);
+  const quint32 used = usedLen();
+  const quint64 need = record.len();
+  if (quint64(capacity_) < used + need) {
+    printLine(QString("Not enough space: capacity %1, used %2, need %3").arg(capacity_).arg(used).arg(need));
+    canWrite.set(true);
+    return answered<std::optional<QString>>(
+        l10n.notEnoughSpace(bytesToString(qint64(capacity_) - used), bytesToString(qint64(need))));
+  }
+  if (refuseUnsafe("add")) {
+    canWrite.set(true);
+    return answered<std::optional<QString>>(QString(kNotFullyListed));
+  }
+  Promise<std::optional<QString>> answer;
+  auto task = answer.task();
+  changing_ = true;
+  runAdd(device, record, used, answer);
+  return task;
+}
+
+UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used,
+                             Promise<std::optional<QString>> answer) {
+  const int generation = generation_;
+  auto decodeBack = [record] { return ImageAssetsCodec::decode(record); };
+  auto picture = co_await onUi(zuvi::runtime::spawn(decodeBack));
+  if (!picture) {
+    changing_ = false;
+    canWrite.set(true);
+    answer.set(QString("Decode failed after encode"));
+    co_return;
+  }
+  auto pack = std::make_shared<ImagePack>(record, std::move(*picture));
+  const ImagePackList before = *images.value();
+  ImagePackList after = before;
+  after.append(pack);
+  auto showProgress = [pack](double fraction) { pack->progress.set(fraction); };
+  const bool written = co_await onUi(writeToDeviceAt(device, used, after, showProgress));
+  if (!written) {
+    co_await onUi(restore(device, used, before));
+  } else if (generation == generation_) {  // not cleared meanwhile
+    images.value()->append(pack);
+    images.notify();
+  }
+  changing_ = false;
+  canWrite.set(true);
+  answer.set(written ? std::nullopt : std::optional<QString>("Write failed"));
+}
+
+Task<bool> ImageListData::remove(ZuviDevice device, int index) {
+  if (refuseWhileChanging("remove")) return answered(false);
+  canWrite.set(false);
+  if (index < 0 || index >= images.value()->size() || refuseUnsafe("remove")) {
+    canWrite.set(true);
+    return answered(false);
+  }
+  Promise<bool> answer;
+  auto task = answer.task();
+  changing_ = true;
+  runRemove(device, index, answer);
+  return task;
+}
+
+UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answer) {
+  const int generation = generation_;
+  const ImagePackList before = *images.value();
+  quint32 offset = 0;
+  for (int i = 0; i < index; ++i) offset += quint32(before[i]->displayData.len());
+  ImagePackList remaining = before;
+  const auto removed = remaining.takeAt(index);
+  auto runDown = [removed](double fraction) { removed->progress.set(1 - fraction); };
+  const bool written = co_await onUi(writeToDeviceAt(device, offset, remaining, runDown));
+  if (!written) {
+    co_await onUi(restore(device, offset, before));
+    removed->progress.set(0.0);
+  } else if (generation == generation_) {
+    images.value()->removeOne(removed);
+    images.notify();
+  }
+  changing_ = false;
+  canWrite.set(true);
+  answer.set(written);
+}
+
+Task<bool> ImageListData::writeToDeviceAt(ZuviDevice device, quint32 offset, ImagePackList packs,
+                                          std::function<void(double)> onProgress) {
+  Promise<bool> answer;
+  auto task = answer.task();
+  runWrite(device, offset, std::move(packs), std::move(onProgress), answer);
+  return task;
+}
+
+UiFlow ImageListData::runWrite(ZuviDevice device, quint32 offset, ImagePackList packs,
+                               std::function<void(double)> onProgress, Promise<bool> answer) {
+  std::vector<DisplayData> records;
+  for (const auto& pack : packs) records.push_back(pack->displayData.deep_clone());
+  DisplayAssets image = DisplayAssets::create(records);
+  // An empty store is written as its end mark: zeros from the block's start.
+  if (image.len() == 0) image = DisplayAssets::new_(RwBytes::new_({0, 0, 0, 0}));
+  markUnsavedChanges(device);
+  auto progress = [onProgress](float fraction) {
+    if (onProgress) postToUi([onProgress, fraction] { onProgress(fraction); });
+    return true;
+  };
+  // Completes after the progress calls posted before it.
+  answer.set(co_await onUi(device.set_display_assets(slot(), image, offset, progress)));
+}
+
+Task<bool> ImageListData::restore(ZuviDevice device, quint32 offset, ImagePackList packs) {
+  printLine(QString("Image store %1: write failed, writing the previous records back from %2").arg(slot()).arg(offset));
+  Promise<bool> answer;
+  auto task = answer.task();
+  runRestore(device, offset, std::move(packs), answer);
+  return task;
+}
+
+UiFlow ImageListData::runRestore(ZuviDevice device, quint32 offset, ImagePackList packs, Promise<bool> answer) {
+  const bool restored = co_await onUi(writeToDeviceAt(device, offset, packs, nullptr));
+  if (!restored) {
+    // Device and list may now differ: no offsets are computed from the list
+    // until the store is listed again.
+    safelyWritable_ = false;
+    printLine(QString("Image store %1: the previous records could not be written back").arg(slot()));
+  }
+  answer.set(restored);
+}
