@@ -32,6 +32,11 @@
 // caller; the rest runs from the event loop. An error that escapes a flow is
 // printed on standard output. Take arguments of a flow by value: a reference
 // may be gone when the flow continues.
+//
+// GCC 12 destroys a capturing lambda twice when it is written inside a
+// co_await expression (`co_await onUi(runtime::spawn([x] {...}), this)`), which
+// over-releases what it captured. Name such a lambda in a variable first and
+// pass the variable.
 #include <QObject>
 #include <QPointer>
 #include <coroutine>
