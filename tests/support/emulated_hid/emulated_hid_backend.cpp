@@ -84,7 +84,12 @@ void EmulatedDevice::PacedDirection::wait(std::chrono::nanoseconds period,
   std::lock_guard lock(mutex);
   auto earliest = std::chrono::steady_clock::now() + latency;
   if (next < earliest) next = earliest;
-  std::this_thread::sleep_until(next);
+  // Sleep to near the slot, then spin: a sleep alone overshoots by tens of
+  // microseconds, which at high speed would be charged to the library.
+  constexpr auto kSpin = std::chrono::microseconds(200);
+  std::this_thread::sleep_until(next - kSpin);
+  while (std::chrono::steady_clock::now() < next) {
+  }
   next += period;
 }
 
