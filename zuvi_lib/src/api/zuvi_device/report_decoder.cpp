@@ -29,7 +29,7 @@ bool ReplySlot::armed() const {
   return armed_;
 }
 
-bool ReplySlot::deliver(Reply reply) {
+bool ReplySlot::deliver(Reply& reply) {
   std::lock_guard lock(mutex_);
   if (abandoned_ || reply_) return false;
   reply_ = std::move(reply);
@@ -168,6 +168,7 @@ void ReportDecoder::fill_screen_buffer(const Bytes& message) {
 }
 
 void ReportDecoder::deliver_reply(const MessageKey& key, const Bytes& header, Bytes message) {
+  Reply reply{header, std::move(message)};
   std::shared_ptr<ReplySlot> taken;
   {
     std::lock_guard waiters_lock(waiters_mutex_);
@@ -188,20 +189,16 @@ void ReportDecoder::deliver_reply(const MessageKey& key, const Bytes& header, By
       debug_log("Stale reply dropped: " + hex2(key.cmd) + " " + hex2(key.index));
       return;
     }
-    Reply candidate{header, std::move(message)};
-    if (!queue.front()->accepts(candidate)) {
+    if (!queue.front()->accepts(reply)) {
       debug_log("Reply does not match its request: " + hex2(key.cmd) + " " + hex2(key.index));
       return;
     }
-    message = std::move(candidate.payload);
     taken = queue.front();
     queue.pop_front();
   }
-  Reply reply{header, std::move(message)};
   if (!taken->deliver(reply))
     debug_log("tx send Error: " + hex_list(reply.header) + " " +
-              (is_secret_command(key.cmd) ? std::string("(payload withheld)")
-                                          : hex_list(reply.payload)));
+              (is_secret_command(key.cmd) ? std::string("(payload withheld)") : hex_list(reply.payload)));
 }
 
 void ReportDecoder::resize_screen_buffer(std::size_t size) {

@@ -38,8 +38,9 @@ class ReplySlot {
   // its own. A reply that comes before that belongs to an earlier request.
   void arm();
   bool armed() const;
-  // Hands the reply over; false when the request has stopped waiting.
-  bool deliver(Reply reply);
+  // Takes the reply over; false (and `reply` left as it was) when the request
+  // has stopped waiting.
+  bool deliver(Reply& reply);
   std::optional<Reply> wait_for(std::chrono::nanoseconds limit);
   void abandon();
   bool abandoned() const;
