@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "zuvi/runtime/worker_pool.hpp"
 
 namespace zuvi::api::log {
 namespace {
@@ -43,8 +42,6 @@ void set_ui_log_sink(utility::SafeCallbackString sink) {
   slot().sink = std::move(sink);
 }
 
-runtime::Task<void> init_app() {
-  return runtime::spawn([] {});
-}
+runtime::Task<void> init_app() { return runtime::Task<void>::ready(); }
 
 }  // namespace zuvi::api::log
