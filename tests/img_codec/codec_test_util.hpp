@@ -1,9 +1,7 @@
 #pragma once
 // Pictures, records and stream feeding for the image codec tests.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QThread>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -13,7 +11,6 @@
 #include "utilitys/img_codec/color_converter.hpp"
 #include "utilitys/img_codec/picture.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
-#include "zuvi/runtime/task.hpp"
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -108,19 +105,8 @@ inline QCoreApplication& app() {
   return *instance;
 }
 
-// Runs the event loop until `task` completes (at most `limitMs`).
-template <typename T>
-std::optional<typename zuvi::runtime::Task<T>::Value> runUntilDone(const zuvi::runtime::Task<T>& task,
-                                                                   int limitMs = 20000) {
-  app();
-  QElapsedTimer timer;
-  timer.start();
-  while (!task.is_ready() && timer.elapsed() < limitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!task.is_ready()) QThread::msleep(1);
-  }
-  if (!task.is_ready()) return std::nullopt;
-  return task.get();
-}
+// How long a test waits for a task of the codec or the image stores: a
+// listing or a write runs many transfers over the emulated link.
+inline constexpr int kTaskLimitMs = 20000;
 
 }  // namespace codec_test

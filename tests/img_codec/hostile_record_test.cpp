@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_util.hpp"
+#include "program_core/ui_test_support.hpp"
 #include "stream_feeder.hpp"
 #include "utilitys/img_codec/image_assets_codec.hpp"
 #include "utilitys/img_codec/image_data_stream_decoder.hpp"
@@ -16,9 +17,7 @@ namespace {
 std::optional<ImageDataStreamDecoder::Decoded> streamDecode(const Bytes& bytes, qsizetype chunk = 5) {
   StreamFeeder feeder(qbytes(bytes), chunk);
   ImageDataStreamDecoder decoder(feeder.stream());
-  auto result = runUntilDone(decoder.decode());
-  EXPECT_TRUE(result) << "decode never completed";
-  return result ? *result : std::nullopt;
+  return program_test::await(decoder.decode(), kTaskLimitMs);
 }
 
 Bytes withTable(std::initializer_list<quint16> entries, Bytes codes) {

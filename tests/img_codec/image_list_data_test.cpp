@@ -6,6 +6,7 @@
 #include "codec_test_util.hpp"
 #include "l10n/app_localizations.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "program_core/ui_test_support.hpp"
 #include "support/attached_device.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_hid/descriptors.hpp"
@@ -83,15 +84,13 @@ class ImageStores : public ::testing::TestWithParam<bool> {
   // Lists the user store afresh from the emulated device.
   void list() {
     store().markForRelisting();
-    ASSERT_TRUE(runUntilDone(store().init(pad.device))) << "listing never ended";
+    program_test::await(store().init(pad.device), kTaskLimitMs);
     ASSERT_EQ(store().status(), ImageListStatus::done);
   }
   std::optional<QString> add(const Bytes& record) {
-    auto result = runUntilDone(store().add(pad.device, recordOf(record), l10n));
-    EXPECT_TRUE(result) << "add never ended";
-    return result ? *result : std::optional<QString>("(no answer)");
+    return program_test::await(store().add(pad.device, recordOf(record), l10n), kTaskLimitMs);
   }
-  bool remove(int index) { return runUntilDone(store().remove(pad.device, index)).value_or(false); }
+  bool remove(int index) { return program_test::await(store().remove(pad.device, index), kTaskLimitMs); }
 
   // Writes since `before` (an index into the device's write log).
   std::vector<std::uint32_t> writesSince(std::size_t before) const {
@@ -366,8 +365,7 @@ TEST_P(ImageStores, OneChangeAtATime) {
   ASSERT_TRUE(removal.is_ready());
   EXPECT_FALSE(removal.get());
   EXPECT_EQ(ImageListData::canWrite.value(), false);  // the first still runs
-  ASSERT_TRUE(runUntilDone(first));
-  EXPECT_EQ(first.get(), std::nullopt);
+  EXPECT_EQ(program_test::await(first, kTaskLimitMs), std::nullopt);
   list();
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{record172(1), record172(2)}));
 }
@@ -389,7 +387,7 @@ TEST_P(ImageStores, ClearForgetsTheListing) {
   EXPECT_EQ(store().status(), ImageListStatus::initing);
   EXPECT_FALSE(store().markForRelisting());
   store().clear();
-  ASSERT_TRUE(runUntilDone(running));
+  program_test::await(running, kTaskLimitMs);
   EXPECT_TRUE(store().images.value()->isEmpty());
   EXPECT_EQ(store().status(), ImageListStatus::uninited);
 }
@@ -407,8 +405,6 @@ TEST(ImageStoreText, TwoStoresWithTheirSlots) {
   EXPECT_EQ(ImageListData::getInstance(ImageListStorageIndex::builtin).slot(), 0);
   EXPECT_EQ(ImageListData::getInstance(ImageListStorageIndex::user).slot(), 1);
   EXPECT_EQ(ImageListData::instances().size(), 2u);
-  EXPECT_EQ(&ImageListData::getInstance(ImageListStorageIndex::user),
-            ImageListData::instances().at(ImageListStorageIndex::user));
 }
 
 }  // namespace

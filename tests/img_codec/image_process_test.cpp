@@ -33,23 +33,27 @@ TEST(ImageProcess, DefaultRectCoversTheScreenCentred) {
 }
 
 TEST(ImageProcess, ScaleToFitStretchesIntoTheRectAndMirrors) {
-  const QRectF rect(10, 20, 300, 50);
+  const QRectF wide(10, 20, 300, 50);
+  const QRectF small(-4, 6, 24, 8);  // smaller than the picture: it shrinks to fit
   const QSizeF picture(60, 40);
   struct Case {
+    QRectF rect;
     bool flipX, flipY;
     QPointF topLeftGoesTo, bottomRightGoesTo;
   };
   const Case cases[] = {
-      {false, false, rect.topLeft(), rect.bottomRight()},
-      {true, false, rect.topRight(), rect.bottomLeft()},
-      {false, true, rect.bottomLeft(), rect.topRight()},
-      {true, true, rect.bottomRight(), rect.topLeft()},
+      {wide, false, false, wide.topLeft(), wide.bottomRight()},
+      {wide, true, false, wide.topRight(), wide.bottomLeft()},
+      {wide, false, true, wide.bottomLeft(), wide.topRight()},
+      {wide, true, true, wide.bottomRight(), wide.topLeft()},
+      {small, false, false, small.topLeft(), small.bottomRight()},
+      {small, true, false, small.topRight(), small.bottomLeft()},
   };
   for (const auto& c : cases) {
-    const QTransform t = ImageProcess::scaleToFit(rect, picture, c.flipX, c.flipY);
+    const QTransform t = ImageProcess::scaleToFit(c.rect, picture, c.flipX, c.flipY);
     EXPECT_EQ(t.map(QPointF(0, 0)), c.topLeftGoesTo);
     EXPECT_EQ(t.map(QPointF(60, 40)), c.bottomRightGoesTo);
-    EXPECT_EQ(t.map(QPointF(30, 20)), rect.center());
+    EXPECT_EQ(t.map(QPointF(30, 20)), c.rect.center());
   }
 }
 

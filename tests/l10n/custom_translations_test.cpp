@@ -14,6 +14,7 @@
 #include "l10n/custom_translation_loader.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "l10n_test_support.hpp"
+#include "program_core/ui_test_support.hpp"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(CustomTranslations, EachSaveOfTheWatchedFileReloadsOnTheUiThread) {
       answer = changed.invoke_blocking(content);
       answered = true;
     });
-    waitUntil([&] { return answered.load(); });
+    program_test::processUntil([&] { return answered.load(); });
     watcher.join();
     return answer;
   };
@@ -187,14 +188,14 @@ TEST_F(CustomTranslations, EachSaveOfTheWatchedFileReloadsOnTheUiThread) {
   EXPECT_EQ(watch_.requests->size(), 1u) << "the watch stays as it is";
 
   changed.call_nonblocking(R"({"cancel": "E"})");
-  EXPECT_TRUE(waitUntil([&] { return loaded_ == 4; }));
+  EXPECT_TRUE(program_test::processUntil([&] { return loaded_ == 4; }));
   EXPECT_EQ(texts().value("cancel"), "E");
   EXPECT_TRUE(allOnUiThread_);
 }
 
 QFileDialog* openDialog(QWidget& parent) {
   QFileDialog* dialog = nullptr;
-  waitUntil([&] { return (dialog = parent.findChild<QFileDialog*>()) != nullptr; });
+  program_test::processUntil([&] { return (dialog = parent.findChild<QFileDialog*>()) != nullptr; });
   return dialog;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 // Shared by the localization tests.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -26,15 +24,6 @@ class TestApp {
   char* argv_[2] = {name_, nullptr};
   QApplication app_;
 };
-
-// Runs the event loop until `done` holds or two seconds have passed.
-inline bool waitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 inline std::shared_ptr<const AppLocalizations> table(const char* code) {
   return AppLocalizations::forLanguage(QString::fromLatin1(code));

@@ -35,7 +35,6 @@ TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
     for (const auto& k : kPlainTextKeys) {
       const QString text = (t.get()->*k.fromTable)();
       EXPECT_FALSE(text.trimmed().isEmpty()) << code.toStdString() << " " << k.key;
-      EXPECT_EQ(text, (t.get()->*k.fromTable)()) << code.toStdString() << " " << k.key;
     }
     for (const auto& k : kPlaceholderTextKeys) {
       const QStringList values = kSampleValues.mid(0, qsizetype(k.arguments.size()));

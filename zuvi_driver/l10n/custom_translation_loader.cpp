@@ -1,24 +1,21 @@
 #include "l10n/custom_translation_loader.hpp"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <cstdio>
 #include <optional>
 
 #include "l10n/l10n_wrap.hpp"
+#include "utilitys/print_line.hpp"
+#include "utilitys/ui_thread.hpp"
 
 namespace {
 
 // Diagnostics go to standard output; the translator sees no message box.
-void report(const QString& line) {
-  std::fputs(qPrintable(QStringLiteral("Custom translations: ") + line + QLatin1Char('\n')), stdout);
-  std::fflush(stdout);
-}
+void report(const QString& line) { printLine(QStringLiteral("Custom translations: ") + line); }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes) {
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -94,18 +91,12 @@ bool CustomTranslationLoader::load(const QString& path, std::function<void()> on
   if (!apply(path, file.readAll(), onLoaded)) return false;
 
   // The watcher calls from its own thread; the reload runs on the UI thread,
-  // where every reader of the custom texts runs.
-  auto reload = [path, onLoaded](zuvi::runtime::Promise<bool> answer, std::string content) {
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool posted = app && QMetaObject::invokeMethod(
-                                   app,
-                                   [path, onLoaded, answer, content = std::move(content)]() mutable {
-                                     apply(path, content, onLoaded);
-                                     answer.set(true);
-                                   },
-                                   Qt::QueuedConnection);
-    if (!posted) answer.set(false);
-  };
+  // where every reader of the custom texts runs. The answer only says that
+  // the change was taken in, whether or not its content was accepted.
+  auto reload = answerOnUi<std::string>([path, onLoaded](std::string content) {
+    apply(path, content, onLoaded);
+    return true;
+  });
   watch_(QFile::encodeName(path).toStdString(),
          zuvi::api::utility::create_safe_callback_str(std::move(reload)));
   return true;

@@ -4,6 +4,7 @@
 #include "utilitys/img_codec/image_data_stream_decoder.hpp"
 #include "utilitys/print_line.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
+#include "zuvi/api/zuvi_device/byte_converter.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 
 using namespace zuvi::api::zuvi_device::structures;
@@ -23,6 +24,7 @@ struct ImageListData::Listing {
   bool capacityKnown = false;
   quint32 capacity = 0;
   bool decodingEnded = false;  // the rest of the region is not needed
+  bool previewQueued = false;  // a showPreview waits on the UI thread
 };
 
 ImageListData& ImageListData::getInstance(ImageListStorageIndex index) { return *instances().at(index); }
@@ -77,9 +79,16 @@ Task<void> ImageListData::init(ZuviDevice device) {
   // The stream asks for nothing: the device sends the store unasked. Its
   // calls only show how far the record being read has come.
   std::weak_ptr<Listing> weak = listing;
+  // A slow link makes the decoder wait thousands of times per record; one
+  // queued preview, which shows the latest state when it runs, covers them.
   listing->stream = std::make_shared<MemoryStreamAsync>(QByteArray(), [this, weak] {
-    postToUi([this, weak] {
-      if (auto alive = weak.lock()) showPreview(alive);
+    auto current = weak.lock();
+    if (!current || current->previewQueued) return;
+    current->previewQueued = postToUi([this, weak] {
+      if (auto alive = weak.lock()) {
+        alive->previewQueued = false;
+        showPreview(alive);
+      }
     });
   });
   listing->decoder = std::make_unique<ImageDataStreamDecoder>(*listing->stream);
@@ -153,7 +162,7 @@ bool ImageListData::onChunk(const std::shared_ptr<Listing>& listing, const std::
       return false;
     }
     listing->capacityKnown = true;
-    listing->capacity = quint32(chunk[0] | chunk[1] << 8 | chunk[2] << 16 | quint32(chunk[3]) << 24);
+    listing->capacity = zuvi::api::zuvi_device::byte_converter::load_le<std::uint32_t>(chunk);
     capacity_ = listing->capacity;
     printLine(QString("maxLen: %1").arg(capacity_));
     return true;

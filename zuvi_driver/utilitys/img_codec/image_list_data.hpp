@@ -126,9 +126,10 @@ class ImageListData {
   UiFlow runRemove(ZuviDevice device, int index, zuvi::runtime::Promise<bool> answer);
   UiFlow runWrite(ZuviDevice device, quint32 offset, ImagePackList packs, std::function<void(double)> onProgress,
                   zuvi::runtime::Promise<bool> answer);
-  // After a failed write: the old records back onto the device.
-  zuvi::runtime::Task<bool> restore(ZuviDevice device, quint32 offset, ImagePackList packs);
-  UiFlow runRestore(ZuviDevice device, quint32 offset, ImagePackList packs, zuvi::runtime::Promise<bool> answer);
+  // After a failed write the old records are written back from its offset.
+  void reportWriteFailed(quint32 offset) const;
+  // Writing them back failed too: the store is not written again until listed.
+  void restoreFailed();
   bool refuseUnsafe(const char* operation) const;
   bool refuseWhileChanging(const char* operation) const;
 

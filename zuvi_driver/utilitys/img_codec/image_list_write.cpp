@@ -28,11 +28,6 @@ void markUnsavedChanges(const ImageListData::ZuviDevice& device) {
   DeviceList::hasUnsavedChanges.notify();
 }
 
-template <typename T>
-Task<T> answered(T value) {
-  return Task<T>::ready(std::move(value));
-}
-
 }  // namespace
 
 // One change at a time: a second one would compute its offsets from a list
@@ -50,19 +45,19 @@ bool ImageListData::refuseUnsafe(const char* operation) const {
 }
 
 Task<std::optional<QString>> ImageListData::add(ZuviDevice device, DisplayData record, const AppL10n& l10n) {
-  if (refuseWhileChanging("add")) return answered<std::optional<QString>>(QString(kBusy));
+  if (refuseWhileChanging("add")) return Task<std::optional<QString>>::ready(QString(kBusy));
   canWrite.set(false);
   const quint32 used = usedLen();
   const quint64 need = record.len();
   if (quint64(capacity_) < used + need) {
     printLine(QString("Not enough space: capacity %1, used %2, need %3").arg(capacity_).arg(used).arg(need));
     canWrite.set(true);
-    return answered<std::optional<QString>>(
+    return Task<std::optional<QString>>::ready(
         l10n.notEnoughSpace(bytesToString(qint64(capacity_) - used), bytesToString(qint64(need))));
   }
   if (refuseUnsafe("add")) {
     canWrite.set(true);
-    return answered<std::optional<QString>>(QString(kNotFullyListed));
+    return Task<std::optional<QString>>::ready(QString(kNotFullyListed));
   }
   Promise<std::optional<QString>> answer;
   auto task = answer.task();
@@ -89,7 +84,8 @@ UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used
   auto showProgress = [pack](double fraction) { pack->progress.set(fraction); };
   const bool written = co_await onUi(writeToDeviceAt(device, used, after, showProgress));
   if (!written) {
-    co_await onUi(restore(device, used, before));
+    reportWriteFailed(used);
+    if (!co_await onUi(writeToDeviceAt(device, used, before, nullptr))) restoreFailed();
   } else if (generation == generation_) {  // not cleared meanwhile
     images.value()->append(pack);
     images.notify();
@@ -100,11 +96,11 @@ UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used
 }
 
 Task<bool> ImageListData::remove(ZuviDevice device, int index) {
-  if (refuseWhileChanging("remove")) return answered(false);
+  if (refuseWhileChanging("remove")) return Task<bool>::ready(false);
   canWrite.set(false);
   if (index < 0 || index >= images.value()->size() || refuseUnsafe("remove")) {
     canWrite.set(true);
-    return answered(false);
+    return Task<bool>::ready(false);
   }
   Promise<bool> answer;
   auto task = answer.task();
@@ -123,7 +119,8 @@ UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answ
   auto runDown = [removed](double fraction) { removed->progress.set(1 - fraction); };
   const bool written = co_await onUi(writeToDeviceAt(device, offset, remaining, runDown));
   if (!written) {
-    co_await onUi(restore(device, offset, before));
+    reportWriteFailed(offset);
+    if (!co_await onUi(writeToDeviceAt(device, offset, before, nullptr))) restoreFailed();
     removed->progress.set(0.0);
   } else if (generation == generation_) {
     images.value()->removeOne(removed);
@@ -158,21 +155,13 @@ UiFlow ImageListData::runWrite(ZuviDevice device, quint32 offset, ImagePackList 
   answer.set(co_await onUi(device.set_display_assets(slot(), image, offset, progress)));
 }
 
-Task<bool> ImageListData::restore(ZuviDevice device, quint32 offset, ImagePackList packs) {
+void ImageListData::reportWriteFailed(quint32 offset) const {
   printLine(QString("Image store %1: write failed, writing the previous records back from %2").arg(slot()).arg(offset));
-  Promise<bool> answer;
-  auto task = answer.task();
-  runRestore(device, offset, std::move(packs), answer);
-  return task;
 }
 
-UiFlow ImageListData::runRestore(ZuviDevice device, quint32 offset, ImagePackList packs, Promise<bool> answer) {
-  const bool restored = co_await onUi(writeToDeviceAt(device, offset, packs, nullptr));
-  if (!restored) {
-    // Device and list may now differ: no offsets are computed from the list
-    // until the store is listed again.
-    safelyWritable_ = false;
-    printLine(QString("Image store %1: the previous records could not be written back").arg(slot()));
-  }
-  answer.set(restored);
+void ImageListData::restoreFailed() {
+  // Device and list may now differ: no offsets are computed from the list
+  // until the store is listed again.
+  safelyWritable_ = false;
+  printLine(QString("Image store %1: the previous records could not be written back").arg(slot()));
 }

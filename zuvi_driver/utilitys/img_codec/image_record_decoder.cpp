@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "utilitys/print_line.hpp"
-#include "utilitys/img_codec/color_converter.hpp"
+#include "utilitys/img_codec/bgr565.hpp"
 #include "utilitys/img_codec/image_assets_codec.hpp"
 #include "utilitys/img_codec/image_codec_exception.hpp"
 #include "utilitys/img_codec/record_format.hpp"
@@ -25,7 +25,7 @@ struct Geometry {
 };
 
 QImage toImage(const QByteArray& pixels565, const Geometry& g) {
-  return rgbaImage(ColorConverter::convertBGR565ToRGBA(pixels565, g.width, g.height), g.width, g.height);
+  return BGR565Image::fromMemory(pixels565, g.width, g.height);
 }
 
 // The colour-table run-length stream of one frame, as 16-bit pixels.
@@ -33,7 +33,6 @@ QByteArray decodeCompressedFrameData(MemoryStream& in, const QByteArray& table, 
   if (table.size() > kMaxTableBytes)
     throw ImageCodecException("Color table too large", QString("size: %1, max: %2").arg(table.size()).arg(kMaxTableBytes));
   const qsizetype entries = table.size() / 2;
-  const QByteArray& source = in.buffer();
   const qsizetype outSize = g.frameBytes();
   QByteArray out(outSize, '\0');
   char* pixels = out.data();
@@ -45,7 +44,7 @@ QByteArray decodeCompressedFrameData(MemoryStream& in, const QByteArray& table, 
     pixels[offset + 1] = entries565[2 * index + 1];
     offset += 2;
   };
-  while (in.position() < source.size()) {
+  while (!in.eof()) {
     const quint8 b = in.u8();
     ++readCount;
     if (b == kMarker) {

@@ -174,11 +174,12 @@ void sharedColorTableEncoding(Out& out, const std::vector<FrameColors>& frames, 
 }
 
 template <typename Out>
-void separatedColorTableEncoding(Out& out, const std::vector<FrameColors>& frames) {
+void separatedColorTableEncoding(Out& out, const std::vector<FrameColors>& frames,
+                                 const std::vector<ColorTable>& tables) {
   for (std::size_t f = 0; f < frames.size(); ++f) {
     // The pad puts the entries after the count byte at an even offset.
     if (out.size() % 2 == 0) out.put(0x00);
-    const ColorTable table = colorCountToTable(frames[f].counts);
+    const ColorTable& table = tables[f];
     out.put(quint8(table.entries.size()));
     writeTableEntries(out, table);
     encodeCompressedFrame(out, frames[f].runs, table);
@@ -205,7 +206,7 @@ struct Chosen {
 // Raw sets the size to beat (durations not counted); a table form wins only
 // when strictly smaller. Per-frame tables are tried only for animations with
 // more colours than one table holds. Sizes are counted first; only the
-// winner is written.
+// winner is written, with the tables built for the count.
 Chosen selectBestEncodingStrategy(const std::vector<QList<quint16>>& pixels, const std::vector<FrameColors>& frames,
                                   int width, int height) {
   enum class Strategy { raw, shared, separated } strategy = Strategy::raw;
@@ -218,9 +219,11 @@ Chosen selectBestEncodingStrategy(const std::vector<QList<quint16>>& pixels, con
     best = sharedSize.size();
     strategy = Strategy::shared;
   }
+  std::vector<ColorTable> perFrame;
   if (frames.size() > 1 && merged.size() > std::size_t(kMaxTableEntries)) {
+    for (const auto& frame : frames) perFrame.push_back(colorCountToTable(frame.counts));
     ByteCounter separatedSize;
-    separatedColorTableEncoding(separatedSize, frames);
+    separatedColorTableEncoding(separatedSize, frames, perFrame);
     if (separatedSize.size() < best) {
       best = separatedSize.size();
       strategy = Strategy::separated;
@@ -232,7 +235,7 @@ Chosen selectBestEncodingStrategy(const std::vector<QList<quint16>>& pixels, con
       sharedColorTableEncoding(out, frames, shared);
       return {out.take(), kDisplayColorTableFrames, quint16(shared.entries.size())};
     case Strategy::separated:
-      separatedColorTableEncoding(out, frames);
+      separatedColorTableEncoding(out, frames, perFrame);
       return {out.take(), kDisplayColorTableFrames, 0};
     case Strategy::raw:
       break;
