@@ -52,7 +52,7 @@ class ProductTest : public ::testing::Test {
       it->second.model = std::make_unique<FirmwareModel>(profile);
       it->second.attached = plug_and_attach(*backend, make_product_device(profile));
       it->second.model->install(*it->second.attached.firmware);
-      wait_until_answering(it->second.device());
+      assert_answering(it->second.device());
     }
     return it->second;
   }
@@ -67,12 +67,9 @@ class ProductTest : public ::testing::Test {
   std::shared_ptr<EmulatedHidBackend> backend;
 
  private:
-  // A device counts as attached once its decoder is there, a moment before
-  // its report listener is: a reply in that moment would be lost.
-  static void wait_until_answering(const ZuviDevice& device) {
-    for (int attempt = 0; attempt < 10; ++attempt)
-      if (device.get_system_info().get()) return;
-    FAIL() << "the product does not answer";
+  // An attached product answers its very first request.
+  static void assert_answering(const ZuviDevice& device) {
+    ASSERT_TRUE(device.get_system_info().get()) << "the product does not answer";
   }
 
   std::map<std::string, Product> products_;

@@ -179,27 +179,12 @@ runtime::Task<bool> ZuviDevice::passiv_mode() const {
 }
 
 DeviceStatus ZuviDevice::get_status() const {
-  std::shared_ptr<StatusEntry> entry;
-  {
-    std::lock_guard lock(tables().status_mutex);
-    auto it = tables().status.find(uuid);
-    if (it == tables().status.end()) return DeviceStatus::new_();
-    entry = it->second;
-  }
-  std::lock_guard lock(entry->mutex);
-  return entry->status;
+  return with_status(uuid, [](DeviceStatus& status) { return status; }).value_or(DeviceStatus::new_());
 }
 
 bool ZuviDevice::levels_updated() const {
-  std::shared_ptr<StatusEntry> entry;
-  {
-    std::lock_guard lock(tables().status_mutex);
-    auto it = tables().status.find(uuid);
-    if (it == tables().status.end()) return false;
-    entry = it->second;
-  }
-  std::lock_guard lock(entry->mutex);
-  return std::exchange(entry->status.levels_refreshed, false);
+  return with_status(uuid, [](DeviceStatus& status) { return std::exchange(status.levels_refreshed, false); })
+      .value_or(false);
 }
 
 runtime::Task<void> ZuviDevice::sub_device_status_changed(

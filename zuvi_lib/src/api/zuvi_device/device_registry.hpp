@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
@@ -34,6 +35,29 @@ struct DeviceTables {
 };
 
 DeviceTables& tables();
+
+// Runs `fn` on the device's live status under its entry's lock; the table
+// lock is held only to find the entry, and no lock outlives the call. The
+// result is `fn`'s, absent when the device has no status entry (nothing
+// for a `fn` that returns nothing).
+template <typename Fn>
+auto with_status(u128 uuid, Fn&& fn) {
+  std::shared_ptr<StatusEntry> entry;
+  {
+    std::lock_guard lock(tables().status_mutex);
+    if (auto it = tables().status.find(uuid); it != tables().status.end()) entry = it->second;
+  }
+  using R = std::invoke_result_t<Fn&, DeviceStatus&>;
+  if constexpr (std::is_void_v<R>) {
+    if (!entry) return;
+    std::lock_guard lock(entry->mutex);
+    fn(entry->status);
+  } else {
+    if (!entry) return std::optional<R>();
+    std::lock_guard lock(entry->mutex);
+    return std::optional<R>(fn(entry->status));
+  }
+}
 
 std::shared_ptr<report_codec::ReportDecoder> find_decoder(u128 uuid);
 

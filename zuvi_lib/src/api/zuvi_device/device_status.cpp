@@ -128,26 +128,23 @@ void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_b
 }
 
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
-  auto& tables = device::tables();
-  DeviceStatus copy;
-  {
-    std::lock_guard map_lock(tables.status_mutex);
-    auto it = tables.status.find(uuid);
-    if (it == tables.status.end()) {
-      debug_log("No status found for device " + decimal_string(uuid));
-      return;
-    }
-    std::lock_guard entry_lock(it->second->mutex);
-    apply_broadcast(it->second->status, body_bytes);
-    copy = it->second->status;
+  // The status locks are all released before the subscriber is called.
+  auto copy = device::with_status(uuid, [&](DeviceStatus& status) {
+    apply_broadcast(status, body_bytes);
+    return status;
+  });
+  if (!copy) {
+    debug_log("No status found for device " + decimal_string(uuid));
+    return;
   }
+  auto& tables = device::tables();
   std::optional<utility::SafeCallback<DeviceStatus>> callback;
   {
     std::lock_guard lock(tables.status_callbacks_mutex);
     auto it = tables.status_callbacks.find(uuid);
     if (it != tables.status_callbacks.end()) callback = it->second;
   }
-  if (callback) callback->invoke_blocking(std::move(copy));
+  if (callback) callback->invoke_blocking(std::move(*copy));
 }
 
 }  // namespace zuvi::api::zuvi_device::device_status

@@ -1,7 +1,6 @@
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "api/zuvi_device/commands.hpp"
 
@@ -66,21 +65,6 @@ Result<std::vector<Bytes>, ReportError> encode_message(std::uint8_t report_id, s
     offset += n;
   } while (offset < message.size());
   return reports;
-}
-
-std::string hex2(std::uint8_t value) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", value);
-  return buf;
-}
-
-std::string hex_list(std::span<const std::uint8_t> bytes) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += hex2(bytes[i]);
-  }
-  return out + "]";
 }
 
 }  // namespace zuvi::api::zuvi_device::report_codec

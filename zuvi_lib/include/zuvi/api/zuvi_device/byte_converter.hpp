@@ -49,6 +49,11 @@ void store_le(std::span<std::uint8_t> bytes, T value) {
   }
 }
 
+// "10": one byte as two upper-case hex digits.
+std::string hex2(std::uint8_t value);
+// "[21, 13, 00]": bytes as two upper-case hex digits each.
+std::string hex_list(std::span<const std::uint8_t> bytes);
+
 // The lock of one shared buffer: a mutex that can tell whether it is held and
 // whether threads wait for it (shown in a view's debug text).
 class BufferMutex {
@@ -148,6 +153,20 @@ class RwBytes {
     auto start = reach(offset, width);
     if (!start) return std::nullopt;
     return fn(std::span<std::uint8_t>(buffer_->data_.data() + *start, width));
+  }
+
+  // Runs `fn` on every byte from view offset `offset` to the end of the
+  // buffer within one hold of the lock (an empty span at the very end);
+  // absent when `offset` lies beyond the end. For fields whose width the
+  // record itself tells (a length field, a terminated text). `fn` must not
+  // call back into a view of the same buffer.
+  template <typename Fn>
+  auto with_rest(std::size_t offset, Fn&& fn) const
+      -> std::optional<std::invoke_result_t<Fn, std::span<std::uint8_t>>> {
+    std::lock_guard lock(buffer_->mutex_);
+    auto start = reach(offset, 0);
+    if (!start) return std::nullopt;
+    return fn(std::span<std::uint8_t>(buffer_->data_.data() + *start, buffer_->data_.size() - *start));
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "zuvi/api/zuvi_device/byte_converter.hpp"
 #include "zuvi/result.hpp"
 
 namespace zuvi::api::zuvi_device::report_codec {
@@ -77,10 +78,9 @@ Result<std::vector<Bytes>, ReportError> encode_message(std::uint8_t report_id, s
                                                        std::span<const std::uint8_t> message,
                                                        std::uint8_t final_status);
 
-// "[21, 13, 00]": bytes as two upper-case hex digits.
-std::string hex_list(std::span<const std::uint8_t> bytes);
-// "10": one byte as two upper-case hex digits.
-std::string hex2(std::uint8_t value);
+// The hex text of log lines, for the protocol's callers.
+using byte_converter::hex2;
+using byte_converter::hex_list;
 
 // Commands whose payload carries a password; their bytes never reach a log line.
 bool is_secret_command(std::uint8_t cmd);

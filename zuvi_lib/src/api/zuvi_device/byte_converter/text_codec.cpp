@@ -138,6 +138,20 @@ void append_utf8(Bytes& out, UChar32 c) {
   out.insert(out.end(), buffer, buffer + n);
 }
 
+// Length of the stored text starting at `text` (its terminator excluded):
+// up to the first zero byte (zero 16-bit unit for UTF-16LE), or up to the
+// end of the data (its last whole unit for UTF-16LE) when there is none.
+std::size_t text_length(std::uint8_t encoding, std::span<const std::uint8_t> text) {
+  if (encoding != kEncodingUtf16le) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != 0) ++end;
+    return end;
+  }
+  std::size_t end = 0;
+  while (end + 1 < text.size() && (text[end] != 0 || text[end + 1] != 0)) end += 2;
+  return end;
+}
+
 }  // namespace
 
 bool is_text_encoding(std::uint8_t encoding) {
@@ -166,6 +180,12 @@ std::optional<std::string> decode_string(std::uint8_t encoding, std::span<const 
     case kEncodingUtf8: return decode_strict_utf8(bytes);
     default: return std::nullopt;
   }
+}
+
+std::optional<std::string> read_text(std::uint8_t encoding, std::span<const std::uint8_t> stored) {
+  const std::size_t length = text_length(encoding, stored);
+  if (length == 0) return std::nullopt;
+  return decode_string(encoding, stored.first(length));
 }
 
 std::vector<std::uint8_t> char_byte_lengths(std::uint8_t encoding, std::string_view text) {

@@ -25,6 +25,11 @@ Bytes encode_string(std::uint8_t encoding, std::string_view text);
 // 4: strict UTF-8, absent when invalid. Any other encoding is absent.
 std::optional<std::string> decode_string(std::uint8_t encoding, std::span<const std::uint8_t> bytes);
 
+// The stored text at the start of `stored`, read up to its terminator (a
+// zero byte, a zero 16-bit unit for UTF-16LE) or the end of `stored`, then
+// decoded as by decode_string; absent when empty or not decodable.
+std::optional<std::string> read_text(std::uint8_t encoding, std::span<const std::uint8_t> stored);
+
 // For each character of `text`, in order, the bytes it takes in `encoding`
 // (terminator excluded), by the same rules as encode_string.
 std::vector<std::uint8_t> char_byte_lengths(std::uint8_t encoding, std::string_view text);

@@ -1,6 +1,7 @@
 // ZuviDevice operations on the addressed stores and the screen buffer.
 #include "api/zuvi_device/addressed_transfer.hpp"
 #include "api/zuvi_device/device_registry.hpp"
+#include "api/zuvi_device/operations/record_exchange.hpp"
 #include "api/zuvi_device/request_engine.hpp"
 #include "zuvi/api/log.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -113,13 +114,7 @@ runtime::Task<bool> ZuviDevice::set_menu_assets(std::uint8_t slot, RwBytes data,
 }
 
 runtime::Task<std::vector<LcdDrawData>> ZuviDevice::get_lcd_draw_datas(ScreenLayer layer) const {
-  return runtime::spawn([uuid = uuid, layer] {
-    std::vector<LcdDrawData> elements;
-    for (auto& record : engine::request_all_index(uuid, engine::get_report_id(uuid),
-                                                  static_cast<std::uint8_t>(layer), false))
-      elements.push_back(LcdDrawData::new_(std::get<RwBytes>(record)));
-    return elements;
-  });
+  return operations::read_all_async<LcdDrawData>(uuid, static_cast<std::uint8_t>(layer));
 }
 
 runtime::Task<std::vector<std::uint8_t>> ZuviDevice::pull_screen_buffer(std::uint32_t len) const {

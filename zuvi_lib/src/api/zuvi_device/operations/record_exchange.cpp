@@ -4,10 +4,13 @@
 
 namespace zuvi::api::zuvi_device::device::operations {
 
+std::optional<Record> exchange(u128 uuid, std::uint8_t cmd, std::uint8_t index, const Record& data) {
+  return engine::request(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest, cmd, index, data);
+}
+
 std::optional<RwBytes> exchange_record(u128 uuid, std::uint8_t cmd, std::uint8_t index,
                                        const RwBytes& payload) {
-  auto reply = engine::request(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest, cmd,
-                               index, Record(payload));
+  auto reply = exchange(uuid, cmd, index, Record(payload));
   if (!reply) return std::nullopt;
   return std::get<RwBytes>(std::move(*reply));
 }
@@ -20,8 +23,7 @@ StringContent text_from_reply(StringContent text) {
 
 std::optional<StringContent> write_text(u128 uuid, std::uint8_t cmd, std::uint8_t index,
                                         const StringContent& text) {
-  auto reply = engine::request(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest, cmd,
-                               index, Record(text));
+  auto reply = exchange(uuid, cmd, index, Record(text));
   if (!reply) return std::nullopt;
   return text_from_reply(std::get<StringContent>(std::move(*reply)));
 }

@@ -12,8 +12,12 @@
 
 namespace zuvi::api::zuvi_device::device::operations {
 
-// The single-record exchange: the reply's payload when the device accepted
-// the request (status 0, 2 or 3), absent otherwise.
+// One request on the device's report id: the reply's record when the device
+// accepted it (status 0, 2 or 3), absent otherwise. The reply is a text when
+// `data` is one.
+std::optional<Record> exchange(u128 uuid, std::uint8_t cmd, std::uint8_t index, const Record& data);
+
+// The single-record exchange with a byte payload.
 std::optional<RwBytes> exchange_record(u128 uuid, std::uint8_t cmd, std::uint8_t index,
                                        const RwBytes& payload);
 

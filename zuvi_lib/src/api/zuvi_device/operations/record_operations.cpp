@@ -14,19 +14,11 @@ using byte_converter::Bytes;
 
 namespace {
 
-// Byte 9 of device information: the active function layer.
-constexpr std::size_t kKeyFnOffset = 9;
-
-// The live function layer follows every device information the device sends.
+// The live function layer follows every device information the device sends
+// (0 when the reply is too short to carry it).
 void set_live_fn_layer(u128 uuid, const DeviceInfo& info) {
-  auto& t = tables();
-  std::lock_guard map_lock(t.status_mutex);
-  auto it = t.status.find(uuid);
-  if (it == t.status.end()) return;
-  const auto payload = info.into_vec();
-  const std::uint8_t layer = payload.size() > kKeyFnOffset ? payload[kKeyFnOffset] : 0;
-  std::lock_guard entry_lock(it->second->mutex);
-  it->second->status.fn_layer = layer;
+  const std::uint8_t layer = info.key_fn().value_or(0);
+  with_status(uuid, [layer](DeviceStatus& status) { status.fn_layer = layer; });
 }
 
 // The name field's text: empty when it holds none or cannot be read.
@@ -49,8 +41,7 @@ runtime::Task<std::optional<DeviceInfo>> ZuviDevice::set_device_info(DeviceInfo 
 runtime::Task<std::optional<std::pair<std::string, std::uint64_t>>> ZuviDevice::get_device_name()
     const {
   return runtime::spawn([uuid = uuid]() -> std::optional<std::pair<std::string, std::uint64_t>> {
-    auto reply = engine::request(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest,
-                                 cmd::kDeviceName, 0, Record(StringContent::empty()));
+    auto reply = exchange(uuid, cmd::kDeviceName, 0, Record(StringContent::empty()));
     if (!reply) return std::nullopt;
     const auto& field = std::get<StringContent>(*reply);
     return std::make_pair(name_text(field), static_cast<std::uint64_t>(field.bytes_len()));

@@ -56,9 +56,7 @@ runtime::Task<Result<bool, PasswordError>> password_command(u128 uuid, std::uint
     return runtime::Task<Result<bool, PasswordError>>::ready(err(*refused));
   }
   return runtime::spawn([=, password = std::move(password)]() -> Result<bool, PasswordError> {
-    return engine::request(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest, command, 0,
-                           Record(password))
-        .has_value();
+    return exchange(uuid, command, 0, Record(password)).has_value();
   });
 }
 

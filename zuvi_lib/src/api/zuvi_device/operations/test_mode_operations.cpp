@@ -30,10 +30,8 @@ runtime::Task<std::optional<ByteArray>> ZuviDevice::set_led_status(std::uint8_t 
 }
 
 runtime::Task<std::uint8_t> ZuviDevice::get_led_index_count() const {
-  return runtime::spawn([uuid = uuid] {
-    auto records = engine::request_all_index(uuid, engine::get_report_id(uuid), cmd::kLedStatus, false);
-    return static_cast<std::uint8_t>(records.size());
-  });
+  return runtime::spawn(
+      [uuid = uuid] { return static_cast<std::uint8_t>(read_all<ByteArray>(uuid, cmd::kLedStatus).size()); });
 }
 
 }  // namespace zuvi::api::zuvi_device::device

@@ -45,7 +45,7 @@ DisplayData DisplayData::create(std::uint8_t data_type, std::uint8_t frame_numbe
 
 OptBytes DisplayData::data(OptBytes value) const {
   // The length and the area it bounds are taken in one hold of the lock.
-  return flatten(with_rest(bytes_, kDataLenAt, [&](std::span<std::uint8_t> rest) -> OptBytes {
+  return flatten(bytes_.with_rest(kDataLenAt, [&](std::span<std::uint8_t> rest) -> OptBytes {
     if (rest.size() < 4) return std::nullopt;
     const std::size_t count = byte_converter::load_le<std::uint32_t>(rest);
     const auto area = rest.subspan(4);

@@ -15,18 +15,13 @@ std::optional<std::uint8_t> text_encoding(std::uint8_t type) {
   return std::nullopt;
 }
 
-struct TextSnapshot {
-  std::uint8_t encoding;
-  Bytes text_area;
-};
-
 }  // namespace
 
 // The type and the text are taken in one hold of the lock, so a text is
 // never read or written under a type that another thread is changing.
 std::optional<std::string> LcdDrawData::str(std::optional<std::string_view> text) const {
   if (text) {
-    auto written = with_rest(bytes_, 0, [&](std::span<std::uint8_t> element) {
+    auto written = bytes_.with_rest(0, [&](std::span<std::uint8_t> element) {
       if (element.size() < kTextAt) return false;
       auto encoding = text_encoding(element[0]);
       if (!encoding) return false;
@@ -38,16 +33,12 @@ std::optional<std::string> LcdDrawData::str(std::optional<std::string_view> text
     if (!written.value_or(false)) return std::nullopt;
     return std::string(*text);
   }
-  auto snapshot =
-      flatten(with_rest(bytes_, 0, [](std::span<std::uint8_t> element) -> std::optional<TextSnapshot> {
-        if (element.size() < kTextAt) return std::nullopt;
-        auto encoding = text_encoding(element[0]);
-        if (!encoding) return std::nullopt;
-        return TextSnapshot{*encoding, Bytes(element.begin() + kTextAt, element.end())};
-      }));
-  if (!snapshot) return std::nullopt;
-  // The copy is read by the device text rule: up to the terminator.
-  return RwBytes::new_(std::move(snapshot->text_area)).str(snapshot->encoding, 0);
+  return flatten(bytes_.with_rest(0, [](std::span<std::uint8_t> element) -> std::optional<std::string> {
+    if (element.size() < kTextAt) return std::nullopt;
+    auto encoding = text_encoding(element[0]);
+    if (!encoding) return std::nullopt;
+    return byte_converter::read_text(*encoding, element.subspan(kTextAt));
+  }));
 }
 
 }  // namespace zuvi::api::zuvi_device::structures

@@ -31,7 +31,7 @@ class GamePadCfg : public FullRecord<GamePadCfg> {
   std::vector<BytePair> points(std::optional<std::vector<BytePair>> value = std::nullopt) const;
   // The key index mapped to gamepad input 0 to 35 (byte 20 + index); 255 is none.
   OptU8 map(std::uint64_t index, OptU8 value = std::nullopt) const {
-    return indexed_field<std::uint8_t>(bytes_, 20, index, kMaps, value);
+    return indexed_field(bytes_, 20, index, kMaps, value);
   }
   // The map bytes that fit; with a sequence, its first 36 bytes are written
   // where they fit and the bytes then held are returned.

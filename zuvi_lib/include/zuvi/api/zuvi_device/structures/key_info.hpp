@@ -66,7 +66,7 @@ class AdvancedKeyBinding : public FullRecord<AdvancedKeyBinding> {
   std::vector<KeyData> key_datas(std::optional<std::vector<KeyData>> value = std::nullopt) const;
   // Option byte 0 to 11 (at 36 + index).
   OptU8 func_opt(std::uint64_t index, OptU8 value = std::nullopt) const {
-    return indexed_field<std::uint8_t>(bytes_, 36, index, 12, value);
+    return indexed_field(bytes_, 36, index, 12, value);
   }
 };
 

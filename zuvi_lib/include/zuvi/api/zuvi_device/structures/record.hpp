@@ -28,8 +28,8 @@
 //   as. Read, encode and store happen within one hold of the lock.
 // - byte sequences: `bytes_.vec(offset, length, value)`; a write returns the
 //   given sequence whole.
-// - indexed fields (`func_opt(i)`, `map(i)`): indexed_field(); an index at or
-//   beyond the count is absent and writes nothing.
+// - indexed byte fields (`func_opt(i)`, `map(i)`): indexed_field(); an index
+//   at or beyond the count is absent and writes nothing.
 // - entries handed out as records: entry() and entries() make windows onto
 //   the parent's buffer; copy_entry() writes a given record's bytes into one.
 // - accessors that fail with a fixed text instead of yielding absent return
@@ -96,17 +96,11 @@ std::optional<Value> coded_field(const RwBytes& view, std::size_t offset, std::o
   });
 }
 
-// Field i of `count` consecutive `T` fields from `base`: the single-field
-// rule at base + i·sizeof(T); absent, with nothing written, for i >= count.
-template <typename T>
-std::optional<T> indexed_field(const RwBytes& view, std::size_t base, std::uint64_t index, std::size_t count,
-                               std::optional<T> value) {
-  if (index >= count) return std::nullopt;
-  return view.with_field(base + static_cast<std::size_t>(index) * sizeof(T), sizeof(T),
-                         [&](std::span<std::uint8_t> bytes) {
-                           if (value) byte_converter::store_le<T>(bytes, *value);
-                           return byte_converter::load_le<T>(bytes);
-                         });
+// Byte i of `count` consecutive bytes from `base`: the single-field rule at
+// base + i; absent, with nothing written, for i >= count.
+inline OptU8 indexed_field(const RwBytes& view, std::size_t base, std::uint64_t index, std::size_t count,
+                           OptU8 value) {
+  return index < count ? view.u8(base + static_cast<std::size_t>(index), value) : std::nullopt;
 }
 
 // The `width`-byte window at `offset` as an `Entry` record sharing the
