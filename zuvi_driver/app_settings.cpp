@@ -62,14 +62,14 @@ void reportUnreadable(const QString& key) {
 }
 
 // Loads one preference: a missing key gets `fallback` written (after
-// `onMissing`), an unreadable one leaves `fallback` in place.
-template <typename T, typename Reader, typename Write>
-T load(QSettings& store, const QString& key, T fallback, Reader read, Write write,
-       const char* onMissing = nullptr) {
+// `onMissing`; init syncs the store once at its end), an unreadable one
+// leaves `fallback` in place.
+template <typename T, typename Reader>
+T load(QSettings& store, const QString& key, T fallback, Reader read, const char* onMissing = nullptr) {
   const auto stored = read(store, key);
   if (!stored.present) {
     if (onMissing) printLine(QString::fromLatin1(onMissing));
-    write(store, key, fallback);
+    store.setValue(key, QVariant::fromValue(fallback));
     return fallback;
   }
   if (!stored.value) {
@@ -79,6 +79,7 @@ T load(QSettings& store, const QString& key, T fallback, Reader read, Write writ
   return static_cast<T>(*stored.value);
 }
 
+// A setter's write, on disk at once.
 void writeValue(QSettings& store, const QString& key, const QVariant& value) {
   store.setValue(key, value);
   store.sync();
@@ -113,12 +114,10 @@ QSettings& AppSettings::asyncPrefs() {
 
 void AppSettings::init() {
   QSettings& store = asyncPrefs();
-  const auto writeInteger = [](QSettings& s, const QString& k, qint64 v) { writeValue(s, k, v); };
-  const auto writeBool = [](QSettings& s, const QString& k, bool v) { writeValue(s, k, v); };
 
   const auto storedVidPids = readText(store, QStringLiteral("vidPids"));
   if (!storedVidPids.present) {
-    writeValue(store, QStringLiteral("vidPids"), vidPidsJson());
+    store.setValue(QStringLiteral("vidPids"), vidPidsJson());
   } else if (auto parsed = parseVidPids(storedVidPids.value.value_or(QString()))) {
     vidPids = std::move(*parsed);
   } else {
@@ -127,16 +126,15 @@ void AppSettings::init() {
   }
   zuvi::api::hid::hid_api::request_device(requestVidPids());
 
-  firmwareVerChannel = static_cast<int>(
-      load<qint64>(store, QStringLiteral("firmwareVerChannel"), 0, readInteger, writeInteger));
-  colorSeed = load<qint64>(store, QStringLiteral("colorSeed"), kDefaultColorSeed, readInteger,
-                           writeInteger);
-  devMode = load<bool>(store, QStringLiteral("devMode"), false, readBool, writeBool, "devMode is null");
-  enableL10nDev = load<bool>(store, QStringLiteral("enableL10nDev"), false, readBool, writeBool,
-                             "l10nDev is null");
-  darkMode = static_cast<int>(load<qint64>(store, QStringLiteral("darkMode"), 0, readInteger, writeInteger));
-  useSpeedNotification =
-      load<bool>(store, QStringLiteral("useSpeedNotification"), true, readBool, writeBool);
+  firmwareVerChannel =
+      static_cast<int>(load<qint64>(store, QStringLiteral("firmwareVerChannel"), 0, readInteger));
+  colorSeed = load<qint64>(store, QStringLiteral("colorSeed"), kDefaultColorSeed, readInteger);
+  devMode = load<bool>(store, QStringLiteral("devMode"), false, readBool, "devMode is null");
+  enableL10nDev = load<bool>(store, QStringLiteral("enableL10nDev"), false, readBool, "l10nDev is null");
+  darkMode = static_cast<int>(load<qint64>(store, QStringLiteral("darkMode"), 0, readInteger));
+  useSpeedNotification = load<bool>(store, QStringLiteral("useSpeedNotification"), true, readBool);
+  // The defaults written above reach the disk in one go.
+  store.sync();
 
   firmwareServer = serverAddress(store, QStringLiteral("firmwareServer"), kDefaultFirmwareServer);
   firmwareMirrorServer =

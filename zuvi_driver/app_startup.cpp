@@ -34,11 +34,15 @@ Task<void> initLibrary() {
   });
 }
 
-// Every library log line is printed again by the program. The library must
-// not wait for the UI thread, so the line is answered at once.
+// Every library log line is printed again by the program. Printing is safe on
+// any thread, so the line is printed on the library's thread at once: the
+// library's own bounded log queue stays the only queue on the way.
 void installLogSink() {
   zuvi::api::log::set_ui_log_sink(zuvi::api::utility::create_safe_callback_str(
-      answerAtOnce<std::string>([](const std::string& line) { printLine("[zuvi_lib] " + line); })));
+      [](const std::string& line) {
+        printLine("[zuvi_lib] " + line);
+        return true;
+      }));
 }
 
 // The only page when the platform offers no HID access.

@@ -51,9 +51,13 @@ ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
   navigator_->addWidget(new WelcomePage);
   setCentralWidget(navigator_);
 
-  themeListener_ = theme().listen([this](const std::optional<Theme>& value) {
-    if (value) applyTheme(*value);
-  });
+  // setThemeMode sets the theme at once, so listening without invokeNow
+  // builds and applies it only once.
+  themeListener_ = theme().listen(
+      [this](const std::optional<Theme>& value) {
+        if (value) applyTheme(*value);
+      },
+      /*invokeNow=*/false);
   setThemeMode(AppSettings::darkMode);
   localeListener_ = locale.listen([this](const std::optional<QLocale>& value) { scope_.setLocale(value); },
                                   /*invokeNow=*/false);
@@ -69,8 +73,9 @@ void ZuviDriverApp::applyTheme(const Theme& theme) {
   setFont(theme.font);
 }
 
-void ZuviDriverApp::changeEvent(QEvent* event) {
-  // The platform's theme changed: mode 0 follows it at once.
+bool ZuviDriverApp::event(QEvent* event) {
+  // The platform's theme changed: mode 0 follows it at once. A window hears
+  // of the new application palette here only, never in changeEvent.
   if (event->type() == QEvent::ApplicationPaletteChange) setThemeMode(AppSettings::darkMode);
-  QMainWindow::changeEvent(event);
+  return QMainWindow::event(event);
 }

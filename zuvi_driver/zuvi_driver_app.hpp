@@ -44,7 +44,7 @@ class ZuviDriverApp : public QMainWindow {
   static bool platformIsDark();
 
  protected:
-  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void applyTheme(const Theme& theme);

@@ -1,12 +1,16 @@
 #include "app_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <chrono>
+#include <cstdio>
+#include <stdexcept>
 #include <thread>
 
 #include "app_settings_vid_pids.hpp"
@@ -15,6 +19,40 @@
 namespace {
 
 using Filter = zuvi::api::hid::hid_api::VidPidFilter;
+
+// Standard output goes to a file of its own while this lives, so a test can
+// wait for a line that another thread prints.
+class StdoutToFile {
+ public:
+  StdoutToFile() {
+    if (!file_.open()) throw std::runtime_error("no file for standard output");
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(file_.handle(), STDOUT_FILENO);
+  }
+  ~StdoutToFile() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  std::string text() const {
+    QFile file(file_.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  }
+  // Whether `part` was printed within the limit.
+  bool waitFor(const std::string& part, std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (text().find(part) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
 
 struct Settings : ::testing::Test {
   program_test::IsolatedSettings isolated;
@@ -63,17 +101,14 @@ TEST_F(Settings, TheLibraryGetsTheFilterOfTheStoredVendorsInTheirOrder) {
   storeFile(R"([General]
 vidPids="{\"7\":[],\"32905\":[0,5]}"
 )");
-  ::testing::internal::CaptureStdout();
+  StdoutToFile printed;
   AppSettings::init();
-  // The library takes the filter on a worker of its own and logs it there.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::string printed = ::testing::internal::GetCapturedStdout();
   const AppSettings::VidPids expected = {{7, {}}, {0x8089, {0, 5}}};
   EXPECT_EQ(AppSettings::vidPids, expected);
   EXPECT_EQ(AppSettings::vidPidsJson(), R"({"7":[],"32905":[0,5]})");
-  EXPECT_NE(printed.find("request_device vpid: [(7, None), (32905, None), (32905, Some(5))]"),
-            std::string::npos)
-      << printed;
+  // The library takes the filter on a worker of its own and prints it there.
+  EXPECT_TRUE(printed.waitFor("request_device vpid: [(7, None), (32905, None), (32905, Some(5))]\n"))
+      << printed.text();
 }
 
 TEST_F(Settings, StoredValuesAreUsedUnchangedAndUnreadableOnesFallBackToTheirDefault) {

@@ -243,6 +243,20 @@ TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
 }
 
+TEST_F(Caches, AnotherDevicesLossKeepsAnAnswerInFlightCached) {
+  DeviceList::onDeviceConnectonChanged(8, true);
+  DeviceList::onDeviceConnectonChanged(9, true);
+  auto answer = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, DeviceConnectionInfo{});
+  settle();
+  DeviceList::onDeviceConnectonChanged(9, false);
+  DeviceConnectionInfo remote;
+  remote.remoteLoaded = true;
+  service->pendingRemote.front().set(remote);
+  EXPECT_TRUE(await(answer).remoteLoaded);
+  ASSERT_EQ(DeviceList::deviceConnectionInfos.count({8, false}), 1u);
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.at({8, false}).remoteLoaded);
+}
+
 TEST_F(Caches, DisposeForgetsEverythingButTheSubscription) {
   std::vector<Event> events;
   DeviceList::onDeviceConnectonChanged(1, true);

@@ -65,7 +65,8 @@ TEST_F(Saving, AWriteReplacesTheWholeOldContent) {
 TEST_F(Saving, CancellingPrintsNothingAndWritesNothing) {
   answerDialog(QString());
   ::testing::internal::CaptureStdout();
-  const auto outcome = await(FileSave::save("image.bin", QByteArray("data")));
+  // Suggested inside the test's folder, so a wrong write would land there.
+  const auto outcome = await(FileSave::save(dir.filePath("image.bin"), QByteArray("data")));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(outcome.ok());
   EXPECT_TRUE(QDir(dir.path()).isEmpty());

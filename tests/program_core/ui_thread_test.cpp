@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "program_core/ui_test_support.hpp"
@@ -103,6 +104,28 @@ TEST_F(Bridge, CallbackHandlesAnswerFromTheUiThreadOrAtOnce) {
   EXPECT_TRUE(printed.empty());
   EXPECT_TRUE(processUntil([&] { return printed.size() == 1; }));
   EXPECT_EQ(printed.front(), "line");
+}
+
+TEST_F(Bridge, AThrowingHandlerIsPrintedAndNeverLeavesTheEventLoop) {
+  auto onUiHandle = zuvi::api::utility::create_safe_callback_u128_bool(
+      answerOnUi<zuvi::u128, bool>([](zuvi::u128, bool) -> bool { throw std::runtime_error("handler broke"); }));
+  auto atOnceHandle = zuvi::api::utility::create_safe_callback_str(
+      answerAtOnce<std::string>([](const std::string&) { throw 7; }));
+
+  ::testing::internal::CaptureStdout();
+  auto answer = zuvi::runtime::spawn([&] { return onUiHandle.invoke_blocking(5, true); });
+  EXPECT_TRUE(processUntil([&] { return answer.is_ready(); }));
+  EXPECT_FALSE(answer.get());  // answered false, not left waiting
+  EXPECT_TRUE(zuvi::runtime::spawn([&] { return atOnceHandle.invoke_blocking("line"); }).get());
+  program_test::settle();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Unhandled error in a UI callback: handler broke\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Unhandled error in a UI callback: unknown error\n"), std::string::npos) << printed;
+
+  // The event loop still delivers.
+  bool later = false;
+  postToUi([&] { later = true; });
+  EXPECT_TRUE(processUntil([&] { return later; }));
 }
 
 }  // namespace

@@ -18,11 +18,14 @@
 // itself goes: a read still waiting on a stream that is gone never continues.
 #include <QByteArray>
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "utilitys/memory_stream.hpp"
+#include "zuvi/api/zuvi_device/byte_converter.hpp"
 
 class MemoryStreamAsync {
   template <typename T>
@@ -87,9 +90,8 @@ class MemoryStreamAsync {
     if constexpr (std::is_same_v<T, QByteArray>) {
       return bytes;
     } else {
-      T value = 0;
-      for (qsizetype i = count - 1; i >= 0; --i) value = T(value << 8) | T(quint8(bytes[i]));
-      return value;
+      return zuvi::api::zuvi_device::byte_converter::load_le<T>(
+          std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     }
   }
 

@@ -26,7 +26,7 @@ bool postToUi(std::function<void()> call) {
   return QMetaObject::invokeMethod(uiDispatcher(), std::move(call), Qt::QueuedConnection);
 }
 
-void UiFlow::promise_type::unhandled_exception() noexcept {
+void printUnhandledError(const char* where) noexcept {
   std::string what = "unknown error";
   try {
     throw;
@@ -34,5 +34,7 @@ void UiFlow::promise_type::unhandled_exception() noexcept {
     what = error.what();
   } catch (...) {
   }
-  printLine("Unhandled error in a UI flow: " + what);
+  printLine("Unhandled error in " + std::string(where) + ": " + what);
 }
+
+void UiFlow::promise_type::unhandled_exception() noexcept { printUnhandledError("a UI flow"); }

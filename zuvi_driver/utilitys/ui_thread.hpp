@@ -29,8 +29,8 @@
 //   }
 //
 // A flow starts at once, runs up to its first co_await and returns to its
-// caller; the rest runs from the event loop. An error that escapes a flow is
-// printed on standard output. Take arguments of a flow by value: a reference
+// caller; the rest runs from the event loop. An error that escapes a flow or a
+// callback handler is printed on standard output. Take arguments of a flow by value: a reference
 // may be gone when the flow continues.
 //
 // GCC 12 destroys a capturing lambda twice when it is written inside a
@@ -128,24 +128,45 @@ OnUi<T> onUi(zuvi::runtime::Task<T> task) {
   return OnUi<T>(std::move(task), nullptr, false);
 }
 
+// Prints the error being handled, saying where it escaped; call it inside a
+// catch block.
+void printUnhandledError(const char* where) noexcept;
+
 // The function of a callback handle whose calls are handled on the UI thread:
 // the library's call is answered with the handler's result once the handler
-// has run there. Use it where the library may wait for the UI thread.
+// has run there. Use it where the library waits for the UI thread's answer.
+// A handler that throws is printed and answers false: an error never leaves
+// the event loop.
 template <typename... Args, typename Handler>
 auto answerOnUi(Handler handler) {
   return [handler = std::move(handler)](zuvi::runtime::Promise<bool> answer, Args... args) {
-    if (!postToUi([handler, answer, args...]() mutable { answer.set(handler(std::move(args)...)); }))
+    if (!postToUi([handler, answer, args...]() mutable {
+          bool result = false;
+          try {
+            result = handler(std::move(args)...);
+          } catch (...) {
+            printUnhandledError("a UI callback");
+          }
+          answer.set(result);
+        }))
       answer.set(false);
   };
 }
 
 // The function of a callback handle that answers the library at once and
-// handles the call on the UI thread afterwards. Use it where the library must
-// not wait for the UI thread (the log sink).
+// handles the call on the UI thread afterwards, calls in the order they came.
+// Use it where the library must not wait for the UI thread (it ignores the
+// answer). A handler that throws is printed.
 template <typename... Args, typename Handler>
 auto answerAtOnce(Handler handler) {
   return [handler = std::move(handler)](zuvi::runtime::Promise<bool> answer, Args... args) {
     answer.set(true);
-    postToUi([handler, args...]() mutable { handler(std::move(args)...); });
+    postToUi([handler, args...]() mutable {
+      try {
+        handler(std::move(args)...);
+      } catch (...) {
+        printUnhandledError("a UI callback");
+      }
+    });
   };
 }

@@ -1,6 +1,5 @@
 #include "utilitys/beforeleave/before_leave.hpp"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,12 +28,12 @@ bool confirmExit(QWidget* window) {
   return dialog.clickedButton() == confirm;
 }
 
-// Watches the close requests of the frame's window.
+// Watches the close requests of the frame's window, the only object it is
+// installed on.
 class BeforeLeaveIO : public QObject {
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close || !navigatorKey || watched != navigatorKey->window())
-      return false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close || !navigatorKey) return false;
     if (!confirmExit(navigatorKey->window())) {
       event->ignore();
       return true;
@@ -51,13 +50,15 @@ void hookBeforeLeave() {
   if (observer) return;
   printLine("hookBeforeLeave io");
   observer = new BeforeLeaveIO;
-  qApp->installEventFilter(observer);
+  // A filter on the application would see every event of the program. The
+  // frame is up here: unsaved changes are made on its pages.
+  if (navigatorKey) navigatorKey->window()->installEventFilter(observer);
 }
 
 void unhookBeforeLeave() {
   if (!observer) return;
   printLine("unhookBeforeLeave io");
-  qApp->removeEventFilter(observer);
+  // Deleting the filter also takes it off the window it watches.
   delete observer;
   observer = nullptr;
 }

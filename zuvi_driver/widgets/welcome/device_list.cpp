@@ -47,9 +47,11 @@ UiFlow subscribe(zuvi::api::utility::SafeCallback2U128Bool callback, Promise<voi
 
 }  // namespace
 
+// The library ignores the answer, so its polling thread is answered at once
+// and never waits for the UI thread; the changes reach it in their order.
 const zuvi::api::utility::SafeCallback2U128Bool& DeviceList::connectionCallback() {
   static const auto callback = zuvi::api::utility::create_safe_callback_u128_bool(
-      answerOnUi<u128, bool>(&DeviceList::onDeviceConnectonChanged));
+      answerAtOnce<u128, bool>(&DeviceList::onDeviceConnectonChanged));
   return callback;
 }
 
@@ -84,7 +86,7 @@ void DeviceList::forget(u128 uuid) {
   deviceConListeners_.erase(uuid);
   deviceConnectionInfos.erase({uuid, false});
   deviceConnectionInfos.erase({uuid, true});
-  ++cacheEpoch_;
+  ++lossCounts_[uuid];
   hasUnsavedChanges.value()->erase(uuid);
   hasUnsavedChanges.notify();
 }

@@ -59,6 +59,7 @@ class DeviceList {
   // service otherwise. A failed gathering answers defaultConnectionInfo and
   // is not cached, so the next call asks again.
   static zuvi::runtime::Task<DeviceConnectionInfo> getConnectionInfo(ZuviDevice device);
+  // Asks the device for its product id: device I/O, so never on the UI thread.
   static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
   // `info` enriched with the firmware server's facts; concurrent calls for
   // one key share one lookup.
@@ -82,12 +83,22 @@ class DeviceList {
                                      zuvi::runtime::Promise<DeviceConnectionInfo> answer);
   static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info);
 
+  // Taken when a lookup starts: its answer is cached only when the stamp is
+  // unchanged when it arrives.
+  struct CacheStamp {
+    int epoch;
+    int losses;
+    bool operator==(const CacheStamp&) const = default;
+  };
+  static CacheStamp cacheStamp(zuvi::u128 uuid);
+
   static inline bool initialized_ = false;
   static std::vector<ZuviDevice> deviceList_;
   static std::map<zuvi::u128, std::vector<ConnectionListenerHandle>> deviceConListeners_;
   static std::map<InfoKey, std::vector<zuvi::runtime::Promise<DeviceConnectionInfo>>> remoteInfoRequests_;
-  // Raised by every loss and by dispose: an answer that arrives after one of
-  // them is handed to its caller but not cached, so no gone device is left
-  // with an entry.
+  // Raised by dispose, and per device by each of its losses: an answer that
+  // arrives after one of them is handed to its caller but not cached, so no
+  // gone device is left with an entry. Other devices' answers are still kept.
   static inline int cacheEpoch_ = 0;
+  static inline std::map<zuvi::u128, int> lossCounts_;
 };

@@ -2,6 +2,7 @@
 #include "app_settings.hpp"
 #include "utilitys/print_line.hpp"
 #include "widgets/welcome/device_list.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
 
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
@@ -15,16 +16,23 @@ Task<DeviceConnectionInfo> DeviceList::getConnectionInfo(ZuviDevice device) {
   return answer.task();
 }
 
+DeviceList::CacheStamp DeviceList::cacheStamp(zuvi::u128 uuid) {
+  const auto losses = lossCounts_.find(uuid);
+  return {cacheEpoch_, losses == lossCounts_.end() ? 0 : losses->second};
+}
+
 UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key,
                                         Promise<DeviceConnectionInfo> answer) {
-  const int epoch = cacheEpoch_;
+  const CacheStamp stamp = cacheStamp(key.first);
   const auto gathered = co_await onUi(service().getDeviceConnectionInfo(device));
   if (!gathered) {
     printLine("Error in getConnectionInfo: " + gathered.error());
-    answer.set(defaultConnectionInfo(device));
+    // Asking the device for its product id is device I/O: a worker waits for it.
+    auto buildDefault = [device] { return defaultConnectionInfo(device); };
+    answer.set(co_await onUi(zuvi::runtime::spawn(buildDefault)));
     co_return;
   }
-  if (epoch == cacheEpoch_) deviceConnectionInfos[key] = *gathered;
+  if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = *gathered;
   answer.set(*gathered);
 }
 
@@ -39,11 +47,11 @@ Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device,
 }
 
 UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info) {
-  const int epoch = cacheEpoch_;
+  const CacheStamp stamp = cacheStamp(key.first);
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
   if (!loaded) printLine("Error in loadRemoteFirmwareInfo: " + loaded.error());
   const DeviceConnectionInfo result = loaded ? *loaded : info;
-  if (epoch == cacheEpoch_) deviceConnectionInfos[key] = result;
+  if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = result;
   auto callers = std::move(remoteInfoRequests_[key]);
   remoteInfoRequests_.erase(key);
   for (auto& caller : callers) caller.set(result);
@@ -59,5 +67,6 @@ void DeviceList::dispose() {
   // Lookups still running are not dropped: their callers wait for them. Their
   // answers are no longer cached.
   ++cacheEpoch_;
+  lossCounts_.clear();
   initialized_ = false;
 }
