@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "host_services/collector.hpp"
-#include "zuvi/api/log.hpp"
+#include "support/call_recorder.hpp"
+#include "support/log_capture.hpp"
 #include "zuvi/api/utility/file_watch.hpp"
 
 using namespace zuvi::api;
@@ -22,6 +23,31 @@ namespace {
 constexpr auto kLimit = 5s;
 // Long enough for a second delivery of one change to show.
 constexpr auto kQuietWindow = 600ms;
+
+// The texts handed to a watch's callback. The library keeps the last watch,
+// and its callback, until the process ends: the handle shares what it fills.
+using Texts = zuvi::testing::CallRecorder<std::string>;
+
+std::vector<std::string> values(const Texts& texts) {
+  std::vector<std::string> out;
+  for (const auto& [text] : texts.calls()) out.push_back(text);
+  return out;
+}
+
+// Waits until at least `count` texts arrived; false on time-out.
+bool wait_for_count(Texts& texts, std::size_t count, std::chrono::milliseconds limit) {
+  return texts.wait_for(count, limit).size() >= count;
+}
+
+// Waits until `text` arrived.
+bool wait_for_text(Texts& texts, const std::string& text) {
+  return texts.wait_until(
+      [&](const auto& calls) {
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const auto& call) { return std::get<0>(call) == text; });
+      },
+      kLimit);
+}
 
 void write_file(const fs::path& path, const std::string& content,
                 std::ios::openmode mode = std::ios::trunc) {
@@ -35,93 +61,64 @@ class FileWatch : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     file_ = dir_ / "custom.json";
-    log::set_ui_log_sink(utility::create_safe_callback_str([log = log_](std::string line) {
-      log->add(std::move(line));
-      return true;
-    }));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The library keeps the last watch, and its callback, until the process
-  // ends: the callback shares what it fills.
-  using Texts = std::shared_ptr<Collector<std::string>>;
-  static Texts new_texts() { return std::make_shared<Collector<std::string>>(); }
-  static utility::SafeCallbackString collect_into(Texts texts) {
-    return utility::create_safe_callback_str([texts](std::string text) {
-      texts->add(std::move(text));
-      return true;
-    });
-  }
-
   // Watches `path` and waits until the watch stands.
   void watch(const fs::path& path, utility::SafeCallbackString callback) {
-    std::size_t started_before = count_log("Started watching path: " + path.string());
+    const std::string started = "Started watching path: " + path.string();
+    std::size_t started_before = log_.count(started);
     utility::sub_file_change(path.string(), std::move(callback));
-    ASSERT_TRUE(wait_log_count("Started watching path: " + path.string(), started_before + 1))
+    ASSERT_TRUE(log_.wait_for_count(started, started_before + 1, kLimit))
         << "the watch of " << path << " did not start";
   }
 
-  std::size_t count_log(const std::string& line) const {
-    std::size_t n = 0;
-    for (const auto& l : log_->values()) n += l == line;
-    return n;
-  }
-  bool wait_log_count(const std::string& line, std::size_t count) const {
-    auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (count_log(line) < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
-  }
-
   // Waits for delivery number `count` and checks that no other follows.
-  static void expect_deliveries(const Collector<std::string>& texts,
-                                const std::vector<std::string>& expected) {
-    ASSERT_TRUE(texts.wait_for_count(expected.size(), kLimit))
-        << "only " << texts.values().size() << " deliveries";
-    EXPECT_FALSE(texts.wait_for_count(expected.size() + 1, kQuietWindow))
-        << "an extra delivery: \"" << texts.values().back() << "\"";
-    EXPECT_EQ(texts.values(), expected);
+  static void expect_deliveries(Texts& texts, const std::vector<std::string>& expected) {
+    ASSERT_TRUE(wait_for_count(texts, expected.size(), kLimit))
+        << "only " << texts.calls().size() << " deliveries";
+    EXPECT_FALSE(wait_for_count(texts, expected.size() + 1, kQuietWindow))
+        << "an extra delivery: \"" << values(texts).back() << "\"";
+    EXPECT_EQ(values(texts), expected);
   }
 
+  zuvi::testing::LogCapture log_;
   fs::path dir_;
   fs::path file_;
-  std::shared_ptr<Collector<std::string>> log_ = std::make_shared<Collector<std::string>>();
 };
 
 }  // namespace
 
 TEST_F(FileWatch, DirectWritesAndTruncationAreDeliveredWholeOncePerChange) {
   write_file(file_, "{}");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   write_file(file_, "one");
-  expect_deliveries(*texts, {"one"});
+  expect_deliveries(texts, {"one"});
   write_file(file_, " two", std::ios::app);
-  expect_deliveries(*texts, {"one", "one two"});
+  expect_deliveries(texts, {"one", "one two"});
   ASSERT_EQ(truncate(file_.c_str(), 0), 0);  // a bare truncation, no close
-  expect_deliveries(*texts, {"one", "one two", ""});
+  expect_deliveries(texts, {"one", "one two", ""});
 }
 
 TEST_F(FileWatch, AFileWrittenInPiecesIsDeliveredOnceComplete) {
   write_file(file_, "{}");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   std::ofstream out(file_, std::ios::binary | std::ios::trunc);
   out << "{\"first\": 1," << std::flush;
   std::this_thread::sleep_for(100ms);  // a writer that takes its time
   out << " \"second\": 2}" << std::flush;
   out.close();
-  expect_deliveries(*texts, {"{\"first\": 1, \"second\": 2}"});
+  expect_deliveries(texts, {"{\"first\": 1, \"second\": 2}"});
 }
 
 TEST_F(FileWatch, AFileReplacedByRenameIsFollowed) {
   write_file(file_, "first");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   // As editors save: write a new file beside it and rename it over the old.
   for (const char* content : {"second", "third"}) {
@@ -130,47 +127,48 @@ TEST_F(FileWatch, AFileReplacedByRenameIsFollowed) {
     fs::rename(temp, file_);
   }
   // Both saves may be seen as one change; the last state always arrives.
-  ASSERT_TRUE(texts->wait_for([](const std::string& t) { return t == "third"; }, kLimit));
+  ASSERT_TRUE(wait_for_text(texts, "third"));
   std::this_thread::sleep_for(kQuietWindow);
-  std::size_t seen = texts->values().size();
+  std::size_t seen = texts.calls().size();
 
   write_file(file_, "fourth");  // written in place into the renamed file
-  ASSERT_TRUE(texts->wait_for_count(seen + 1, kLimit));
-  EXPECT_FALSE(texts->wait_for_count(seen + 2, kQuietWindow));
-  EXPECT_EQ(texts->values().back(), "fourth");
+  ASSERT_TRUE(wait_for_count(texts, seen + 1, kLimit));
+  EXPECT_FALSE(wait_for_count(texts, seen + 2, kQuietWindow));
+  EXPECT_EQ(values(texts).back(), "fourth");
 }
 
 TEST_F(FileWatch, ADeletedFileDeliversNothingAndIsFollowedWhenItReturns) {
   write_file(file_, "here");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   fs::remove(file_);
-  EXPECT_FALSE(texts->wait_for_count(1, kQuietWindow));
+  EXPECT_FALSE(wait_for_count(texts, 1, kQuietWindow));
   write_file(file_, "back");
-  expect_deliveries(*texts, {"back"});
+  expect_deliveries(texts, {"back"});
   write_file(file_, "again");
-  expect_deliveries(*texts, {"back", "again"});
+  expect_deliveries(texts, {"back", "again"});
 }
 
 TEST_F(FileWatch, TheLastOfManyQuickChangesIsNeverLost) {
   write_file(file_, "start");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   for (int i = 0; i < 50; ++i) write_file(file_, "v" + std::to_string(i));
-  ASSERT_TRUE(texts->wait_for([](const std::string& t) { return t == "v49"; }, kLimit));
+  ASSERT_TRUE(wait_for_text(texts, "v49"));
   std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(texts->values().back(), "v49");
+  EXPECT_EQ(values(texts).back(), "v49");
 }
 
 TEST_F(FileWatch, ASlowProgramGetsTheLatestTextAndNoBacklog) {
   write_file(file_, "start");
-  auto texts = new_texts();
+  Texts texts;
   zuvi::runtime::Promise<void> release;
   watch(file_, utility::create_safe_callback_str(
-                   [texts, release](zuvi::runtime::Promise<bool> answer, std::string text) {
-                     texts->add(text);
+                   [record = texts.handle(), release](zuvi::runtime::Promise<bool> answer,
+                                                      std::string text) {
+                     record.invoke_blocking(text);
                      std::thread([answer, release_task = release.task()]() mutable {
                        release_task.wait_for(kLimit);  // the program is busy until released
                        answer.set(true);
@@ -178,50 +176,50 @@ TEST_F(FileWatch, ASlowProgramGetsTheLatestTextAndNoBacklog) {
                    }));
 
   write_file(file_, "a");
-  ASSERT_TRUE(texts->wait_for_count(1, kLimit));
+  ASSERT_TRUE(wait_for_count(texts, 1, kLimit));
   write_file(file_, "b");
   std::this_thread::sleep_for(300ms);
   write_file(file_, "c");
   std::this_thread::sleep_for(300ms);
   release.set();
-  expect_deliveries(*texts, {"a", "c"});
+  expect_deliveries(texts, {"a", "c"});
 }
 
 TEST_F(FileWatch, TextThatIsNotUtf8IsNotDelivered) {
   write_file(file_, "ok");
-  auto texts = new_texts();
-  watch(file_, collect_into(texts));
+  Texts texts;
+  watch(file_, texts.handle());
 
   write_file(file_, "bad \xff\xfe");
-  EXPECT_FALSE(texts->wait_for_count(1, kQuietWindow));
+  EXPECT_FALSE(wait_for_count(texts, 1, kQuietWindow));
   write_file(file_, "gut \xc3\xbc");
-  expect_deliveries(*texts, {"gut \xc3\xbc"});
+  expect_deliveries(texts, {"gut \xc3\xbc"});
 }
 
 TEST_F(FileWatch, ANewWatchReplacesTheOldOne) {
   fs::path other = dir_ / "other.json";
   write_file(file_, "1");
   write_file(other, "2");
-  auto first = new_texts();
-  auto second = new_texts();
-  watch(file_, collect_into(first));
-  watch(other, collect_into(second));
-  EXPECT_EQ(count_log("Stop watching old path: " + file_.string()), 1u);
+  Texts first;
+  Texts second;
+  watch(file_, first.handle());
+  watch(other, second.handle());
+  EXPECT_EQ(log_.count("Stop watching old path: " + file_.string()), 1u);
 
   write_file(file_, "old file changed");
   write_file(other, "new file changed");
-  expect_deliveries(*second, {"new file changed"});
-  EXPECT_TRUE(first->values().empty());
+  expect_deliveries(second, {"new file changed"});
+  EXPECT_TRUE(first.calls().empty());
 }
 
 TEST_F(FileWatch, AMissingFileIsRetriedUntilItExists) {
-  auto texts = new_texts();
-  utility::sub_file_change(file_.string(), collect_into(texts));
-  ASSERT_TRUE(wait_log_count("Failed to watch path: No such file or directory", 2))
+  Texts texts;
+  utility::sub_file_change(file_.string(), texts.handle());
+  ASSERT_TRUE(log_.wait_for_count("Failed to watch path: No such file or directory", 2, kLimit))
       << "no retry once a second";
 
   write_file(file_, "created");
-  ASSERT_TRUE(wait_log_count("Started watching path: " + file_.string(), 1));
+  ASSERT_TRUE(log_.wait_for("Started watching path: " + file_.string(), kLimit));
   write_file(file_, "changed");
-  expect_deliveries(*texts, {"changed"});
+  expect_deliveries(texts, {"changed"});
 }

@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "host_services/collector.hpp"
 #include "host_services/xvfb_server.hpp"
+#include "support/call_recorder.hpp"
 #include "zuvi/api/input_recorder.hpp"
 
 using namespace zuvi::api::input_recorder;
@@ -27,6 +27,19 @@ std::uint64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+using Events = zuvi::testing::CallRecorder<InputEvent>;
+
+std::vector<InputEvent> values(const Events& events) {
+  std::vector<InputEvent> out;
+  for (const auto& [event] : events.calls()) out.push_back(event);
+  return out;
+}
+
+// Waits until at least `count` events arrived; false on time-out.
+bool arrived(Events& events, std::size_t count, std::chrono::milliseconds limit = kLimit) {
+  return events.wait_for(count, limit).size() >= count;
 }
 
 InputEvent key(InputEventType type, std::int32_t code) {
@@ -67,13 +80,6 @@ class InputCapture : public ::testing::Test {
     XSync(input_, False);
   }
 
-  SafeCallbackInputEvent collect_into(Collector<InputEvent>& events) {
-    return create_safe_callback_input_event([&events](InputEvent e) {
-      events.add(e);
-      return true;
-    });
-  }
-
   void start(SafeCallbackInputEvent callback) {
     auto started = start_input_record(std::move(callback)).wait_for(kLimit);
     ASSERT_TRUE(started.has_value()) << "start_input_record did not answer";
@@ -81,16 +87,16 @@ class InputCapture : public ::testing::Test {
   }
 
   // Events that arrive within a short while after the expected ones.
-  static void expect_nothing_more(const Collector<InputEvent>& events, std::size_t count) {
-    EXPECT_FALSE(events.wait_for_count(count + 1, 300ms)) << "an unexpected event arrived";
+  static void expect_nothing_more(Events& events, std::size_t count) {
+    EXPECT_FALSE(arrived(events, count + 1, 300ms)) << "an unexpected event arrived";
   }
 
   std::unique_ptr<XvfbServer> server_;
   Display* input_ = nullptr;
   // What the callbacks reach lives as long as the fixture, which stops the
   // capture first.
-  Collector<InputEvent> events_;
-  Collector<InputEvent> second_;
+  Events events_;
+  Events second_;
   std::mutex stop_mutex_;
   std::optional<zuvi::runtime::Task<void>> stop_task_;
 };
@@ -108,7 +114,7 @@ void expect_events(const std::vector<InputEvent>& got, const std::vector<InputEv
 }  // namespace
 
 TEST_F(InputCapture, CapturesKeysWithoutTheirAutoRepeatInOrder) {
-  start(collect_into(events_));
+  start(events_.handle());
 
   std::uint64_t before = now_ns();
   press(kKeyA, true);
@@ -122,13 +128,13 @@ TEST_F(InputCapture, CapturesKeysWithoutTheirAutoRepeatInOrder) {
   std::uint64_t after = now_ns();
 
   const std::size_t expected = 7;
-  ASSERT_TRUE(events_.wait_for_count(expected, kLimit)) << events_.values().size() << " events";
+  ASSERT_TRUE(arrived(events_, expected)) << values(events_).size() << " events";
   expect_nothing_more(events_, expected);
 
   InputEvent move{InputEventType::mouseMove};
   move.mouse_x = 100;
   move.mouse_y = 200;
-  auto got = events_.values();
+  auto got = values(events_);
   expect_events(got, {key(InputEventType::keyPress, 0x04), key(InputEventType::keyRelease, 0x04),
                       key(InputEventType::keyPress, 0x04), key(InputEventType::keyRelease, 0x04),
                       key(InputEventType::keyPress, 0xE1), key(InputEventType::keyRelease, 0xE1),
@@ -158,7 +164,7 @@ TEST_F(InputCapture, ButtonsGiveTheirCodesAndWheelButtonsOneStep) {
       {4, std::nullopt, 0, 1}, {5, std::nullopt, 0, -1},
       {6, std::nullopt, -1, 0}, {7, std::nullopt, 1, 0},
   };
-  start(collect_into(events_));
+  start(events_.handle());
 
   std::vector<InputEvent> want;
   for (const auto& c : cases) {
@@ -174,20 +180,20 @@ TEST_F(InputCapture, ButtonsGiveTheirCodesAndWheelButtonsOneStep) {
       want.push_back(wheel);
     }
   }
-  ASSERT_TRUE(events_.wait_for_count(want.size(), kLimit)) << events_.values().size() << " events";
+  ASSERT_TRUE(arrived(events_, want.size())) << values(events_).size() << " events";
   expect_nothing_more(events_, want.size());
-  expect_events(events_.values(), want);
+  expect_events(values(events_), want);
 }
 
 TEST_F(InputCapture, AKeyHeldAtTheStartIsReportedByItsReleaseOnly) {
   press(kKeyA, true);
-  start(collect_into(events_));
+  start(events_.handle());
   std::this_thread::sleep_for(400ms);  // auto-repeat goes on meanwhile
   press(kKeyA, false);
 
-  ASSERT_TRUE(events_.wait_for_count(1, kLimit));
+  ASSERT_TRUE(arrived(events_, 1));
   expect_nothing_more(events_, 1);
-  expect_events(events_.values(), {key(InputEventType::keyRelease, 0x04)});
+  expect_events(values(events_), {key(InputEventType::keyRelease, 0x04)});
 }
 
 TEST_F(InputCapture, AStopKeyEndsTheCaptureAndTheNextStartSeesThatKeyAgain) {
@@ -198,12 +204,12 @@ TEST_F(InputCapture, AStopKeyEndsTheCaptureAndTheNextStartSeesThatKeyAgain) {
       std::lock_guard lock(stop_mutex_);
       stop_task_ = stop_input_record();
     }
-    events_.add(e);
+    events_.handle().invoke_blocking(e);
     return true;
   }));
 
   press(kKeyS, true);
-  ASSERT_TRUE(events_.wait_for_count(1, kLimit));
+  ASSERT_TRUE(arrived(events_, 1));
   std::optional<zuvi::runtime::Task<void>> stopped;
   {
     std::lock_guard lock(stop_mutex_);
@@ -217,34 +223,34 @@ TEST_F(InputCapture, AStopKeyEndsTheCaptureAndTheNextStartSeesThatKeyAgain) {
   press(kKeyA, false);
   expect_nothing_more(events_, 1);
 
-  start(collect_into(second_));
+  start(second_.handle());
   press(kKeyS, true);
   press(kKeyS, false);
-  ASSERT_TRUE(second_.wait_for_count(2, kLimit));
-  expect_events(second_.values(),
+  ASSERT_TRUE(arrived(second_, 2));
+  expect_events(values(second_),
                 {key(InputEventType::keyPress, 0x16), key(InputEventType::keyRelease, 0x16)});
 }
 
 TEST_F(InputCapture, ASecondStartReplacesTheFirstCapture) {
-  start(collect_into(events_));
-  start(collect_into(second_));
+  start(events_.handle());
+  start(second_.handle());
   press(kKeyA, true);
   press(kKeyA, false);
 
-  ASSERT_TRUE(second_.wait_for_count(2, kLimit));
+  ASSERT_TRUE(arrived(second_, 2));
   expect_nothing_more(second_, 2);
-  EXPECT_TRUE(events_.values().empty());
+  EXPECT_TRUE(values(events_).empty());
 }
 
 TEST_F(InputCapture, AVanishedXServerEndsTheCaptureNotTheProgram) {
-  start(collect_into(events_));
+  start(events_.handle());
   XCloseDisplay(input_);
   input_ = nullptr;
   server_.reset();  // the X server goes away under the running capture
 
   // Xlib's default would end the process here; the capture just ends.
   EXPECT_TRUE(stop_input_record().wait_for(kLimit).has_value());
-  auto restarted = start_input_record(collect_into(events_)).wait_for(kLimit);
+  auto restarted = start_input_record(events_.handle()).wait_for(kLimit);
   ASSERT_TRUE(restarted.has_value());
   EXPECT_FALSE(restarted->ok());
 }

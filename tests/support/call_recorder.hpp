@@ -2,6 +2,7 @@
 // Records the calls a callback handle receives, for tests to wait on.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <tuple>
@@ -33,6 +34,13 @@ class CallRecorder {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait_for(lock, limit, [&] { return state_->calls.size() >= count; });
     return state_->calls;
+  }
+
+  // Waits until `done` holds for the calls so far; false on time-out.
+  bool wait_until(const std::function<bool(const std::vector<Call>&)>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, limit, [&] { return done(state_->calls); });
   }
 
   std::vector<Call> calls() const {

@@ -35,6 +35,19 @@ class LogCapture {
     return state_->changed.wait_for(lock, limit, [&] { return has(part); });
   }
 
+  // Waits until at least `count` lines containing `part` were logged.
+  bool wait_for_count(const std::string& part, std::size_t count,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, limit, [&] { return count_of(part) >= count; });
+  }
+
+  // Lines logged so far that contain `part`.
+  std::size_t count(const std::string& part) const {
+    std::lock_guard lock(state_->mutex);
+    return count_of(part);
+  }
+
   bool contains(const std::string& part) const {
     std::lock_guard lock(state_->mutex);
     return has(part);
@@ -49,6 +62,11 @@ class LogCapture {
   bool has(const std::string& part) const {
     return std::any_of(state_->lines.begin(), state_->lines.end(),
                        [&](const auto& l) { return l.find(part) != std::string::npos; });
+  }
+  std::size_t count_of(const std::string& part) const {
+    return std::size_t(std::count_if(state_->lines.begin(), state_->lines.end(), [&](const auto& l) {
+      return l.find(part) != std::string::npos;
+    }));
   }
   std::shared_ptr<State> state_;
 };

@@ -21,7 +21,6 @@ class MemoryStream {
   explicit MemoryStream(QByteArray& buffer, bool growable = false);
 
   const QByteArray& buffer() const { return *buffer_; }
-  bool growable() const { return growable_; }
   qsizetype position() const { return position_; }
   void setPosition(qsizetype position) { position_ = position; }
 

@@ -16,7 +16,6 @@ class AsciiKey {
   static constexpr std::size_t kCapacity = 31;
   std::string_view view() const { return {chars_.data(), length_}; }
   std::string value() const { return std::string(view()); }
-  operator std::string_view() const { return view(); }
 
  private:
   friend std::optional<AsciiKey> asciiKey(QStringView text, bool upperCase);

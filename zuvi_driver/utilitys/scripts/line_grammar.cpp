@@ -14,14 +14,6 @@ bool isNameStart(QChar c) {
 }
 bool isNameChar(QChar c) { return isNameStart(c) || (c.unicode() >= '0' && c.unicode() <= '9'); }
 
-int hexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
-}
-
 struct QuotedForm {
   AssemblyDefineBytesType type;
   qsizetype prefixLength;
@@ -100,8 +92,8 @@ std::optional<QByteArray> readQuoted(QStringView content, AssemblyDefineBytesTyp
       i += 2;
     } else {
       if (i + 2 >= content.size()) return std::nullopt;
-      const int high = hexDigit(content[i + 1]);
-      const int low = hexDigit(content[i + 2]);
+      const int high = hexDigitValue(content[i + 1]);
+      const int low = hexDigitValue(content[i + 2]);
       if (high < 0 || low < 0) return std::nullopt;
       bytes.addRawByte(high * 16 + low);
       i += 3;

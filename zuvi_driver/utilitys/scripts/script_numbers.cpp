@@ -2,15 +2,15 @@
 
 #include <limits>
 
-namespace {
-
-int digitValue(QChar c) {
+int hexDigitValue(QChar c) {
   const char16_t unit = c.unicode();
   if (unit >= '0' && unit <= '9') return unit - '0';
   if (unit >= 'a' && unit <= 'f') return unit - 'a' + 10;
   if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
-  return 99;
+  return -1;
 }
+
+namespace {
 
 struct Magnitude {
   quint64 value = 0;
@@ -22,8 +22,8 @@ std::optional<Magnitude> readDigits(QStringView digits, int base) {
   if (digits.isEmpty()) return std::nullopt;
   Magnitude magnitude;
   for (QChar c : digits) {
-    const int digit = digitValue(c);
-    if (digit >= base) return std::nullopt;
+    const int digit = hexDigitValue(c);
+    if (digit < 0 || digit >= base) return std::nullopt;
     if (magnitude.value > (std::numeric_limits<quint64>::max() - quint64(digit)) / quint64(base))
       magnitude.overflow = true;
     else

@@ -1,7 +1,11 @@
 #pragma once
 // The two number forms of script text.
+#include <QChar>
 #include <QStringView>
 #include <optional>
+
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(QChar c);
 
 // An operand number: optional "+" or "-", then decimal digits or "0x"/"0X"
 // and hexadecimal digits. A number too large for 64 bits saturates, so that

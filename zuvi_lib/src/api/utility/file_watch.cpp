@@ -19,7 +19,6 @@ namespace {
 struct WatchState {
   std::mutex mutex;  // held for a whole replacement, so two calls never leave two watches
   std::optional<std::string> watcher_path;  // absent until the first watch
-  std::uint64_t last_watch_id = 0;
   std::unique_ptr<InotifyWatch> watch;
 };
 
@@ -46,13 +45,12 @@ void sub_file_change(std::string path, SafeCallbackString callback) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   if (s.watcher_path) log::debug_log("Stop watching old path: " + *s.watcher_path);
-  const std::uint64_t id = ++s.last_watch_id;
-  begin_delivering_watch(id);  // nothing of the old path is delivered from here on
-  s.watch.reset();
+  s.watch.reset();        // waits for its thread: the old path posts nothing more
+  drop_pending_change();  // nor is a text of it still waiting delivered
   s.watcher_path = path;
   try {
-    s.watch = std::make_unique<InotifyWatch>(path, [id, path, callback] {
-      if (auto text = read_utf8_file(path)) deliver_change(id, callback, std::move(*text));
+    s.watch = std::make_unique<InotifyWatch>(path, [path, callback] {
+      if (auto text = read_utf8_file(path)) deliver_change(callback, std::move(*text));
     });
   } catch (const std::system_error& e) {
     log::debug_log("Failed to start watching path: " + path + ": " + e.what());
