@@ -6,7 +6,7 @@ namespace zuvi::api::zuvi_device::report_codec {
 namespace {
 
 TEST(Framing, EmptyReadOfDeviceInformation) {
-  auto reports = encode_message(0x21, 0x13, 0x00, 0, {}, 0);
+  auto reports = encode_report(0x21, 0x13, 0x00, 0, {}, 0);
   ASSERT_TRUE(reports);
   EXPECT_EQ(*reports, (std::vector<Bytes>{{0x21, 0x13, 0x25, 0x13, 0x04, 0x00, 0x00, 0x00}}));
 }
@@ -31,7 +31,7 @@ TEST(Framing, MessagesAreCutIntoReports) {
     SCOPED_TRACE(testing::Message() << "id " << int(c.report_id) << " length " << c.length);
     Bytes message(c.length);
     for (std::size_t i = 0; i < c.length; ++i) message[i] = static_cast<std::uint8_t>(i * 7);
-    auto reports = encode_message(c.report_id, 0x13, 0x10, 2, message, c.final_status);
+    auto reports = encode_report(c.report_id, 0x13, 0x10, 2, message, c.final_status);
     ASSERT_TRUE(reports);
     ASSERT_EQ(reports->size(), c.sizes.size());
     Bytes joined;
@@ -55,7 +55,7 @@ TEST(Framing, MessagesAreCutIntoReports) {
 
 TEST(Framing, OnlyTheProtocolReportIdsEncode) {
   for (std::uint8_t id : {0x02, 0x20}) {
-    auto reports = encode_message(id, 0x13, 0, 0, {}, 0);
+    auto reports = encode_report(id, 0x13, 0, 0, {}, 0);
     ASSERT_FALSE(reports);
     EXPECT_EQ(reports.error().to_string(), "Unsupported report id: " + std::to_string(id));
   }

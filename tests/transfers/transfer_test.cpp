@@ -146,13 +146,19 @@ TEST_P(Transfers, ALateConfirmationIsNotTakenForTheNextChunk) {
 }
 
 TEST_P(Transfers, ProgressCanCancel) {
-  stores->set_slot(kImages, 0, Bytes(8192));
+  // Progress runs beside the transfer, so a stop takes effect a chunk or two
+  // later; a paced link keeps the write long enough to see it stop early.
+  constexpr std::size_t kLength = 65536;
+  stores->set_slot(kImages, 0, Bytes(kLength));
+  pad.hid->pace_link(1ms);
   ProgressLog progress;
   progress.stop_after = 1;
-  EXPECT_FALSE(pad.device.set_display_assets(0, DisplayAssets::new_(RwBytes::new_(pattern(8192))), 0,
+  EXPECT_FALSE(pad.device.set_display_assets(0, DisplayAssets::new_(RwBytes::new_(pattern(kLength))), 0,
                                              progress.callback()).get());
   EXPECT_TRUE(log.wait_for("set_addressable_data: on_progress done at index 1"));
-  EXPECT_EQ(stores->writes(kImages).size(), 1u);
+  EXPECT_EQ(progress.values.size(), 1u);  // never asked again once it said stop
+  const std::size_t all_chunks = (kLength + chunk() - 1) / chunk();
+  EXPECT_LT(stores->writes(kImages).size(), all_chunks / 2);
 }
 
 TEST_P(Transfers, WholeSlotsReadBackExactly) {
@@ -281,7 +287,10 @@ TEST_P(Transfers, ScreenBufferPullReturnsTheFrameGatheredSinceTheLastPull) {
 }
 
 TEST_P(Transfers, UnplugMidWriteEndsItAsAFailure) {
-  stores->set_slot(kImages, 0, Bytes(8192));
+  // A paced link keeps the write going while the first progress call unplugs.
+  constexpr std::size_t kLength = 65536;
+  stores->set_slot(kImages, 0, Bytes(kLength));
+  pad.hid->pace_link(1ms);
   ProgressLog progress;
   std::atomic<bool> unplugged{false};
   auto callback = [&](float f) {
@@ -289,7 +298,7 @@ TEST_P(Transfers, UnplugMidWriteEndsItAsAFailure) {
     if (!unplugged.exchange(true)) backend->unplug(pad.hid);
     return true;
   };
-  EXPECT_FALSE(pad.device.set_display_assets(0, DisplayAssets::new_(RwBytes::new_(pattern(8192))), 0,
+  EXPECT_FALSE(pad.device.set_display_assets(0, DisplayAssets::new_(RwBytes::new_(pattern(kLength))), 0,
                                              callback).get());
   EXPECT_FLOAT_EQ(progress.values.back(), 1.0f);
 }

@@ -85,6 +85,8 @@ void EmulatedFirmware::on_output(const Bytes& report) {
     request.payload = std::move(partial);
     partial_.erase(key);
     received_.push_back(request);
+    if (received_.size() > kReceivedKept) received_.pop_front();
+    ++received_count_;
     received_cv_.notify_all();
   }
   answer(request);
@@ -121,33 +123,32 @@ void EmulatedFirmware::answer(const FirmwareRequest& request) {
 void EmulatedFirmware::send_reports(std::vector<Bytes> reports) {
   const int delay = delay_ms_;
   if (delay == 0) {
-    for (const auto& report : reports) device_->send_input(interface_, report);
+    device_->send_inputs(interface_, reports);
     return;
   }
   ++*pending_delayed_;
   std::thread([device = device_, interface = interface_, reports = std::move(reports), delay,
                pending = pending_delayed_] {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    for (const auto& report : reports) device->send_input(interface, report);
+    device->send_inputs(interface, reports);
     --*pending;
   }).detach();
 }
 
 void EmulatedFirmware::broadcast(const Bytes& body, std::uint8_t report_id) {
-  for (auto& report : device_framing::frame(report_id, 0x00, 0xFF, 0, 0, body))
-    device_->send_input(interface_, report);
+  device_->send_inputs(interface_, device_framing::frame(report_id, 0x00, 0xFF, 0, 0, body));
 }
 
 void EmulatedFirmware::send_raw(const Bytes& report) { device_->send_input(interface_, report); }
 
 std::vector<FirmwareRequest> EmulatedFirmware::received() const {
   std::lock_guard lock(mutex_);
-  return received_;
+  return {received_.begin(), received_.end()};
 }
 
 bool EmulatedFirmware::wait_received(std::size_t count, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
-  return received_cv_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+  return received_cv_.wait_for(lock, limit, [&] { return received_count_ >= count; });
 }
 
 }  // namespace zuvi::testing

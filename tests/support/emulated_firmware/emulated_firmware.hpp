@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,7 +68,8 @@ class EmulatedFirmware {
   // Sends raw reports as if the device had written them.
   void send_raw(const Bytes& report);
 
-  // Requests the device accepted, in order.
+  // The last kReceivedKept requests the device accepted, in order.
+  static constexpr std::size_t kReceivedKept = 65536;
   std::vector<FirmwareRequest> received() const;
   bool wait_received(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
   int checksum_failures() const { return checksum_failures_; }
@@ -90,7 +92,8 @@ class EmulatedFirmware {
   mutable std::condition_variable received_cv_;
   std::map<std::uint8_t, Handler> handlers_;
   std::map<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>, Bytes> partial_;
-  std::vector<FirmwareRequest> received_;
+  std::deque<FirmwareRequest> received_;
+  std::size_t received_count_ = 0;
   std::atomic<int> checksum_failures_{0};
   std::atomic<int> drop_{0}, duplicate_{0}, corrupt_{0}, delay_ms_{0};
   std::shared_ptr<std::atomic<int>> pending_delayed_ = std::make_shared<std::atomic<int>>(0);

@@ -29,15 +29,15 @@ class EmulatedHandle final : public api::hid::HidHandle {
 
   Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
     std::unique_lock lock(queue_->mutex);
+    queue_->reader = std::this_thread::get_id();
     queue_->arrived.wait(lock, [&] { return queue_->failed || !queue_->reports.empty(); });
-    if (!queue_->reports.empty()) {
-      Bytes report = std::move(queue_->reports.front());
-      queue_->reports.pop_front();
-      std::size_t n = std::min(report.size(), buffer.size());
-      std::copy_n(report.begin(), n, buffer.begin());
-      return n;
-    }
-    return err(std::string("Input/output error"));
+    return take(buffer);
+  }
+
+  Result<std::size_t> read_arrived(std::span<std::uint8_t> buffer) override {
+    std::lock_guard lock(queue_->mutex);
+    if (!queue_->failed && queue_->reports.empty()) return std::size_t{0};
+    return take(buffer);
   }
 
   Result<std::size_t> write(std::span<const std::uint8_t> data) override {
@@ -55,6 +55,17 @@ class EmulatedHandle final : public api::hid::HidHandle {
   }
 
  private:
+  // The oldest queued report, or the link's failure. Call with the queue locked.
+  Result<std::size_t> take(std::span<std::uint8_t> buffer) {
+    if (queue_->reports.empty()) return err(std::string("Input/output error"));
+    Bytes report = std::move(queue_->reports.front());
+    queue_->reports.pop_front();
+    queue_->room.notify_all();
+    std::size_t n = std::min(report.size(), buffer.size());
+    std::copy_n(report.begin(), n, buffer.begin());
+    return n;
+  }
+
   std::shared_ptr<EmulatedDevice> device_;
   std::size_t interface_;
   std::shared_ptr<InputQueue> queue_;
@@ -70,6 +81,25 @@ EmulatedDevice::EmulatedDevice(Config config) : config_(std::move(config)) {
           "/dev/hidraw-emulated-" + std::to_string(number) + "-" + std::to_string(i);
   queues_.resize(config_.interfaces.size());
   written_.resize(config_.interfaces.size());
+  written_count_.resize(config_.interfaces.size());
+}
+
+void InputQueue::push(const std::vector<Bytes>& batch) {
+  {
+    std::unique_lock lock(mutex);
+    for (const auto& report : batch) {
+      if (reports.size() >= kCapacity) {
+        const bool read_elsewhere = reader && *reader != std::this_thread::get_id();
+        if (read_elsewhere) room.wait(lock, [&] { return failed || reports.size() < kCapacity; });
+        if (failed || reports.size() >= kCapacity) {
+          ++dropped;
+          continue;
+        }
+      }
+      reports.push_back(report);
+    }
+  }
+  arrived.notify_all();
 }
 
 void EmulatedDevice::attach_queue(std::size_t interface, std::shared_ptr<InputQueue> queue) {
@@ -102,12 +132,18 @@ std::vector<std::shared_ptr<InputQueue>> EmulatedDevice::live_queues(std::size_t
 }
 
 void EmulatedDevice::send_input(std::size_t interface, const Bytes& report) {
-  if (auto pace = pace_ns_.load()) in_.wait(std::chrono::nanoseconds(pace), std::chrono::nanoseconds(pace));
-  for (auto& queue : live_queues(interface)) {
-    std::lock_guard lock(queue->mutex);
-    queue->reports.push_back(report);
-    queue->arrived.notify_all();
+  send_inputs(interface, {report});
+}
+
+void EmulatedDevice::send_inputs(std::size_t interface, const std::vector<Bytes>& reports) {
+  if (auto pace = pace_ns_.load()) {
+    for (const auto& report : reports) {
+      in_.wait(std::chrono::nanoseconds(pace), std::chrono::nanoseconds(pace));
+      for (auto& queue : live_queues(interface)) queue->push({report});
+    }
+    return;
   }
+  for (auto& queue : live_queues(interface)) queue->push(reports);
 }
 
 void EmulatedDevice::fail_reads(std::size_t interface) {
@@ -115,6 +151,7 @@ void EmulatedDevice::fail_reads(std::size_t interface) {
     std::lock_guard lock(queue->mutex);
     queue->failed = true;
     queue->arrived.notify_all();
+    queue->room.notify_all();
   }
 }
 
@@ -136,6 +173,8 @@ Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
   {
     std::lock_guard lock(mutex_);
     written_[interface].push_back(report);
+    if (written_[interface].size() > kWrittenKept) written_[interface].pop_front();
+    ++written_count_[interface];
     handler = config_.interfaces[interface].on_output;
     written_cv_.notify_all();
   }
@@ -145,13 +184,13 @@ Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
 
 std::vector<Bytes> EmulatedDevice::written(std::size_t interface) const {
   std::lock_guard lock(mutex_);
-  return written_[interface];
+  return {written_[interface].begin(), written_[interface].end()};
 }
 
 bool EmulatedDevice::wait_written(std::size_t interface, std::size_t count,
                                   std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
-  return written_cv_.wait_for(lock, limit, [&] { return written_[interface].size() >= count; });
+  return written_cv_.wait_for(lock, limit, [&] { return written_count_[interface] >= count; });
 }
 
 void EmulatedDevice::set_output_handler(std::size_t interface,

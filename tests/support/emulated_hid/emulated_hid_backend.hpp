@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zuvi/api/hid/hid_backend.hpp"
@@ -23,12 +24,23 @@ using Bytes = std::vector<std::uint8_t>;
 
 class EmulatedDevice;
 
-// What the host's read handles of one interface receive.
+// What one open handle of an interface receives. Like hidraw's, it holds at
+// most kCapacity reports: a handle nobody reads from (a write handle) drops
+// what comes beyond that. A handle being read holds the device back instead
+// while it is full, as a host that does not poll the endpoint does, unless
+// the device would then wait for its own reader thread.
 struct InputQueue {
+  static constexpr std::size_t kCapacity = 64;
+
   std::mutex mutex;
   std::condition_variable arrived;
+  std::condition_variable room;
   std::deque<Bytes> reports;
   bool failed = false;
+  std::optional<std::thread::id> reader;  // the thread that reads this handle
+  std::size_t dropped = 0;
+
+  void push(const std::vector<Bytes>& batch);
 };
 
 struct EmulatedInterface {
@@ -66,10 +78,13 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
 
   // Sends an input report (report id first) to every read handle of the interface.
   void send_input(std::size_t interface, const Bytes& report);
+  // Sends reports back to back: on an unpaced link they arrive together.
+  void send_inputs(std::size_t interface, const std::vector<Bytes>& reports);
   // Makes the interface's blocked reads fail, as a broken link does.
   void fail_reads(std::size_t interface);
 
-  // Every report the host wrote, in order, per interface.
+  // The last kWrittenKept reports the host wrote, in order, per interface.
+  static constexpr std::size_t kWrittenKept = 4096;
   std::vector<Bytes> written(std::size_t interface) const;
   // Blocks until at least `count` reports were written to the interface.
   bool wait_written(std::size_t interface, std::size_t count,
@@ -97,7 +112,8 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
   mutable std::mutex mutex_;
   mutable std::condition_variable written_cv_;
   std::vector<std::vector<std::weak_ptr<InputQueue>>> queues_;
-  std::vector<std::vector<Bytes>> written_;
+  std::vector<std::deque<Bytes>> written_;
+  std::vector<std::size_t> written_count_;
 
   // Waits for the next free slot of one direction of a paced link.
   struct PacedDirection {

@@ -1,5 +1,7 @@
 #include "zuvi/runtime/worker_pool.hpp"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +11,14 @@
 #include "zuvi/api/log.hpp"
 
 namespace zuvi::runtime {
+
+void log_failed_job(const char* what) noexcept {
+  try {
+    api::log::debug_log(std::string("Worker pool: job failed: ") + what);
+  } catch (...) {
+  }
+}
+
 namespace {
 
 constexpr auto kIdleWorkerLifetime = std::chrono::seconds(30);
@@ -18,8 +28,11 @@ class WorkerPool {
   void post(std::function<void()> job) {
     std::unique_lock lock(mutex_);
     jobs_.push_back(std::move(job));
-    // Jobs not yet claimed beyond the idle workers need a new worker.
-    if (jobs_.size() <= static_cast<std::size_t>(idle_)) {
+    // A worker that has just finished a job takes the next one without
+    // waiting, so it counts as available like an idle one.
+    const auto available = static_cast<std::size_t>(idle_) + finishing_.load();
+    if (jobs_.size() <= available) {
+      lock.unlock();
       wake_.notify_one();
       return;
     }
@@ -54,11 +67,14 @@ class WorkerPool {
       try {
         job();
       } catch (const std::exception& e) {
-        api::log::debug_log(std::string("Worker pool: job failed: ") + e.what());
+        log_failed_job(e.what());
       } catch (...) {
-        api::log::debug_log("Worker pool: job failed");
+        log_failed_job("unknown error");
       }
+      job = nullptr;  // what the job held goes before the worker counts as free
+      ++finishing_;
       lock.lock();
+      --finishing_;
     }
   }
 
@@ -67,12 +83,19 @@ class WorkerPool {
   std::deque<std::function<void()>> jobs_;
   int workers_ = 0;
   int idle_ = 0;
+  std::atomic<std::size_t> finishing_{0};
 };
+
+// Jobs are spread over a few independent pools by the posting thread, so
+// threads posting at once rarely meet on one lock.
+constexpr std::size_t kShards = 4;
 
 WorkerPool& pool() {
   // Never destroyed: detached workers may still run while the process exits.
-  static auto* instance = new WorkerPool();
-  return *instance;
+  static auto* shards = new std::array<WorkerPool, kShards>();
+  static std::atomic<std::size_t> next_shard{0};
+  thread_local const std::size_t shard = next_shard++ % kShards;
+  return (*shards)[shard];
 }
 
 }  // namespace

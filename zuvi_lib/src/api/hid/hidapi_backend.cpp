@@ -92,6 +92,12 @@ class HidapiHandle final : public HidHandle {
     return static_cast<std::size_t>(n);
   }
 
+  Result<std::size_t> read_arrived(std::span<std::uint8_t> buffer) override {
+    int n = hid_read_timeout(device_, buffer.data(), buffer.size(), 0);
+    if (n < 0) return err(describe(device_));
+    return static_cast<std::size_t>(n);
+  }
+
   Result<std::size_t> write(std::span<const std::uint8_t> data) override {
     int n = hid_write(device_, data.data(), data.size());
     if (n < 0) return err(describe(device_));

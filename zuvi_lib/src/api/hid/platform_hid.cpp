@@ -66,10 +66,34 @@ u128 new_uuid() {
   return value;
 }
 
+// Jobs waiting until this reader thread has handled what already arrived.
+thread_local std::vector<std::function<void()>>* reader_idle_jobs = nullptr;
+
+void run_idle_jobs(std::vector<std::function<void()>>& jobs) {
+  while (!jobs.empty()) {
+    auto batch = std::move(jobs);
+    jobs.clear();
+    for (auto& job : batch) job();
+  }
+}
+
+void deliver_report(u128 uuid, const std::vector<std::uint8_t>& buffer, std::size_t n) {
+  std::vector<utility::SafeCallback2U128VecU8> listeners;
+  {
+    std::shared_lock lock(registry().report_listeners_mutex);
+    auto it = registry().report_listeners.find(uuid);
+    if (it != registry().report_listeners.end()) listeners = it->second;
+  }
+  for (const auto& listener : listeners)
+    listener.invoke_blocking(uuid, std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n));
+}
+
 void reader_loop(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
                  std::unique_ptr<HidHandle> reader, std::string path,
                  std::vector<std::uint8_t> ids) {
   std::vector<std::uint8_t> buffer(kReportBufferSize, 0);
+  std::vector<std::function<void()>> idle_jobs;
+  reader_idle_jobs = &idle_jobs;
   const std::string id_text = render_ids(ids);
   debug_log("Reading thread running for device " + hex_upper(uuid) + " \"" + path + "\"");
   while (!abort->load()) {
@@ -82,17 +106,16 @@ void reader_loop(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
     if (*n == 0) {
       debug_log(id_text + " No data read, retrying...");
       std::this_thread::sleep_for(kEmptyReadPause);
-    } else {
-      std::vector<utility::SafeCallback2U128VecU8> listeners;
-      {
-        std::shared_lock lock(registry().report_listeners_mutex);
-        auto it = registry().report_listeners.find(uuid);
-        if (it != registry().report_listeners.end()) listeners = it->second;
-      }
-      for (const auto& listener : listeners)
-        listener.invoke_blocking(uuid, std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + *n));
+      continue;
     }
+    deliver_report(uuid, buffer, *n);
+    // Reports that came meanwhile are handled before anything waiting runs.
+    for (auto more = reader->read_arrived(buffer); more && *more > 0; more = reader->read_arrived(buffer))
+      deliver_report(uuid, buffer, *more);
+    run_idle_jobs(idle_jobs);
   }
+  run_idle_jobs(idle_jobs);
+  reader_idle_jobs = nullptr;
   if (abort->load()) debug_log("Reading thread aborting");
   bool protocol = false;
   for (auto id : ids) protocol = protocol || is_protocol_id(id);
@@ -319,3 +342,14 @@ Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char
 }
 
 }  // namespace zuvi::api::hid::platform_hid
+
+namespace zuvi::api::hid::hid_api {
+
+void run_when_reader_idle(std::function<void()> job) {
+  if (platform_hid::reader_idle_jobs)
+    platform_hid::reader_idle_jobs->push_back(std::move(job));
+  else
+    job();
+}
+
+}  // namespace zuvi::api::hid::hid_api

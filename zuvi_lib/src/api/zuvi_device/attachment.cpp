@@ -67,20 +67,27 @@ void attach(u128 uuid) {
     std::lock_guard lock(t.report_callbacks_mutex);
     t.report_callbacks.insert_or_assign(uuid, listener);
   }
-  std::lock_guard lock(t.codecs_mutex);
-  t.codecs[uuid] = std::make_shared<report_codec::ReportDecoder>(
+  auto decoder = std::make_shared<report_codec::ReportDecoder>(
       uuid, [](u128 id, report_codec::Bytes body) {
         device_status::on_broadcast_arrived(id, RwBytes::new_(std::move(body)));
       });
+  std::unique_lock lock(t.codecs_mutex);
+  t.codecs[uuid] = std::make_shared<DeviceChannel>(uuid, std::move(decoder));
 }
 
 void detach(u128 uuid) {
   auto& t = tables();
   remove_report_listener(uuid);
+  std::shared_ptr<DeviceChannel> channel;
   {
-    std::lock_guard lock(t.codecs_mutex);
-    t.codecs.erase(uuid);
+    std::unique_lock lock(t.codecs_mutex);
+    if (auto it = t.codecs.find(uuid); it != t.codecs.end()) {
+      channel = std::move(it->second);
+      t.codecs.erase(it);
+    }
   }
+  // Requests still waiting get no reply from a device that left.
+  if (channel) channel->decoder->fail_all();
   {
     std::lock_guard lock(t.status_mutex);
     t.status.erase(uuid);
@@ -95,10 +102,15 @@ DeviceTables& tables() {
   return *instance;
 }
 
-std::shared_ptr<report_codec::ReportDecoder> find_decoder(u128 uuid) {
-  std::lock_guard lock(tables().codecs_mutex);
+std::shared_ptr<DeviceChannel> find_channel(u128 uuid) {
+  std::shared_lock lock(tables().codecs_mutex);
   auto it = tables().codecs.find(uuid);
   return it == tables().codecs.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<report_codec::ReportDecoder> find_decoder(u128 uuid) {
+  auto channel = find_channel(uuid);
+  return channel ? channel->decoder : nullptr;
 }
 
 void on_connection_changed(u128 uuid, bool connected) {

@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <type_traits>
 
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/api/zuvi_device/device_status.hpp"
 #include "zuvi/api/zuvi_device/report_decoder.hpp"
+#include "api/zuvi_device/outgoing_wire.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -20,9 +22,17 @@ struct StatusEntry {
   DeviceStatus status;
 };
 
+// An attached device's two directions: its receive decoder and its way out.
+struct DeviceChannel {
+  DeviceChannel(u128 uuid, std::shared_ptr<report_codec::ReportDecoder> receive)
+      : decoder(std::move(receive)), wire(uuid) {}
+  std::shared_ptr<report_codec::ReportDecoder> decoder;
+  OutgoingWire wire;
+};
+
 struct DeviceTables {
-  std::mutex codecs_mutex;  // REPORT_BUFFER_CODEC
-  std::map<u128, std::shared_ptr<report_codec::ReportDecoder>> codecs;
+  std::shared_mutex codecs_mutex;  // REPORT_BUFFER_CODEC
+  std::map<u128, std::shared_ptr<DeviceChannel>> codecs;
 
   std::mutex report_callbacks_mutex;  // REPORT_CALLBACKS
   std::map<u128, utility::SafeCallback2U128VecU8> report_callbacks;
@@ -59,6 +69,7 @@ auto with_status(u128 uuid, Fn&& fn) {
   }
 }
 
+std::shared_ptr<DeviceChannel> find_channel(u128 uuid);
 std::shared_ptr<report_codec::ReportDecoder> find_decoder(u128 uuid);
 
 // Attach (connected) or detach one device.

@@ -38,7 +38,7 @@ std::uint16_t checksum(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint16_t>(sum);
 }
 
-Result<std::vector<Bytes>, ReportError> encode_message(std::uint8_t report_id, std::uint8_t echo,
+Result<std::vector<Bytes>, ReportError> encode_report(std::uint8_t report_id, std::uint8_t echo,
                                                        std::uint8_t cmd, std::uint8_t index,
                                                        std::span<const std::uint8_t> message,
                                                        std::uint8_t final_status) {

@@ -1,7 +1,10 @@
 #include "zuvi/api/zuvi_device/report_decoder.hpp"
 
 #include <algorithm>
+#include <vector>
 
+#include "api/zuvi_device/reply_watchdog.hpp"
+#include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/log.hpp"
 
 namespace zuvi::api::zuvi_device::report_codec {
@@ -17,105 +20,199 @@ std::string loggable(std::uint8_t cmd, const Bytes& report) {
   return hex_list(head) + " (payload withheld)";
 }
 
+std::string key_text(const MessageKey& key) { return hex2(key.cmd) + " " + hex2(key.index); }
+
 }  // namespace
 
-void ReplySlot::arm() {
-  std::lock_guard lock(mutex_);
-  armed_ = true;
-}
-
-bool ReplySlot::armed() const {
-  std::lock_guard lock(mutex_);
-  return armed_;
-}
-
-bool ReplySlot::deliver(Reply& reply) {
-  std::lock_guard lock(mutex_);
-  if (abandoned_ || reply_) return false;
-  reply_ = std::move(reply);
-  arrived_.notify_all();
-  return true;
-}
-
-std::optional<Reply> ReplySlot::wait_for(std::chrono::nanoseconds limit) {
-  std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, limit, [&] { return reply_.has_value(); });
-  if (!reply_) abandoned_ = true;  // give up atomically with the last look
-  return std::move(reply_);
-}
-
-void ReplySlot::abandon() {
-  std::lock_guard lock(mutex_);
-  abandoned_ = true;
-}
-
-bool ReplySlot::abandoned() const {
-  std::lock_guard lock(mutex_);
-  return abandoned_;
+void ReplySlot::end(std::optional<Reply> reply) {
+  auto completion = std::move(completion_);
+  if (completion) completion(std::move(reply));
 }
 
 ReportDecoder::ReportDecoder(u128 uuid, BroadcastHandler broadcast_handler)
     : uuid_(uuid), broadcast_handler_(std::move(broadcast_handler)) {}
 
-std::shared_ptr<ReplySlot> ReportDecoder::register_slot(const MessageKey& key, ReplyFilter filter) {
-  auto slot = std::make_shared<ReplySlot>(std::move(filter));
+ReportDecoder::~ReportDecoder() { fail_all(); }
+
+std::shared_ptr<ReplySlot> ReportDecoder::register_slot(const MessageKey& key, ReplyFilter filter,
+                                                        ReplySlot::Completion completion) {
+  auto slot = std::make_shared<ReplySlot>(key, std::move(filter), std::move(completion));
   std::lock_guard lock(mutex_);
-  std::lock_guard waiters_lock(waiters_mutex_);
   auto& queue = waiters_[key];
-  bool someone_waits = std::any_of(queue.begin(), queue.end(),
-                                   [](const auto& s) { return !s->abandoned(); });
-  if (!someone_waits) partials_.erase(key);
+  // Only live slots stay queued, so an empty queue means nobody waits.
+  if (queue.empty()) partials_.erase(key);
   queue.push_back(slot);
   return slot;
 }
 
-Result<void, ReportError> ReportDecoder::join(Bytes report) {
-  std::lock_guard lock(mutex_);
-  if (report.size() < kHeaderSize) {
-    debug_log("Bad Report Header Length " + std::to_string(report.size()));
-    return err(ReportError(ReportError::Kind::BadReportHeaderLength, report.size()));
-  }
-  const std::uint8_t report_id = report[0];
-  if (report_id != kReportId64 && report_id != kReportId1024) return {};
-  const std::uint8_t echo = report[1];
-  const std::uint8_t cmd = report[6];
-  if (echo == kEchoRequest) {
-    const std::uint16_t crc = static_cast<std::uint16_t>(report[2] | (report[3] << 8));
-    report[2] = report[3] = 0;
-    if (checksum(report) != crc) {
-      debug_log("CRC error, broken packet: " + loggable(cmd, report));
-      return err(ReportError(ReportError::Kind::CrcError));
+void ReportDecoder::arm(const std::shared_ptr<ReplySlot>& slot,
+                        std::optional<Clock::time_point> deadline) {
+  bool watch = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (slot->finished()) return;
+    if (deadline) {
+      slot->deadline_ = *deadline;
+      slot->sequence_ = ++next_sequence_;
+      deadlines_.emplace(std::make_pair(*deadline, slot->sequence_), slot);
+      watch = !watched_;
+      watched_ = true;
     }
-  } else if (echo != kEchoBroadcast) {
-    return {};
+    slot->armed_.store(true, std::memory_order_release);
   }
-  const std::uint8_t index = report[7];
-  const std::uint16_t sta_len = static_cast<std::uint16_t>(report[4] | (report[5] << 8));
-  const std::size_t len = sta_len & 0x3FF;
-  if (len + 4 > report.size()) {
-    debug_log("Bad Report Length " + std::to_string(report.size()));
-    report.resize(len + 4, 0);
+  if (!deadline) return;
+  if (watch) {
+    auto self = weak_from_this();
+    if (!self.expired()) ReplyWatchdog::instance().watch(std::move(self));
   }
-  if (len < 4) return err(ReportError(ReportError::Kind::BadReportHeader));
-  const std::uint8_t status = static_cast<std::uint8_t>(sta_len >> 10);
-  log_status(status, cmd, index, report);
+  ReplyWatchdog::instance().expect(*deadline);
+}
 
-  const MessageKey key{report_id, cmd, index};
-  auto payload_begin = report.begin() + static_cast<std::ptrdiff_t>(kHeaderSize);
-  auto payload_end = payload_begin + static_cast<std::ptrdiff_t>(len - 4);
-  if (status == kStatusMore) {
-    auto& partial = partials_[key];
-    partial.insert(partial.end(), payload_begin, payload_end);
-    return {};
+void ReportDecoder::forget(const std::shared_ptr<ReplySlot>& slot) {
+  if (auto it = waiters_.find(slot->key()); it != waiters_.end()) {
+    auto& queue = it->second;
+    if (auto pos = std::find(queue.begin(), queue.end(), slot); pos != queue.end()) queue.erase(pos);
   }
-  Bytes message;
-  if (auto it = partials_.find(key); it != partials_.end()) {
-    message = std::move(it->second);
-    partials_.erase(it);
+  if (slot->sequence_ != 0) deadlines_.erase({slot->deadline_, slot->sequence_});
+}
+
+bool ReportDecoder::withdraw(const std::shared_ptr<ReplySlot>& slot) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!slot->claim()) return false;
+    forget(slot);
   }
-  message.insert(message.end(), payload_begin, payload_end);
-  on_package_complete(Bytes(report.begin(), report.begin() + kHeaderSize), std::move(message));
+  slot->end(std::nullopt);
+  return true;
+}
+
+std::optional<Clock::time_point> ReportDecoder::expire_due(
+    Clock::time_point now, const std::function<void(std::function<void()>)>& run_ending) {
+  std::vector<std::shared_ptr<ReplySlot>> expired;
+  std::optional<Clock::time_point> ahead;
+  {
+    std::lock_guard lock(mutex_);
+    while (!deadlines_.empty()) {
+      auto first = deadlines_.begin();
+      if (first->first.first > now) {
+        ahead = first->first.first;
+        break;
+      }
+      auto slot = first->second;
+      if (slot->claim()) {
+        forget(slot);
+        expired.push_back(std::move(slot));
+      } else {
+        deadlines_.erase(first);
+      }
+    }
+  }
+  for (auto& slot : expired) run_ending([slot] { slot->end(std::nullopt); });
+  return ahead;
+}
+
+void ReportDecoder::fail_all() {
+  std::vector<std::shared_ptr<ReplySlot>> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, queue] : waiters_)
+      for (auto& slot : queue)
+        if (slot->claim()) waiting.push_back(slot);
+    waiters_.clear();
+    deadlines_.clear();
+  }
+  for (auto& slot : waiting) slot->end(std::nullopt);
+}
+
+std::size_t ReportDecoder::waiting_slots() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (const auto& [key, queue] : waiters_) count += queue.size();
+  return count;
+}
+
+std::size_t ReportDecoder::partial_bytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t bytes = 0;
+  for (const auto& [key, partial] : partials_) bytes += partial.size();
+  return bytes;
+}
+
+Result<void, ReportError> ReportDecoder::join(Bytes report) {
+  std::shared_ptr<ReplySlot> answered;
+  std::optional<Reply> reply;
+  {
+    std::lock_guard lock(mutex_);
+    if (report.size() < kHeaderSize) {
+      debug_log("Bad Report Header Length " + std::to_string(report.size()));
+      return err(ReportError(ReportError::Kind::BadReportHeaderLength, report.size()));
+    }
+    const std::uint8_t report_id = report[0];
+    if (report_id != kReportId64 && report_id != kReportId1024) return {};
+    const std::uint8_t echo = report[1];
+    const std::uint8_t cmd = report[6];
+    if (echo == kEchoRequest) {
+      const std::uint16_t crc = static_cast<std::uint16_t>(report[2] | (report[3] << 8));
+      report[2] = report[3] = 0;
+      if (checksum(report) != crc) {
+        debug_log("CRC error, broken packet: " + loggable(cmd, report));
+        return err(ReportError(ReportError::Kind::CrcError));
+      }
+    } else if (echo != kEchoBroadcast) {
+      return {};
+    }
+    const std::uint8_t index = report[7];
+    const std::uint16_t sta_len = static_cast<std::uint16_t>(report[4] | (report[5] << 8));
+    const std::size_t len = sta_len & 0x3FF;
+    if (len + 4 > report.size()) {
+      debug_log("Bad Report Length " + std::to_string(report.size()));
+      report.resize(len + 4, 0);
+    }
+    if (len < 4) return err(ReportError(ReportError::Kind::BadReportHeader));
+    const std::uint8_t status = static_cast<std::uint8_t>(sta_len >> 10);
+    log_status(status, cmd, index, report);
+
+    const MessageKey key{report_id, cmd, index};
+    const std::uint8_t* payload_begin = report.data() + kHeaderSize;
+    const std::uint8_t* payload_end = payload_begin + (len - 4);
+    if (status == kStatusMore) {
+      gather_partial(key, payload_begin, payload_end);
+      return {};
+    }
+    Bytes message;
+    if (auto it = partials_.find(key); it != partials_.end()) {
+      message = std::move(it->second);
+      partials_.erase(it);
+    }
+    message.insert(message.end(), payload_begin, payload_end);
+    Bytes header(report.begin(), report.begin() + kHeaderSize);
+    if (cmd == kCmdBroadcast && echo == kEchoBroadcast) {
+      if (broadcast_handler_) broadcast_handler_(uuid_, std::move(message));
+      return {};
+    }
+    if (cmd == kCmdScreenBuffer) {
+      fill_screen_buffer(message);
+      return {};
+    }
+    reply = Reply{std::move(header), std::move(message)};
+    answered = take_waiter(key, *reply);
+  }
+  if (answered)
+    hid::hid_api::run_when_reader_idle(
+        [answered = std::move(answered), reply = std::move(reply)]() mutable { answered->end(std::move(reply)); });
   return {};
+}
+
+void ReportDecoder::gather_partial(const MessageKey& key, const std::uint8_t* begin,
+                                   const std::uint8_t* end) {
+  auto& partial = partials_[key];
+  const auto added = static_cast<std::size_t>(end - begin);
+  if (partial.size() + added > kMaxMessageSize) {
+    debug_log("Partial message dropped, longer than any reply: " + key_text(key));
+    partials_.erase(key);
+    return;
+  }
+  partial.insert(partial.end(), begin, end);
 }
 
 void ReportDecoder::log_status(std::uint8_t status, std::uint8_t cmd, std::uint8_t index,
@@ -125,7 +222,14 @@ void ReportDecoder::log_status(std::uint8_t status, std::uint8_t cmd, std::uint8
     case 0: case 1: case 2: return;
     case 3: debug_log("UTF16LE string: " + ci); return;
     case 16: debug_log("Index does not exist: " + ci); return;
-    case 17: debug_log("Data length too long: " + ci + " max len " + loggable(cmd, report)); return;
+    case 17: {
+      // The length answer's first word is the length; the rest of the report is padding.
+      std::uint32_t length = 0;
+      for (std::size_t i = 0; i < 4 && kHeaderSize + i < report.size(); ++i)
+        length |= static_cast<std::uint32_t>(report[kHeaderSize + i]) << (8 * i);
+      debug_log("Data length too long: " + ci + " max len " + std::to_string(length));
+      return;
+    }
     case 18: debug_log("Data length too short: " + ci); return;
     case 19: debug_log("Data mismatch: " + ci); return;
     case 20: debug_log("Alignment error: " + ci); return;
@@ -137,19 +241,6 @@ void ReportDecoder::log_status(std::uint8_t status, std::uint8_t cmd, std::uint8
   }
 }
 
-void ReportDecoder::on_package_complete(const Bytes& header, Bytes message) {
-  const std::uint8_t cmd = header[6];
-  if (cmd == kCmdBroadcast && header[1] == kEchoBroadcast) {
-    if (broadcast_handler_) broadcast_handler_(uuid_, std::move(message));
-    return;
-  }
-  if (cmd == kCmdScreenBuffer) {
-    fill_screen_buffer(message);
-    return;
-  }
-  deliver_reply(MessageKey{header[0], cmd, header[7]}, header, std::move(message));
-}
-
 void ReportDecoder::fill_screen_buffer(const Bytes& message) {
   if (message.size() < 4) {
     debug_log("Failed to fill screen buffer: Bad Screen Buffer");
@@ -157,48 +248,45 @@ void ReportDecoder::fill_screen_buffer(const Bytes& message) {
   }
   const std::size_t offset = static_cast<std::size_t>(message[0]) | (message[1] << 8) |
                              (message[2] << 16) | (static_cast<std::size_t>(message[3]) << 24);
-  if (offset > screen_buffer_.size()) {
-    debug_log("Failed to fill screen buffer: Bad Screen Buffer");
-    return;
-  }
   const std::size_t data_len = message.size() - 4;
-  if (offset + data_len > screen_buffer_.size()) screen_buffer_.resize(offset + data_len);
-  std::copy(message.begin() + 4, message.end(),
-            screen_buffer_.begin() + static_cast<std::ptrdiff_t>(offset));
+  if (offset > screen_buffer_.size() || data_len > screen_buffer_.size() - offset) {
+    // The buffer keeps the size the last pull set: a reply nobody asked for
+    // never makes it grow.
+    debug_log("Failed to fill screen buffer: Bad Screen Buffer");
+    if (offset >= screen_buffer_.size()) return;
+  }
+  const std::size_t fits = std::min(data_len, screen_buffer_.size() - offset);
+  std::copy_n(message.begin() + 4, fits, screen_buffer_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-void ReportDecoder::deliver_reply(const MessageKey& key, const Bytes& header, Bytes message) {
-  Reply reply{header, std::move(message)};
-  std::shared_ptr<ReplySlot> taken;
-  {
-    std::lock_guard waiters_lock(waiters_mutex_);
-    auto it = waiters_.find(key);
-    if (it == waiters_.end()) {
-      debug_log("No waiter list found for: " + hex2(key.cmd));
-      return;
-    }
-    auto& queue = it->second;
-    while (!queue.empty() && queue.front()->abandoned()) queue.pop_front();
-    if (queue.empty()) {
-      debug_log("No waiter found");
-      return;
-    }
-    if (!queue.front()->armed()) {
-      // The oldest waiting request has not even been sent: this is the late
-      // answer to one that gave up.
-      debug_log("Stale reply dropped: " + hex2(key.cmd) + " " + hex2(key.index));
-      return;
-    }
-    if (!queue.front()->accepts(reply)) {
-      debug_log("Reply does not match its request: " + hex2(key.cmd) + " " + hex2(key.index));
-      return;
-    }
-    taken = queue.front();
-    queue.pop_front();
+std::shared_ptr<ReplySlot> ReportDecoder::take_waiter(const MessageKey& key, const Reply& reply) {
+  auto it = waiters_.find(key);
+  if (it == waiters_.end()) {
+    debug_log("No waiter list found for: " + hex2(key.cmd));
+    return nullptr;
   }
-  if (!taken->deliver(reply))
-    debug_log("tx send Error: " + hex_list(reply.header) + " " +
-              (is_secret_command(key.cmd) ? std::string("(payload withheld)") : hex_list(reply.payload)));
+  auto& queue = it->second;
+  if (queue.empty()) {
+    debug_log("No waiter found");
+    return nullptr;
+  }
+  const auto& oldest = queue.front();
+  if (!oldest->armed()) {
+    // The oldest waiting request has not even been sent: this is the late
+    // answer to one that gave up.
+    debug_log("Stale reply dropped: " + key_text(key));
+    return nullptr;
+  }
+  if (!oldest->accepts(reply)) {
+    debug_log("Reply does not match its request: " + key_text(key));
+    return nullptr;
+  }
+  auto slot = oldest;
+  // Every other ending claims its slot under this lock and takes it out of
+  // the queue, so a queued slot is always still waiting.
+  slot->claim();
+  forget(slot);
+  return slot;
 }
 
 void ReportDecoder::resize_screen_buffer(std::size_t size) {

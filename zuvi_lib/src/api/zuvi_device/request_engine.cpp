@@ -1,5 +1,6 @@
 #include "api/zuvi_device/request_engine.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -11,8 +12,10 @@ namespace zuvi::api::zuvi_device::device {
 
 namespace {
 
-std::mutex timing_mutex;
-Timing current_timing;
+// Read on every request, so kept in atomics rather than behind a lock.
+std::atomic<std::chrono::milliseconds::rep> write_limit_ms{Timing{}.write_limit.count()};
+std::atomic<std::chrono::milliseconds::rep> reply_limit_ms{Timing{}.reply_limit.count()};
+std::atomic<std::chrono::milliseconds::rep> probe_window_ms{Timing{}.report_id_probe_window.count()};
 
 // REPORT_ID_CACHE_MAP
 struct ReportIdCache {
@@ -49,13 +52,15 @@ std::string key_text(std::uint8_t report_id, std::uint8_t cmd, std::uint8_t inde
 }  // namespace
 
 void set_timing(Timing timing) {
-  std::lock_guard lock(timing_mutex);
-  current_timing = timing;
+  write_limit_ms = timing.write_limit.count();
+  reply_limit_ms = timing.reply_limit.count();
+  probe_window_ms = timing.report_id_probe_window.count();
 }
 
 Timing timing() {
-  std::lock_guard lock(timing_mutex);
-  return current_timing;
+  return Timing{std::chrono::milliseconds(write_limit_ms.load()),
+                std::chrono::milliseconds(reply_limit_ms.load()),
+                std::chrono::milliseconds(probe_window_ms.load())};
 }
 
 void forget_report_id(u128 uuid) {
@@ -82,11 +87,6 @@ bool has_report_id(u128 uuid, std::uint8_t report_id) {
   return (report_id == report_codec::kReportId1024 ? entry.has_1024 : entry.has_64).value_or(false);
 }
 
-namespace {
-
-// Writes one report on this thread. The kernel bounds every hidraw write, so
-// the write limit is checked when the write returns rather than raced by a
-// timer on another thread (which would cost a thread hand-off per report).
 Result<void> write_one(u128 uuid, const Bytes& report) {
   auto started = std::chrono::steady_clock::now();
   auto written = hid::hid_api::write_report(uuid, report);
@@ -99,86 +99,120 @@ Result<void> write_one(u128 uuid, const Bytes& report) {
   return {};
 }
 
-}  // namespace
-
 Result<void> send_hid_report(u128 uuid, const std::vector<Bytes>& reports) {
   for (const auto& report : reports)
     if (auto written = write_one(uuid, report); !written) return written;
   return {};
 }
 
-Result<std::pair<HidReportHeader, Record>, ExchangeFailure> exchange(
-    u128 uuid, std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
-    const Record& data, report_codec::ReplyFilter accept) {
-  auto decoder = find_decoder(uuid);
-  if (!decoder) {
-    debug_log("No codec found for device");
-    return err(ExchangeFailure::NotAttached);
-  }
-  auto slot = decoder->register_slot({report_id, cmd, index}, std::move(accept));
+namespace {
 
+using report_codec::Reply;
+
+Result<std::vector<Bytes>, report_codec::ReportError> encode(std::uint8_t report_id, std::uint8_t echo,
+                                                            std::uint8_t cmd, std::uint8_t index,
+                                                            const Record& data) {
   const auto* text = std::get_if<StringContent>(&data);
-  Result<std::vector<Bytes>, report_codec::ReportError> reports =
-      err(report_codec::ReportError(report_codec::ReportError::Kind::BadEncodingByte));
   if (!text) {
     Bytes message = std::get<RwBytes>(data).into_vec();
-    reports = report_codec::encode_message(report_id, echo, cmd, index, message, 0);
-  } else if (text->encoding_byte()) {
-    Bytes message = text->into_vec();
-    reports = report_codec::encode_message(report_id, echo, cmd, index, message, *text->encoding_byte());
+    return report_codec::encode_report(report_id, echo, cmd, index, message, 0);
   }
+  if (!text->encoding_byte())
+    return err(report_codec::ReportError(report_codec::ReportError::Kind::BadEncodingByte));
+  Bytes message = text->into_vec();
+  return report_codec::encode_report(report_id, echo, cmd, index, message, *text->encoding_byte());
+}
+
+// The reply as the caller asked for it: a text when the request was one.
+std::pair<HidReportHeader, Record> reply_record(Reply reply, bool text) {
+  HidReportHeader header = HidReportHeader::new_(RwBytes::new_(reply.header));
+  if (!text) return {header, Record(RwBytes::new_(std::move(reply.payload)))};
+  const std::uint8_t encoding = reply.status();
+  StringContent content = StringContent::new_(RwBytes::new_(std::move(reply.payload)));
+  content.encoding_byte(encoding);
+  return {header, Record(content)};
+}
+
+// What the request's reply slot and its outgoing message share.
+struct PendingExchange {
+  runtime::Promise<Exchanged> promise;
+  std::atomic<bool> send_failed{false};
+  bool text = false;
+  report_codec::MessageKey key;
+
+  void end(std::optional<Reply> reply) {
+    if (reply) {
+      promise.set(reply_record(std::move(*reply), text));
+    } else if (send_failed) {
+      promise.set(err(ExchangeFailure::SendFailed));
+    } else {
+      debug_log("request_response Timeout " + key_text(key.report_id, key.cmd, key.index));
+      debug_log("Request with header: No response from device");
+      promise.set(err(ExchangeFailure::NoReply));
+    }
+  }
+};
+
+}  // namespace
+
+runtime::Task<Exchanged> exchange(u128 uuid, std::uint8_t report_id, std::uint8_t echo,
+                                  std::uint8_t cmd, std::uint8_t index, const Record& data,
+                                  report_codec::ReplyFilter accept) {
+  auto pending = std::make_shared<PendingExchange>();
+  auto task = pending->promise.task();
+  auto channel = find_channel(uuid);
+  if (!channel) {
+    debug_log("No codec found for device");
+    pending->promise.set(err(ExchangeFailure::NotAttached));
+    return task;
+  }
+  auto reports = encode(report_id, echo, cmd, index, data);
   if (!reports) {
     debug_log("Request with header: Encode report failed: " + reports.error().to_string());
-    slot->abandon();
-    return err(ExchangeFailure::EncodeFailed);
+    pending->promise.set(err(ExchangeFailure::EncodeFailed));
+    return task;
   }
-
-  // All but the last report, then arm the slot: only a reply that comes after
-  // the whole request went out can be this request's reply.
-  std::vector<Bytes> head(reports->begin(), reports->end() - 1);
-  bool sent = send_hid_report(uuid, head).ok();
-  if (sent) {
-    slot->arm();
-    sent = send_hid_report(uuid, {reports->back()}).ok();
-  }
-  if (!sent) {
-    debug_log("Request with header: Send report failed");
-    slot->abandon();
-    return err(ExchangeFailure::SendFailed);
-  }
-
-  auto reply = slot->wait_for(timing().reply_limit);
-  if (!reply) {
-    debug_log("request_response Timeout " + key_text(report_id, cmd, index));
-    debug_log("Request with header: No response from device");
-    return err(ExchangeFailure::NoReply);
-  }
-  HidReportHeader header = HidReportHeader::new_(RwBytes::new_(reply->header));
-  if (!text) return std::make_pair(header, Record(RwBytes::new_(std::move(reply->payload))));
-  StringContent content = StringContent::new_(RwBytes::new_(std::move(reply->payload)));
-  content.encoding_byte(reply->status());
-  return std::make_pair(header, Record(content));
+  pending->text = std::holds_alternative<StringContent>(data);
+  pending->key = {report_id, cmd, index};
+  auto decoder = channel->decoder;
+  auto slot = decoder->register_slot(pending->key, std::move(accept),
+                                     [pending](std::optional<Reply> reply) { pending->end(std::move(reply)); });
+  // Only a reply that comes after the whole request went out can be its
+  // reply, so the slot is armed just before the last report.
+  const auto reply_limit = timing().reply_limit;
+  channel->wire.send(OutgoingMessage{
+      std::move(*reports),
+      [decoder, slot, reply_limit] { decoder->arm(slot, report_codec::Clock::now() + reply_limit); },
+      [decoder, slot, pending](bool sent) {
+        if (sent) return;
+        debug_log("Request with header: Send report failed");
+        pending->send_failed = true;
+        decoder->withdraw(slot);
+      }});
+  return task;
 }
 
-std::optional<std::pair<HidReportHeader, Record>> request_with_header(
+runtime::Task<std::optional<std::pair<HidReportHeader, Record>>> request_with_header(
     u128 uuid, std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
-    const Record& data) {
-  auto outcome = exchange(uuid, report_id, echo, cmd, index, data);
-  if (!outcome) return std::nullopt;
-  return std::move(*outcome);
+    Record data) {
+  auto pending = exchange(uuid, report_id, echo, cmd, index, data);
+  auto outcome = co_await pending;
+  if (!outcome) co_return std::nullopt;
+  co_return std::move(*outcome);
 }
 
-std::optional<Record> request(u128 uuid, std::uint8_t report_id, std::uint8_t echo,
-                              std::uint8_t cmd, std::uint8_t index, const Record& data) {
-  auto reply = request_with_header(uuid, report_id, echo, cmd, index, data);
-  if (!reply) return std::nullopt;
-  auto status = reply->first.status();
-  if (!status || !report_codec::is_success_status(*status)) return std::nullopt;
-  return std::move(reply->second);
+runtime::Task<std::optional<Record>> request(u128 uuid, std::uint8_t report_id, std::uint8_t echo,
+                                             std::uint8_t cmd, std::uint8_t index, Record data) {
+  auto pending = exchange(uuid, report_id, echo, cmd, index, data);
+  auto outcome = co_await pending;
+  if (!outcome) co_return std::nullopt;
+  auto status = outcome->first.status();
+  if (!status || !report_codec::is_success_status(*status)) co_return std::nullopt;
+  co_return std::move(outcome->second);
 }
 
-std::vector<Record> request_all_index(u128 uuid, std::uint8_t report_id, std::uint8_t cmd,
-                                      bool text_records) {
+runtime::Task<std::vector<Record>> request_all_index(u128 uuid, std::uint8_t report_id,
+                                                     std::uint8_t cmd, bool text_records) {
   using report_codec::hex2;
   constexpr int kMaxMisses = 8;
   constexpr int kLastIndex = 254;
@@ -188,7 +222,8 @@ std::vector<Record> request_all_index(u128 uuid, std::uint8_t report_id, std::ui
   while (misses < kMaxMisses) {
     Record empty = text_records ? Record(StringContent::empty()) : Record(RwBytes::new_({}));
     auto idx = static_cast<std::uint8_t>(index);
-    auto reply = request_with_header(uuid, report_id, report_codec::kEchoRequest, cmd, idx, empty);
+    auto pending = exchange(uuid, report_id, report_codec::kEchoRequest, cmd, idx, empty);
+    auto reply = co_await pending;
     if (!reply) {
       debug_log("Request all index: No response from device " + hex2(cmd) + " " + hex2(idx));
       ++misses;
@@ -211,7 +246,7 @@ std::vector<Record> request_all_index(u128 uuid, std::uint8_t report_id, std::ui
   if (misses >= kMaxMisses)
     debug_log("Request all index: Too many consecutive failures for cmd " + hex2(cmd));
   debug_log("Request all index: Done with " + std::to_string(items.size()) + " elements");
-  return items;
+  co_return items;
 }
 
 }  // namespace engine

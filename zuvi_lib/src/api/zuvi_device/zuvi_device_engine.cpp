@@ -3,7 +3,7 @@
 #include "api/zuvi_device/request_engine.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
-#include "zuvi/runtime/worker_pool.hpp"
+#include "api/zuvi_device/device_registry.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -35,33 +35,38 @@ std::optional<std::uint16_t> ZuviDevice::pid() const {
   return *id;
 }
 
+// Raw reports go out like any message: never between the reports of another.
 runtime::Task<Result<void>> ZuviDevice::send_hid_report(
     std::vector<std::vector<std::uint8_t>> reports) const {
-  return runtime::spawn([uuid = uuid, reports = std::move(reports)] {
-    return engine::send_hid_report(uuid, reports);
-  });
+  auto channel = find_channel(uuid);
+  if (!channel) return runtime::Task<Result<void>>::ready(engine::send_hid_report(uuid, reports));
+  runtime::Promise<Result<void>> promise;
+  auto done = promise.task();
+  channel->wire.send(OutgoingMessage{std::move(reports), {}, [promise](bool sent) mutable {
+                                       if (sent)
+                                         promise.set();
+                                       else
+                                         promise.set(err(std::string("Send report failed")));
+                                     }});
+  return done;
 }
 
 runtime::Task<std::optional<std::pair<HidReportHeader, Record>>> ZuviDevice::request_with_header(
     std::uint8_t report_id, std::uint8_t echo, std::uint8_t cmd, std::uint8_t index,
     Record data) const {
-  return runtime::spawn([=, uuid = uuid] {
-    return engine::request_with_header(uuid, report_id, echo, cmd, index, data);
-  });
+  return engine::request_with_header(uuid, report_id, echo, cmd, index, std::move(data));
 }
 
 runtime::Task<std::optional<Record>> ZuviDevice::request(std::uint8_t report_id, std::uint8_t echo,
                                                          std::uint8_t cmd, std::uint8_t index,
                                                          Record data) const {
-  return runtime::spawn(
-      [=, uuid = uuid] { return engine::request(uuid, report_id, echo, cmd, index, data); });
+  return engine::request(uuid, report_id, echo, cmd, index, std::move(data));
 }
 
 runtime::Task<std::vector<Record>> ZuviDevice::request_all_index(std::uint8_t report_id,
                                                                  std::uint8_t cmd,
                                                                  bool text_records) const {
-  return runtime::spawn(
-      [=, uuid = uuid] { return engine::request_all_index(uuid, report_id, cmd, text_records); });
+  return engine::request_all_index(uuid, report_id, cmd, text_records);
 }
 
 }  // namespace zuvi::api::zuvi_device::device

@@ -1,6 +1,7 @@
 #pragma once
 // The HID transport: discovery, the device registry, report input and output.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,12 @@ runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFil
 runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list();
 runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener);
 runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U128Bool listener);
+
+// On a reader thread, runs `job` once that thread has handled every report
+// that had already arrived; on any other thread, at once. What waits for a
+// reply thus goes on only after the reports queued behind the reply (a
+// duplicate, a late answer) were seen, and never takes them for its next one.
+void run_when_reader_idle(std::function<void()> job);
 
 // The synchronous write behind send_report, for library code already running
 // on a worker (the device protocol). Errors are plain (not wrapped).

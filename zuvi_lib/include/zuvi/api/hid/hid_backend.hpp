@@ -38,6 +38,8 @@ class HidHandle {
   virtual Result<void> set_blocking(bool blocking) = 0;
   // Blocks until a report arrives; its length (0 when nothing was read).
   virtual Result<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // A report that has already arrived, without waiting; 0 when none has.
+  virtual Result<std::size_t> read_arrived(std::span<std::uint8_t> buffer) = 0;
   // The number of bytes written.
   virtual Result<std::size_t> write(std::span<const std::uint8_t> data) = 0;
   virtual Result<std::optional<std::string>> product_string() = 0;

@@ -73,7 +73,7 @@ std::uint16_t checksum(std::span<const std::uint8_t> bytes);
 // Cuts one message into reports. `final_status` goes into the last report (0
 // for a byte record, the encoding byte of a text record); every report before
 // it carries status 1.
-Result<std::vector<Bytes>, ReportError> encode_message(std::uint8_t report_id, std::uint8_t echo,
+Result<std::vector<Bytes>, ReportError> encode_report(std::uint8_t report_id, std::uint8_t echo,
                                                        std::uint8_t cmd, std::uint8_t index,
                                                        std::span<const std::uint8_t> message,
                                                        std::uint8_t final_status);

@@ -6,34 +6,28 @@ namespace zuvi::api::zuvi_device::device {
 
 using namespace operations;
 
-namespace {
-runtime::Task<std::vector<StringContent>> read_all_texts_async(u128 uuid, std::uint8_t command) {
-  return runtime::spawn([=] { return read_all_texts(uuid, command); });
-}
-}  // namespace
-
 runtime::Task<std::vector<StringContent>> ZuviDevice::get_passwords() const {
-  return read_all_texts_async(uuid, cmd::kPassword);
+  return read_all_texts(uuid, cmd::kPassword);
 }
 
 runtime::Task<std::vector<StringContent>> ZuviDevice::get_strings() const {
-  return read_all_texts_async(uuid, cmd::kString);
+  return read_all_texts(uuid, cmd::kString);
 }
 
 runtime::Task<std::vector<StringContent>> ZuviDevice::get_script_names() const {
-  return read_all_texts_async(uuid, cmd::kScriptName);
+  return read_all_texts(uuid, cmd::kScriptName);
 }
 
 runtime::Task<std::vector<LEDInfo>> ZuviDevice::get_led_infos() const {
-  return read_all_async<LEDInfo>(uuid, cmd::kLedInfo);
+  return read_all<LEDInfo>(uuid, cmd::kLedInfo);
 }
 
 runtime::Task<std::vector<ColorTable>> ZuviDevice::get_color_tables() const {
-  return read_all_async<ColorTable>(uuid, cmd::kColorTable);
+  return read_all<ColorTable>(uuid, cmd::kColorTable);
 }
 
 runtime::Task<std::vector<AmbientLED>> ZuviDevice::get_ambient_leds() const {
-  return read_all_async<AmbientLED>(uuid, cmd::kAmbientLed);
+  return read_all<AmbientLED>(uuid, cmd::kAmbientLed);
 }
 
 }  // namespace zuvi::api::zuvi_device::device

@@ -24,118 +24,116 @@ void set_live_fn_layer(u128 uuid, const DeviceInfo& info) {
 // The name field's text: empty when it holds none or cannot be read.
 std::string name_text(const StringContent& field) { return field.str().value_or(std::string()); }
 
-}  // namespace
-
-runtime::Task<std::optional<DeviceInfo>> ZuviDevice::get_device_info() const {
-  return runtime::spawn([uuid = uuid] {
-    auto info = read_record<DeviceInfo>(uuid, cmd::kDeviceInfo);
-    if (info) set_live_fn_layer(uuid, *info);
-    return info;
-  });
+runtime::Task<std::optional<DeviceInfo>> device_info(u128 uuid) {
+  auto pending = read_record<DeviceInfo>(uuid, cmd::kDeviceInfo);
+  auto info = co_await pending;
+  if (info) set_live_fn_layer(uuid, *info);
+  co_return info;
 }
 
+runtime::Task<std::optional<std::pair<std::string, std::uint64_t>>> device_name(u128 uuid) {
+  auto pending = exchange(uuid, cmd::kDeviceName, 0, Record(StringContent::empty()));
+  auto reply = co_await pending;
+  if (!reply) co_return std::nullopt;
+  const auto& field = std::get<StringContent>(*reply);
+  co_return std::make_pair(name_text(field), static_cast<std::uint64_t>(field.bytes_len()));
+}
+
+runtime::Task<std::optional<std::string>> stored_name(runtime::Task<std::optional<RwBytes>> pending) {
+  auto reply = co_await pending;
+  if (!reply) co_return std::nullopt;
+  co_return reply->str(byte_converter::kEncodingUtf16le, 0).value_or(std::string());
+}
+
+}  // namespace
+
+runtime::Task<std::optional<DeviceInfo>> ZuviDevice::get_device_info() const { return device_info(uuid); }
+
 runtime::Task<std::optional<DeviceInfo>> ZuviDevice::set_device_info(DeviceInfo record) const {
-  return write_async(uuid, cmd::kDeviceInfo, 0, std::move(record));
+  return write_record(uuid, cmd::kDeviceInfo, 0, std::move(record));
 }
 
 runtime::Task<std::optional<std::pair<std::string, std::uint64_t>>> ZuviDevice::get_device_name()
     const {
-  return runtime::spawn([uuid = uuid]() -> std::optional<std::pair<std::string, std::uint64_t>> {
-    auto reply = exchange(uuid, cmd::kDeviceName, 0, Record(StringContent::empty()));
-    if (!reply) return std::nullopt;
-    const auto& field = std::get<StringContent>(*reply);
-    return std::make_pair(name_text(field), static_cast<std::uint64_t>(field.bytes_len()));
-  });
+  return device_name(uuid);
 }
 
 runtime::Task<std::optional<std::string>> ZuviDevice::set_device_name(std::string name,
                                                                       std::uint64_t length) const {
-  return runtime::spawn([uuid = uuid, name = std::move(name), length]() -> std::optional<std::string> {
-    Bytes field = RwBytes::from_str(byte_converter::kEncodingUtf16le, name).into_vec();
-    field.resize(static_cast<std::size_t>(length), 0);
-    auto reply = exchange_record(uuid, cmd::kDeviceName, 0, RwBytes::new_(std::move(field)));
-    if (!reply) return std::nullopt;
-    return reply->str(byte_converter::kEncodingUtf16le, 0).value_or(std::string());
-  });
+  Bytes field = RwBytes::from_str(byte_converter::kEncodingUtf16le, name).into_vec();
+  field.resize(static_cast<std::size_t>(length), 0);
+  return stored_name(exchange_record(uuid, cmd::kDeviceName, 0, RwBytes::new_(std::move(field))));
 }
 
 runtime::Task<std::optional<SystemInfo>> ZuviDevice::get_system_info() const {
-  return read_async<SystemInfo>(uuid, cmd::kSystemInfo);
+  return read_record<SystemInfo>(uuid, cmd::kSystemInfo);
 }
 
 runtime::Task<std::optional<SystemInfo>> ZuviDevice::set_system_info(SystemInfo record) const {
-  return write_async(uuid, cmd::kSystemInfo, 0, std::move(record));
+  return write_record(uuid, cmd::kSystemInfo, 0, std::move(record));
 }
 
 runtime::Task<std::optional<OptionalBytes>> ZuviDevice::get_optional_bytes() const {
-  return read_async<OptionalBytes>(uuid, cmd::kOptionalBytes);
+  return read_record<OptionalBytes>(uuid, cmd::kOptionalBytes);
 }
 
 runtime::Task<std::optional<OptionalBytes>> ZuviDevice::set_optional_bytes(OptionalBytes record) const {
-  return write_async(uuid, cmd::kOptionalBytes, 0, std::move(record));
+  return write_record(uuid, cmd::kOptionalBytes, 0, std::move(record));
 }
 
 runtime::Task<std::optional<RFConfig>> ZuviDevice::get_rf_config() const {
-  return read_async<RFConfig>(uuid, cmd::kRfConfig);
+  return read_record<RFConfig>(uuid, cmd::kRfConfig);
 }
 
 runtime::Task<std::optional<RFConfig>> ZuviDevice::set_rf_config(RFConfig record) const {
-  return write_async(uuid, cmd::kRfConfig, 0, std::move(record));
+  return write_record(uuid, cmd::kRfConfig, 0, std::move(record));
 }
 
 runtime::Task<std::optional<LEDInfo>> ZuviDevice::set_led_info(std::uint8_t index, LEDInfo record) const {
-  return write_async(uuid, cmd::kLedInfo, index, std::move(record));
+  return write_record(uuid, cmd::kLedInfo, index, std::move(record));
 }
 
 runtime::Task<std::optional<LedEffect>> ZuviDevice::get_led_effect() const {
-  return read_async<LedEffect>(uuid, cmd::kLedEffect);
+  return read_record<LedEffect>(uuid, cmd::kLedEffect);
 }
 
 runtime::Task<std::optional<LedEffect>> ZuviDevice::set_led_effect(LedEffect record) const {
-  return write_async(uuid, cmd::kLedEffect, 0, std::move(record));
+  return write_record(uuid, cmd::kLedEffect, 0, std::move(record));
 }
 
 runtime::Task<std::optional<AmbientLED>> ZuviDevice::get_ambient_led(std::uint8_t index) const {
-  return read_async<AmbientLED>(uuid, cmd::kAmbientLed, index);
+  return read_record<AmbientLED>(uuid, cmd::kAmbientLed, index);
 }
 
 runtime::Task<std::optional<AmbientLED>> ZuviDevice::set_ambient_led(std::uint8_t index,
                                                                      AmbientLED record) const {
-  return write_async(uuid, cmd::kAmbientLed, index, std::move(record));
+  return write_record(uuid, cmd::kAmbientLed, index, std::move(record));
 }
 
 runtime::Task<std::optional<ColorTable>> ZuviDevice::set_color_table(std::uint8_t index,
                                                                      ColorTable record) const {
-  return write_async(uuid, cmd::kColorTable, index, std::move(record));
+  return write_record(uuid, cmd::kColorTable, index, std::move(record));
 }
 
 runtime::Task<std::optional<LcdDrawData>> ZuviDevice::set_lcd_draw_data(std::uint8_t layer_cmd,
                                                                         std::uint8_t index,
                                                                         LcdDrawData record) const {
-  return write_async(uuid, layer_cmd, index, std::move(record));
+  return write_record(uuid, layer_cmd, index, std::move(record));
 }
-
-namespace {
-runtime::Task<std::optional<StringContent>> write_text_async(u128 uuid, std::uint8_t command,
-                                                             std::uint8_t index, StringContent text) {
-  return runtime::spawn(
-      [=, text = std::move(text)] { return write_text(uuid, command, index, text); });
-}
-}  // namespace
 
 runtime::Task<std::optional<StringContent>> ZuviDevice::set_password(std::uint8_t index,
                                                                      StringContent text) const {
-  return write_text_async(uuid, cmd::kPassword, index, std::move(text));
+  return write_text(uuid, cmd::kPassword, index, std::move(text));
 }
 
 runtime::Task<std::optional<StringContent>> ZuviDevice::set_string(std::uint8_t index,
                                                                    StringContent text) const {
-  return write_text_async(uuid, cmd::kString, index, std::move(text));
+  return write_text(uuid, cmd::kString, index, std::move(text));
 }
 
 runtime::Task<std::optional<StringContent>> ZuviDevice::set_script_name(std::uint8_t index,
                                                                         StringContent text) const {
-  return write_text_async(uuid, cmd::kScriptName, index, std::move(text));
+  return write_text(uuid, cmd::kScriptName, index, std::move(text));
 }
 
 }  // namespace zuvi::api::zuvi_device::device

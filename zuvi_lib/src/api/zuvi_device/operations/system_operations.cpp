@@ -30,14 +30,13 @@ Bytes system_command_payload(std::uint8_t action) {
 // A device that carries out a restart goes silent: once the command is out,
 // no reply counts as done. Failing to reach the device, or a refusal, does not.
 runtime::Task<bool> restart_command(u128 uuid, std::uint8_t action) {
-  return runtime::spawn([=] {
-    auto outcome = engine::exchange(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest,
-                                    cmd::kSystemCommand, 0,
-                                    Record(RwBytes::new_(system_command_payload(action))));
-    if (!outcome) return outcome.error() == engine::ExchangeFailure::NoReply;
-    auto status = outcome->first.status();
-    return status && report_codec::is_success_status(*status);
-  });
+  auto pending = engine::exchange(uuid, engine::get_report_id(uuid), report_codec::kEchoRequest,
+                                  cmd::kSystemCommand, 0,
+                                  Record(RwBytes::new_(system_command_payload(action))));
+  auto outcome = co_await pending;
+  if (!outcome) co_return outcome.error() == engine::ExchangeFailure::NoReply;
+  auto status = outcome->first.status();
+  co_return status && report_codec::is_success_status(*status);
 }
 
 // The checks both lock commands make before anything is sent. The content is
@@ -49,15 +48,23 @@ std::optional<PasswordError> check_password(const StringContent& password) {
   return std::nullopt;
 }
 
+runtime::Task<Result<bool, PasswordError>> accepted(runtime::Task<std::optional<Record>> pending) {
+  auto reply = co_await pending;
+  co_return reply.has_value();
+}
+
+runtime::Task<bool> confirmed(runtime::Task<std::optional<RwBytes>> pending) {
+  auto reply = co_await pending;
+  co_return reply.has_value();
+}
+
 runtime::Task<Result<bool, PasswordError>> password_command(u128 uuid, std::uint8_t command,
                                                             StringContent password) {
   if (auto refused = check_password(password)) {
     log::debug_log(password_error_text(*refused));
     return runtime::Task<Result<bool, PasswordError>>::ready(err(*refused));
   }
-  return runtime::spawn([=, password = std::move(password)]() -> Result<bool, PasswordError> {
-    return exchange(uuid, command, 0, Record(password)).has_value();
-  });
+  return accepted(exchange(uuid, command, 0, Record(std::move(password))));
 }
 
 }  // namespace
@@ -71,9 +78,7 @@ const char* password_error_text(PasswordError error) {
 }
 
 runtime::Task<bool> ZuviDevice::save_all() const {
-  return runtime::spawn([uuid = uuid] {
-    return exchange_record(uuid, cmd::kSaveAll, 0, RwBytes::new_(guard_bytes())).has_value();
-  });
+  return confirmed(exchange_record(uuid, cmd::kSaveAll, 0, RwBytes::new_(guard_bytes())));
 }
 
 runtime::Task<bool> ZuviDevice::reboot() const { return restart_command(uuid, system_command::kReboot); }

@@ -1,0 +1,31 @@
+#include "api/zuvi_device/outgoing_wire.hpp"
+
+#include "api/zuvi_device/request_engine.hpp"
+
+namespace zuvi::api::zuvi_device::device {
+
+void OutgoingWire::send(OutgoingMessage message) {
+  std::unique_lock lock(mutex_);
+  queue_.push_back(std::move(message));
+  if (writing_) return;  // the thread writing now sends it after its own
+  writing_ = true;
+  while (!queue_.empty()) {
+    OutgoingMessage next = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    const bool sent = write_all(next);
+    if (next.on_done) next.on_done(sent);
+    lock.lock();
+  }
+  writing_ = false;
+}
+
+bool OutgoingWire::write_all(const OutgoingMessage& message) {
+  for (std::size_t i = 0; i < message.reports.size(); ++i) {
+    if (i + 1 == message.reports.size() && message.before_last) message.before_last();
+    if (!engine::write_one(uuid_, message.reports[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace zuvi::api::zuvi_device::device
