@@ -214,11 +214,12 @@ TEST_F(Decoder, UnfinishedMessagesNobodyWaitsForStayBounded) {
 }
 
 TEST_F(Decoder, ExpiredAndWithdrawnSlotsLeaveTheQueueWhereverTheyAre) {
-  const auto past = Clock::now() - 1s;
+  // Deadlines an hour ahead, looked at as if that hour had passed.
+  const auto deadline = Clock::now() + 1h;
   std::vector<Request> unanswered;
   for (int i = 0; i < 1000; ++i) {
     unanswered.push_back(registered(0x40, 0));
-    decoder->arm(unanswered.back().slot, past);
+    decoder->arm(unanswered.back().slot, deadline);
   }
   auto answered = armed_slot(0x40, 0);  // behind them all, without a deadline
   auto withdrawn = armed_slot(0x41, 0);
@@ -227,7 +228,7 @@ TEST_F(Decoder, ExpiredAndWithdrawnSlotsLeaveTheQueueWhereverTheyAre) {
   EXPECT_EQ(decoder->waiting_slots(), 1002u);
 
   std::vector<std::function<void()>> endings;
-  auto ahead = decoder->expire_due(Clock::now(), [&](std::function<void()> ending) {
+  auto ahead = decoder->expire_due(deadline + 1s, [&](std::function<void()> ending) {
     endings.push_back(std::move(ending));
   });
   EXPECT_FALSE(ahead);

@@ -285,3 +285,52 @@ TEST_F(Engine, BroadcastsUpdateTheStatusAndItsSubscriber) {
 
 }  // namespace
 }  // namespace zuvi::testing
+
+namespace zuvi::testing {
+namespace {
+
+class Concurrency : public Engine {};
+
+// Two callers send long requests with one key at once: the device receives
+// every message whole, and each caller gets its own answer.
+TEST_F(Concurrency, MessagesOfTwoCallersNeverInterleaveOnTheWire) {
+  auto slow = plug_and_attach(*backend, device_with("C2", protocol_descriptor_64()));
+  std::atomic<int> garbled{0};
+  slow.firmware->on(0x20, [&](const FirmwareRequest& r) {
+    const bool whole = r.payload.size() == 600 &&
+                       std::all_of(r.payload.begin(), r.payload.end(), [&](auto b) { return b == r.payload[0]; });
+    if (!whole) ++garbled;
+    return FirmwareReply{0, Bytes{r.payload.empty() ? std::uint8_t{0} : r.payload[0]}};
+  });
+  std::atomic<int> wrong_answers{0};
+  auto caller = [&](std::uint8_t fill) {
+    for (int i = 0; i < 40; ++i) {
+      auto reply = slow.device.request(0x21, 0x13, 0x20, 0, bytes(Bytes(600, fill))).get();
+      if (!reply || bytes_of(*reply) != Bytes{fill}) ++wrong_answers;
+    }
+  };
+  std::thread a(caller, 0xA1), b(caller, 0xB2);
+  a.join();
+  b.join();
+  EXPECT_EQ(garbled, 0);
+  EXPECT_EQ(wrong_answers, 0);
+  EXPECT_EQ(slow.firmware->checksum_failures(), 0);
+}
+
+// Requests nobody waits for still end (with their reply or without one after
+// the time limit), so nothing of them stays behind.
+TEST_F(Concurrency, RequestsNobodyWaitsForStillEnd) {
+  pad.firmware->on(0x30, [](const FirmwareRequest&) { return std::nullopt; });
+  std::atomic<int> ended{0};
+  for (int i = 0; i < 200; ++i) {
+    pad.device.request(0x22, 0x13, i % 2 ? 0x10 : 0x30, static_cast<std::uint8_t>(i), bytes({1}))
+        .then([&](const std::optional<Record>&) { ++ended; });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kReplyLimit * 4;
+  while (ended < 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ended, 200);
+  EXPECT_EQ(bytes_of(*ask(0x10, 0, {1, 2})), (Bytes{2, 1}));  // the device still answers
+}
+
+}  // namespace
+}  // namespace zuvi::testing

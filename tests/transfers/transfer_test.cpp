@@ -145,6 +145,41 @@ TEST_P(Transfers, ALateConfirmationIsNotTakenForTheNextChunk) {
   EXPECT_EQ(stores->slot(kScripts, 0), script);
 }
 
+// Chunk replies lost, late, repeated or for another address: every
+// transfer still ends whole, as the three tries per chunk allow.
+TEST_P(Transfers, ChunkRepliesGoneAstrayStillEndInAWholeTransfer) {
+  struct Case {
+    const char* name;
+    AddressableStores::ChunkFault fault;
+    int duplicates;
+    std::chrono::milliseconds delay;
+  };
+  const Case cases[] = {
+      {"dropped", {.drop = 2}, 0, 0ms},
+      {"other address", {.wrong_address = 2}, 0, 0ms},
+      {"duplicated", {}, 6, 0ms},
+      {"delayed", {}, 0, 3ms},
+  };
+  const std::uint32_t third = static_cast<std::uint32_t>(3 * chunk());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes script = pattern(8192, static_cast<std::uint8_t>(c.duplicates + c.delay.count()));
+    stores->set_slot(kScripts, 2, Bytes(8192));
+    stores->fault_at(kScripts, third, c.fault);
+    pad.firmware->duplicate_replies(c.duplicates);
+    pad.firmware->delay_replies(c.delay);
+    EXPECT_TRUE(pad.device.set_script(2, ZuviScript::new_(RwBytes::new_(script)), 0, nullptr).get());
+    EXPECT_EQ(stores->slot(kScripts, 2), script);
+
+    stores->fault_at(kScripts, third, c.fault);
+    pad.firmware->duplicate_replies(c.duplicates);
+    auto read = pad.device.get_script(2).get();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->second.bytes().into_vec(), script);
+    pad.firmware->delay_replies(0ms);
+  }
+}
+
 TEST_P(Transfers, ProgressCanCancel) {
   // Progress runs beside the transfer, so a stop takes effect a chunk or two
   // later; a paced link keeps the write long enough to see it stop early.

@@ -90,7 +90,10 @@ void InputQueue::push(const std::vector<Bytes>& batch) {
     for (const auto& report : batch) {
       if (reports.size() >= kCapacity) {
         const bool read_elsewhere = reader && *reader != std::this_thread::get_id();
-        if (read_elsewhere) room.wait(lock, [&] { return failed || reports.size() < kCapacity; });
+        if (read_elsewhere) {
+          arrived.notify_all();  // the reader may still sleep on an empty queue
+          room.wait(lock, [&] { return failed || reports.size() < kCapacity; });
+        }
         if (failed || reports.size() >= kCapacity) {
           ++dropped;
           continue;

@@ -38,10 +38,10 @@ std::shared_ptr<ReplySlot> ReportDecoder::register_slot(const MessageKey& key, R
                                                         ReplySlot::Completion completion) {
   auto slot = std::make_shared<ReplySlot>(key, std::move(filter), std::move(completion));
   std::lock_guard lock(mutex_);
-  auto& queue = waiters_[key];
-  // Only live slots stay queued, so an empty queue means nobody waits.
-  if (queue.empty()) partials_.erase(key);
-  queue.push_back(slot);
+  auto& waiting = waiters_[key];
+  // Only live slots stay queued, so empty queues mean nobody waits.
+  if (waiting.armed.empty() && waiting.unsent.empty()) partials_.erase(key);
+  waiting.unsent.push_back(slot);
   return slot;
 }
 
@@ -58,6 +58,9 @@ void ReportDecoder::arm(const std::shared_ptr<ReplySlot>& slot,
       watch = !watched_;
       watched_ = true;
     }
+    auto& waiting = waiters_[slot->key()];
+    std::erase(waiting.unsent, slot);
+    waiting.armed.push_back(slot);
     slot->armed_.store(true, std::memory_order_release);
   }
   if (!deadline) return;
@@ -70,8 +73,9 @@ void ReportDecoder::arm(const std::shared_ptr<ReplySlot>& slot,
 
 void ReportDecoder::forget(const std::shared_ptr<ReplySlot>& slot) {
   if (auto it = waiters_.find(slot->key()); it != waiters_.end()) {
-    auto& queue = it->second;
-    if (auto pos = std::find(queue.begin(), queue.end(), slot); pos != queue.end()) queue.erase(pos);
+    auto& armed = it->second.armed;
+    if (auto pos = std::find(armed.begin(), armed.end(), slot); pos != armed.end()) armed.erase(pos);
+    std::erase(it->second.unsent, slot);
   }
   if (slot->sequence_ != 0) deadlines_.erase({slot->deadline_, slot->sequence_});
 }
@@ -115,9 +119,12 @@ void ReportDecoder::fail_all() {
   std::vector<std::shared_ptr<ReplySlot>> waiting;
   {
     std::lock_guard lock(mutex_);
-    for (auto& [key, queue] : waiters_)
-      for (auto& slot : queue)
+    for (auto& [key, queued] : waiters_) {
+      for (auto& slot : queued.armed)
         if (slot->claim()) waiting.push_back(slot);
+      for (auto& slot : queued.unsent)
+        if (slot->claim()) waiting.push_back(slot);
+    }
     waiters_.clear();
     deadlines_.clear();
   }
@@ -127,7 +134,7 @@ void ReportDecoder::fail_all() {
 std::size_t ReportDecoder::waiting_slots() const {
   std::lock_guard lock(mutex_);
   std::size_t count = 0;
-  for (const auto& [key, queue] : waiters_) count += queue.size();
+  for (const auto& [key, queued] : waiters_) count += queued.armed.size() + queued.unsent.size();
   return count;
 }
 
@@ -265,18 +272,18 @@ std::shared_ptr<ReplySlot> ReportDecoder::take_waiter(const MessageKey& key, con
     debug_log("No waiter list found for: " + hex2(key.cmd));
     return nullptr;
   }
-  auto& queue = it->second;
-  if (queue.empty()) {
-    debug_log("No waiter found");
+  auto& queued = it->second;
+  if (queued.armed.empty()) {
+    if (queued.unsent.empty()) {
+      debug_log("No waiter found");
+    } else {
+      // The waiting requests have not even been sent: this is the late
+      // answer to one that gave up.
+      debug_log("Stale reply dropped: " + key_text(key));
+    }
     return nullptr;
   }
-  const auto& oldest = queue.front();
-  if (!oldest->armed()) {
-    // The oldest waiting request has not even been sent: this is the late
-    // answer to one that gave up.
-    debug_log("Stale reply dropped: " + key_text(key));
-    return nullptr;
-  }
+  const auto& oldest = queued.armed.front();
   if (!oldest->accepts(reply)) {
     debug_log("Reply does not match its request: " + key_text(key));
     return nullptr;

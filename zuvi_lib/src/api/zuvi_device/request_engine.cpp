@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 
 #include "api/zuvi_device/device_registry.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
@@ -17,31 +18,46 @@ std::atomic<std::chrono::milliseconds::rep> write_limit_ms{Timing{}.write_limit.
 std::atomic<std::chrono::milliseconds::rep> reply_limit_ms{Timing{}.reply_limit.count()};
 std::atomic<std::chrono::milliseconds::rep> probe_window_ms{Timing{}.report_id_probe_window.count()};
 
-// REPORT_ID_CACHE_MAP
+// REPORT_ID_CACHE_MAP. Asked on every request, so the map's lock is shared
+// and held only to find an entry; each entry has its own.
 struct ReportIdCache {
+  std::mutex mutex;
   std::chrono::steady_clock::time_point first_query;
   std::optional<bool> has_1024;
   std::optional<bool> has_64;
 };
-std::mutex report_id_mutex;
-std::map<u128, ReportIdCache>& report_id_cache() {
-  static auto* cache = new std::map<u128, ReportIdCache>();
+std::shared_mutex report_id_mutex;
+std::map<u128, std::shared_ptr<ReportIdCache>>& report_id_cache() {
+  static auto* cache = new std::map<u128, std::shared_ptr<ReportIdCache>>();
   return *cache;
 }
 
-// Looks the device's flags up, probing the transport again while the entry
-// is young or a flag is unknown. Call with report_id_mutex held.
-const ReportIdCache& probed_entry(u128 uuid) {
-  auto now = std::chrono::steady_clock::now();
-  auto [it, inserted] = report_id_cache().try_emplace(uuid, ReportIdCache{now, {}, {}});
-  ReportIdCache& entry = it->second;
-  if (now - entry.first_query <= timing().report_id_probe_window || !entry.has_1024 ||
-      !entry.has_64) {
-    hid::hid_api::HidDevice hid{uuid};
-    entry.has_1024 = hid.has_report_id(report_codec::kReportId1024);
-    entry.has_64 = hid.has_report_id(report_codec::kReportId64);
+std::shared_ptr<ReportIdCache> cache_entry(u128 uuid) {
+  {
+    std::shared_lock lock(report_id_mutex);
+    if (auto it = report_id_cache().find(uuid); it != report_id_cache().end()) return it->second;
+  }
+  std::unique_lock lock(report_id_mutex);
+  auto& entry = report_id_cache()[uuid];
+  if (!entry) {
+    entry = std::make_shared<ReportIdCache>();
+    entry->first_query = std::chrono::steady_clock::now();
   }
   return entry;
+}
+
+// The device's flags, probed from the transport again while the entry is
+// young or a flag is unknown.
+std::pair<std::optional<bool>, std::optional<bool>> probed_flags(u128 uuid) {
+  auto entry = cache_entry(uuid);
+  std::lock_guard lock(entry->mutex);
+  if (std::chrono::steady_clock::now() - entry->first_query <= timing().report_id_probe_window ||
+      !entry->has_1024 || !entry->has_64) {
+    hid::hid_api::HidDevice hid{uuid};
+    entry->has_1024 = hid.has_report_id(report_codec::kReportId1024);
+    entry->has_64 = hid.has_report_id(report_codec::kReportId64);
+  }
+  return {entry->has_1024, entry->has_64};
 }
 
 std::string key_text(std::uint8_t report_id, std::uint8_t cmd, std::uint8_t index) {
@@ -64,7 +80,7 @@ Timing timing() {
 }
 
 void forget_report_id(u128 uuid) {
-  std::lock_guard lock(report_id_mutex);
+  std::unique_lock lock(report_id_mutex);
   report_id_cache().erase(uuid);
 }
 
@@ -73,18 +89,16 @@ namespace engine {
 using log::debug_log;
 
 std::uint8_t get_report_id(u128 uuid) {
-  std::lock_guard lock(report_id_mutex);
-  return probed_entry(uuid).has_1024.value_or(false) ? report_codec::kReportId1024
-                                                     : report_codec::kReportId64;
+  return probed_flags(uuid).first.value_or(false) ? report_codec::kReportId1024
+                                                  : report_codec::kReportId64;
 }
 
 bool has_report_id(u128 uuid, std::uint8_t report_id) {
   debug_log("zuvi has_report_id " + report_codec::hex2(report_id));
   if (report_id != report_codec::kReportId64 && report_id != report_codec::kReportId1024)
     return hid::hid_api::HidDevice{uuid}.has_report_id(report_id);
-  std::lock_guard lock(report_id_mutex);
-  const auto& entry = probed_entry(uuid);
-  return (report_id == report_codec::kReportId1024 ? entry.has_1024 : entry.has_64).value_or(false);
+  const auto [has_1024, has_64] = probed_flags(uuid);
+  return (report_id == report_codec::kReportId1024 ? has_1024 : has_64).value_or(false);
 }
 
 Result<void> write_one(u128 uuid, const Bytes& report) {

@@ -128,7 +128,13 @@ class ReportDecoder : public std::enable_shared_from_this<ReportDecoder> {
   const BroadcastHandler broadcast_handler_;
   mutable std::mutex mutex_;  // one report, registration or expiry at a time
   std::map<MessageKey, Bytes> partials_;
-  std::map<MessageKey, std::deque<std::shared_ptr<ReplySlot>>> waiters_;
+  // The requests waiting per key: those whose last report went out, in the
+  // order it went out (replies come in that order), and those not yet sent.
+  struct Waiters {
+    std::deque<std::shared_ptr<ReplySlot>> armed;
+    std::vector<std::shared_ptr<ReplySlot>> unsent;
+  };
+  std::map<MessageKey, Waiters> waiters_;
   std::map<std::pair<Clock::time_point, std::uint64_t>, std::shared_ptr<ReplySlot>> deadlines_;
   std::uint64_t next_sequence_ = 0;
   bool watched_ = false;
