@@ -116,7 +116,7 @@ TEST(ParamParser, ReadsUserPerceivedCharacters) {
   EXPECT_EQ(name->options.front().name, u"a-\u0301b"_s);
   EXPECT_EQ(name->name, u"n\u0303"_s);
 
-  // A tilde carrying a mark does not split the spec.
+  // A tilde carrying a mark does not split an argument spec.
   EXPECT_FALSE(ParamParser::parse(u"\\ua~\u0301b"_s).ok());
 }
 

@@ -17,7 +17,7 @@
 
 // The bytes of one placed argument.
 struct ArgPlace {
-  qsizetype option = 0;  // index in the spec's options
+  qsizetype option = 0;  // index in the argument spec's options
   int offset = 0;        // first byte, 0..3
   int width = 0;         // bytes taken
 };

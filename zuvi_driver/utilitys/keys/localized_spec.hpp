@@ -1,19 +1,18 @@
 #pragma once
 // Puts texts of the current language into a stored argument spec so that no
-// text can change how the spec parses: whatever a translation holds, the
-// localised spec has the same arguments, types and option values as the
-// stored one.
+// text can change how it parses: whatever a translation holds, the localised
+// spec has the same arguments, types and option values as the stored one.
 //
 // Display words are replaced as plain, case-sensitive substrings, in the
 // order given; a later word is also sought in texts put in before. A word is
-// never matched across the edge of a text put in, so texts and the spec's own
-// characters cannot combine into a word. Where a text lands decides how its
-// grammar characters are neutralised:
+// never matched across the edge of a text put in, so a text and the stored
+// characters around it cannot combine into a word. Where a text lands decides
+// how its grammar characters are neutralised:
 // - option texts escape \ { } - = with a backslash, so they show as written;
 // - argument and group names, which have no escapes, and the display name
 //   get look-alike characters instead;
-// - "~" is replaced by a look-alike everywhere, since the spec is first split
-//   at every "~", escaped or not.
+// - "~" becomes a look-alike everywhere, since an argument spec is first
+//   split at every "~", escaped or not.
 // Where a text's first or last character would merge with its neighbour into
 // one user-perceived character, or where a text starting with a digit follows
 // an option's value digits, a word joiner (U+2060, invisible) keeps them
