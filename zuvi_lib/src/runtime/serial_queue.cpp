@@ -6,7 +6,7 @@
 namespace zuvi::runtime {
 
 bool SerialQueue::post(std::function<void()> job) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (capacity_ > 0 && jobs_.size() >= capacity_) {
     ++dropped_;
     return false;
@@ -23,6 +23,7 @@ bool SerialQueue::post(std::function<void()> job) {
     }
   }
   jobs_.push_back(std::move(job));
+  lock.unlock();
   wake_.notify_one();
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The device module: attachment of devices to the protocol, the request
 // engine and the operations on one device (`ZuviDevice`). Every operation
-// that talks to the device is asynchronous: it runs on a library worker and
-// its Task completes with the result, or with an absent/false/empty result
-// when the device refused, did not answer or is not attached (the cause is
-// in the library log).
+// that talks to the device is asynchronous: its first request goes out from
+// the calling thread (or waits, queued, behind the message being written to
+// the device), each later step runs on the device's reader thread as the
+// replies come in, and its Task completes with the result, or with an
+// absent/false/empty result when the device refused, did not answer or is
+// not attached (the cause is in the library log). Progress and data
+// callbacks run on library workers, in order.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -64,7 +67,8 @@ using Record = std::variant<RwBytes, StringContent>;
 // An LCD screen layer; its value is the command of its draw-element list.
 enum class ScreenLayer : std::uint8_t { bootup = 0x21, main = 0x22, sleep = 0x23 };
 
-// Told the fraction of a store write done after every chunk; false stops it.
+// Told the fraction of a store write done after every chunk; false stops it
+// (at the next chunk: it runs beside the transfer, on a library worker).
 using ProgressCallback = std::function<bool(float)>;
 
 // Time limits of an exchange. The defaults are the protocol's; tests may
