@@ -16,6 +16,7 @@
 #include "zuvi/api/input_recorder.hpp"
 #include "zuvi/api/log.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
+#include "zuvi/runtime/device_waits.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 #include "zuvi_driver_app.hpp"
 
@@ -104,6 +105,8 @@ UiFlow runStartup(Promise<QWidget*> shown) {
 }  // namespace
 
 Task<QWidget*> startApp() {
+  // Device writes started from here on go out from library workers.
+  zuvi::runtime::avoid_device_waits_on_this_thread();
   Promise<QWidget*> shown;
   runStartup(shown);
   return shown.task();

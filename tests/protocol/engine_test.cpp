@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "zuvi/runtime/device_waits.hpp"
+
 #include "support/attached_device.hpp"
 #include "support/emulated_hid/descriptors.hpp"
 #include "support/log_capture.hpp"
@@ -330,6 +332,32 @@ TEST_F(Concurrency, RequestsNobodyWaitsForStillEnd) {
   while (ended < 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(ended, 200);
   EXPECT_EQ(bytes_of(*ask(0x10, 0, {1, 2})), (Bytes{2, 1}));  // the device still answers
+}
+
+// A thread that must not wait for a device (the UI thread) never writes to
+// one itself; any other caller writes its request at once.
+TEST_F(Concurrency, AThreadThatMustNotWaitLeavesTheWritingToAWorker) {
+  std::mutex mutex;
+  std::vector<std::thread::id> writers;
+  pad.firmware->on(0x40, [&](const FirmwareRequest&) {
+    std::lock_guard lock(mutex);
+    writers.push_back(std::this_thread::get_id());
+    return FirmwareReply{0, {1}};
+  });
+  std::thread::id marked;
+  std::thread([&] {
+    runtime::avoid_device_waits_on_this_thread();
+    marked = std::this_thread::get_id();
+    auto first = pad.device.request(0x22, 0x13, 0x40, 0, bytes({}));
+    auto second = pad.device.get_device_info();  // a whole operation
+    EXPECT_TRUE(first.get());
+    second.get();
+  }).join();
+  ASSERT_TRUE(ask(0x40, 0));  // from this test's own thread
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(writers.size(), 2u);
+  EXPECT_NE(writers[0], marked);
+  EXPECT_EQ(writers[1], std::this_thread::get_id());
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ struct StatusEntry {
 // An attached device's two directions: its receive decoder and its way out.
 struct DeviceChannel {
   DeviceChannel(u128 uuid, std::shared_ptr<report_codec::ReportDecoder> receive)
-      : decoder(std::move(receive)), wire(uuid) {}
+      : decoder(std::move(receive)), wire(std::make_shared<OutgoingWire>(uuid)) {}
   std::shared_ptr<report_codec::ReportDecoder> decoder;
-  OutgoingWire wire;
+  std::shared_ptr<OutgoingWire> wire;
 };
 
 struct DeviceTables {

@@ -1,6 +1,8 @@
 #include "api/zuvi_device/outgoing_wire.hpp"
 
 #include "api/zuvi_device/request_engine.hpp"
+#include "zuvi/runtime/device_waits.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -9,6 +11,18 @@ void OutgoingWire::send(OutgoingMessage message) {
   queue_.push_back(std::move(message));
   if (writing_) return;  // the thread writing now sends it after its own
   writing_ = true;
+  if (runtime::this_thread_avoids_device_waits()) {
+    lock.unlock();
+    runtime::post([self = shared_from_this()] {
+      std::unique_lock worker_lock(self->mutex_);
+      self->write_queued(worker_lock);
+    });
+    return;
+  }
+  write_queued(lock);
+}
+
+void OutgoingWire::write_queued(std::unique_lock<std::mutex>& lock) {
   while (!queue_.empty()) {
     OutgoingMessage next = std::move(queue_.front());
     queue_.pop_front();

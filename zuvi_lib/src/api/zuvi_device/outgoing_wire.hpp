@@ -3,9 +3,11 @@
 // back to back, so two requests never interleave their reports. A thread
 // that finds another one writing leaves its message queued for that writer
 // and returns at once: no thread (the reader least of all) waits for the
-// writes of another.
+// writes of another. A thread that must not wait for a device (the UI
+// thread) hands the writing to a library worker instead.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,13 +25,16 @@ struct OutgoingMessage {
   std::function<void(bool sent)> on_done;
 };
 
-class OutgoingWire {
+class OutgoingWire : public std::enable_shared_from_this<OutgoingWire> {
  public:
   explicit OutgoingWire(u128 uuid) : uuid_(uuid) {}
 
   void send(OutgoingMessage message);
 
  private:
+  // Writes queued messages until none is left. Call with the lock held and
+  // `writing_` set; returns with the lock held and `writing_` cleared.
+  void write_queued(std::unique_lock<std::mutex>& lock);
   bool write_all(const OutgoingMessage& message);
 
   const u128 uuid_;

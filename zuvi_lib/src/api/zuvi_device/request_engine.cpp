@@ -194,7 +194,7 @@ runtime::Task<Exchanged> exchange(u128 uuid, std::uint8_t report_id, std::uint8_
   // Only a reply that comes after the whole request went out can be its
   // reply, so the slot is armed just before the last report.
   const auto reply_limit = timing().reply_limit;
-  channel->wire.send(OutgoingMessage{
+  channel->wire->send(OutgoingMessage{
       std::move(*reports),
       [decoder, slot, reply_limit] { decoder->arm(slot, report_codec::Clock::now() + reply_limit); },
       [decoder, slot, pending](bool sent) {

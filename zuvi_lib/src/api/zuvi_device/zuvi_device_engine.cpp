@@ -4,6 +4,8 @@
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 #include "api/zuvi_device/device_registry.hpp"
+#include "zuvi/runtime/device_waits.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -39,10 +41,16 @@ std::optional<std::uint16_t> ZuviDevice::pid() const {
 runtime::Task<Result<void>> ZuviDevice::send_hid_report(
     std::vector<std::vector<std::uint8_t>> reports) const {
   auto channel = find_channel(uuid);
-  if (!channel) return runtime::Task<Result<void>>::ready(engine::send_hid_report(uuid, reports));
+  if (!channel) {
+    // Not attached to the protocol (a device in its bootloader): written
+    // directly, on a worker when this thread must not wait for a device.
+    if (runtime::this_thread_avoids_device_waits())
+      return runtime::spawn([uuid = uuid, reports = std::move(reports)] { return engine::send_hid_report(uuid, reports); });
+    return runtime::Task<Result<void>>::ready(engine::send_hid_report(uuid, reports));
+  }
   runtime::Promise<Result<void>> promise;
   auto done = promise.task();
-  channel->wire.send(OutgoingMessage{std::move(reports), {}, [promise](bool sent) mutable {
+  channel->wire->send(OutgoingMessage{std::move(reports), {}, [promise](bool sent) mutable {
                                        if (sent)
                                          promise.set();
                                        else

@@ -129,7 +129,7 @@ runtime::Task<std::vector<std::uint8_t>> ZuviDevice::pull_screen_buffer(std::uin
     debug_log("Pull screen buffer: Encode report failed: " + request.error().to_string());
   } else {
     // The next frame arrives as screen-buffer replies, spliced in by the decoder.
-    channel->wire.send(OutgoingMessage{std::move(*request), {},
+    channel->wire->send(OutgoingMessage{std::move(*request), {},
                                        [](bool sent) {
                                          if (!sent) debug_log("Pull screen buffer: Send report failed");
                                        }});
