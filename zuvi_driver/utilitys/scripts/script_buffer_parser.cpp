@@ -85,7 +85,8 @@ void decodeAfterFirstEnd(MemoryStream& stream, QList<Instr>& instrs, qsizetype c
 
 struct Parsed {
   ParsedScript script;
-  Blocks blocks;
+  qsizetype areaStart;  // of the blocks and tail
+  int blockCount;       // as the count byte gives it
 };
 
 zuvi::Result<Parsed, QString> parse(MemoryStream& stream) {
@@ -102,8 +103,8 @@ zuvi::Result<Parsed, QString> parse(MemoryStream& stream) {
       break;
     }
   }
-  QList<QByteArray> dbs = blocks.dbs;
-  return Parsed{ParsedScript{std::move(instrs), std::move(dbs)}, std::move(blocks)};
+  return Parsed{ParsedScript{std::move(instrs), std::move(blocks.dbs)}, blocks.areaStart,
+                blocks.count};
 }
 
 // Where the code stops being script: after its last instruction, or at the
@@ -136,14 +137,13 @@ zuvi::Result<ParsedScript, QString> Assembler::parseSlot(MemoryStream& stream) {
   }
   auto parsed = parse(stream);
   if (!parsed) return zuvi::err(parsed.error());
-  const Blocks& blocks = parsed->blocks;
-  if (blocks.dbs.size() < blocks.count) {
+  if (parsed->script.dbs.size() < parsed->blockCount) {
     return zuvi::err(QStringLiteral("Data block count %1, but the slot holds %2 blocks")
-                         .arg(blocks.count)
-                         .arg(blocks.dbs.size()));
+                         .arg(parsed->blockCount)
+                         .arg(parsed->script.dbs.size()));
   }
-  if (codeEnd(parsed->script.instrs) > blocks.areaStart) {
-    return zuvi::err(QStringLiteral("Code runs into the data blocks at %1").arg(blocks.areaStart));
+  if (codeEnd(parsed->script.instrs) > parsed->areaStart) {
+    return zuvi::err(QStringLiteral("Code runs into the data blocks at %1").arg(parsed->areaStart));
   }
   return std::move(parsed->script);
 }

@@ -3,12 +3,15 @@
 //
 // Changes are queued while the registry's events lock is held, together with
 // the change of the device table they tell of, and delivered after it is
-// released, in the order they were queued and one at a time. A thread that
-// finds another one delivering leaves its change in the queue for that one,
-// so a listener never hears a loss before the arrival it belongs to.
+// released, in the order they were queued and one at a time, so a listener
+// never hears a loss before the arrival it belongs to. The thread that made
+// a change delivers it, or, when another thread is delivering to the same
+// listener, waits until that one has delivered it.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,31 +23,34 @@ namespace zuvi::api::hid::platform_hid {
 class ConnectionSubscriber {
  public:
   // A new listener, to be told first of the devices already registered. The
-  // subscribing thread holds the delivery until it has called finish_replay,
-  // so every change queued meanwhile comes after the replay.
+  // constructing thread holds the delivery until it has called
+  // finish_replay, so every change queued meanwhile comes after the replay.
   ConnectionSubscriber(utility::SafeCallback2U128Bool listener, const std::vector<u128>& present);
 
   const utility::SafeCallback2U128Bool& listener() const { return listener_; }
 
-  void enqueue(u128 uuid, bool connected);
-
-  // Delivers the queued changes unless another thread is already at it.
-  void deliver();
+  // Queues a change; the ticket to deliver it with.
+  std::uint64_t enqueue(u128 uuid, bool connected);
+  // Returns once the change of `ticket` and all before it have been heard.
+  // Called on the delivering thread itself (a listener call that made a
+  // change), it returns at once: the running delivery goes on with it.
+  void deliver(std::uint64_t ticket);
   // Delivers the replay and whatever was queued behind it.
-  void finish_replay() { drain(); }
-  // Delivers the queued changes, waiting for another delivering thread first:
-  // on return every change queued so far has been heard.
+  void finish_replay();
+  // deliver for everything queued so far.
   void deliver_all();
 
  private:
   // Calls the listener for every queued change; the caller holds the delivery.
-  void drain();
+  void drain(std::unique_lock<std::mutex>& lock);
 
   utility::SafeCallback2U128Bool listener_;
   std::mutex mutex_;
-  std::condition_variable idle_;
+  std::condition_variable progressed_;
   std::deque<std::pair<u128, bool>> pending_;
-  bool delivering_ = true;  // the subscribing thread's until finish_replay
+  std::uint64_t queued_ = 0;
+  std::uint64_t delivered_ = 0;
+  std::thread::id deliverer_ = std::this_thread::get_id();  // until finish_replay
 };
 
 }  // namespace zuvi::api::hid::platform_hid

@@ -80,10 +80,11 @@ Result<void, HidError> update_device_list(const std::vector<std::pair<std::uint1
 Result<bool, HidError> remove_device(u128 uuid);
 
 // Queues (uuid, connected) for every listener; connection_events_mutex held.
-// The listeners to deliver to once it is released.
-using Subscribers = std::vector<std::shared_ptr<ConnectionSubscriber>>;
-Subscribers queue_connection_changed(u128 uuid, bool connected);
-void deliver_connection_changes(const Subscribers& subscribers);
+// What to deliver once it is released: each listener with its ticket.
+using QueuedChanges = std::vector<std::pair<std::shared_ptr<ConnectionSubscriber>, std::uint64_t>>;
+QueuedChanges queue_connection_changed(u128 uuid, bool connected);
+// Returns when every listener has heard its change.
+void deliver_connection_changes(const QueuedChanges& changes);
 
 // Looks a registered device up; the slot stays shared while the caller uses it.
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found);

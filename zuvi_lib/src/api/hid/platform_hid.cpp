@@ -259,7 +259,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     if (!*added) continue;
     debug_log("New device added");
     u128 uuid = slot->package.uuid;
-    Subscribers to_tell;
+    QueuedChanges to_tell;
     {
       std::lock_guard events(r.connection_events_mutex);
       {
@@ -282,7 +282,7 @@ Result<bool, HidError> remove_device(u128 uuid) {
   const std::string self = thread_name();
   debug_log(self + " Removing device " + hex_upper(uuid));
   std::shared_ptr<PackageSlot> slot;
-  Subscribers to_tell;
+  QueuedChanges to_tell;
   {
     std::lock_guard events(r.connection_events_mutex);
     std::unique_lock lock(r.device_list_mutex);
@@ -310,14 +310,15 @@ Result<bool, HidError> remove_device(u128 uuid) {
   return true;
 }
 
-Subscribers queue_connection_changed(u128 uuid, bool connected) {
-  Subscribers subscribers = registry().connection_listeners;
-  for (const auto& subscriber : subscribers) subscriber->enqueue(uuid, connected);
-  return subscribers;
+QueuedChanges queue_connection_changed(u128 uuid, bool connected) {
+  QueuedChanges changes;
+  for (const auto& subscriber : registry().connection_listeners)
+    changes.emplace_back(subscriber, subscriber->enqueue(uuid, connected));
+  return changes;
 }
 
-void deliver_connection_changes(const Subscribers& subscribers) {
-  for (const auto& subscriber : subscribers) subscriber->deliver();
+void deliver_connection_changes(const QueuedChanges& changes) {
+  for (const auto& [subscriber, ticket] : changes) subscriber->deliver(ticket);
 }
 
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found) {
