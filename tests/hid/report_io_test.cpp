@@ -55,12 +55,12 @@ TEST_F(ReportIo, ReportsArePaddedToTheirSize) {
   Bytes expected(64, 0);
   expected[0] = 0x21;
   expected[1] = 0x01;
-  EXPECT_EQ(device->written(0).back(), expected);
+  EXPECT_EQ(device->written(0), std::vector<Bytes>{expected});
 
   Bytes full(64, 0xAB);
   full[0] = 0x21;
   ASSERT_TRUE(hid.send_report(full).get());
-  EXPECT_EQ(device->written(0).back(), full);
+  EXPECT_EQ(device->written(0), (std::vector<Bytes>{expected, full}));
 }
 
 TEST_F(ReportIo, RefusedWritesSendNothing) {

@@ -29,7 +29,8 @@ inline QRgb rgbOf565(quint16 value) {
 // A 16-bit colour that looks random but is fixed by (x, y, seed): pictures
 // of it have no runs and hardly a repeated colour, so they are stored raw.
 inline quint16 noise(int x, int y, int seed) {
-  std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
+  // Unsigned products: they wrap where signed ones would overflow.
+  std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(seed) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   return quint16(h ^ (h >> 15));

@@ -65,13 +65,15 @@ TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
                                 QRegularExpression::escape("App settings initialized."),
                                 "init cb",
                                 "sub cb",
-                                // The device the library found is listed.
-                                "Device list: \\[[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\]",
                                 "sub cb done",
                                 QRegularExpression::escape("Device list initialized."),
                                 QRegularExpression::escape("BeforeLeave hooks set based on unsaved changes."),
                                 QRegularExpression::escape("App is being detached, cleaning up DeviceList..."),
                             });
+  // The device the library found is listed, whether the first search found
+  // it before the subscription or after.
+  expectInOrder(run.output,
+                {"sub cb", "Device list: \\[[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\]"});
   // Library log lines are printed again by the program.
   EXPECT_TRUE(run.output.contains("[zuvi_lib] sub_connection_changed called"));
   ASSERT_FALSE(run.frame.isNull());

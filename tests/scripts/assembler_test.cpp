@@ -142,6 +142,7 @@ TEST(Assembler, JumpPairs) {
     QStringList lines;
     Jumps jumps;
     QStringList messages;
+    int bufferLength = kBufferLength;
   };
   const QList<Case> cases = {
       // forward jump to a label after the last instruction
@@ -156,21 +157,31 @@ TEST(Assembler, JumpPairs) {
       {{"NOP", "NOP", "JMP 1"}, {{2, 1}}, {}},
       // a jump to itself
       {{"NOP", "SJMP 0"}, {{1, 1}}, {}},
-      {{"JMP 100", "NOP"}, {}, {"0 Jump to an invalid address(out of range)"}},
-      {{"SLEEP 1", "JMP 1"}, {}, {"1 Jump to an invalid address(middle of an instruction)"}},
-      {{"JMP 4", "SLEEP 1", "SLEEP 1"},
+      // a target written as a number is taken as written: where no line
+      // starts there is no arrow and no message
+      {{"JMP 100", "NOP"}, {}, {}},
+      {{"SLEEP 1", "JMP 1"}, {}, {}},
+      {{"JMP 4", "SLEEP 1", "SLEEP 1"}, {}, {}},
+      {{"NOP", "SJMP -5"}, {}, {}},
+      {{"JZ R0 6", "NOP", ""}, {}, {}},
+      // a label that names a data block lies where no line starts
+      {{"JMP blk", "NOP", ".blk: 1"}, {}, {"0 Jump to an invalid address(out of range)"}},
+      {{".b: 7", "SLEEP 1", "SLEEP 1", "SLEEP 1", "SLEEP 1", "SLEEP 1", "JMP b"},  // b = 9
        {},
-       {"0 Jump to an invalid address(middle of an instruction)"}},
-      {{"NOP", "SJMP -5"}, {}, {"1 Jump to an invalid address(middle of an instruction)"}},
+       {"6 Jump to an invalid address(middle of an instruction)"},
+       16},
+      {{".b: \"\"", "JMP b", "SLEEP 1", "SLEEP 1", "SLEEP 1", "SLEEP 1", "SLEEP 1"},  // b = 10
+       {},
+       {"1 Jump to an invalid address(middle of an instruction)"},
+       16},
       // a jump to the end of the code reaches the END the buffer puts there
       {{"JZ R0 5", "NOP", ""}, {{0, 2}}, {}},
       {{"JZ R0 5", "NOP"}, {}, {}},
-      {{"JZ R0 6", "NOP", ""}, {}, {"0 Jump to an invalid address(out of range)"}},
       // jumps through registers have no target
       {{"JFZ R0 R1"}, {}, {}},
   };
   for (const Case& c : cases) {
-    const AssembleResult result = assemble(c.lines);
+    const AssembleResult result = Assembler::assemble(c.lines, c.bufferLength);
     EXPECT_EQ(result.jumps, c.jumps) << c.lines.join(" | ").toStdString();
     EXPECT_EQ(messageTexts(result), c.messages) << c.lines.join(" | ").toStdString();
   }
@@ -178,13 +189,13 @@ TEST(Assembler, JumpPairs) {
 
 TEST(Assembler, BadLinesReportOnceAndKeepLaterAddresses) {
   const AssembleResult result =
-      assemble({"NOP", "Foo 1 2", "MOV8 R0 256", "SJMP 100", "NOP", ".far: 1", "MOV8 R0 far"});
+      assemble({"NOP", "Foo 1 2", "MOV8 R0 256", "JMP far", "NOP", ".far: 1", "MOV8 R0 far"});
   EXPECT_EQ(
       messageTexts(result),
       (QStringList{"1 Invalid instruction: Foo", "2 Oprand out of range: 256",
                    "6 Oprand out of range: far", "3 Jump to an invalid address(out of range)"}));
-  EXPECT_EQ(addresses(result), (QList<int>{0, 1, 1, 4, 6, 7, 7}));
-  EXPECT_EQ(instrTexts(result), (QStringList{"0 NOP", "3 SJMP 0x64", "4 NOP"}));
+  EXPECT_EQ(addresses(result), (QList<int>{0, 1, 1, 4, 7, 8, 8}));
+  EXPECT_EQ(instrTexts(result), (QStringList{"0 NOP", "3 JMP 0x3F9", "4 NOP"}));
   EXPECT_EQ(toString(result.messages.front()),
             QStringLiteral("EditorOverlayMessage(lineIndex: 1, lineText: Foo 1 2, message: "
                            "Invalid instruction: Foo, level: EditorOverlayMessageLevel.error)"));
@@ -200,7 +211,7 @@ TEST(Assembler, ShortJumpReachIsChecked) {
 }
 
 TEST(Assembler, PassOneMessagesComeFirst) {
-  const AssembleResult result = assemble({"JMP 99", "Foo", ".a:", ".a:"});
+  const AssembleResult result = assemble({"JMP b", "Foo", ".a:", ".a:", ".b: 1"});
   EXPECT_EQ(messageTexts(result),
             (QStringList{"3 Label .a already defined", "1 Invalid instruction: Foo",
                          "0 Jump to an invalid address(out of range)"}));

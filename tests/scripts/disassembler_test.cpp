@@ -35,13 +35,16 @@ TEST(Disassembler, LabelsBeforeJumpTargets) {
       // two jumps to one address give one label
       {bytesOf({0x01, 0x02, 0x00, 0x00, 0x02, 0x00, 0x00}),
        ".loc_0000:\nNOP\nJMP loc_0000\nJMP loc_0000"},
-      // SLEEP 0 at 0, NOP at 2, NOP at 3, NOP at 4, jumps to 1 (inside) and 4
+      // SLEEP 0 at 0, NOP at 2, NOP at 3, NOP at 4, jumps to 1 (inside) and
+      // 4: the jump into SLEEP keeps its number, as no label can stand there
       {bytesOf({0x06, 0x00, 0x01, 0x01, 0x01, 0x02, 0x00, 0x01, 0x02, 0x00, 0x04}),
-       "SLEEP 0\nNOP\nNOP\n.loc_0004:\nNOP\nJMP loc_0001\nJMP loc_0004"},
+       "SLEEP 0\nNOP\nNOP\n.loc_0004:\nNOP\nJMP 0x1\nJMP loc_0004"},
       // a jump to the end of the code: the label follows the last line
       {bytesOf({0x50, 0x04, 0x00, 0x05, 0x01}), "JZ R0  loc_0005\nNOP\n.loc_0005:"},
-      // a jump beyond the end gets no label
-      {bytesOf({0x50, 0x04, 0x00, 0x09, 0x01}), "JZ R0  loc_0009\nNOP"},
+      // a jump beyond the end gets no label and keeps its number
+      {bytesOf({0x50, 0x04, 0x00, 0x09, 0x01}), "JZ R0  0x9\nNOP"},
+      // so does a short jump back into an instruction
+      {bytesOf({0x06, 0x00, 0x03, 0xFF}), "SLEEP 0\nSJMP -0x1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Assembler::disassemble(decodeAll(c.code), {}, true), c.text) << c.text.toStdString();

@@ -60,6 +60,19 @@ TEST(InstrFromString, SyntaxCommentsAndCase) {
   EXPECT_EQ(valuesOf("mov8 r0, 0x10"), (Oprands{4, 16}));
 }
 
+TEST(InstrFromString, RegistersByNumber) {
+  // Every id can be written by number, which is how ids without a name read.
+  expectOutcomes({{"MOV8 REG_70 1", "MOV8 REG_70  1"},
+                  {"mov8 reg_255, 1", "MOV8 REG_255  1"},
+                  {"MOV REG_4 REG_016", "MOV R0  A"},
+                  {"MOV8 REG_256 1", "Invalid register: REG_256"},
+                  {"MOV8 REG_ 1", "Invalid register: REG_"},
+                  {"MOV8 REG_+1 1", "Invalid register: REG_+1"},
+                  {"MOV8 REG_0x10 1", "Invalid register: REG_0x10"},
+                  {"MOV8 REG70 1", "Invalid register: REG70"}});
+  EXPECT_EQ(valuesOf("MOV8 REG_70 1"), (Oprands{70, 1}));
+}
+
 TEST(InstrFromString, ErrorMessages) {
   expectOutcomes({
       {"FOO 1", "Invalid instruction: FOO"},
@@ -198,7 +211,8 @@ TEST(InstrToString, OperandForms) {
       {make(0x02, {0x12345}), true, "JMP loc_12345"},
       {make(0x44, {4, 5, 0x20}), false, "JA R0  R1  0x20"},
       {make(0x44, {4, 5, 0x20}), true, "JA R0  R1  loc_0020"},
-      {make(0x6F, {70, 16}), false, "MOV8   16"},
+      {make(0x6F, {70, 16}), false, "MOV8 REG_70  16"},
+      {make(0x6F, {255, 16}), false, "MOV8 REG_255  16"},
       {make(0x10, {0}), false, "PRESS_SK "},
       {make(0x10, {0x1FF}), false, "PRESS_SK 511"},
       {make(0x12, {0xE1}), false, "PRESS_MK hidmouse_0 224"},

@@ -119,8 +119,13 @@ TEST(ScriptBufferLayout, Errors) {
   EXPECT_TRUE(ScriptBuffer::layout(ended, {}, 16));
   EXPECT_EQ(ScriptBuffer::layout(nops, {bytesOf({1})}, 16).error(),
             QStringLiteral("Script too long: 12 > 16"));
-  EXPECT_EQ(ScriptBuffer::layout(nops, {}, 15).error(),
+  // Code without END that fills the room up to the blocks: the byte after it
+  // must still be a zero, the count of no blocks or a lowest block byte.
+  EXPECT_EQ(ScriptBuffer::layout(nops, {bytesOf({1})}, 17).error(),
             QStringLiteral("Script too long: no room for the END after the code"));
+  EXPECT_TRUE(ScriptBuffer::layout(nops, {bytesOf({0})}, 17));
+  EXPECT_TRUE(ScriptBuffer::layout(nops, {QByteArray()}, 16));
+  EXPECT_TRUE(ScriptBuffer::layout(nops, {}, 15));
   const auto fits = ScriptBuffer::layout(nops, {}, 16);
   ASSERT_TRUE(fits);
   EXPECT_EQ(fits->size(), 12);

@@ -26,15 +26,19 @@ inline zuvi::Result<QByteArray, QString> assembleToImage(const QStringList& line
   return ScriptBuffer::layout(result.instrs, blocks, slotLength);
 }
 
-// The text a slot holding `image` opens as; the kept tail bytes are junk.
-inline zuvi::Result<QString, QString> openSlot(const QByteArray& image, SlotReading reading) {
-  QByteArray slot = image + QByteArray(ScriptBuffer::kKeptBytes, char(0xEE));
+// The text a slot of these bytes (its kept tail included) opens as.
+inline zuvi::Result<QString, QString> openWholeSlot(QByteArray slot, SlotReading reading) {
   MemoryStream stream(slot);
-  auto parsed = Assembler::parseBytes(stream);
+  auto parsed = Assembler::parseSlot(stream);
   if (!parsed) return zuvi::err(parsed.error());
   QList<Instr> instrs = parsed->instrs;
   if (reading.dropFinalEnd && !instrs.isEmpty() && instrs.back().opcode() == 0) instrs.removeLast();
   QString text = Assembler::disassemble(instrs, parsed->dbs, reading.generateLabels);
   if (!instrs.isEmpty()) text += u'\n';
   return text;
+}
+
+// The text a slot holding `image` opens as; the kept tail bytes are junk.
+inline zuvi::Result<QString, QString> openSlot(const QByteArray& image, SlotReading reading) {
+  return openWholeSlot(image + QByteArray(ScriptBuffer::kKeptBytes, char(0xEE)), reading);
 }

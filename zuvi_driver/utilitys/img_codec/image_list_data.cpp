@@ -29,11 +29,14 @@ struct ImageListData::Listing {
 
 ImageListData& ImageListData::getInstance(ImageListStorageIndex index) { return *instances().at(index); }
 
-const std::map<ImageListStorageIndex, ImageListData*>& ImageListData::instances() {
-  static const std::map<ImageListStorageIndex, ImageListData*> stores = {
-      {ImageListStorageIndex::builtin, new ImageListData(ImageListStorageIndex::builtin)},
-      {ImageListStorageIndex::user, new ImageListData(ImageListStorageIndex::user)},
-  };
+const ImageListData::Instances& ImageListData::instances() {
+  // Owned here and freed when the program ends.
+  static const Instances stores = [] {
+    Instances made;
+    for (auto index : {ImageListStorageIndex::builtin, ImageListStorageIndex::user})
+      made.emplace(index, std::unique_ptr<ImageListData>(new ImageListData(index)));
+    return made;
+  }();
   return stores;
 }
 

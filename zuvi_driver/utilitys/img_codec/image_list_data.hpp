@@ -65,8 +65,9 @@ class ImageListData {
     double fraction = 0;
   };
 
+  using Instances = std::map<ImageListStorageIndex, std::unique_ptr<ImageListData>>;
   static ImageListData& getInstance(ImageListStorageIndex index);
-  static const std::map<ImageListStorageIndex, ImageListData*>& instances();
+  static const Instances& instances();
 
   // True when a listing has finished and no add or remove runs; shared by
   // both stores. The image pages enable upload and delete with it.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <queue>
+#include <tuple>
 #include <vector>
 
 #include "utilitys/scripts/script_buffer.hpp"
@@ -44,7 +45,8 @@ class AssemblyRun {
   }
 
  private:
-  using PendingJump = std::pair<qint64, int>;  // (target, line of the jump)
+  // (target, line of the jump, target written as a number)
+  using PendingJump = std::tuple<qint64, int, bool>;
 
   void addMessage(int line, const QString& message) {
     result_.messages.append({line, lines_[line], message, EditorOverlayMessageLevel::error});
@@ -119,7 +121,7 @@ class AssemblyRun {
       instr.address = i;
       checkForwardJump(counter, i);
       const std::optional<qint64> target = instr.getJumpAddr(counter);
-      if (target) addJump(*target, counter, i);
+      if (target) addJump(*target, counter, i, Instr::targetIsNumber(line.text));
       counter += instr.length();
       result_.instrs.append(std::move(instr));
     }
@@ -132,14 +134,17 @@ class AssemblyRun {
     return addressToLine_[std::size_t(address)];
   }
 
-  void addJump(qint64 target, int counter, int line) {
+  // A target written as a number is taken as written: where no line starts
+  // it gets no arrow and no message (a slot read from a device may jump
+  // anywhere, and must save back as it was).
+  void addJump(qint64 target, int counter, int line, bool numeric) {
     if (target > counter) {
-      pendingJumps_.push({target, line});
+      pendingJumps_.push({target, line, numeric});
       return;
     }
     const int lineAtTarget = target < 0 ? -1 : lineAt(int(target));
     if (lineAtTarget < 0) {
-      addMessage(line, kJumpIntoInstruction);
+      if (!numeric) addMessage(line, kJumpIntoInstruction);
       return;
     }
     result_.jumps.append({line, firstLabelLineAt_.value(int(target), lineAtTarget)});
@@ -147,13 +152,13 @@ class AssemblyRun {
 
   // Resolves the pending forward jumps whose target the counter has reached.
   void checkForwardJump(int address, int line) {
-    while (!pendingJumps_.empty() && pendingJumps_.top().first <= address) {
-      const auto [target, jumpLine] = pendingJumps_.top();
+    while (!pendingJumps_.empty() && std::get<0>(pendingJumps_.top()) <= address) {
+      const auto [target, jumpLine, numeric] = pendingJumps_.top();
       pendingJumps_.pop();
-      if (target < address)
-        addMessage(jumpLine, kJumpIntoInstruction);
-      else
+      if (target == address)
         result_.jumps.append({jumpLine, line});
+      else if (!numeric)
+        addMessage(jumpLine, kJumpIntoInstruction);
     }
   }
 
@@ -162,12 +167,12 @@ class AssemblyRun {
   void finishForwardJumps(int endAddress) {
     const int lastLine = int(lines_.size()) - 1;
     while (!pendingJumps_.empty()) {
-      const auto [target, jumpLine] = pendingJumps_.top();
+      const auto [target, jumpLine, numeric] = pendingJumps_.top();
       pendingJumps_.pop();
       if (target == endAddress) {
         if (lastLine >= 0 && result_.lineIndex2AsmAddr[lastLine] == endAddress)
           result_.jumps.append({jumpLine, lastLine});
-      } else {
+      } else if (!numeric) {
         addMessage(jumpLine, kJumpOutOfRange);
       }
     }

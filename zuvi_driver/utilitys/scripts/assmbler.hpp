@@ -41,6 +41,13 @@ class Assembler {
   // the stream's buffer. An opcode without an instruction in the code is an
   // error ("Invalid opcode: " + opcode).
   static zuvi::Result<ParsedScript, QString> parseBytes(MemoryStream& stream);
+  // What a device slot opens with: parseBytes for the slots that script text
+  // can hold, so that every slot opened saves back as the bytes it held (the
+  // zero bytes between code and blocks aside). Refuses, besides an invalid
+  // opcode, a slot larger than any device's script slot or too small for
+  // the count byte, a block count that names more blocks than the slot
+  // holds, and code that runs into the blocks.
+  static zuvi::Result<ParsedScript, QString> parseSlot(MemoryStream& stream);
 
   // Script text, lines joined with "\n": one ".db_NNNN:" line per block, then
   // the instructions; with generateLabels every jump target that starts an

@@ -1,5 +1,6 @@
 // Assembler::disassemble: instructions and data blocks to script text.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -34,6 +35,9 @@ QString labelLine(qint64 address) {
 
 // Instruction lines with a label line before each instruction that a jump
 // targets, and after the last one when a jump targets the end of the code.
+// A jump whose target starts no instruction (one into an instruction, or
+// beyond the end of the code) keeps its number: a label there could not be
+// defined.
 QStringList labelledInstructionLines(const QList<Instr>& instrs) {
   QHash<qint64, qsizetype> indexAt;  // address -> first instruction there
   indexAt.reserve(instrs.size());
@@ -49,6 +53,7 @@ QStringList labelledInstructionLines(const QList<Instr>& instrs) {
   // Label lines by the instruction they stand before (instrs.size(): after
   // the last one).
   std::vector<std::optional<qint64>> labelBefore(std::size_t(instrs.size()) + 1);
+  QSet<qint64> labelled;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const qint64 target = targets[i];
     const qsizetype index = indexAt.value(target, -1);
@@ -58,13 +63,18 @@ QStringList labelledInstructionLines(const QList<Instr>& instrs) {
       labelBefore[std::size_t(index)] = target;
     else if (target == codeEnd && !instrs.isEmpty())
       labelBefore.back() = target;
+    else
+      continue;
+    labelled.insert(target);
   }
 
   QStringList lines;
   lines.reserve(instrs.size() + qsizetype(targets.size()));
   for (qsizetype i = 0; i <= instrs.size(); ++i) {
     if (const auto& label = labelBefore[std::size_t(i)]) lines.append(labelLine(*label));
-    if (i < instrs.size()) lines.append(instrs[i].toString(true));
+    if (i == instrs.size()) break;
+    const auto target = instrs[i].getJumpAddr(instrs[i].address);
+    lines.append(instrs[i].toString(target && labelled.contains(*target)));
   }
   return lines;
 }

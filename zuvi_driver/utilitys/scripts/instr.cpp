@@ -111,8 +111,7 @@ void Instr::_oprandToString(QString& out, int index) const {
   // Registers and names all stand for single bytes.
   const bool isByte = value >= 0 && value <= 255;
   if (index < oprandTypes().size() && oprandTypes()[index] == OprandType::reg) {
-    if (const RegisterInfo* reg = isByte ? Registers::getRegisterInfoById(int(value)) : nullptr)
-      out += reg->name;
+    if (isByte) Registers::appendName(out, int(value));
     return;
   }
   if (isJump()) return appendHexOprand(out, value);

@@ -57,6 +57,8 @@ class Instr {
   // what a lenient fromString would give without converting operands.
   // Null for a line without an instruction.
   static zuvi::Result<const InstrInfo*, QString> infoOf(QStringView line);
+  // Whether a jump line gives its target as a number rather than a label.
+  static bool targetIsNumber(QStringView line);
   // Decodes the instruction at the stream's position and moves past it.
   // Nothing at the end of the stream, or when its operands do not fit (then
   // the position is restored; strict turns that into "Invalid oprands").

@@ -134,9 +134,9 @@ class LineParser {
 
   zuvi::Result<qint64, QString> convert(const Word& word, OprandType type, int index) const {
     if (type == OprandType::reg) {
-      const RegisterInfo* reg = Registers::getRegisterInfo(word.text);
-      if (!reg) return zuvi::err(QStringLiteral("Invalid register: ") + word.text.toString());
-      return qint64(reg->id);
+      const std::optional<int> id = Registers::idOf(word.text);
+      if (!id) return zuvi::err(QStringLiteral("Invalid register: ") + word.text.toString());
+      return qint64(*id);
     }
     std::optional<qint64> value = word.named ? word.named : parseOprandNumber(word.text);
     if (!value && labels_) {
@@ -179,6 +179,16 @@ zuvi::Result<const InstrInfo*, QString> Instr::infoOf(QStringView line) {
   const InstrInfo* info = Instructions::getInstrInfo(words.front().text);
   if (!info) return zuvi::err(invalidInstruction(words.front().text));
   return info;
+}
+
+bool Instr::targetIsNumber(QStringView line) {
+  const Words words = splitWords(line);
+  if (words.isEmpty()) return false;
+  const InstrInfo* info = Instructions::getInstrInfo(words.front().text);
+  if (!info) return false;
+  // Jumps take no names, so their operand words stand in operand order.
+  const auto index = BoundaryInstrs::addrOprandIndex(info->opcode);
+  return index && *index + 1 < words.size() && parseOprandNumber(words[*index + 1].text);
 }
 
 Instr::ParseResult Instr::fromString(QStringView line, bool allowInvalidOprands,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "utilitys/scripts/ascii_key.hpp"
+#include "utilitys/scripts/number_text.hpp"
 #include "utilitys/scripts/script_trace.hpp"
 
 namespace {
@@ -37,6 +38,8 @@ constexpr RegisterRun kRunsBeforeGlobals[] = {
     {"*R", 0, 7, "_32B", 56},
 };
 constexpr int kGlobalSizeId = 127;
+constexpr QLatin1StringView kNumberedPrefix("REG_");
+constexpr int kLastId = 255;
 constexpr RegisterRun kGlobals{"GL_", 0, 31, "", 128};
 
 void appendRun(QList<RegisterInfo>& regs, const RegisterRun& run) {
@@ -83,4 +86,27 @@ const RegisterInfo* Registers::getRegisterInfo(QStringView name) {
 const RegisterInfo* Registers::getRegisterInfoById(int id) {
   if (id < 0 || id > 255) return nullptr;
   return tables().byId[std::size_t(id)];
+}
+
+std::optional<int> Registers::idOf(QStringView word) {
+  if (const RegisterInfo* reg = getRegisterInfo(word)) return reg->id;
+  if (!word.startsWith(kNumberedPrefix, Qt::CaseInsensitive)) return std::nullopt;
+  const QStringView digits = word.sliced(kNumberedPrefix.size());
+  if (digits.isEmpty() || digits.size() > 3) return std::nullopt;
+  int id = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    id = id * 10 + (c.unicode() - u'0');
+  }
+  if (id > kLastId) return std::nullopt;
+  return id;
+}
+
+void Registers::appendName(QString& out, int id) {
+  if (const RegisterInfo* reg = getRegisterInfoById(id)) {
+    out += reg->name;
+    return;
+  }
+  out += kNumberedPrefix;
+  appendNumber(out, id);
 }

@@ -35,9 +35,12 @@ zuvi::Result<QByteArray, QString> ScriptBuffer::layout(const QList<Instr>& instr
   if (total + kTailBytes > bufferLength) {
     return zuvi::err(QStringLiteral("Script too long: %1 > %2").arg(total).arg(bufferLength));
   }
-  // Without a zero byte after it the code would run on into the blocks.
+  // Without a zero byte after it the code would run on into the blocks. With
+  // no room between them, the lowest block byte (or a count of no blocks)
+  // must be that zero.
   const bool endsWithEnd = !instrs.isEmpty() && instrs.back().opcode() == kEndOpcode;
-  if (!endsWithEnd && total + kTailBytes == bufferLength) {
+  const char byteAfterCode = blockBytes.isEmpty() ? char(blocks.size()) : blockBytes.front();
+  if (!endsWithEnd && total + kTailBytes == bufferLength && byteAfterCode != kEndOpcode) {
     return zuvi::err(QStringLiteral("Script too long: no room for the END after the code"));
   }
   QByteArray image = code;

@@ -20,6 +20,8 @@ class ScriptBuffer {
   static constexpr int kKeptBytes = 4;
   static constexpr int kMaxBlockSize = 255;
   static constexpr int kMaxBlockCount = 255;
+  // The largest script slot a device has.
+  static constexpr int kMaxSlotLength = 4096;
 
   // Address of a block's first byte, given the bytes that the blocks before
   // it take with their length bytes.

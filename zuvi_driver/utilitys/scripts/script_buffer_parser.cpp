@@ -19,6 +19,7 @@ bool anyNonZero(const QByteArray& buffer, qsizetype from, qsizetype to) {
 struct Blocks {
   QList<QByteArray> dbs;
   qsizetype areaStart;  // lowest byte that belongs to the blocks and tail
+  int count = 0;        // the blocks the count byte names
 };
 
 // Walks the blocks down from the count byte. An empty block is listed too:
@@ -30,9 +31,9 @@ Blocks readBlocks(MemoryStream& stream) {
   Blocks blocks{{}, std::max<qsizetype>(length - ScriptBuffer::kTailBytes, 0)};
   if (length < ScriptBuffer::kTailBytes + 1) return blocks;
   stream.setPosition(length - ScriptBuffer::kTailBytes);
-  const int count = stream.u8();
+  blocks.count = stream.u8();
   qsizetype position = length - ScriptBuffer::kTailBytes - 1;
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < blocks.count; ++k) {
     if (position < 1 || position >= length) break;
     const int size = quint8(buffer[position]);
     if (position - size < 0) break;
@@ -82,9 +83,13 @@ void decodeAfterFirstEnd(MemoryStream& stream, QList<Instr>& instrs, qsizetype c
   if (lastTarget >= 0) stream.setPosition(lastTarget + 1);
 }
 
-}  // namespace
+struct Parsed {
+  ParsedScript script;
+  qsizetype areaStart;  // of the blocks and tail
+  int blockCount;       // as the count byte gives it
+};
 
-zuvi::Result<ParsedScript, QString> Assembler::parseBytes(MemoryStream& stream) {
+zuvi::Result<Parsed, QString> parse(MemoryStream& stream) {
   Blocks blocks = readBlocks(stream);
   stream.setPosition(0);
   QList<Instr> instrs;
@@ -98,5 +103,47 @@ zuvi::Result<ParsedScript, QString> Assembler::parseBytes(MemoryStream& stream) 
       break;
     }
   }
-  return ParsedScript{std::move(instrs), std::move(blocks.dbs)};
+  return Parsed{ParsedScript{std::move(instrs), std::move(blocks.dbs)}, blocks.areaStart,
+                blocks.count};
+}
+
+// Where the code stops being script: after its last instruction, or at the
+// final END, whose zero byte may be the lowest byte of the blocks.
+qsizetype codeEnd(const QList<Instr>& instrs) {
+  if (instrs.isEmpty()) return 0;
+  const Instr& last = instrs.back();
+  return isEnd(last) ? last.address : last.address + last.length();
+}
+
+}  // namespace
+
+zuvi::Result<ParsedScript, QString> Assembler::parseBytes(MemoryStream& stream) {
+  auto parsed = parse(stream);
+  if (!parsed) return zuvi::err(parsed.error());
+  return std::move(parsed->script);
+}
+
+zuvi::Result<ParsedScript, QString> Assembler::parseSlot(MemoryStream& stream) {
+  const qsizetype length = stream.buffer().size();
+  if (length > ScriptBuffer::kMaxSlotLength) {
+    return zuvi::err(QStringLiteral("Script slot too large: %1 bytes, at most %2")
+                         .arg(length)
+                         .arg(ScriptBuffer::kMaxSlotLength));
+  }
+  if (length < ScriptBuffer::kTailBytes) {
+    return zuvi::err(QStringLiteral("Script slot too small: %1 bytes, at least %2")
+                         .arg(length)
+                         .arg(ScriptBuffer::kTailBytes));
+  }
+  auto parsed = parse(stream);
+  if (!parsed) return zuvi::err(parsed.error());
+  if (parsed->script.dbs.size() < parsed->blockCount) {
+    return zuvi::err(QStringLiteral("Data block count %1, but the slot holds %2 blocks")
+                         .arg(parsed->blockCount)
+                         .arg(parsed->script.dbs.size()));
+  }
+  if (codeEnd(parsed->script.instrs) > parsed->areaStart) {
+    return zuvi::err(QStringLiteral("Code runs into the data blocks at %1").arg(parsed->areaStart));
+  }
+  return std::move(parsed->script);
 }

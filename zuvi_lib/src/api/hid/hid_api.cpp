@@ -1,4 +1,5 @@
 // Public operations of the HID transport that work on the whole registry.
+#include <algorithm>
 #include <cstdio>
 
 #include "api/hid/hid_registry.hpp"
@@ -71,23 +72,40 @@ runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list() {
 runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener) {
   return runtime::spawn([listener]() -> HidResult<void> {
     debug_log("sub_connection_changed called in hid_api");
-    for (u128 uuid : registered_uuids()) listener.invoke_blocking(uuid, true);
-    std::unique_lock lock(registry().connection_listeners_mutex);
-    registry().connection_listeners.push_back(listener);
+    std::shared_ptr<platform_hid::ConnectionSubscriber> subscriber;
+    {
+      // Taking the devices and joining the listeners as one step: a device
+      // that comes or goes meanwhile is told exactly once, after the replay.
+      std::lock_guard events(registry().connection_events_mutex);
+      subscriber = std::make_shared<platform_hid::ConnectionSubscriber>(listener, registered_uuids());
+      registry().connection_listeners.push_back(subscriber);
+    }
+    subscriber->finish_replay();
     return {};
   });
 }
 
 runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U128Bool listener) {
   return runtime::spawn([listener]() -> HidResult<void> {
-    for (u128 uuid : registered_uuids()) listener.invoke_blocking(uuid, false);
-    std::unique_lock lock(registry().connection_listeners_mutex);
-    auto& list = registry().connection_listeners;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (*it == listener) {
+    std::shared_ptr<platform_hid::ConnectionSubscriber> leaving;
+    std::vector<u128> present;
+    {
+      std::lock_guard events(registry().connection_events_mutex);
+      present = registered_uuids();
+      auto& list = registry().connection_listeners;
+      auto it = std::find_if(list.begin(), list.end(),
+                             [&](const auto& entry) { return entry->listener() == listener; });
+      if (it != list.end()) {
+        leaving = *it;
         list.erase(it);
-        break;
+        // Behind whatever it has still to hear, so each goodbye follows its hello.
+        for (u128 uuid : present) leaving->enqueue(uuid, false);
       }
+    }
+    if (leaving) {
+      leaving->deliver_all();
+    } else {
+      for (u128 uuid : present) listener.invoke_blocking(uuid, false);
     }
     return {};
   });

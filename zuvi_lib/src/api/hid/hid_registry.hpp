@@ -3,8 +3,9 @@
 // (platform_hid.cpp) and the device handle (hid_device.cpp).
 //
 // Lock order for locks held together: hidapi_mutex -> serial_mutex (read,
-// released at once) -> device_list_mutex -> one package -> one write handle.
-// The filter list and the listener tables are only held alone.
+// released at once) -> connection_events_mutex -> device_list_mutex -> one
+// package -> one write handle. The filter list and the report listener table
+// are only held alone.
 #include <atomic>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/hid/connection_subscriber.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
 
@@ -60,8 +62,11 @@ struct Registry {
   std::shared_mutex device_list_mutex;
   std::map<u128, std::shared_ptr<PackageSlot>> device_list;
 
-  std::shared_mutex connection_listeners_mutex;
-  std::vector<utility::SafeCallback2U128Bool> connection_listeners;
+  // Held while a device enters or leaves the table and its change is queued
+  // for the listeners, and while a listener subscribes: so a listener hears
+  // of every device exactly once, either in its replay or as a change.
+  std::mutex connection_events_mutex;
+  std::vector<std::shared_ptr<ConnectionSubscriber>> connection_listeners;
 
   std::shared_mutex report_listeners_mutex;
   std::map<u128, std::vector<utility::SafeCallback2U128VecU8>> report_listeners;
@@ -73,7 +78,13 @@ Registry& registry();
 Result<void, HidError> init();
 Result<void, HidError> update_device_list(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& filters);
 Result<bool, HidError> remove_device(u128 uuid);
-void notify_connection_changed(u128 uuid, bool connected);
+
+// Queues (uuid, connected) for every listener; connection_events_mutex held.
+// What to deliver once it is released: each listener with its ticket.
+using QueuedChanges = std::vector<std::pair<std::shared_ptr<ConnectionSubscriber>, std::uint64_t>>;
+QueuedChanges queue_connection_changed(u128 uuid, bool connected);
+// Returns when every listener has heard its change.
+void deliver_connection_changes(const QueuedChanges& changes);
 
 // Looks a registered device up; the slot stays shared while the caller uses it.
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found);

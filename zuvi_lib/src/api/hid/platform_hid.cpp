@@ -282,15 +282,20 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     if (!*added) continue;
     debug_log("New device added");
     u128 uuid = slot->package.uuid;
+    QueuedChanges to_tell;
     {
-      std::unique_lock lock(r.device_list_mutex);
-      r.device_list.emplace(uuid, slot);
+      std::lock_guard events(r.connection_events_mutex);
+      {
+        std::unique_lock lock(r.device_list_mutex);
+        r.device_list.emplace(uuid, slot);
+      }
+      to_tell = queue_connection_changed(uuid, true);
     }
     {
       std::unique_lock lock(r.serial_mutex);
       r.serial_number_to_uuid[identity] = uuid;
     }
-    notify_connection_changed(uuid, true);
+    deliver_connection_changes(to_tell);
   }
   return {};
 }
@@ -300,7 +305,9 @@ Result<bool, HidError> remove_device(u128 uuid) {
   const std::string self = thread_name();
   debug_log(self + " Removing device " + hex_upper(uuid));
   std::shared_ptr<PackageSlot> slot;
+  QueuedChanges to_tell;
   {
+    std::lock_guard events(r.connection_events_mutex);
     std::unique_lock lock(r.device_list_mutex);
     debug_log(self + " Get device binding " + render_device_list(r.device_list));
     auto it = r.device_list.find(uuid);
@@ -311,6 +318,7 @@ Result<bool, HidError> remove_device(u128 uuid) {
     slot = it->second;
     r.device_list.erase(it);
     debug_log(self + " Removing device from list done");
+    to_tell = queue_connection_changed(uuid, false);
   }
   std::lock_guard package_lock(slot->mutex);
   slot->package.abort->store(true);
@@ -321,17 +329,19 @@ Result<bool, HidError> remove_device(u128 uuid) {
     if (it != r.serial_number_to_uuid.end() && it->second == uuid) r.serial_number_to_uuid.erase(it);
   }
   debug_log("Device removed");
-  notify_connection_changed(uuid, false);
+  deliver_connection_changes(to_tell);
   return true;
 }
 
-void notify_connection_changed(u128 uuid, bool connected) {
-  std::vector<utility::SafeCallback2U128Bool> listeners;
-  {
-    std::shared_lock lock(registry().connection_listeners_mutex);
-    listeners = registry().connection_listeners;
-  }
-  for (const auto& listener : listeners) listener.invoke_blocking(uuid, connected);
+QueuedChanges queue_connection_changed(u128 uuid, bool connected) {
+  QueuedChanges changes;
+  for (const auto& subscriber : registry().connection_listeners)
+    changes.emplace_back(subscriber, subscriber->enqueue(uuid, connected));
+  return changes;
+}
+
+void deliver_connection_changes(const QueuedChanges& changes) {
+  for (const auto& [subscriber, ticket] : changes) subscriber->deliver(ticket);
 }
 
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found) {

@@ -57,7 +57,14 @@ runtime::Task<void> init_app();
 runtime::Task<bool> is_supported();
 runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters);
 runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list();
+// A new listener first hears (uuid, true) for every registered device, then
+// every later change, in order: each arrival and each loss exactly once,
+// whatever happens while it subscribes. The replay is over when the task
+// completes.
 runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener);
+// The leaving listener hears (uuid, false) for every device still registered,
+// after whatever it had still to hear. The task completes once it has heard
+// all of it, so it must not be waited for inside that listener's own call.
 runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U128Bool listener);
 
 // On a reader thread, runs `job` once that thread has handled every report
