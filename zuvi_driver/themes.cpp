@@ -1,5 +1,6 @@
 #include "themes.hpp"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QToolTip>
 #include <QWidget>
@@ -78,6 +79,9 @@ QColor Themes::colorFromStored(qint64 argb) { return QColor::fromRgba(QRgb(quint
 
 void Themes::apply(QWidget* window, const Theme& theme) {
   activeTheme() = theme;
+  // Without this, a style sheet gives every widget under it the application's
+  // (the platform's) palette instead of the window's.
+  QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
   // A new style sheet puts back the palette the window had when the old one
   // came: the palette follows it.
   window->setStyleSheet(theme.styleSheet);
