@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
@@ -30,7 +31,17 @@ using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
 
-class Elements : public page_test::PageTest {};
+class Elements : public page_test::PageTest {
+ protected:
+  // A page holding `element` at its natural height.
+  static QWidget* alone(QWidget* element) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(element);
+    column->addStretch();
+    return page;
+  }
+};
 
 TEST(DropdownLabels, EqualLabelsGetOneSpaceAndTheCallersListStaysAsItWas) {
   struct Case {
@@ -60,10 +71,12 @@ TEST_F(Elements, SingleChoiceCallsBackForTheUsersChoiceOnlyAndDescribesItself) {
   auto* dropdown = new DropDownSingleSelection(
       QStringLiteral("Speed"), 2, [&](int value) { chosen.push_back(value); },
       {{1, QStringLiteral("Slow")}, {2, QStringLiteral("Fast")}, {7, QStringLiteral("Off")}});
-  show(dropdown);
+  show(alone(dropdown));
   EXPECT_EQ(dropdown->value(), 2);
   EXPECT_EQ(dropdown->description(), QStringLiteral("Speed: Fast"));
   EXPECT_EQ(dropdown->comboBox()->maxVisibleItems() * 48, 480);  // at most 500 tall
+  window()->resize(420, 120);
+  shoot(window(), QStringLiteral("dropdown_single"));
 
   dropdown->setValue(99);  // not listed: nothing shown, nothing reported
   EXPECT_EQ(dropdown->value(), std::nullopt);
@@ -82,10 +95,12 @@ TEST_F(Elements, MultiChoiceReportsTheStartingTicksInOptionOrderThenTheUsersInTh
   const std::vector<DropdownOption> options = {{1, "One"}, {2, "Two"}, {3, "Three"}, {4, "Four"}, {5, "Five"}};
   auto* dropdown = new DropdownMultiSelection(QStringLiteral("Keys"), options, {4, 2, 9},
                                               [&](const std::vector<int>& values) { reports.push_back(values); });
-  show(dropdown);
+  show(alone(dropdown));
   EXPECT_EQ(dropdown->selectedValues(), (std::vector<int>{2, 4}));
   EXPECT_EQ(dropdown->summary(), QStringLiteral("Two, Four"));
   EXPECT_EQ(dropdown->description(), QStringLiteral("Keys: (2, Two)+(4, Four)"));
+  window()->resize(420, 120);
+  shoot(window(), QStringLiteral("dropdown_multiple"));
 
   // The list opens under the field; clicking rows ticks and unticks them.
   dropdown->openList();
@@ -335,8 +350,9 @@ TEST_F(Elements, PanelPlacesChildrenAndItsHeaderCarriesTheTooltipAsPlainText) {
   auto* info = find<QLabel>(header, "headerInfo");
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+  EXPECT_EQ(label->size(), label->sizeHint());
+  shoot(panel, QStringLiteral("widget_container"));
   EXPECT_EQ(find<QLabel>(WidgetContainer::buildHeader(panel, {}, QStringLiteral("No tip")), "headerInfo"), nullptr);
-  grab(panel, QStringLiteral("widget_container"));
 }
 
 TEST(BatteryView, ThresholdsAndSpecialLevels) {

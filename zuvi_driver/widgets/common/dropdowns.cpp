@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QFrame>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/outlined_field.hpp"
 
@@ -26,6 +28,28 @@ QVBoxLayout* bareLayout(QWidget* owner) {
   return layout;
 }
 
+// The closed drop-down inside its field's outline: the chosen label and an
+// arrow, nothing else.
+class FieldComboBox : public QComboBox {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const auto& c = Themes::active().colors;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = isEnabled() ? c.onSurface : withOpacity(c.onSurface, 0.38);
+    const QRect text = rect().adjusted(ui::kSpaceM - 4, 0, -kArrowRoom, 0);
+    p.setPen(ink);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
+    const QPointF tip(width() - kArrowRoom / 2.0, height() / 2.0 + 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isEnabled() ? c.onSurfaceVariant : ink);
+    p.drawPolygon(QPolygonF{tip, tip + QPointF(-5, -5), tip + QPointF(5, -5)});
+  }
+
+  static constexpr int kArrowRoom = 32;
+};
+
 }  // namespace
 
 std::vector<QString> dropdownDisplayLabels(const std::vector<DropdownOption>& options) {
@@ -43,7 +67,7 @@ std::vector<QString> dropdownDisplayLabels(const std::vector<DropdownOption>& op
 DropDownSingleSelection::DropDownSingleSelection(const QString& label, std::optional<int> value,
                                                  OnSelected onSelected, std::vector<DropdownOption> options,
                                                  QWidget* parent)
-    : QWidget(parent), combo_(new QComboBox), onSelected_(std::move(onSelected)) {
+    : QWidget(parent), combo_(new FieldComboBox), onSelected_(std::move(onSelected)) {
   combo_->setMaxVisibleItems(kListMaxHeight / ui::kMenuEntryHeight);
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo_->setMinimumContentsLength(6);
@@ -98,7 +122,7 @@ QString DropDownSingleSelection::description() const {
 
 // The closed field: a combo box that shows the summary as its one item and
 // opens the tick list instead of its own.
-class DropdownMultiSelection::Field final : public QComboBox {
+class DropdownMultiSelection::Field final : public FieldComboBox {
  public:
   explicit Field(DropdownMultiSelection* owner) : owner_(owner) {}
   void showPopup() override { owner_->openList(); }

@@ -30,7 +30,6 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
   }
   QPalette palette = control_->palette();
   palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Button, Qt::transparent);
   control_->setPalette(palette);
   control_->setAttribute(Qt::WA_Hover);
   control_->installEventFilter(this);

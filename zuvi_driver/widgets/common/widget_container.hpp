@@ -3,6 +3,7 @@
 // its layout allows) filled with the scheme's surface-container colour, whose
 // children stand at absolute positions. It lays out nothing itself.
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -25,5 +26,9 @@ class WidgetContainer : public QWidget {
                               const std::optional<QString>& tooltip = std::nullopt);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<QPointer<QWidget>> autoSized_;
 };
