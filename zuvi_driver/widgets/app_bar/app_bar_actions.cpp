@@ -1,0 +1,118 @@
+#include "widgets/app_bar/app_bar_actions.hpp"
+
+#include <QLocale>
+#include <QMenu>
+#include <QToolButton>
+#include <array>
+
+#include "app_settings.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/app_bar/app_bar.hpp"
+#include "widgets/common/icon_button.hpp"
+#include "widgets/common/navigation.hpp"
+#include "widgets/settings/app_settings_page.hpp"
+#include "zuvi_driver_app.hpp"
+
+namespace app_bar_actions {
+namespace {
+
+struct Language {
+  const char* name;  // in the language itself
+  const char* code;
+};
+constexpr std::array<Language, 5> kLanguages = {{
+    {"English", "en"},
+    {"Español", "es"},
+    {"Русский", "ru"},
+    {"Tiếng Việt", "vi"},
+    {"中文", "zh"},
+}};
+
+constexpr QPoint kLanguageMenuAt(100, 40);
+
+AppIcon themeIcon() {
+  switch (AppSettings::darkMode) {
+    case 1: return AppIcon::lightMode;
+    case 2: return AppIcon::darkMode;
+    default: return AppIcon::autoBrightness;
+  }
+}
+
+IconButton* iconButton(const char* name, AppIcon icon, QWidget* parent) {
+  auto* button = new IconButton(icon, ui::kAppBarIcon, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+// The theme button's icon follows the theme holder.
+class ThemeButton final : public IconButton {
+ public:
+  explicit ThemeButton(QWidget* parent) : IconButton(themeIcon(), ui::kAppBarIcon, parent) {
+    setObjectName(QStringLiteral("themeButton"));
+    listener_ = ZuviDriverApp::theme().listen([this](const auto&) { refresh(); });
+    connect(this, &QToolButton::clicked, this, &nextThemeMode);
+  }
+  ~ThemeButton() override { listener_->cancel(); }
+
+ private:
+  void refresh() {
+    setAppIcon(themeIcon());
+    setProperty("themeMode", AppSettings::darkMode);
+  }
+  StateData<Theme>::Listener listener_;
+};
+
+}  // namespace
+
+void addTo(AppBar* bar, QWidget* screen, std::function<void()> afterSettings) {
+  bar->addAction(new ThemeButton(bar));
+  auto* language = iconButton("languageButton", AppIcon::language, bar);
+  QObject::connect(language, &QToolButton::clicked, screen, [screen] { showLanguageMenu(screen); });
+  bar->addAction(language);
+  auto* settings = iconButton("settingsButton", AppIcon::settings, bar);
+  QObject::connect(settings, &QToolButton::clicked, screen,
+                   [afterSettings = std::move(afterSettings)] { openSettings(afterSettings); });
+  bar->addAction(settings);
+}
+
+void nextThemeMode() { ZuviDriverApp::setThemeMode((AppSettings::darkMode + 1) % 3); }
+
+QMenu* showLanguageMenu(QWidget* screen) {
+  auto* menu = new QMenu(screen);
+  menu->setObjectName(QStringLiteral("languageMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Entries 48 high, in the scheme's colours (a menu is a window of its own).
+  const auto& colors = Themes::active().colors;
+  menu->setStyleSheet(QStringLiteral("QMenu { background-color: %1; color: %2; padding: 8px 0; }"
+                                     " QMenu::item { padding: 14px 32px 14px 24px; }"
+                                     " QMenu::item:selected { background-color: %3; }")
+                          .arg(colors.surfaceContainer.name(), colors.onSurface.name(),
+                               withOpacity(colors.onSurface, 0.08).name(QColor::HexArgb)));
+  for (const Language& language : kLanguages) {
+    QAction* entry = menu->addAction(QString::fromUtf8(language.name));
+    entry->setObjectName(QString::fromLatin1(language.code));
+    const QLocale locale(QString::fromLatin1(language.code));
+    QObject::connect(entry, &QAction::triggered, screen, [locale] { ZuviDriverApp::setLocate(locale); });
+  }
+  menu->popup(screen->mapToGlobal(kLanguageMenuAt));
+  return menu;
+}
+
+void openSettings(std::function<void()> onReturn) { pushPage(new AppSettingsPage, std::move(onReturn)); }
+
+void nextDisplayMode() {
+  switch (AppSettings::l10nMode) {
+    case L10nMode::original: AppSettings::l10nMode = L10nMode::keyStr; break;
+    case L10nMode::keyStr: AppSettings::l10nMode = L10nMode::custom; break;
+    case L10nMode::custom: AppSettings::l10nMode = L10nMode::original; break;
+  }
+  ZuviDriverApp::locale.notify();
+}
+
+void loadCustomTranslations(QWidget* screen) {
+  AppL10n::loadCustomTranslations([] { ZuviDriverApp::locale.notify(); }, screen);
+}
+
+}  // namespace app_bar_actions

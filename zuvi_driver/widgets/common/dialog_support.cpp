@@ -1,0 +1,21 @@
+#include "widgets/common/dialog_support.hpp"
+
+#include <QDialog>
+
+#include "themes.hpp"
+
+void prepareDialog(QDialog* dialog, QWidget* parent) {
+  dialog->setParent(parent ? parent->window() : nullptr, dialog->windowFlags() | Qt::Dialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  // A dialog is a window of its own: it takes the theme here, on the raised
+  // surface of dialogs.
+  QPalette palette = Themes::active().palette;
+  palette.setColor(QPalette::Window, Themes::active().colors.surfaceContainerHigh);
+  dialog->setPalette(palette);
+  dialog->setFont(Themes::active().font);
+}
+
+ThemedButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent) {
+  return new ThemedButton(text, variant, false, parent);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What every dialog and button of the program shares.
+#include <QString>
+
+#include "widgets/common/themed_button.hpp"
+
+class QDialog;
+class QWidget;
+
+// A dialog over `parent`'s window: modal to that window, in the active
+// theme on a raised surface, deleted once closed. Show it with open(): the
+// answer arrives through its signals, the UI thread never waits.
+void prepareDialog(QDialog* dialog, QWidget* parent);
+
+ThemedButton* makeButton(const QString& text, ButtonVariant variant = ButtonVariant::raised, QWidget* parent = nullptr);
