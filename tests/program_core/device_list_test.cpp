@@ -227,9 +227,11 @@ TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
   EXPECT_EQ(got.modelCode, 3);
   EXPECT_FALSE(got.remoteLoaded);
   EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 3);
-  DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
+  auto again = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
   settle();
   EXPECT_EQ(service->remoteLookups, 2);
+  service->pendingRemote.back().set(zuvi::err(QString("server unreachable")));  // the flow ends
+  await(again);
 }
 
 TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {
