@@ -22,16 +22,6 @@ std::map<DeviceList::InfoKey, std::vector<Promise<DeviceConnectionInfo>>> Device
 
 namespace {
 
-std::string errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 std::shared_ptr<ConnectionInfoService>& installedService() {
   static std::shared_ptr<ConnectionInfoService> service = std::make_shared<HidConnectionInfoService>();
   return service;
@@ -76,7 +66,7 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
     try {
       (*listener)(device, connected);
     } catch (...) {
-      printLine("Error in device connection listener: " + errorText(std::current_exception()));
+      printLine("Error in device connection listener: " + zuvi::runtime::exception_text(std::current_exception()));
     }
   }
 }
@@ -109,7 +99,7 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
     devices.set(deviceList_);
     return true;
   } catch (...) {
-    printLine("Error in onDeviceConnectonChanged: " + errorText(std::current_exception()));
+    printLine("Error in onDeviceConnectonChanged: " + zuvi::runtime::exception_text(std::current_exception()));
     return false;
   }
 }

@@ -33,13 +33,7 @@ void Strand::run() {
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    try {
-      job();
-    } catch (const std::exception& e) {
-      log_failed_job(e.what());
-    } catch (...) {
-      log_failed_job("unknown error");
-    }
+    run_logged(job);
     lock.lock();
   }
   running_ = false;

@@ -64,13 +64,7 @@ class WorkerPool {
       auto job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      try {
-        job();
-      } catch (const std::exception& e) {
-        log_failed_job(e.what());
-      } catch (...) {
-        log_failed_job("unknown error");
-      }
+      run_logged(job);
       job = nullptr;  // what the job held goes before the worker counts as free
       ++finishing_;
       lock.lock();
@@ -101,5 +95,13 @@ WorkerPool& pool() {
 }  // namespace
 
 void post(std::function<void()> job) { pool().post(std::move(job)); }
+
+void run_logged(const std::function<void()>& job) noexcept {
+  try {
+    job();
+  } catch (...) {
+    log_failed_job(exception_text(std::current_exception()).c_str());
+  }
+}
 
 }  // namespace zuvi::runtime

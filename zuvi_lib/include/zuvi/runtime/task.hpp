@@ -58,6 +58,9 @@ struct TaskState {
   std::vector<std::function<void(const Stored<T>&)>> continuations;
 };
 
+}  // namespace detail
+
+// What an exception says: its what() text, or "unknown error".
 inline std::string exception_text(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -67,7 +70,6 @@ inline std::string exception_text(std::exception_ptr error) {
     return "unknown error";
   }
 }
-}  // namespace detail
 
 template <typename T>
 class Promise;

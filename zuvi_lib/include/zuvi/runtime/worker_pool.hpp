@@ -16,6 +16,9 @@ namespace zuvi::runtime {
 // Runs `job` on a pool worker.
 void post(std::function<void()> job);
 
+// Runs `job` here; what it throws is logged, not passed on.
+void run_logged(const std::function<void()>& job) noexcept;
+
 // Runs `fn` on a pool worker and gives its result as a Task. A job that
 // throws completes the task with its failure result and a log line.
 template <typename F, typename R = std::invoke_result_t<F>>
@@ -31,7 +34,7 @@ Task<R> spawn(F&& fn) {
         promise.set(fn());
       }
     } catch (...) {
-      promise.fail(detail::exception_text(std::current_exception()));
+      promise.fail(exception_text(std::current_exception()));
     }
   });
   return task;
