@@ -49,7 +49,7 @@ std::array<double, 4> cornerRadii(const KeyLayout& key, double scale);
 bool isCircular(const KeyLayout& key);
 
 // Keys in drawing order, later ones above earlier ones: higher outline class
-// first, then by lower edge (centre y + height). Stable.
+// first, then by centre y plus height, smaller first. Stable.
 std::vector<std::size_t> drawingOrder(const KeyHolders& keys);
 
 // One layout of a keyboard in an area of a widget.
