@@ -38,14 +38,17 @@ TEST(KeyRect, WithoutAreaIsTheUnitBoxAroundTheOrigin) {
   expectRect(keyRect(holdKeys({key(0, 0, 5, 10, 0), key(1, 20, 5, 10, 0)})), QRectF(-0.5, -0.5, 1, 1));
 }
 
-TEST(KeyScale, CompactBoardsTakeNineTwentyFirstsOfTheFit) {
+TEST(KeyScale, CompactBoardsTakeNineTwentyFirstsOfTheWidthTheyWouldFill) {
   struct Case {
     QSizeF keys, available;
     double scale;
   };
   const double inf = kUnbounded;
   const Case cases[] = {
-      {{60, 60}, {600, 300}, 5 * 9.0 / 21},    // 3 × 3 keypad: W / H = 1
+      {{60, 60}, {600, inf}, 10 * 9.0 / 21},   // 3 × 3 keypad: W / H = 1
+      {{60, 60}, {600, 300}, 10 * 9.0 / 21},
+      {{60, 60}, {600, 100}, 100.0 / 60},      // the height binds harder: filled
+      {{60, 60}, {inf, inf}, 9.0 / 21},
       {{300, 100}, {600, 600}, 2},              // W / H = 3 fills the space
       {{70, 30}, {700, 1000}, 10 * 9.0 / 21},  // W / H = 7/3 still compact
       {{300, 100}, {600, inf}, 2},              // unbounded height: by width

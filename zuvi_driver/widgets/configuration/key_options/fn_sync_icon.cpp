@@ -34,9 +34,9 @@ class SyncIconEngine : public QIconEngine {
       const QPointF along(-std::sin(a) * turn, -std::cos(a) * turn);
       const QPointF across(std::cos(a), -std::sin(a));
       QPainterPath path;
-      path.moveTo(tip + along * 3);
-      path.lineTo(tip + across * 2.6);
-      path.lineTo(tip - across * 2.6);
+      path.moveTo(tip + along * 4);
+      path.lineTo(tip + across * 3.2);
+      path.lineTo(tip - across * 3.2);
       path.closeSubpath();
       painter->drawPath(path);
     };

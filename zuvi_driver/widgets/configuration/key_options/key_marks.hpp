@@ -19,7 +19,7 @@ class AdvKeyOverlay : public KeyOverlay {
 };
 
 // `text` (the "Uncalibrated" text) in the error colour in the key's bottom
-// left corner.
+// left corner, on a plate of the error container colour.
 class AnalogkeyNotCalibratedOverlay : public KeyOverlay {
  public:
   explicit AnalogkeyNotCalibratedOverlay(QString text) : text_(std::move(text)) {}

@@ -1,6 +1,8 @@
 #include "widgets/configuration/key_options/key_painter.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <QFontMetricsF>
 
 #include "utilitys/keys/key_layout.hpp"
 #include "widgets/configuration/key_options/key_overlay.hpp"
@@ -16,6 +18,20 @@ constexpr int kKeyShadowAlpha = 128;
 constexpr QPointF kKeyShadowOffset{0, 3};
 constexpr double kKeyShadowBlur = 5;
 constexpr double kKeyShadowSpread = 1;
+
+// Relative luminance of an sRGB colour (0 black .. 1 white).
+double luminance(const QColor& color) {
+  const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// Labels are white unless white would hardly show on the fill (a pressed
+// key's light colour, a light colour a page gives a key).
+QColor labelColor(const QColor& fill, const ColorScheme& colors) {
+  constexpr double kMinimumContrast = 3;
+  const double contrast = 1.05 / (luminance(fill) + 0.05);
+  return contrast >= kMinimumContrast ? QColor(Qt::white) : colors.onPrimaryFixed;
+}
 
 }  // namespace
 
@@ -56,16 +72,24 @@ void paintSoftShadow(QPainter& painter, const QRectF& box, double radius, const 
   painter.restore();
 }
 
-const FittedText& KeyLabelCache::fitted(const void* key, const QString& label, int weight, QSizeF room,
-                                        const QFont& base) {
+const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, int weight, QSizeF room,
+                                          const QFont& base) {
   Entry& entry = entries_[key];
-  if (entry.label != label || entry.weight != weight || entry.room != room || entry.base != base ||
-      entry.fitted.lines.isEmpty()) {
+  if (entry.text != text || entry.weight != weight || entry.room != room || entry.base != base ||
+      entry.prepared.lines.empty()) {
     QFont font = base;
     font.setWeight(QFont::Weight(weight));
-    entry = {label, weight, room, base, fitKeyText(label, font, kLabelPixels, room)};
+    const FittedText fitted = fitKeyText(text, font, kLabelPixels, room);
+    PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing()};
+    for (const QString& line : fitted.lines) {
+      QStaticText staticText(line);
+      staticText.setTextFormat(Qt::PlainText);
+      staticText.prepare(QTransform(), fitted.font);
+      prepared.lines.push_back(std::move(staticText));
+    }
+    entry = {text, weight, room, base, std::move(prepared)};
   }
-  return entry.fitted;
+  return entry.prepared;
 }
 
 void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double scale,
@@ -82,21 +106,29 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
                     kKeyShadowOffset, kKeyShadowBlur, kKeyShadowSpread);
   }
 
-  painter.save();
-  painter.setClipPath(shape, Qt::IntersectClip);
   painter.fillPath(shape, look.fill);
   if (look.side.width > 0 && look.side.color.alpha() > 0) {
     painter.setPen(QPen(look.side.color, look.side.width));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(keyShape(key, box, scale, look.side.width / 2));
   }
+  // The label is fitted inside the shape; only overlays need the clip.
   if (!key.label.isEmpty()) {
     const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
-    const FittedText& text = labels.fitted(cacheKey, key.label, look.labelWeight, room.size(), painter.font());
-    painter.setFont(text.font);
-    painter.setPen(Qt::white);
-    painter.drawText(room, Qt::AlignCenter, text.lines.join(QLatin1Char('\n')));
+    const PreparedLabel& label = labels.label(cacheKey, key.label, look.labelWeight, room.size(), painter.font());
+    const QFont font = painter.font();
+    painter.setFont(label.font);
+    painter.setPen(labelColor(look.fill, colors));
+    double top = room.center().y() - label.lineSpacing * double(label.lines.size()) / 2;
+    for (const QStaticText& line : label.lines) {
+      painter.drawStaticText(QPointF(room.center().x() - line.size().width() / 2, top), line);
+      top += label.lineSpacing;
+    }
+    painter.setFont(font);
   }
+  if (key.overlays.isEmpty()) return;
+  painter.save();
+  painter.setClipPath(shape, Qt::IntersectClip);
   const KeyOverlayContext context{key, box, scale, colors, state.dropHover};
   for (const auto& overlay : key.overlays) {
     if (!overlay) continue;

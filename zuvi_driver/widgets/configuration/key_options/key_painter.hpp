@@ -1,12 +1,15 @@
 #pragma once
 // Painting of one drawn key, shared by the drawn keyboard and the keys of
 // the palettes: its soft shadow, its rounded shape in the look of its state,
-// its border, its label fitted to the key, and its overlays above.
+// its border, its label fitted to the key (white, dark on light fills), and
+// its overlays above.
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QStaticText>
 #include <unordered_map>
+#include <vector>
 
 #include "themes/color_scheme.hpp"
 #include "widgets/configuration/key_options/key_text.hpp"
@@ -23,20 +26,27 @@ QPainterPath keyShape(const KeyLayout& key, const QRectF& box, double scale, dou
 void paintSoftShadow(QPainter& painter, const QRectF& box, double radius, const QColor& color, QPointF offset,
                      double blur, double spread);
 
-// Remembers the fitted label of each key, so that a repaint of an unchanged
-// key measures no text.
+// A label fitted to its key and laid out, line by line.
+struct PreparedLabel {
+  QFont font;
+  std::vector<QStaticText> lines;
+  double lineSpacing = 0;
+};
+
+// Remembers the laid-out label of each key, so that a repaint of an
+// unchanged key measures and lays out no text.
 class KeyLabelCache {
  public:
-  const FittedText& fitted(const void* key, const QString& label, int weight, QSizeF room, const QFont& base);
+  const PreparedLabel& label(const void* key, const QString& text, int weight, QSizeF room, const QFont& base);
   void clear() { entries_.clear(); }
 
  private:
   struct Entry {
-    QString label;
+    QString text;
     int weight = 0;
     QSizeF room;
     QFont base;
-    FittedText fitted;
+    PreparedLabel prepared;
   };
   std::unordered_map<const void*, Entry> entries_;
 };

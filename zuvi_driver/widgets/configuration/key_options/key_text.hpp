@@ -1,7 +1,8 @@
 #pragma once
 // Text on a drawn key: the largest font, up to the wanted size, that fits
-// the text into the room the key gives it, and the text cut with an ellipsis
-// when even the smallest size does not fit.
+// the text into the room the key gives it, lines broken after blanks and
+// "+" where a line is too wide, and the text cut with an ellipsis when even
+// the smallest size does not fit.
 #include <QFont>
 #include <QSizeF>
 #include <QStringList>

@@ -23,7 +23,7 @@ namespace {
 
 // Pressed keys are read from the cached device status this often.
 constexpr int kFeedbackIntervalMs = 1;
-constexpr int kHintWidth = 600;
+constexpr int kMaximumHintWidth = 1600;
 constexpr QSize kMinimumHint{120, 60};
 
 std::pair<std::int64_t, double> orderKey(const KeyLayout& key) {
@@ -105,7 +105,11 @@ KeyHolder Keyboard::keyAt(QPointF point) const {
   return nullptr;
 }
 
-QSize Keyboard::sizeHint() const { return {kHintWidth, heightForWidth(kHintWidth)}; }
+QSize Keyboard::sizeHint() const {
+  const int width = std::clamp(int(std::ceil(keyboard_geometry::naturalWidth(keys_, ports_))), kMinimumHint.width(),
+                               kMaximumHintWidth);
+  return {width, heightForWidth(width)};
+}
 
 QSize Keyboard::minimumSizeHint() const { return kMinimumHint; }
 
@@ -155,12 +159,12 @@ void Keyboard::paintEvent(QPaintEvent* event) {
   const ColorScheme& colors = Themes::active().colors;
   const KeyboardKeyStyle themeStyle =
       options_.defaultKeyStyle ? *options_.defaultKeyStyle : KeyboardKeyStyle::fromTheme(colors);
-  const QRect dirty = event->rect();
+  const QRegion& dirty = event->region();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
 
   const QRectF body = placement_.body();
-  if (body.adjusted(-kBodyPaintReach, -kBodyPaintReach, kBodyPaintReach, kBodyPaintReach).intersects(dirty))
+  if (dirty.intersects(body.adjusted(-kBodyPaintReach, -kBodyPaintReach, kBodyPaintReach, kBodyPaintReach).toAlignedRect()))
     paintKeyboardBody(painter, body, colors);
   for (const UsbPort& port : ports_)
     if (const auto mark = placement_.portMark(port)) paintUsbPortMark(painter, *mark, colors);
@@ -170,19 +174,18 @@ void Keyboard::paintEvent(QPaintEvent* event) {
     for (const KeyHolder& key : *selected_) set.insert(key.get());
     return set;
   }();
-  const QFont base = font();
   for (std::size_t index : drawingOrder()) {
     const KeyHolder& holder = keys_[index];
     if (!holder->value()) continue;
     const KeyLayout& key = *holder->value();
     const QRectF box = placement_.keyBox(key);
-    if (!box.adjusted(-kKeyPaintReach, -kKeyPaintReach, kKeyPaintReach, kKeyPaintReach).intersects(dirty)) continue;
+    if (!dirty.intersects(box.adjusted(-kKeyPaintReach, -kKeyPaintReach, kKeyPaintReach, kKeyPaintReach).toAlignedRect()))
+      continue;
     KeyPaintState state;
     state.selected = selected.contains(holder.get());
     state.deviceFeedback = options_.enableDeviceKeyFeedback;
     state.shadow = keyboard_geometry::isCircular(key);
     state.dropHover = holder == dropHover_;
-    painter.setFont(base);
     paintKey(painter, key, box, placement_.scale(), key.style ? *key.style : themeStyle, state, colors, labels_,
              holder.get());
   }

@@ -58,7 +58,6 @@ struct KeyboardOptions {
 class Keyboard : public QWidget {
  public:
   using SelectedKeys = std::shared_ptr<KeyHolders>;
-  using KeyCallback = std::function<void(const KeyHolder&)>;
   // A drag box in global screen coordinates: its start and end points.
   using DragBox = std::pair<QPoint, QPoint>;
 

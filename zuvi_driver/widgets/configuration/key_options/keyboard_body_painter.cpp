@@ -52,7 +52,13 @@ QColor keyboardBodyColor(const ColorScheme& colors) {
 void paintKeyboardBody(QPainter& painter, const QRectF& body, const ColorScheme& colors) {
   QColor shadow = colors.onSurface;
   shadow.setAlpha(kBodyShadowAlpha);
+  // The shadow shows only round the body: leave its inside out of the fills.
+  painter.save();
+  const QRect reach = body.adjusted(-kBodyPaintReach, -kBodyPaintReach, kBodyPaintReach, kBodyPaintReach).toAlignedRect();
+  const QRect inside = body.adjusted(kBodyRadius, kBodyRadius, -kBodyRadius, -kBodyRadius).toRect();
+  painter.setClipRegion(QRegion(reach).subtracted(QRegion(inside)), Qt::IntersectClip);
   paintSoftShadow(painter, body, kBodyRadius, shadow, kBodyShadowOffset, kBodyShadowBlur, kBodyShadowSpread);
+  painter.restore();
   painter.setPen(Qt::NoPen);
   painter.setBrush(keyboardBodyColor(colors));
   painter.drawRoundedRect(body, kBodyRadius, kBodyRadius);

@@ -58,11 +58,33 @@ QMarginsF portMargins(const UsbPorts& ports) {
 double keyScale(QSizeF keys, QSizeF available) {
   const double width = positiveOrOne(keys.width());
   const double height = positiveOrOne(keys.height());
+  // A compact board takes its share of the width; a height that binds
+  // harder is filled, so the board never floats in a box it could fill.
+  const double share = width / height <= kCompactRatio ? kCompactScale : 1;
+  const double byWidth = available.width() / width * share;
+  const double byHeight = available.height() / height;
   double fit = kUnbounded;
-  for (double factor : {available.width() / width, available.height() / height})
+  for (double factor : {byWidth, byHeight})
     if (std::isfinite(factor) && factor > 0) fit = std::min(fit, factor);
-  if (!std::isfinite(fit) || !(fit > 0)) fit = 1;
-  return width / height <= kCompactRatio ? fit * kCompactScale : fit;
+  if (!std::isfinite(fit) || !(fit > 0)) return share;
+  return fit;
+}
+
+double naturalWidth(const KeyHolders& keys, const UsbPorts& ports) {
+  std::vector<double> sides;
+  for (const KeyHolder& key : keys)
+    if (key && key->value()) {
+      const double side = std::min(key->value()->size.width(), key->value()->size.height());
+      if (side > 0) sides.push_back(side);
+    }
+  const QMarginsF margins = portMargins(ports);
+  const QRectF rect = keyboard_geometry::keyRect(keys);
+  if (sides.empty()) return kNaturalKeySide + margins.left() + margins.right();
+  std::nth_element(sides.begin(), sides.begin() + std::ptrdiff_t(sides.size() / 2), sides.end());
+  const double scale = kNaturalKeySide / sides[sides.size() / 2];
+  // A compact board is drawn at a share of its fitting size: widen by it.
+  const bool compact = rect.width() / rect.height() <= kCompactRatio;
+  return rect.width() * scale / (compact ? kCompactScale : 1) + margins.left() + margins.right();
 }
 
 std::array<double, 4> cornerRadii(const KeyLayout& key, double scale) {

@@ -21,11 +21,14 @@ namespace keyboard_geometry {
 // Width of the strip a side with a USB port gets, and the size of a mark.
 inline constexpr double kPortMargin = 24;
 // Compact, nearly square keyboards (width / height up to 7/3) are drawn at
-// 9/21 of the size that would fill the space.
+// 9/21 of the size that would fill the width.
 inline constexpr double kCompactRatio = 7.0 / 3.0;
 inline constexpr double kCompactScale = 9.0 / 21.0;
 // The drag-box test point of a key lies this far below its centre.
 inline constexpr double kDragTestDrop = 16;
+// The natural size of a typical key in pixels: room for a label of three
+// short lines and a mark.
+inline constexpr double kNaturalKeySide = 64;
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 // The box of the keys in layout units: the union of the keys' boxes (holders
@@ -37,8 +40,14 @@ QRectF keyRect(const KeyHolders& keys);
 QMarginsF portMargins(const UsbPorts& ports);
 
 // Pixels per layout unit for a key box of `keys` in `available` pixels (the
-// space left after the port strips; either side may be kUnbounded).
+// space left after the port strips; either side may be kUnbounded): the
+// largest that fits, a compact board taking 9/21 of the width it would fill.
+// With nothing bounding it, 1 (9/21 for a compact board).
 double keyScale(QSizeF keys, QSizeF available);
+
+// The width at which the keys come out at their natural size (the median of
+// the keys' shorter sides at kNaturalKeySide), with the port strips.
+double naturalWidth(const KeyHolders& keys, const UsbPorts& ports);
 
 // Corner radii of a key box in pixels, top-left, top-right, bottom-right,
 // bottom-left, by the key's outline class.

@@ -22,7 +22,6 @@ struct KeyboardKeyOptions {
 
 class KeyboardKey : public QWidget {
  public:
-  using KeyCallback = std::function<void(const KeyHolder&)>;
 
   using Options = KeyboardKeyOptions;
 

@@ -21,6 +21,7 @@ NumberOptions::NumberOptions(int value, QString label, std::function<void(int)> 
       model_(value, range, options_.customValidator, options_.warnInput),
       edit_(new QLineEdit) {
   setObjectName(QStringLiteral("numberOptions"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   edit_->setObjectName(QStringLiteral("numberField"));
   edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   field_ = new OutlinedField(caption(), edit_);
