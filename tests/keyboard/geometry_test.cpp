@@ -89,6 +89,19 @@ TEST(Placement, UnboundedHeightTakesTheHeightTheKeysNeed) {
   EXPECT_NEAR(placement.height(), placement.keyRect().height() * 800 / placement.keyRect().width(), 1e-9);
 }
 
+TEST(NaturalWidth, TypicalKeysComeOutAtTheirNaturalSize) {
+  const KeyHolders board = grid(30, 10);  // W / H above 7/3
+  const double unitScale = kNaturalKeySide / 18;
+  EXPECT_NEAR(naturalWidth(board, {}), keyRect(board).width() * unitScale, 1e-9);
+  EXPECT_NEAR(naturalWidth(board, {{1, 50}, {3, 50}}), keyRect(board).width() * unitScale + 2 * kPortMargin, 1e-9);
+  // A compact pad is widened so that its keys still come out at that size.
+  const KeyHolders pad = grid(9, 3);
+  EXPECT_NEAR(naturalWidth(pad, {}), keyRect(pad).width() * unitScale / kCompactScale, 1e-9);
+  const double width = naturalWidth(pad, {});
+  EXPECT_NEAR(Placement(pad, {}, QSizeF(width, kUnbounded)).scale(), unitScale, 1e-9);
+  EXPECT_EQ(naturalWidth({}, {}), kNaturalKeySide);
+}
+
 TEST(PortMarks, EntriesOutsideTheRangeDrawNothingButKeepTheirStrip) {
   EXPECT_EQ(portMargins({{0, 0}, {2, 100}}), QMarginsF(0, kPortMargin, 0, kPortMargin));
   EXPECT_EQ(portMargins({{4, 50}, {-1, 50}}), QMarginsF());

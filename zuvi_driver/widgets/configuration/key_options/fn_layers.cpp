@@ -77,8 +77,12 @@ void FnLayers::applySync(bool on) {
 
 void FnLayers::restyleSync() {
   sync_->setIcon(fnSyncIcon(fnSync, fnSync ? Themes::active().colors.primary : kSyncOffGrey));
-  const AppL10n l10n = AppL10n::of();
-  sync_->setToolTip(Qt::convertFromPlainText(fnSync ? l10n.fn_sync_enabled() : l10n.fn_sync_disabled()));
+  try {
+    const AppL10n l10n = AppL10n::of();
+    sync_->setToolTip(Qt::convertFromPlainText(fnSync ? l10n.fn_sync_enabled() : l10n.fn_sync_disabled()));
+  } catch (const NoLanguageTable&) {
+    // A theme change while the program closes: the texts are gone already.
+  }
 }
 
 void FnLayers::chosen(int layer) {

@@ -318,7 +318,9 @@ void Keyboard::pollDeviceStatus() {
     feedbackTimer_.stop();
     return;
   }
+  const QPointer<Keyboard> alive(this);
   for (const KeyHolder& key : keys_) {
+    if (!alive) return;  // an owner's listener closed the page
     if (!key || !key->value()) continue;
     KeyLayout& record = *key->value();
     bool pressed = false;
