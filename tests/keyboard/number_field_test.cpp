@@ -1,0 +1,121 @@
+// What the integer field keeps, applies and holds back, as a table of edits.
+// No window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "widgets/configuration/key_options/number_options_model.hpp"
+
+namespace {
+
+struct EditCase {
+  const char* what;
+  std::pair<int, int> range;
+  int value;
+  QString oldText, newText;
+  QString shown;
+  std::optional<int> applied;
+};
+
+TEST(NumberField, EditsWithoutValidatorKeepOnlyIntegersInRange) {
+  const std::pair<int, int> byte{0, 255}, word{-32768, 32767};
+  const EditCase cases[] = {
+      {"above the range", byte, 25, "25", "256", "25", std::nullopt},
+      {"in range applies at once", byte, 1, "1", "12", "12", 12},
+      {"deleting the last digit", byte, 5, "5", "", "5", std::nullopt},
+      {"a lone minus starts a number", byte, 5, "", "-", "-", std::nullopt},
+      {"negative below the range", byte, 5, "-", "-5", "-", std::nullopt},
+      {"negative in range", word, 5, "-", "-5", "-5", -5},
+      {"both ends are in range", word, 0, "3276", "32767", "32767", 32767},
+      {"not a number", byte, 5, "5", "5a", "5", std::nullopt},
+      {"hexadecimal is not decimal", byte, 5, "0", "0x1", "0", std::nullopt},
+      {"blanks are not digits", byte, 5, "5", "5 ", "5", std::nullopt},
+      {"a plus sign is allowed", byte, 5, "", "+7", "+7", 7},
+      {"beyond any int", word, 5, "9999999999", "99999999999", "9999999999", std::nullopt},
+  };
+  for (const EditCase& c : cases) {
+    const NumberOptionsModel model(c.value, c.range);
+    const auto edit = model.edit(c.oldText, c.newText);
+    EXPECT_EQ(edit.text, c.shown) << c.what;
+    EXPECT_EQ(edit.applied, c.applied) << c.what;
+    EXPECT_EQ(edit.warning, std::nullopt) << c.what;
+  }
+}
+
+TEST(NumberField, FlaggedValuesWaitForEnter) {
+  // Field of value 300 that flags values below 100.
+  const NumberOptionsModel model(300, {0, 1000}, {}, [](int v) { return v < 100; });
+  EXPECT_FALSE(model.initialWarning());
+
+  auto edit = model.edit("5", "50");
+  EXPECT_EQ(edit.text, "50");
+  EXPECT_EQ(edit.applied, std::nullopt);
+  EXPECT_EQ(edit.warning, true);
+  EXPECT_EQ(model.readBack("50"), 50);  // what Enter applies
+
+  edit = model.edit("30", "300");  // back to the field's value: no warning
+  EXPECT_EQ(edit.applied, 300);
+  EXPECT_EQ(edit.warning, false);
+
+  edit = model.edit("", "5");  // flagged values are still refused outside the range
+  EXPECT_EQ(edit.warning, true);
+  edit = model.edit("100", "1001");
+  EXPECT_EQ(edit.text, "100");
+  EXPECT_EQ(edit.warning, std::nullopt);
+}
+
+// Micrometres shown as millimetres with three decimals.
+std::pair<QString, std::optional<int>> millimetres(int value, std::optional<QString> newValue, std::optional<QString>) {
+  if (!newValue) return {QString::number(value / 1000.0, 'f', 3), value};
+  bool ok = false;
+  const double mm = newValue->toDouble(&ok);
+  if (!ok) return {*newValue, std::nullopt};
+  return {*newValue, int(std::lround(mm * 1000))};
+}
+
+TEST(NumberField, ACustomValidatorConvertsBothWaysAndOwnsTheRange) {
+  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  const NumberOptionsModel model(1500, {0, 4000}, validator);
+  EXPECT_EQ(model.initialText(), "1.500");
+  auto edit = model.edit("1.500", "1.25");
+  EXPECT_EQ(edit.text, "1.25");
+  EXPECT_EQ(edit.applied, 1250);
+  edit = model.edit("1.25", "9.9");  // beyond the range: the validator's word counts
+  EXPECT_EQ(edit.applied, 9900);
+  EXPECT_EQ(model.readBack("2"), 2000);
+
+  // A validator may show other text than was typed.
+  const NumberOptionsModel upper(0, {0, 9},
+                                 [](std::optional<QString> n, std::optional<QString>) -> std::pair<QString, std::optional<int>> {
+                                   return {n.value_or("0").toUpper(), 1};
+                                 });
+  EXPECT_EQ(upper.edit("", "ab").text, "AB");
+}
+
+TEST(NumberField, AValidatedValueIsFlaggedLikeATypedOne) {
+  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  const NumberOptionsModel model(1500, {0, 4000}, validator, [](int v) { return v > 3000; });
+  auto edit = model.edit("1.5", "3.5");
+  EXPECT_EQ(edit.warning, true);
+  EXPECT_EQ(edit.applied, std::nullopt);
+  edit = model.edit("3.5", "1.500");
+  EXPECT_EQ(edit.warning, false);
+  EXPECT_EQ(edit.applied, 1500);
+}
+
+TEST(NumberField, StartsWarningOnlyWhenItsTextDoesNotReadBackAsItsValue) {
+  // Text "1.500" reads back as 1500 while the field's value is 1501.
+  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  EXPECT_TRUE(NumberOptionsModel(1501, {0, 4000}, validator, [](int) { return true; }).initialWarning());
+  EXPECT_FALSE(NumberOptionsModel(1500, {0, 4000}, validator, [](int) { return true; }).initialWarning());
+  EXPECT_FALSE(NumberOptionsModel(1501, {0, 4000}, validator).initialWarning());
+}
+
+TEST(NumberField, Captions) {
+  EXPECT_EQ(NumberOptionsModel::caption("Speed", {0, 255}, true, true), "Speed (0, 255)");
+  EXPECT_EQ(NumberOptionsModel::caption("Speed", {-5, 5}, false, true), " (-5, 5)");
+  EXPECT_EQ(NumberOptionsModel::caption("Speed", {0, 255}, true, false), "Speed ");
+  EXPECT_EQ(NumberOptionsModel::caption("Speed", {0, 255}, false, false), " ");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The integer field as typed into: refused typing keeps the text, accepted
+// typing applies at once, flagged values wait for Enter in the error colour.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "pages/page_harness.hpp"
+#include "widgets/common/outlined_field.hpp"
+#include "widgets/configuration/key_options/number_options.hpp"
+
+namespace {
+
+class NumberOptionsField : public page_test::PageTest {
+ protected:
+  NumberOptions* makeField(int value, std::pair<int, int> range, NumberOptionsOptions options = {}) {
+    options.onWarn = [this](bool warning) { warnings.push_back(warning); };
+    field = new NumberOptions(value, QStringLiteral("Speed"), [this](int v) { applied.push_back(v); }, range,
+                              std::move(options));
+    // In a settings column, as the pages place it.
+    page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    field->setFixedWidth(240);
+    column->addWidget(field);
+    column->addStretch();
+    show(page);
+    field->lineEdit()->setFocus();
+    return field;
+  }
+  QLineEdit* edit() const { return field->lineEdit(); }
+
+  QWidget* page = nullptr;
+  NumberOptions* field = nullptr;
+  std::vector<int> applied;
+  std::vector<bool> warnings;
+};
+
+TEST_F(NumberOptionsField, KeepsOnlyIntegersInRangeAndAppliesThemAsTyped) {
+  makeField(25, {0, 255});
+  EXPECT_EQ(edit()->text(), QStringLiteral("25"));
+  EXPECT_EQ(field->caption(), QStringLiteral("Speed (0, 255)"));
+  EXPECT_EQ(field->findChild<OutlinedField*>()->label(), QStringLiteral("Speed (0, 255)"));
+  EXPECT_EQ(field->toString(), QStringLiteral("Speed 25"));
+
+  edit()->end(false);
+  QTest::keyClick(edit(), Qt::Key_6);  // 256
+  EXPECT_EQ(edit()->text(), QStringLiteral("25"));
+  EXPECT_EQ(edit()->cursorPosition(), 2);
+  QTest::keyClick(edit(), Qt::Key_Backspace);  // 2
+  QTest::keyClick(edit(), Qt::Key_Backspace);  // empty: refused
+  EXPECT_EQ(edit()->text(), QStringLiteral("2"));
+  QTest::keyClick(edit(), Qt::Key_A);
+  EXPECT_EQ(edit()->text(), QStringLiteral("2"));
+  edit()->home(false);
+  QTest::keyClick(edit(), Qt::Key_1);  // 12
+  EXPECT_EQ(applied, (std::vector<int>{2, 12}));
+  EXPECT_EQ(edit()->cursorPosition(), 1);
+  EXPECT_TRUE(warnings == std::vector<bool>{false});
+
+  // The owner's new value replaces the text unless it already stands for it.
+  field->setValue(12);
+  EXPECT_EQ(edit()->cursorPosition(), 1);
+  field->setValue(40);
+  EXPECT_EQ(edit()->text(), QStringLiteral("40"));
+}
+
+TEST_F(NumberOptionsField, AFlaggedValueShowsInTheErrorColourUntilEnter) {
+  makeField(300, {0, 1000}, {.warnInput = [](int v) { return v < 100; }});
+  edit()->selectAll();
+  QTest::keyClicks(edit(), QStringLiteral("50"));
+  EXPECT_EQ(edit()->text(), QStringLiteral("50"));
+  EXPECT_TRUE(applied.empty());
+  EXPECT_TRUE(field->warning());
+  EXPECT_TRUE(edit()->property("invalid").toBool());
+  EXPECT_TRUE(edit()->styleSheet().contains(Themes::active().colors.error.name(QColor::HexArgb)));
+  shoot(page, QStringLiteral("number_field_warning"));
+
+  QTest::keyClick(edit(), Qt::Key_Return);
+  EXPECT_EQ(applied, std::vector<int>{50});
+  EXPECT_FALSE(field->warning());
+  EXPECT_TRUE(edit()->styleSheet().isEmpty());
+
+  edit()->selectAll();
+  QTest::keyClicks(edit(), QStringLiteral("300"));  // 3, 30 flagged; 300 is the field's value
+  EXPECT_EQ(applied, (std::vector<int>{50, 300}));
+  EXPECT_FALSE(field->warning());
+  EXPECT_EQ(warnings, (std::vector<bool>{false, true, false, true, false}));
+}
+
+TEST_F(NumberOptionsField, AMinusMayStartANegativeNumber) {
+  makeField(0, {-32768, 32767}, {.showLabel = false});
+  EXPECT_EQ(field->caption(), QStringLiteral(" (-32768, 32767)"));
+  edit()->selectAll();
+  QTest::keyClicks(edit(), QStringLiteral("-5"));
+  EXPECT_EQ(edit()->text(), QStringLiteral("-5"));
+  EXPECT_EQ(applied, std::vector<int>{-5});
+}
+
+TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTheOld) {
+  makeField(1500, {0, 4000},
+            {.customValidator = [](std::optional<QString> n, std::optional<QString>) -> std::pair<QString, std::optional<int>> {
+               if (!n) return {QStringLiteral("1.500"), 1500};
+               if (n->contains(QLatin1Char('x'))) throw std::runtime_error("not a length");
+               return {*n, int(n->toDouble() * 1000)};
+             },
+             .suffix = QStringLiteral("mm")});
+  EXPECT_EQ(edit()->text(), QStringLiteral("1.500"));
+  auto* unit = edit()->findChild<QLabel*>();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->text(), QStringLiteral("mm"));
+  EXPECT_GE(edit()->textMargins().right(), unit->width());
+  edit()->end(false);
+  QTest::keyClick(edit(), Qt::Key_Backspace);
+  EXPECT_EQ(applied, std::vector<int>{1500});
+  QTest::keyClick(edit(), Qt::Key_X);
+  EXPECT_EQ(edit()->text(), QStringLiteral("1.50"));
+  shoot(page, QStringLiteral("number_field_unit"));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// The function-layer strip above a drawn keyboard: one tab per function
+// layer of the open device and a sync toggle. Choosing a tab tells the page
+// which layer to show. With sync on, the strip also switches the device to
+// the chosen layer and follows the device: when the device changes its
+// active layer (a layer key), the strip moves there and tells the page.
+//
+// The sync setting is shared by every strip of the program and lasts for the
+// run; it starts on.
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "widgets/configuration/key_options/device_status_source.hpp"
+
+class FnTabBar;
+class QScrollArea;
+class QToolButton;
+
+// The open device as the strip needs it.
+struct FnLayerDevice {
+  // Its live status, whose fn_layer is the active layer.
+  DeviceStatusSource status;
+  // Switches its active layer; returns at once (the strip does not wait).
+  std::function<void(int layer)> setDeviceFnLayer;
+};
+
+class FnLayers : public QWidget {
+ public:
+  // `count` tabs, fixed for the strip's life.
+  FnLayers(int count, std::function<void(int layer)> onChanged, FnLayerDevice device, QWidget* parent = nullptr);
+
+  // Whether strips switch and follow the device's layer.
+  static bool fnSync;
+
+  // The device's active function layer, 0 when its status has none.
+  static int getFnLayer(const DeviceStatusSource& status);
+
+  int currentLayer() const { return current_; }
+  FnTabBar* tabBar() const { return tabs_; }
+  QToolButton* syncButton() const { return sync_; }
+  QScrollArea* scrollArea() const { return scroll_; }
+
+  // Stores the shared sync setting and starts or stops following the device.
+  void applySync(bool on);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void chosen(int layer);
+  void follow();
+  void restyleSync();
+
+  int count_;
+  std::function<void(int)> onChanged_;
+  FnLayerDevice device_;
+  int current_ = 0;
+  FnTabBar* tabs_;
+  QToolButton* sync_;
+  QScrollArea* scroll_;
+  QTimer followTimer_;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The rules of the program's integer field: what it shows, which typed
+// texts it keeps and applies, and when a value waits for confirmation. Pure,
+// tested without a window.
+//
+// Without a custom validator the field keeps only decimal integers inside its
+// range (and a lone "-", which may start a negative number); anything else
+// leaves the previous text. A custom validator converts between text and
+// number both ways and is responsible for the range. A warning test holds
+// back values that need confirmation with Enter.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class NumberOptionsModel {
+ public:
+  // Called with both texts absent it gives the text of the field's value;
+  // with the new and old texts, the text to show and the number it stands
+  // for (none: nothing to apply).
+  using CustomValidator = std::function<std::pair<QString, std::optional<int>>(std::optional<QString> newValue,
+                                                                               std::optional<QString> oldValue)>;
+  using WarnInput = std::function<bool(int)>;
+
+  NumberOptionsModel(int value, std::pair<int, int> range, CustomValidator customValidator = {},
+                     WarnInput warnInput = {});
+
+  int value() const { return value_; }
+  std::pair<int, int> range() const { return range_; }
+
+  // The text the field starts with.
+  QString initialText() const;
+  // Whether the field starts warning: only when its text does not read back
+  // as its value and the warning test flags the value.
+  bool initialWarning() const;
+
+  // What an edit from `oldText` to `newText` does.
+  struct Edit {
+    QString text;                 // what the field shows now
+    std::optional<int> applied;   // the value to hand to the owner
+    std::optional<bool> warning;  // the new warning state, when it is decided
+  };
+  // May throw where the custom validator throws; the field then keeps the
+  // old text.
+  Edit edit(const QString& oldText, const QString& newText) const;
+
+  // The number a text stands for: the validator's reading, or the decimal
+  // integer (none when it is not one). Enter applies it.
+  std::optional<int> readBack(const QString& text) const;
+
+  // "<label> (<min>, <max>)", without the label or the range when not shown.
+  static QString caption(const QString& label, std::pair<int, int> range, bool showLabel, bool showRange);
+
+  // A decimal integer with an optional sign, nothing else; none otherwise.
+  static std::optional<int> parseDecimal(const QString& text);
+
+ private:
+  bool warns(int number) const;
+
+  int value_;
+  std::pair<int, int> range_;
+  CustomValidator customValidator_;
+  WarnInput warnInput_;
+};
