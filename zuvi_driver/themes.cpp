@@ -1,16 +1,15 @@
 #include "themes.hpp"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QToolTip>
+#include <QWidget>
+#include <optional>
 
 #include "app_settings.hpp"
+#include "themes/style_sheet.hpp"
 
 namespace {
-
-// A colour of the seed's hue at the given saturation share and lightness.
-QColor tone(const QColor& seed, double saturationShare, double lightness) {
-  return QColor::fromHslF(seed.hslHueF() < 0 ? 0 : seed.hslHueF(), seed.hslSaturationF() * saturationShare,
-                          lightness);
-}
 
 QFont themeFont() {
   QFont font = QGuiApplication::font();
@@ -19,35 +18,54 @@ QFont themeFont() {
   return font;
 }
 
-Theme build(const QColor& seed, bool dark) {
+QPalette paletteOf(const ColorScheme& c) {
   QPalette p;
-  const QColor primary = dark ? tone(seed, 0.9, 0.75) : tone(seed, 1.0, 0.40);
-  const QColor onPrimary = dark ? tone(seed, 1.0, 0.15) : QColor(Qt::white);
-  const QColor surface = dark ? tone(seed, 0.15, 0.08) : tone(seed, 0.35, 0.98);
-  const QColor container = dark ? tone(seed, 0.15, 0.14) : tone(seed, 0.35, 0.93);
-  const QColor onSurface = dark ? tone(seed, 0.10, 0.90) : tone(seed, 0.10, 0.10);
-  const QColor muted = dark ? tone(seed, 0.10, 0.60) : tone(seed, 0.10, 0.45);
   for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::Window, surface);
-    p.setColor(group, QPalette::WindowText, onSurface);
-    p.setColor(group, QPalette::Base, dark ? tone(seed, 0.15, 0.11) : QColor(Qt::white));
-    p.setColor(group, QPalette::AlternateBase, container);
-    p.setColor(group, QPalette::Text, onSurface);
-    p.setColor(group, QPalette::Button, container);
-    p.setColor(group, QPalette::ButtonText, primary);
-    p.setColor(group, QPalette::Highlight, primary);
-    p.setColor(group, QPalette::HighlightedText, onPrimary);
-    p.setColor(group, QPalette::ToolTipBase, container);
-    p.setColor(group, QPalette::ToolTipText, onSurface);
-    p.setColor(group, QPalette::PlaceholderText, muted);
-    p.setColor(group, QPalette::Link, primary);
+    p.setColor(group, QPalette::Window, c.surface);
+    p.setColor(group, QPalette::WindowText, c.onSurface);
+    p.setColor(group, QPalette::Base, c.dark ? c.surfaceContainerLow : c.surfaceContainerLowest);
+    p.setColor(group, QPalette::AlternateBase, c.surfaceContainer);
+    p.setColor(group, QPalette::Text, c.onSurface);
+    p.setColor(group, QPalette::Button, c.surfaceContainerHigh);
+    p.setColor(group, QPalette::ButtonText, c.primary);
+    p.setColor(group, QPalette::BrightText, c.onError);
+    p.setColor(group, QPalette::Highlight, c.primary);
+    p.setColor(group, QPalette::HighlightedText, c.onPrimary);
+    p.setColor(group, QPalette::ToolTipBase, c.inverseSurface);
+    p.setColor(group, QPalette::ToolTipText, c.onInverseSurface);
+    p.setColor(group, QPalette::PlaceholderText, c.onSurfaceVariant);
+    p.setColor(group, QPalette::Link, c.primary);
+    p.setColor(group, QPalette::LinkVisited, c.tertiary);
+    // The bevels and frames of the toolkit's own controls.
+    p.setColor(group, QPalette::Light, c.surfaceBright);
+    p.setColor(group, QPalette::Midlight, c.surfaceContainerHighest);
+    p.setColor(group, QPalette::Mid, c.outlineVariant);
+    p.setColor(group, QPalette::Dark, c.outline);
+    p.setColor(group, QPalette::Shadow, c.shadow);
   }
-  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, muted);
-  p.setColor(QPalette::Disabled, QPalette::Window, surface);
-  p.setColor(QPalette::Disabled, QPalette::Base, surface);
-  p.setColor(QPalette::Disabled, QPalette::Button, container);
-  return {p, themeFont(), dark};
+  p.setColor(QPalette::Disabled, QPalette::Window, c.surface);
+  p.setColor(QPalette::Disabled, QPalette::Base, c.surface);
+  p.setColor(QPalette::Disabled, QPalette::Button, withOpacity(c.onSurface, 0.12));
+  p.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(c.onSurface, 0.38));
+  p.setColor(QPalette::Disabled, QPalette::HighlightedText, c.surface);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+    p.setColor(QPalette::Disabled, role, withOpacity(c.onSurface, 0.38));
+  return p;
+}
+
+Theme build(const QColor& seed, bool dark) {
+  Theme theme;
+  theme.dark = dark;
+  theme.colors = ColorScheme::fromSeed(seed, dark);
+  theme.palette = paletteOf(theme.colors);
+  theme.font = themeFont();
+  theme.styleSheet = buildStyleSheet(theme.colors);
+  return theme;
+}
+
+std::optional<Theme>& activeTheme() {
+  static std::optional<Theme> theme;
+  return theme;
 }
 
 }  // namespace
@@ -58,3 +76,22 @@ Theme Themes::lightMode() { return build(primaryColor, false); }
 Theme Themes::darkMode() { return build(primaryColor, true); }
 
 QColor Themes::colorFromStored(qint64 argb) { return QColor::fromRgba(QRgb(quint32(argb))); }
+
+void Themes::apply(QWidget* window, const Theme& theme) {
+  activeTheme() = theme;
+  // Without this, a style sheet gives every widget under it the application's
+  // (the platform's) palette instead of the window's.
+  QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+  // A new style sheet puts back the palette the window had when the old one
+  // came: the palette follows it.
+  window->setStyleSheet(theme.styleSheet);
+  window->setPalette(theme.palette);
+  window->setFont(theme.font);
+  // Tool tips are windows of their own with one shared palette.
+  QToolTip::setPalette(theme.palette);
+}
+
+const Theme& Themes::active() {
+  if (!activeTheme()) activeTheme() = lightMode();
+  return *activeTheme();
+}

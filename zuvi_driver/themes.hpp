@@ -1,14 +1,23 @@
 #pragma once
-// The program's two themes, both generated from one seed colour.
+// The program's two themes, both generated from one seed colour: the colour
+// roles (themes/color_scheme.hpp), the palette and style sheet made from them
+// for the toolkit's own controls, and the font.
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QString>
 #include <QtGlobal>
+
+#include "themes/color_scheme.hpp"
+
+class QWidget;
 
 struct Theme {
   QPalette palette;
   QFont font;
   bool dark = false;
+  ColorScheme colors;
+  QString styleSheet;
 };
 
 class Themes {
@@ -23,4 +32,12 @@ class Themes {
 
   // The colour of a stored ARGB32 integer (its low 32 bits).
   static QColor colorFromStored(qint64 argb);
+
+  // Themes `window` and everything in it (its dialogs and pop-ups, which take
+  // the window's palette through Qt::WA_WindowPropagation, see
+  // prepareDialog), and makes `theme` the active one. The application's own
+  // palette stays the platform's.
+  static void apply(QWidget* window, const Theme& theme);
+  // The theme last applied; the light theme of the present seed before that.
+  static const Theme& active();
 };

@@ -68,10 +68,7 @@ ZuviDriverApp::~ZuviDriverApp() {
   localeListener_->cancel();
 }
 
-void ZuviDriverApp::applyTheme(const Theme& theme) {
-  setPalette(theme.palette);
-  setFont(theme.font);
-}
+void ZuviDriverApp::applyTheme(const Theme& theme) { Themes::apply(this, theme); }
 
 bool ZuviDriverApp::event(QEvent* event) {
   // The platform's theme changed: mode 0 follows it at once. A window hears

@@ -15,9 +15,9 @@ struct ProgramRun {
   QImage frame;  // the screenshot of the shown window
 };
 
-// Runs the program with `devices` emulated devices until it has saved its
+// Runs the program with the emulated `profiles` until it has saved its
 // screenshot under `name` in the screenshot folder, and quit.
-ProgramRun runProgram(int devices, const QString& name) {
+ProgramRun runProgram(const QString& profiles, const QString& name) {
   const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
   QFile::remove(screenshot);
   QTemporaryDir config;
@@ -25,7 +25,7 @@ ProgramRun runProgram(int devices, const QString& name) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert("ZUVI_EMULATED_DEVICES", QString::number(devices));
+  env.insert("ZUVI_EMULATED_PROFILES", profiles);
   env.insert("ZUVI_SCREENSHOT", screenshot);
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::MergedChannels);
@@ -52,7 +52,7 @@ int colourCount(const QImage& image) {
 }
 
 TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
-  const ProgramRun run = runProgram(1, "start_frame_with_device.png");
+  const ProgramRun run = runProgram("keypad", "start_frame_with_device.png");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   expectInOrder(run.output, {
                                 QRegularExpression::escape("Starting Zuvi Device App..."),
@@ -79,7 +79,7 @@ TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
 }
 
 TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
-  const ProgramRun run = runProgram(0, "start_frame_empty.png");
+  const ProgramRun run = runProgram("", "start_frame_empty.png");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   ASSERT_FALSE(run.frame.isNull());
   // The "No devices" text is drawn on the frame's background.

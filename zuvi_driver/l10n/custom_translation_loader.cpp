@@ -103,8 +103,11 @@ bool CustomTranslationLoader::load(const QString& path, std::function<void()> on
 }
 
 void CustomTranslationLoader::pickAndLoad(std::function<void()> onLoaded, QWidget* parent) const {
-  auto* dialog = new QFileDialog(parent);
+  auto* dialog = new QFileDialog(parent ? parent->window() : nullptr);
+  dialog->setObjectName(QStringLiteral("customTranslationFileDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Themed like the window it belongs to.
+  dialog->setAttribute(Qt::WA_WindowPropagation);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setNameFilter(QStringLiteral("*.arb"));

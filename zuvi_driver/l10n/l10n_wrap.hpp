@@ -22,6 +22,8 @@
 #include "l10n/l10n_wrap.g.hpp"
 #include "l10n/replacement_pairs.hpp"
 
+class QWidget;
+
 // Raised by AppL10n::of() when there is no language table, i.e. outside the
 // program's localisation scope (for instance after the application frame is
 // gone). A caller that may run that late catches it.
@@ -52,8 +54,9 @@ class AppL10n final : public AppL10nGetters {
 
   // Lets the user pick a custom translation file and loads it; `onLoaded`
   // runs after the load and after every reload of the watched file, so the
-  // caller can refresh the screens. Returns at once.
-  static void loadCustomTranslations(std::function<void()> onLoaded);
+  // caller can refresh the screens. The file dialog is modal to `parent`'s
+  // window when one is given. Returns at once.
+  static void loadCustomTranslations(std::function<void()> onLoaded, QWidget* parent = nullptr);
 
  protected:
   QString displayText(const QString& key, const ReplacementPairs& replacements,

@@ -4,7 +4,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "zuvi/api/utility/file_watch.hpp"
 
-void AppL10n::loadCustomTranslations(std::function<void()> onLoaded) {
+void AppL10n::loadCustomTranslations(std::function<void()> onLoaded, QWidget* parent) {
   static const CustomTranslationLoader loader(zuvi::api::utility::sub_file_change);
-  loader.pickAndLoad(std::move(onLoaded));
+  loader.pickAndLoad(std::move(onLoaded), parent);
 }

@@ -307,6 +307,13 @@ DeviceProfile small_keypad() {
   return p;
 }
 
+DeviceProfile locked_keypad() {
+  DeviceProfile p = small_keypad();
+  p.serial = "KEYPAD-LOCKED-0001";
+  p.password = "zuvi1234";
+  return p;
+}
+
 DeviceProfile analog_keyboard() {
   DeviceProfile p;
   p.serial = "BOARD-0068";

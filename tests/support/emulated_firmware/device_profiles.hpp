@@ -85,6 +85,7 @@ struct DeviceProfile {
   std::uint8_t key_count = 0;
   std::uint8_t battery = 100;
   std::vector<std::uint8_t> api_list;  // the commands the firmware answers
+  std::string password;                // the stored lock password; set: the device starts locked
   Bytes system_info;                   // 42 bytes
   std::map<std::uint8_t, RecordTable> tables;
 };
@@ -98,6 +99,10 @@ DeviceProfile analog_keyboard();
 // A 9-key pad with an LCD screen and three touch keys. Its firmware (version
 // 130) keeps version-1 analog records with level-byte coded levels.
 DeviceProfile lcd_device();
+
+// The small keypad with a stored lock password ("zuvi1234"): it starts
+// locked.
+DeviceProfile locked_keypad();
 
 // The USB device of a profile: its protocol interface and identity.
 std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile);

@@ -58,6 +58,7 @@ bool is_analog(std::uint8_t cmd) { return cmd == fw_cmd::kAnalogV1 || cmd == fw_
 
 FirmwareModel::FirmwareModel(DeviceProfile profile) : profile_(std::move(profile)) {
   working_.tables = profile_.tables;
+  working_.password = Bytes(profile_.password.begin(), profile_.password.end());
   stored_ = working_;
   restart();
   restarts_ = 0;

@@ -66,6 +66,10 @@ class DeviceList {
   static zuvi::runtime::Task<DeviceConnectionInfo> loadRemoteFirmwareInfo(ZuviDevice device,
                                                                            DeviceConnectionInfo info);
 
+  // Empties the firmware service's cache of firmware configuration files
+  // (a change of the firmware channel makes them stale).
+  static void clearFirmwareConfigCache();
+
   // Forgets devices, listeners, unsaved marks and cached information; the
   // library subscription stays.
   static void dispose();

@@ -57,12 +57,14 @@ UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info) {
   for (auto& caller : callers) caller.set(result);
 }
 
+void DeviceList::clearFirmwareConfigCache() { service().clearFirmwareConfigCache(); }
+
 void DeviceList::dispose() {
   deviceConListeners_.clear();
   deviceList_.clear();
   devices.set(std::vector<ZuviDevice>{});
   hasUnsavedChanges.set(std::set<zuvi::u128>{});
-  service().clearFirmwareConfigCache();
+  clearFirmwareConfigCache();
   deviceConnectionInfos.clear();
   // Lookups still running are not dropped: their callers wait for them. Their
   // answers are no longer cached.

@@ -6,6 +6,9 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "utilitys/state_builder.hpp"
+#include "widgets/app_bar/app_bar.hpp"
+#include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/app_bar/translator_buttons.hpp"
 #include "widgets/welcome/device_list.hpp"
 
 namespace {
@@ -23,13 +26,28 @@ QWidget* buildDeviceArea(const std::optional<std::vector<DeviceList::ZuviDevice>
 
 }  // namespace
 
-WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  auto* deviceArea = new StateBuilder<std::vector<DeviceList::ZuviDevice>>(
+WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("welcomePage"));
+  layout_->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new AppBar;
+  app_bar_actions::addTo(bar, this, [this] { rebuildDeviceArea(); });
+  layout_->addWidget(bar);
+  rebuildDeviceArea();
+  new TranslatorButtons(this);
+}
+
+void WelcomePage::rebuildDeviceArea() {
+  auto* area = new StateBuilder<std::vector<DeviceList::ZuviDevice>>(
       DeviceList::devices,
       [](QWidget*, const auto& devices, const auto&) { return buildDeviceArea(devices); });
-  deviceArea->setObjectName(QStringLiteral("deviceArea"));
-  layout->addWidget(deviceArea, 1);
+  area->setObjectName(QStringLiteral("deviceArea"));
   if (auto* scope = L10nScope::current())
-    connect(scope, &L10nScope::changed, deviceArea, &StateBuilderBase::scheduleRebuild);
+    connect(scope, &L10nScope::changed, area, &StateBuilderBase::scheduleRebuild);
+  if (deviceArea_) {
+    layout_->replaceWidget(deviceArea_, area);
+    deviceArea_->deleteLater();
+  } else {
+    layout_->addWidget(area, 1);
+  }
+  deviceArea_ = area;
 }

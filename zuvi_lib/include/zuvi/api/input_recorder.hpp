@@ -44,6 +44,13 @@ using SafeCallbackInputEvent = utility::SafeCallback<InputEvent>;
 SafeCallbackInputEvent create_safe_callback_input_event(SafeCallbackInputEvent::SyncFunction fn);
 SafeCallbackInputEvent create_safe_callback_input_event(SafeCallbackInputEvent::AsyncFunction fn);
 
+// The usage on the HID Keyboard/Keypad page (7) of the physical key with this
+// X key code: the kernel's input key code plus 8, as X servers number keys
+// and as Wayland's keymaps do too. Nothing for a key without one (media keys,
+// for example) and for codes outside 8 to 255. The recorder's events use the
+// same table.
+std::optional<std::uint8_t> hid_usage_of_x_keycode(std::uint32_t x_keycode);
+
 // Start-up of the module; it starts no capture.
 runtime::Task<void> init_app();
 

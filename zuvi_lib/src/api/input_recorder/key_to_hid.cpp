@@ -126,9 +126,11 @@ constexpr auto kTable = make_table();
 
 }  // namespace
 
-std::int32_t key_to_hid(XKeycode key) {
-  std::uint8_t usage = kTable[key];
-  return usage != 0 ? usage : key;
+std::optional<std::uint8_t> hid_usage_of_x_keycode(std::uint32_t x_keycode) {
+  if (x_keycode >= kTable.size() || kTable[x_keycode] == 0) return std::nullopt;
+  return kTable[x_keycode];
 }
+
+std::int32_t key_to_hid(XKeycode key) { return hid_usage_of_x_keycode(key).value_or(key); }
 
 }  // namespace zuvi::api::input_recorder

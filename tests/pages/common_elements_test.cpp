@@ -1,0 +1,422 @@
+// The common elements: drop-downs, the option editor, the colour field, the
+// drag box, hover and profile buttons, panels and the battery indicator.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include "l10n/l10n_wrap.hpp"
+#include "pages/page_harness.hpp"
+#include "widgets/common/battery_level.hpp"
+#include "widgets/common/color_picker/color_picker.hpp"
+#include "widgets/common/color_picker/color_text.hpp"
+#include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/dropdowns.hpp"
+#include "widgets/common/hover_color_picker.hpp"
+#include "widgets/common/navigation.hpp"
+#include "widgets/common/options/custom.hpp"
+#include "widgets/common/profile_button.hpp"
+#include "widgets/common/widget_container.hpp"
+#include "widgets/welcome/device_list.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+
+class Elements : public page_test::PageTest {};
+
+TEST(DropdownLabels, EqualLabelsGetOneSpaceAndTheCallersListStaysAsItWas) {
+  struct Case {
+    std::vector<QString> labels;
+    std::vector<QString> shown;
+  };
+  const Case cases[] = {
+      {{"A", "A", "A"}, {"A", "A ", "A "}},
+      {{"A", "B", "A", "B"}, {"A", "B", "A ", "B "}},
+      {{"A ", "A", "A"}, {"A ", "A", "A "}},
+      {{}, {}},
+      {{"Only"}, {"Only"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<DropdownOption> options;
+    for (int i = 0; i < int(c.labels.size()); ++i) options.emplace_back(i, c.labels[std::size_t(i)]);
+    const auto before = options;
+    EXPECT_EQ(dropdownDisplayLabels(options), c.shown);
+    DropDownSingleSelection dropdown(QStringLiteral("L"), std::nullopt, {}, options);
+    EXPECT_EQ(dropdown.options(), before);
+    for (int i = 0; i < int(c.shown.size()); ++i) EXPECT_EQ(dropdown.comboBox()->itemText(i), c.shown[std::size_t(i)]);
+  }
+}
+
+TEST_F(Elements, SingleChoiceCallsBackForTheUsersChoiceOnlyAndDescribesItself) {
+  std::vector<int> chosen;
+  auto* dropdown = new DropDownSingleSelection(
+      QStringLiteral("Speed"), 2, [&](int value) { chosen.push_back(value); },
+      {{1, QStringLiteral("Slow")}, {2, QStringLiteral("Fast")}, {7, QStringLiteral("Off")}});
+  show(dropdown);
+  EXPECT_EQ(dropdown->value(), 2);
+  EXPECT_EQ(dropdown->description(), QStringLiteral("Speed: Fast"));
+  EXPECT_EQ(dropdown->comboBox()->maxVisibleItems() * 48, 480);  // at most 500 tall
+
+  dropdown->setValue(99);  // not listed: nothing shown, nothing reported
+  EXPECT_EQ(dropdown->value(), std::nullopt);
+  EXPECT_EQ(dropdown->description(), QStringLiteral("Speed: Unknown"));
+  dropdown->setValue(1);
+  EXPECT_TRUE(chosen.empty());
+
+  QTest::keyClick(dropdown->comboBox(), Qt::Key_Down);  // the user moves to the next entry
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  dropdown->comboBox()->activated(2);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 7}));
+}
+
+TEST_F(Elements, MultiChoiceReportsTheStartingTicksInOptionOrderThenTheUsersInTheirOrder) {
+  std::vector<std::vector<int>> reports;
+  const std::vector<DropdownOption> options = {{1, "One"}, {2, "Two"}, {3, "Three"}, {4, "Four"}, {5, "Five"}};
+  auto* dropdown = new DropdownMultiSelection(QStringLiteral("Keys"), options, {4, 2, 9},
+                                              [&](const std::vector<int>& values) { reports.push_back(values); });
+  show(dropdown);
+  EXPECT_EQ(dropdown->selectedValues(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(dropdown->summary(), QStringLiteral("Two, Four"));
+  EXPECT_EQ(dropdown->description(), QStringLiteral("Keys: (2, Two)+(4, Four)"));
+
+  // The list opens under the field; clicking rows ticks and unticks them.
+  dropdown->openList();
+  QListWidget* list = dropdown->list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+  auto click = [&](int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  };
+  click(4);
+  click(0);
+  click(1);
+  EXPECT_EQ(reports, (std::vector<std::vector<int>>{{2, 4, 5}, {2, 4, 5, 1}, {4, 5, 1}}));
+  EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(dropdown->summary(), QStringLiteral("Four, Five, One"));
+  click(2);
+  EXPECT_EQ(dropdown->summary(), QStringLiteral("4 selected"));
+  for (int value : {4, 5, 1, 3}) dropdown->toggle(value);
+  EXPECT_EQ(dropdown->summary(), QString());
+  EXPECT_TRUE(reports.back().empty());
+}
+
+TEST_F(Elements, CustomOptionsPicksTheDropdownAndReportsLists) {
+  std::vector<std::vector<int>> reports;
+  const std::vector<std::pair<QString, int>> options = {{"Left", 1}, {"Right", 2}, {"Both", 3}};
+  auto report = [&](const std::vector<int>& values) { reports.push_back(values); };
+  CustomOptions single(QStringLiteral("Side"), options, {3, 1}, true, report);
+  ASSERT_NE(single.single(), nullptr);
+  EXPECT_EQ(single.multiple(), nullptr);
+  EXPECT_EQ(single.single()->value(), 3);
+  EXPECT_EQ(single.description(), QStringLiteral("Both"));
+  single.single()->comboBox()->activated(0);
+  EXPECT_EQ(reports, std::vector<std::vector<int>>{{1}});
+
+  CustomOptions empty(QStringLiteral("Side"), options, {}, true, report);
+  EXPECT_EQ(empty.single()->value(), std::nullopt);
+
+  CustomOptions multiple(QStringLiteral("Side"), options, {2, 1}, false, report);
+  ASSERT_NE(multiple.multiple(), nullptr);
+  EXPECT_EQ(multiple.description(), QStringLiteral("Left+Right"));
+  multiple.multiple()->toggle(3);
+  EXPECT_EQ(reports.back(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ColorText, FieldTextParsingAndHexForms) {
+  struct Case {
+    QString typed;
+    QString kept;               // what the input filter leaves
+    std::optional<QRgb> color;  // what the kept text means
+  };
+  const Case cases[] = {
+      {"1a", "1a", 0xFF1A0000},
+      {"#", "#", 0xFF000000},
+      {"", "", 0xFF000000},
+      {"#12345678", "#123456", 0xFF123456},
+      {"#abcdef", "#abcdef", 0xFFABCDEF},
+      {"ff00zz", "ff00", 0xFFFF0000},
+      {"##12", "#", 0xFF000000},
+      {"x12", "", 0xFF000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    EXPECT_EQ(filterColorText(c.typed), c.kept);
+    const auto parsed = parseColorText(c.kept);
+    ASSERT_EQ(parsed.has_value(), c.color.has_value());
+    if (parsed) {
+      EXPECT_EQ(parsed->rgba(), *c.color);
+    }
+  }
+  EXPECT_EQ(parseColorText(QStringLiteral("1234567")), std::nullopt);
+  EXPECT_EQ(parseColorText(QStringLiteral("#12G")), std::nullopt);
+  EXPECT_EQ(colorToHexString(QColor(255, 0, 0)), QStringLiteral("FFFF0000"));
+  EXPECT_EQ(colorToHexString(QColor::fromRgba(0x00010203)), QStringLiteral("00010203"));
+  EXPECT_EQ(colorFieldText(QColor::fromRgba(0x7F0A0B0C)), QStringLiteral("#0A0B0C"));
+}
+
+TEST_F(Elements, ColorFieldReportsTypedColoursAndItsSwitchTurnsAlphaOnAndOff) {
+  std::vector<QRgb> reports;
+  auto* picker = new ColorPicker(QStringLiteral("Colour"), QColor::fromRgba(0xFF102030), true,
+                                 [&](const QColor& color) { reports.push_back(color.rgba()); });
+  show(picker);
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#102030"));
+  ASSERT_NE(picker->switchBox(), nullptr);
+  EXPECT_TRUE(picker->switchBox()->isChecked());
+
+  picker->field()->clear();
+  QTest::keyClicks(picker->field(), QStringLiteral("1a"));
+  EXPECT_EQ(reports.back(), 0xFF1A0000u);
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("1a"));
+
+  picker->switchBox()->click();
+  EXPECT_EQ(reports.back(), 0x001A0000u);
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#1A0000"));
+  EXPECT_FALSE(picker->switchBox()->isChecked());
+
+  picker->field()->selectAll();
+  QTest::keyClicks(picker->field(), QStringLiteral("#00ff00zz"));
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#00ff00"));
+  EXPECT_EQ(reports.back(), 0xFF00FF00u);
+  EXPECT_TRUE(picker->switchBox()->isChecked());
+  EXPECT_EQ(picker->color().rgba(), 0xFF00FF00u);
+}
+
+TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
+  std::vector<QRgb> reports;
+  auto* picker = new ColorPicker(QStringLiteral("Colour"), QColor::fromRgba(0xFF336699), false,
+                                 [&](const QColor& color) { reports.push_back(color.rgba()); });
+  show(picker);
+  EXPECT_EQ(picker->switchBox(), nullptr);
+
+  // Untouched, OK gives the starting colour.
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "ok")->click(); });
+  picker->swatch()->click();
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !reports.empty(); }));
+  EXPECT_EQ(reports.back(), 0xFF336699u);
+  settle();
+  EXPECT_EQ(picker->window()->focusWidget(), picker->swatch());
+
+  // A click in the value area's top-right corner picks the hue at full
+  // saturation and value; Cancel drops it.
+  dialogs.answerNext([](QDialog* dialog) {
+    auto* hsv = find<QWidget>(dialog, "hsvPicker");
+    QTest::mouseClick(hsv, Qt::LeftButton, {}, QPoint(hsv->width() - 8, 8));
+    find<QAbstractButton>(dialog, "cancel")->click();
+  });
+  picker->swatch()->click();
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("colorPickerDialog"); }));
+  EXPECT_EQ(reports.size(), 1u);
+
+  dialogs.answerNext([this](QDialog* dialog) {
+    auto* hsv = find<QWidget>(dialog, "hsvPicker");
+    QTest::mouseClick(hsv, Qt::LeftButton, {}, QPoint(hsv->width() - 8, 8));
+    shoot(dialog, QStringLiteral("color_picker_dialog"));
+    find<QAbstractButton>(dialog, "ok")->click();
+  });
+  picker->swatch()->click();
+  ASSERT_TRUE(processUntil([&] { return reports.size() == 2; }));
+  const QColor picked = QColor::fromRgba(reports.back());
+  EXPECT_GT(picked.saturation(), 240);
+  EXPECT_GT(picked.value(), 240);
+  EXPECT_EQ(picker->field()->text(), colorFieldText(picked));
+}
+
+TEST_F(Elements, DragBoxReportsGlobalCornersLetsThePointerThroughAndShowsItsButtons) {
+  auto* keyboard = new QWidget;
+  keyboard->setFixedSize(400, 200);
+  int childPresses = 0;
+  struct Counter : QObject {
+    int* count;
+    explicit Counter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*count;
+      return false;
+    }
+  } counter(&childPresses);
+  keyboard->installEventFilter(&counter);
+  std::vector<std::pair<QPoint, QPoint>> drags;
+  int rotations = 0;
+  auto* overlay = new DragboxOverlay(
+      keyboard, [&](QPoint a, QPoint b) { drags.emplace_back(a, b); }, [&] { ++rotations; });
+  show(overlay);
+  EXPECT_EQ(overlay->flipButton(), nullptr);
+  ASSERT_NE(overlay->rotateButton(), nullptr);
+  overlay->rotateButton()->click();
+  EXPECT_EQ(rotations, 1);
+  EXPECT_GT(overlay->rotateButton()->mapTo(overlay, QPoint(0, 0)).x(), overlay->width() / 2);
+
+  // A click without moving: two equal points, no box.
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].first, drags[0].second);
+  EXPECT_EQ(drags[0].first, keyboard->mapToGlobal(QPoint(10, 10)));
+  EXPECT_EQ(childPresses, 1);
+
+  QTest::mousePress(keyboard, Qt::LeftButton, {}, QPoint(20, 30));
+  QMouseEvent move(QEvent::MouseMove, QPointF(120, 90), keyboard->mapToGlobal(QPointF(120, 90)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(keyboard, &move);
+  const auto box = *overlay->dragBox().value();
+  EXPECT_EQ(box.first, keyboard->mapTo(overlay, QPoint(20, 30)));
+  EXPECT_EQ(box.second, keyboard->mapTo(overlay, QPoint(120, 90)));
+  grab(overlay, QStringLiteral("dragbox_overlay_dragging"));
+  QTest::mouseRelease(keyboard, Qt::LeftButton, {}, QPoint(120, 90));
+  ASSERT_EQ(drags.size(), 2u);
+  EXPECT_EQ(drags[1], std::make_pair(keyboard->mapToGlobal(QPoint(20, 30)), keyboard->mapToGlobal(QPoint(120, 90))));
+  EXPECT_EQ(overlay->dragBox().value()->first, overlay->dragBox().value()->second);
+  EXPECT_EQ(childPresses, 2);
+
+  auto* flipping = new DragboxOverlay(new QWidget, {}, [] {}, [] {});
+  ASSERT_NE(flipping->flipButton(), nullptr);
+  delete flipping;
+}
+
+TEST_F(Elements, HoverGrowsTheChildAndProfileButtonsFillBySelection) {
+  int enters = 0, exits = 0;
+  auto* swatch = new QLabel(QStringLiteral("x"));
+  swatch->setFixedSize(40, 40);
+  swatch->setMinimumSize(0, 0);
+  swatch->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  auto* hover = new HoverReact(swatch, [&] { ++enters; }, [&] { ++exits; });
+  hover->resize(44, 44);
+  show(hover);
+  const QSize rest = swatch->size();
+  // The pointer may stand on the window when it shows: count from here.
+  enters = exits = 0;
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(hover, &enter);
+  EXPECT_TRUE(processUntil([&] { return hover->scale() == 1.1; }));
+  EXPECT_GT(swatch->width(), rest.width());
+  EXPECT_EQ(enters, 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(hover, &leave);
+  EXPECT_TRUE(processUntil([&] { return hover->scale() == 1.0; }));
+  EXPECT_EQ(swatch->size(), rest);
+  EXPECT_EQ(exits, 1);
+
+  int taps = 0;
+  ProfileButton selected(QStringLiteral("Profile 1"), true, [&] { ++taps; });
+  ProfileButton other(QStringLiteral("Profile 2"), false, [&] { ++taps; });
+  EXPECT_EQ(selected.size(), QSize(120, 55));
+  EXPECT_EQ(selected.background(), [] {
+    QColor c = Themes::active().colors.primary;
+    c.setAlpha(64);
+    return c;
+  }());
+  EXPECT_EQ(other.background().alpha(), 0);
+  QApplication::sendEvent(&other, &enter);
+  EXPECT_EQ(other.background(), QColor(255, 255, 255, 64));
+  EXPECT_EQ(selected.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(other.cursor().shape(), Qt::PointingHandCursor);
+  selected.click();
+  other.click();
+  EXPECT_EQ(taps, 2);
+}
+
+TEST_F(Elements, PanelPlacesChildrenAndItsHeaderCarriesTheTooltipAsPlainText) {
+  auto* label = new QLabel(QStringLiteral("child"));
+  auto* panel = new WidgetContainer({{label, QPoint(30, 40)}}, 300, 120);
+  QWidget* header = WidgetContainer::buildHeader(panel, QPoint(12, 8), QStringLiteral("Title"),
+                                                 QStringLiteral("<b>not bold</b>"));
+  show(panel);
+  EXPECT_EQ(panel->size(), QSize(300, 120));
+  EXPECT_EQ(label->pos(), QPoint(30, 40));
+  EXPECT_EQ(header->pos(), QPoint(12, 8));
+  auto* info = find<QLabel>(header, "headerInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+  EXPECT_EQ(find<QLabel>(WidgetContainer::buildHeader(panel, {}, QStringLiteral("No tip")), "headerInfo"), nullptr);
+  grab(panel, QStringLiteral("widget_container"));
+}
+
+TEST(BatteryView, ThresholdsAndSpecialLevels) {
+  using Kind = BatteryView::Kind;
+  struct Case {
+    std::optional<int> level;
+    bool failed;
+    Kind kind;
+    AppIcon icon;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, Kind::nothing, AppIcon::batteryFull},
+      {0, false, Kind::nothing, AppIcon::batteryFull},
+      {-3, false, Kind::nothing, AppIcon::batteryFull},
+      {101, false, Kind::nothing, AppIcon::batteryFull},
+      {255, false, Kind::disconnected, AppIcon::batteryAlert},
+      {1, false, Kind::level, AppIcon::batteryAlert},
+      {10, false, Kind::level, AppIcon::batteryAlert},
+      {11, false, Kind::level, AppIcon::battery1Bar},
+      {25, false, Kind::level, AppIcon::battery1Bar},
+      {26, false, Kind::level, AppIcon::battery2Bars},
+      {50, false, Kind::level, AppIcon::battery2Bars},
+      {51, false, Kind::level, AppIcon::battery3Bars},
+      {80, false, Kind::level, AppIcon::battery3Bars},
+      {81, false, Kind::level, AppIcon::batteryFull},
+      {100, false, Kind::level, AppIcon::batteryFull},
+      {100, true, Kind::failed, AppIcon::batteryAlert},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level.value_or(-1000));
+    const BatteryView view = BatteryLevel::view({c.level, c.failed});
+    EXPECT_EQ(view.kind, c.kind);
+    if (view.kind == Kind::level || view.kind == Kind::failed) {
+      EXPECT_EQ(view.icon, c.icon);
+    }
+    if (view.kind == Kind::level) {
+      EXPECT_EQ(view.percent, *c.level);
+    }
+  }
+}
+
+QString batteryText(QWidget* indicator) {
+  auto* text = indicator->findChild<QLabel*>(QStringLiteral("batteryText"));
+  return text && text->isVisibleTo(indicator) ? text->text() : QString();
+}
+
+TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWithItsIndicators) {
+  const auto devices = plug("keyboard");
+  const auto device = devices.front();
+  auto* page = new QWidget;
+  QPointer<QWidget> indicator = BatteryLevel::batteryWidget(device, page);
+  show(page);
+  EXPECT_TRUE(BatteryLevel::polling(device.uuid));
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("Battery 87%"); }, 4000));
+  // A second indicator shares the poll.
+  QWidget* second = BatteryLevel::batteryWidget(device, page);
+  settle();
+  EXPECT_EQ(batteryText(second), QStringLiteral("Battery 87%"));
+
+  // The device stops answering: the failure shows, the poll goes on, and the
+  // level comes back with the answers.
+  firmware(0).drop_replies(3);
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == AppL10n::of().read_device_failed(); }, 6000));
+  EXPECT_TRUE(BatteryLevel::polling(device.uuid));
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("Battery 87%"); }, 8000));
+
+  // While a page of no device is open above the start screen, the poll
+  // reads nothing.
+  pushPage(new QWidget);
+  settle();
+  const auto reads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
+  };
+  const auto before = reads();
+  QTest::qWait(2500);
+  EXPECT_EQ(reads(), before);
+  EXPECT_TRUE(BatteryLevel::polling(device.uuid));
+
+  // Gone indicators end the poll.
+  delete second;
+  delete indicator.data();
+  ASSERT_TRUE(processUntil([&] { return !BatteryLevel::polling(device.uuid); }, 3000));
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The reusable dialogs: key capturer, text input and the unlock prompt with
+// the device password rule, against a locked emulated keypad.
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "l10n/l10n_wrap.hpp"
+#include "pages/page_harness.hpp"
+#include "widgets/common/device_password.hpp"
+#include "widgets/common/physical_key_names.hpp"
+#include "widgets/common/popup_windows.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+
+class Dialogs : public page_test::PageTest {};
+
+// X key codes of a few physical keys.
+constexpr quint32 kKeyA = 38;  // the key right of Caps Lock
+constexpr quint32 kEnter = 36;
+constexpr quint32 kAudioMute = 121;
+
+TEST(DevicePassword, ValidExactlyWhenTheLibraryAcceptsItsRecord) {
+  struct Case {
+    QString password;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"ab", false},
+      {"abc", true},  // with its zero: 4 bytes, the library's least
+      {QString(31, 'x'), true},
+      {QString(32, 'x'), false},  // 33 bytes: the library refuses it
+      {"pa ss~", true},
+      {QStringLiteral("pässwort"), false},
+      {QStringLiteral("tab\there"), false},
+      {QStringLiteral("emoji\U0001F600"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password.toStdString());
+    EXPECT_EQ(device_password::isValid(c.password), c.valid);
+  }
+  const auto record = device_password::record(QStringLiteral("abcd"));
+  EXPECT_EQ(record.encoding_byte(), 4);
+  EXPECT_EQ(record.into_vec(), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 0}));
+}
+
+TEST(PhysicalKeys, NamesAndScanCodes) {
+  EXPECT_EQ(physicalKeyName(0x70004), QStringLiteral("Key A"));
+  EXPECT_EQ(physicalKeyName(0x7001E), QStringLiteral("Digit 1"));
+  EXPECT_EQ(physicalKeyName(0x70028), QStringLiteral("Enter"));
+  EXPECT_EQ(physicalKeyName(0x7002C), QStringLiteral("Space"));
+  EXPECT_EQ(physicalKeyName(0x70000), std::nullopt);
+  EXPECT_EQ(physicalKeyName(0xC00E2), std::nullopt);  // another usage page
+  EXPECT_EQ(keyboardUsageOfScanCode(kKeyA), 0x70004u);
+  EXPECT_EQ(keyboardUsageOfScanCode(kEnter), 0x70028u);
+  EXPECT_EQ(keyboardUsageOfScanCode(kAudioMute), std::nullopt);
+  EXPECT_EQ(keyboardUsageOfScanCode(0), std::nullopt);
+  EXPECT_EQ(keyboardUsageOfScanCode(70000), std::nullopt);
+}
+
+TEST_F(Dialogs, KeyCapturerTakesThePhysicalKeyAndAnswersOnOk) {
+  auto* page = show(new QWidget);
+  std::vector<std::optional<int>> answers;
+  QPointer<QWidget> box =
+      showTransparentKeyCapturer(page, 0, [&](std::optional<int> key) { answers.push_back(key); });
+  settle();
+  auto* name = find<QLabel>(box, "capturedKeyName");
+  EXPECT_EQ(name->text(), QStringLiteral("Press a key"));
+  EXPECT_EQ(box->geometry().center(), page->window()->rect().center());
+  shoot(box, QStringLiteral("key_capturer"));
+
+  // A French layout prints Q on the key right of Caps Lock: the key is A.
+  page_test::pressPhysicalKey(page, kKeyA, Qt::Key_Q, QStringLiteral("q"));
+  EXPECT_EQ(name->text(), QStringLiteral("Key A"));
+  // A media key is not the capturer's: the shown key stays.
+  QKeyEvent mute(QEvent::KeyPress, Qt::Key_VolumeMute, Qt::NoModifier, kAudioMute, 0, 0);
+  QApplication::sendEvent(page, &mute);
+  EXPECT_FALSE(mute.isAccepted() && name->text() != QStringLiteral("Key A"));
+  EXPECT_EQ(name->text(), QStringLiteral("Key A"));
+  find<QPushButton>(box, "ok")->click();
+  settle();
+  EXPECT_EQ(answers, std::vector<std::optional<int>>{0x70004});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(box.isNull());
+  // Closed: keys are no longer taken.
+  page_test::pressPhysicalKey(page, kEnter, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(Dialogs, KeyCapturerOkWithoutAKeyGivesTheInitialOneAndOutsideActionsCancel) {
+  auto* page = show(new QWidget);
+  std::vector<std::optional<int>> answers;
+  auto record = [&](std::optional<int> key) { answers.push_back(key); };
+
+  QWidget* box = showTransparentKeyCapturer(page, 0x70028, record);
+  settle();
+  EXPECT_EQ(find<QLabel>(box, "capturedKeyName")->text(), QStringLiteral("Enter"));
+  find<QPushButton>(box, "ok")->click();
+
+  showTransparentKeyCapturer(page, 0x70028, record);
+  settle();
+  QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));  // released outside the box
+
+  showTransparentKeyCapturer(page, 0x70028, record);
+  settle();
+  QWheelEvent wheel(QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &wheel);
+
+  box = showTransparentKeyCapturer(page, 0x70028, record);
+  settle();
+  find<QPushButton>(box, "cancel")->click();
+  settle();
+  EXPECT_EQ(answers, (std::vector<std::optional<int>>{0x70028, std::nullopt, std::nullopt, std::nullopt}));
+}
+
+TEST_F(Dialogs, TextFieldAnswersItsTextAlsoWhenEmptyAndNothingOnCancel) {
+  auto* page = show(new QWidget);
+  std::vector<std::optional<QString>> answers;
+  auto record = [&](std::optional<QString> text) { answers.push_back(text); };
+  auto digitsOnly = acceptWhen([](const QString& t) { return t.count(QRegularExpression("[^0-9]")) == 0; });
+
+  QDialog* dialog = showTextFieldDialog(page, QStringLiteral("Change PID"), QStringLiteral("12"), {digitsOnly}, record);
+  settle();
+  auto* field = find<QLineEdit>(dialog, "textField");
+  EXPECT_TRUE(field->hasFocus());
+  QTest::keyClicks(field, QStringLiteral("3x4"));
+  EXPECT_EQ(field->text(), QStringLiteral("1234"));
+  shoot(dialog, QStringLiteral("text_field_dialog"));
+  find<QPushButton>(dialog, "ok")->click();
+
+  dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
+  find<QLineEdit>(dialog, "textField")->clear();
+  find<QPushButton>(dialog, "ok")->click();
+
+  dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
+  find<QPushButton>(dialog, "cancel")->click();
+  dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
+  dialog->reject();  // Escape or the window's close button
+  settle();
+  EXPECT_EQ(answers, (std::vector<std::optional<QString>>{QStringLiteral("1234"), QString(), std::nullopt,
+                                                          std::nullopt}));
+}
+
+class Unlock : public page_test::PageTest {
+ protected:
+  QDialog* open(std::vector<UnlockOutcome>& outcomes) {
+    const auto device = devices_.front();
+    return showDeviceUnlockDialog(
+        window(), [device](zuvi::api::zuvi_device::structures::StringContent record) { return device.unlock_device(std::move(record)); },
+        [&outcomes](UnlockOutcome outcome) { outcomes.push_back(outcome); });
+  }
+  void SetUp() override {
+    PageTest::SetUp();
+    devices_ = plug("locked");
+    show(new QWidget);
+  }
+  std::vector<page_test::ZuviDevice> devices_;
+};
+
+TEST_F(Unlock, TheButtonFollowsThePasswordRuleAndTheErrorShowsOnlyForATypedInvalidText) {
+  std::vector<UnlockOutcome> outcomes;
+  QDialog* dialog = open(outcomes);
+  settle();
+  auto* field = find<QLineEdit>(dialog, "unlockPassword");
+  auto* button = find<QPushButton>(dialog, "unlockButton");
+  auto* error = find<QLabel>(dialog, "passwordError");
+  EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(field->hasFocus());
+  struct Case {
+    QString text;
+    bool enabled;
+    bool error;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {"ab", false, true},
+      {"abc", true, false},
+      {QString(31, 'k'), true, false},
+      {QString(32, 'k'), false, true},
+      {QStringLiteral("abcé"), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    field->setText(c.text);
+    EXPECT_EQ(button->isEnabled(), c.enabled);
+    EXPECT_EQ(error->isVisibleTo(dialog), c.error);
+    if (c.error) {
+      EXPECT_EQ(error->text(), AppL10n::of().device_lock_password_invalid());
+    }
+  }
+  // Enter with an invalid password does nothing.
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(dialog->isVisible());
+  field->setText(QStringLiteral("ab"));
+  shoot(dialog, QStringLiteral("unlock_dialog_invalid"));
+  field->clear();
+  shoot(dialog, QStringLiteral("unlock_dialog"));
+  find<QPushButton>(dialog, "cancel")->click();
+  settle();
+  EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::cancelled});
+  const auto sent = firmware(0).received();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.cmd == 0x06; }), 0);
+  EXPECT_TRUE(model(0).locked());
+}
+
+TEST_F(Unlock, ARefusedPasswordIsShownAndTheRightOneUnlocksTheDevice) {
+  std::vector<UnlockOutcome> outcomes;
+  QDialog* dialog = open(outcomes);
+  settle();
+  auto* field = find<QLineEdit>(dialog, "unlockPassword");
+  auto* error = find<QLabel>(dialog, "passwordError");
+  QTest::keyClicks(field, QStringLiteral("wrong1"));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(processUntil([&] { return error->isVisibleTo(dialog); }));
+  EXPECT_EQ(error->text(), AppL10n::of().device_lock_password_invalid());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(model(0).locked());
+  EXPECT_TRUE(outcomes.empty());
+  shoot(dialog, QStringLiteral("unlock_dialog_refused"));
+
+  field->setText(QStringLiteral("zuvi1234"));
+  EXPECT_FALSE(error->isVisibleTo(dialog));
+  find<QPushButton>(dialog, "unlockButton")->click();
+  ASSERT_TRUE(processUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::unlocked});
+  EXPECT_FALSE(model(0).locked());
+  const auto sent = firmware(0).received();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().cmd, 0x06);
+  EXPECT_EQ(sent.back().status, 4);
+  EXPECT_EQ(sent.back().payload, (zuvi::testing::Bytes{'z', 'u', 'v', 'i', '1', '2', '3', '4', 0}));
+}
+
+TEST_F(Unlock, ClosingAfterARefusalSaysSo) {
+  std::vector<UnlockOutcome> outcomes;
+  QDialog* dialog = open(outcomes);
+  settle();
+  find<QLineEdit>(dialog, "unlockPassword")->setText(QStringLiteral("nope"));
+  find<QPushButton>(dialog, "unlockButton")->click();
+  ASSERT_TRUE(processUntil([&] { return find<QLabel>(dialog, "passwordError")->isVisibleTo(dialog); }));
+  dialog->reject();
+  settle();
+  EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::refused});
+}
+
+}  // namespace

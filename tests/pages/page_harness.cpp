@@ -1,0 +1,139 @@
+#include "pages/page_harness.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "app_settings.hpp"
+#include "support/attached_device.hpp"
+#include "widgets/welcome/device_list.hpp"
+#include "zuvi_driver_app.hpp"
+
+namespace page_test {
+
+DialogAnswerer::DialogAnswerer() { qApp->installEventFilter(this); }
+DialogAnswerer::~DialogAnswerer() { qApp->removeEventFilter(this); }
+
+void DialogAnswerer::answerNext(std::function<void(QDialog*)> answer) { answers_.push_back(std::move(answer)); }
+
+bool DialogAnswerer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && !answers_.empty()) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+      auto answer = std::move(answers_.front());
+      answers_.erase(answers_.begin());
+      QPointer<QDialog> shown(dialog);
+      // Answered from the event loop, after the dialog's own show.
+      QTimer::singleShot(0, [shown, answer = std::move(answer)] {
+        if (shown) answer(shown);
+      });
+    }
+  }
+  return false;
+}
+
+void PageTest::SetUp() {
+  AppSettings::init();
+  scope_ = std::make_unique<L10nScope>(QStringList{QStringLiteral("en")});
+  localeListener_ = ZuviDriverApp::locale.listen(
+      [this](const std::optional<QLocale>& locale) { scope_->setLocale(locale); }, /*invokeNow=*/false);
+  window_ = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new QStackedWidget;
+  layout->addWidget(navigator_);
+  navigatorKey = navigator_;
+  window_->resize(1200, 800);
+  useTheme(false);
+}
+
+void PageTest::TearDown() {
+  window_.reset();
+  localeListener_->cancel();
+  scope_.reset();
+}
+
+std::vector<ZuviDevice> PageTest::plug(const std::string& names) {
+  if (!backend_) {
+    zuvi::api::zuvi_device::device::set_timing(
+        {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
+    backend_ = zuvi::testing::start_library();
+    program_test::await(DeviceList::init());
+  }
+  // One at a time: the device that joins the list is the one just plugged.
+  std::vector<ZuviDevice> devices;
+  std::stringstream list(names);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+    for (auto& product : zuvi::testing::plug_products(*backend_, name)) products_.push_back(std::move(product));
+    const bool joined = processUntil([&] {
+      const auto& now = DeviceList::devices.value();
+      return now && now->size() == listed.size() + 1;
+    });
+    if (!joined) throw std::runtime_error("the product " + name + " did not reach the device list");
+    for (const ZuviDevice& device : *DeviceList::devices.value())
+      if (std::find(listed.begin(), listed.end(), device) == listed.end()) devices.push_back(device);
+    if (!zuvi::testing::wait_attached(devices.back()))
+      throw std::runtime_error("the product " + name + " was not attached");
+  }
+  return devices;
+}
+
+QWidget* PageTest::show(QWidget* page) {
+  navigator_->addWidget(page);
+  navigator_->setCurrentWidget(page);
+  window_->show();
+  settle();
+  return page;
+}
+
+void PageTest::useTheme(bool dark) {
+  ZuviDriverApp::isDarkTheme = dark;
+  Themes::apply(window_.get(), dark ? Themes::darkMode() : Themes::lightMode());
+  settle();
+}
+
+QString PageTest::grab(QWidget* widget, const QString& name) {
+  settle();
+  const QString path = QStringLiteral(ZUVI_PAGES_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+  widget->grab().save(path, "PNG");
+  return path;
+}
+
+std::vector<QString> PageTest::shoot(QWidget* widget, const QString& name) {
+  std::vector<QString> paths;
+  for (bool dark : {false, true}) {
+    useTheme(dark);
+    // Dialogs are windows of their own: they take the theme at their making,
+    // so they are themed again here.
+    if (widget->isWindow() && widget != window_.get()) {
+      QPalette palette = Themes::active().palette;
+      palette.setColor(QPalette::Window, Themes::active().colors.surfaceContainerHigh);
+      widget->setPalette(palette);
+      widget->setStyleSheet(Themes::active().styleSheet);
+    }
+    paths.push_back(grab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))));
+  }
+  useTheme(false);
+  return paths;
+}
+
+QDialog* openDialog(const QString& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+      return dialog;
+  return nullptr;
+}
+
+void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, text);
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace page_test

@@ -1,0 +1,106 @@
+#pragma once
+// The page harness: one offscreen window like the program's frame (a
+// navigator, the localisation scope, the theme) with isolated settings, the
+// device library on the emulated HID backend with products of the firmware
+// model plugged in on demand, a seam that answers the next modal dialog, and
+// screenshots in light and dark.
+//
+//   class MyPage : public page_test::PageTest {};
+//   TEST_F(MyPage, SavesTheName) {
+//     auto device = plug("keypad").front();
+//     auto* page = show(new SomePage(device));
+//     ...drive it with QTest, find controls by objectName...
+//     shoot(page, "some_page");  // light and dark PNGs
+//   }
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "l10n/l10n_scope.hpp"
+#include "program_core/ui_test_support.hpp"
+#include "support/emulated_firmware/named_products.hpp"
+#include "themes.hpp"
+#include "utilitys/state_data.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+
+namespace page_test {
+
+using zuvi::api::zuvi_device::ZuviDevice;
+using program_test::processUntil;
+using program_test::settle;
+
+// The seam for modal dialogs: the next dialog window that is shown is handed
+// to the queued answer (once it is on screen), which fills it in, clicks its
+// buttons or closes it. Answers are used in the order they were queued.
+class DialogAnswerer : public QObject {
+ public:
+  DialogAnswerer();
+  ~DialogAnswerer() override;
+  void answerNext(std::function<void(QDialog*)> answer);
+  // Whether every queued answer was used.
+  bool allAnswered() const { return answers_.empty(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::vector<std::function<void(QDialog*)>> answers_;
+};
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Plugs one product per name ("keypad", "keyboard", "lcd", "locked") and
+  // waits until the device list holds them all; their devices in that order.
+  // Replies are awaited 300 ms, so a silent device fails quickly.
+  std::vector<ZuviDevice> plug(const std::string& names);
+  zuvi::testing::FirmwareModel& model(std::size_t index) { return *products_.at(index).model; }
+  zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
+
+  // Shows `page` as the navigator's home page in the window.
+  QWidget* show(QWidget* page);
+  QWidget* window() const { return window_.get(); }
+  QStackedWidget* navigator() const { return navigator_; }
+
+  void useTheme(bool dark);
+  // Saves `widget` (its window when it is a dialog) as <name>_light.png and
+  // <name>_dark.png in the screenshot folder; the paths.
+  std::vector<QString> shoot(QWidget* widget, const QString& name);
+  // Saves `widget` as it looks now as <name>.png.
+  QString grab(QWidget* widget, const QString& name);
+
+  DialogAnswerer dialogs;
+
+ private:
+  program_test::IsolatedSettings settings_;
+  std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend_;
+  std::vector<zuvi::testing::EmulatedProduct> products_;
+  std::unique_ptr<L10nScope> scope_;
+  StateData<QLocale>::Listener localeListener_;
+  std::unique_ptr<QWidget> window_;
+  QStackedWidget* navigator_ = nullptr;
+};
+
+// The descendant of `root` with this object name, or nullptr.
+template <typename T = QWidget>
+T* find(const QObject* root, const QString& name) {
+  return root->findChild<T*>(name);
+}
+
+// The open dialog with this object name, or nullptr.
+QDialog* openDialog(const QString& name);
+
+// Presses a key as a keyboard does: the native scan code is the X key code
+// of the physical key, the Qt key and text those of the layout.
+void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QString& text);
+
+}  // namespace page_test

@@ -1,0 +1,93 @@
+// The colour scheme: derived from the seed in light and dark, with text roles
+// that stand out from what they are drawn on.
+#include <QWidget>
+
+#include "pages/page_harness.hpp"
+#include "themes/color_scheme.hpp"
+#include "themes/tonal_palette.hpp"
+
+namespace {
+
+// WCAG contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double hueDistance(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 360.0);
+  return std::min(d, 360 - d);
+}
+
+TEST(ColorScheme, TonesHaveTheirLightnessWhateverTheHue) {
+  for (double hue : {0.0, 90.0, 145.0, 265.0}) {
+    const TonalPalette palette(hue, 0.2);
+    for (double tone : {10.0, 40.0, 80.0, 95.0}) {
+      SCOPED_TRACE(testing::Message() << "hue " << hue << " tone " << tone);
+      EXPECT_NEAR(lstarOf(palette.tone(tone)), tone, 1.0);
+    }
+  }
+  EXPECT_EQ(TonalPalette(30, 0.1).tone(0), QColor(0, 0, 0));
+  EXPECT_EQ(TonalPalette(30, 0.1).tone(100), QColor(255, 255, 255));
+}
+
+TEST(ColorScheme, EveryTextRoleReadsOnItsBackgroundInLightAndDark) {
+  for (const QColor seed : {QColor(0x21, 0x96, 0xF3), QColor(0xE9, 0x1E, 0x63), QColor(0x80, 0x80, 0x80),
+                            QColor(0xFF, 0xEB, 0x3B)}) {
+    for (bool dark : {false, true}) {
+      SCOPED_TRACE(testing::Message() << seed.name().toStdString() << (dark ? " dark" : " light"));
+      const ColorScheme s = ColorScheme::fromSeed(seed, dark);
+      const std::pair<QColor, QColor> pairs[] = {
+          {s.onPrimary, s.primary},           {s.onPrimaryContainer, s.primaryContainer},
+          {s.onSecondary, s.secondary},       {s.onSecondaryContainer, s.secondaryContainer},
+          {s.onTertiary, s.tertiary},         {s.onTertiaryContainer, s.tertiaryContainer},
+          {s.onError, s.error},               {s.onErrorContainer, s.errorContainer},
+          {s.onSurface, s.surface},           {s.onSurfaceVariant, s.surfaceContainerHighest},
+          {s.onInverseSurface, s.inverseSurface}, {s.onPrimaryFixed, s.primaryFixed},
+          {s.onTertiaryFixedVariant, s.tertiaryFixedDim}, {s.primary, s.surface}};
+      for (const auto& [text, background] : pairs) EXPECT_GE(contrast(text, background), 4.5);
+      // The surfaces step up in emphasis in either brightness.
+      const double steps[] = {lstarOf(s.surfaceContainerLowest), lstarOf(s.surfaceContainerLow),
+                              lstarOf(s.surfaceContainer), lstarOf(s.surfaceContainerHigh),
+                              lstarOf(s.surfaceContainerHighest)};
+      for (int i = 1; i < 5; ++i) EXPECT_NE(steps[i] > steps[i - 1], !dark);
+      EXPECT_EQ(s.dark, dark);
+    }
+  }
+}
+
+TEST(ColorScheme, ThePrimaryKeepsTheSeedsHueAndTheFixedRolesStayPut) {
+  const QColor seed(0x21, 0x96, 0xF3);
+  const ColorScheme light = ColorScheme::fromSeed(seed, false);
+  const ColorScheme dark = ColorScheme::fromSeed(seed, true);
+  EXPECT_LT(hueDistance(toOklch(light.primary).hue, toOklch(seed).hue), 3);
+  EXPECT_LT(hueDistance(toOklch(dark.primary).hue, toOklch(seed).hue), 3);
+  EXPECT_LT(lstarOf(light.primary), lstarOf(dark.primary));
+  EXPECT_EQ(light.primaryFixed, dark.primaryFixed);
+  EXPECT_EQ(light.onTertiaryFixedVariant, dark.onTertiaryFixedVariant);
+  // Another seed, another scheme.
+  EXPECT_NE(ColorScheme::fromSeed(QColor(Qt::red), false).primary, light.primary);
+}
+
+class Themed : public page_test::PageTest {};
+
+TEST_F(Themed, AppliedThemesReachTheWindowItsControlsAndTheActiveScheme) {
+  auto* page = new QWidget;
+  auto* child = new QWidget(page);
+  show(page);
+  for (bool dark : {true, false}) {
+    useTheme(dark);
+    const Theme& theme = Themes::active();
+    EXPECT_EQ(theme.dark, dark);
+    EXPECT_EQ(window()->palette().color(QPalette::Window), theme.colors.surface);
+    EXPECT_EQ(child->palette().color(QPalette::Highlight), theme.colors.primary);
+    EXPECT_EQ(child->palette().color(QPalette::WindowText), theme.colors.onSurface);
+    EXPECT_EQ(window()->styleSheet(), theme.styleSheet);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "support/emulated_firmware/named_products.hpp"
+
+#include <sstream>
+#include <stdexcept>
+
+
+namespace zuvi::testing {
+
+std::optional<DeviceProfile> profile_named(const std::string& name) {
+  if (name == "keypad") return small_keypad();
+  if (name == "keyboard") return analog_keyboard();
+  if (name == "lcd") return lcd_device();
+  if (name == "locked") return locked_keypad();
+  return std::nullopt;
+}
+
+std::vector<EmulatedProduct> plug_products(EmulatedHidBackend& backend, const std::string& names) {
+  std::vector<EmulatedProduct> products;
+  std::stringstream list(names);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    if (name.empty()) continue;
+    auto profile = profile_named(name);
+    if (!profile) throw std::invalid_argument("unknown emulated profile: " + name);
+    static int plugged = 0;
+    profile->serial += "-" + std::to_string(plugged++);
+    EmulatedProduct product;
+    product.hid = make_product_device(*profile);
+    product.firmware = std::make_unique<EmulatedFirmware>(product.hid);
+    product.model = std::make_unique<FirmwareModel>(*profile);
+    product.model->install(*product.firmware);
+    backend.plug(product.hid);
+    products.push_back(std::move(product));
+  }
+  return products;
+}
+
+}  // namespace zuvi::testing

@@ -1,0 +1,34 @@
+#pragma once
+// Emulated products chosen by name, for the programs and page tests that
+// plug whole devices: "keypad" (small analog keypad), "keyboard" (analog
+// keyboard), "lcd" (pad with a screen) and "locked" (the keypad with a
+// stored password, so it starts locked).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "support/emulated_firmware/emulated_firmware.hpp"
+#include "support/emulated_firmware/firmware_model.hpp"
+#include "support/emulated_hid/emulated_hid_backend.hpp"
+
+namespace zuvi::testing {
+
+std::optional<DeviceProfile> profile_named(const std::string& name);
+
+// One product: its USB device, the device side of its protocol and its
+// firmware model.
+struct EmulatedProduct {
+  std::shared_ptr<EmulatedDevice> hid;
+  std::unique_ptr<EmulatedFirmware> firmware;
+  std::unique_ptr<FirmwareModel> model;
+};
+
+// Plugs one product per name of a comma-separated list, in its order; each
+// gets a serial number of its own (UI thread or one thread only), so a name
+// may stand twice. Unknown names
+// are refused with an exception that names them.
+std::vector<EmulatedProduct> plug_products(EmulatedHidBackend& backend, const std::string& names);
+
+}  // namespace zuvi::testing

@@ -1,0 +1,64 @@
+#include "widgets/app_bar/translator_buttons.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "app_settings.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/common/dialog_support.hpp"
+
+namespace {
+constexpr int kBoxWidth = 180;
+
+QString modeLabel() {
+  switch (AppSettings::l10nMode) {
+    case L10nMode::keyStr: return QStringLiteral("Key");
+    case L10nMode::custom: return QStringLiteral("Custom");
+    case L10nMode::original: break;
+  }
+  return QStringLiteral("Original");
+}
+}  // namespace
+
+TranslatorButtons::TranslatorButtons(QWidget* screen) : QWidget(screen) {
+  setObjectName(QStringLiteral("translatorButtons"));
+  setFixedWidth(kBoxWidth);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(ui::kSpaceS);
+  row->addStretch();
+  // The labels are the translator's own and are never translated.
+  mode_ = makeButton(QString(), ButtonVariant::raised);
+  mode_->setObjectName(QStringLiteral("displayModeButton"));
+  load_ = makeButton(QStringLiteral("Load"), ButtonVariant::raised);
+  load_->setObjectName(QStringLiteral("loadTranslationButton"));
+  for (QPushButton* button : {mode_, load_}) button->setStyleSheet(QStringLiteral("padding: 0 14px;"));
+  row->addWidget(mode_);
+  row->addWidget(load_);
+  connect(mode_, &QPushButton::clicked, this, [] { app_bar_actions::nextDisplayMode(); });
+  connect(load_, &QPushButton::clicked, this, [screen] { app_bar_actions::loadCustomTranslations(screen); });
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] { refresh(); });
+  screen->installEventFilter(this);
+  refresh();
+}
+
+bool TranslatorButtons::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TranslatorButtons::refresh() {
+  mode_->setText(modeLabel());
+  setVisible(AppSettings::enableL10nDev);
+  place();
+}
+
+void TranslatorButtons::place() {
+  adjustSize();
+  const QWidget* screen = parentWidget();
+  move(screen->width() - width() - ui::kSpaceM, screen->height() - height() - ui::kSpaceM);
+  raise();
+}

@@ -1,0 +1,155 @@
+#include "widgets/common/battery_level.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "utilitys/print_line.hpp"
+#include "utilitys/state_builder.hpp"
+#include "utilitys/ui_thread.hpp"
+#include "widgets/common/navigation.hpp"
+#include "widgets/welcome/device_list.hpp"
+
+namespace {
+constexpr int kPollMs = 1000;
+constexpr int kIconSide = 20;
+constexpr int kDisconnected = 255;
+}  // namespace
+
+// One device's poll: its timer and its reading. It is also the receiver of
+// its reads, so a read still under way when it goes is dropped.
+struct BatteryLevel::Poll : QObject {
+  explicit Poll(ZuviDevice d) : device(d), timer(this) {}
+  ZuviDevice device;
+  QTimer timer;
+  StateData<BatteryReading> reading{BatteryReading{}};
+  std::vector<QPointer<QWidget>> indicators;
+  bool reading_ = false;  // a read is under way
+
+  void tick();
+  static UiFlow read(Poll* self);
+};
+
+std::map<zuvi::u128, BatteryLevel::Poll*>& BatteryLevel::deviceBattery() {
+  static std::map<zuvi::u128, Poll*> polls;
+  return polls;
+}
+
+bool BatteryLevel::polling(zuvi::u128 uuid) { return deviceBattery().count(uuid) > 0; }
+
+void BatteryLevel::Poll::tick() {
+  std::erase_if(indicators, [](const QPointer<QWidget>& indicator) { return indicator.isNull(); });
+  const auto& listed = DeviceList::devices.value();
+  const bool gone = listed && std::find(listed->begin(), listed->end(), device) == listed->end();
+  if (indicators.empty() || gone) {
+    deviceBattery().erase(device.uuid);
+    timer.stop();
+    deleteLater();
+    return;
+  }
+  if (canPop() && BatteryLevel::openPageDevice() != std::optional<ZuviDevice>(device)) return;
+  if (reading_) return;  // one read at a time per device
+  read(this);
+}
+
+UiFlow BatteryLevel::Poll::read(Poll* self) {
+  self->reading_ = true;
+  const auto info = co_await onUi(self->device.get_device_info(), self);
+  self->reading_ = false;
+  const auto level = info ? info->batt_lv() : std::nullopt;
+  if (!level) {
+    printLine("BatteryLevel: read failed");
+    self->reading.set(BatteryReading{self->reading.value()->level, true});
+    co_return;
+  }
+  printLine("BatteryLevel: " + std::to_string(*level));
+  self->reading.set(BatteryReading{int(*level), false});
+}
+
+BatteryView BatteryLevel::view(const BatteryReading& reading) {
+  if (reading.failed) return {BatteryView::Kind::failed, AppIcon::batteryAlert, 0};
+  const int level = reading.level.value_or(0);
+  if (level == kDisconnected) return {BatteryView::Kind::disconnected, AppIcon::batteryAlert, 0};
+  if (level <= 0 || level >= 101) return {};
+  AppIcon icon = AppIcon::batteryFull;
+  if (level < 11)
+    icon = AppIcon::batteryAlert;
+  else if (level < 26)
+    icon = AppIcon::battery1Bar;
+  else if (level < 51)
+    icon = AppIcon::battery2Bars;
+  else if (level < 81)
+    icon = AppIcon::battery3Bars;
+  return {BatteryView::Kind::level, icon, level};
+}
+
+namespace {
+
+QWidget* buildIndicator(const BatteryView& view, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(10);
+  row->addStretch();
+  const auto& colors = Themes::active().colors;
+  const AppL10n texts = AppL10n::of();
+  auto* text = new QLabel;
+  text->setObjectName(QStringLiteral("batteryText"));
+  text->setTextFormat(Qt::PlainText);
+  switch (view.kind) {
+    case BatteryView::Kind::nothing:
+      break;
+    case BatteryView::Kind::disconnected:
+      text->setText(texts.disconnected());
+      break;
+    case BatteryView::Kind::level:
+    case BatteryView::Kind::failed: {
+      auto* icon = new QLabel;
+      icon->setObjectName(QStringLiteral("batteryIcon"));
+      const QColor color = view.kind == BatteryView::Kind::failed ? colors.error : colors.onSurfaceVariant;
+      icon->setPixmap(appIcon(view.icon, color).pixmap(QSize(kIconSide, kIconSide), box->devicePixelRatioF()));
+      row->addWidget(icon);
+      text->setText(view.kind == BatteryView::Kind::failed
+                        ? texts.read_device_failed()
+                        : QStringLiteral("Battery %1%").arg(view.percent));
+      break;
+    }
+  }
+  row->addWidget(text);
+  row->addStretch();
+  text->setVisible(view.kind != BatteryView::Kind::nothing);
+  return box;
+}
+
+}  // namespace
+
+QWidget* BatteryLevel::batteryWidget(const ZuviDevice& device, QWidget* parent) {
+  auto& polls = deviceBattery();
+  auto found = polls.find(device.uuid);
+  if (found == polls.end()) {
+    auto* poll = new Poll(device);
+    poll->timer.setInterval(kPollMs);
+    QObject::connect(&poll->timer, &QTimer::timeout, &poll->timer, [poll] { poll->tick(); });
+    poll->timer.start();
+    found = polls.emplace(device.uuid, poll).first;
+  }
+  Poll* poll = found->second;
+  auto* indicator = new StateBuilder<BatteryReading>(
+      poll->reading,
+      [](QWidget*, const std::optional<BatteryReading>& reading, const auto&) {
+        return buildIndicator(BatteryLevel::view(reading.value_or(BatteryReading{})), nullptr);
+      },
+      {}, parent);
+  indicator->setObjectName(QStringLiteral("batteryLevel"));
+  if (auto* scope = L10nScope::current())
+    QObject::connect(scope, &L10nScope::changed, indicator, &StateBuilderBase::scheduleRebuild);
+  poll->indicators.emplace_back(indicator);
+  return indicator;
+}

@@ -1,0 +1,101 @@
+#include "widgets/common/color_picker/color_picker.hpp"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "themes/ui_metrics.hpp"
+#include "utilitys/print_line.hpp"
+#include "widgets/common/color_picker/color_picker_io.hpp"
+#include "widgets/common/color_picker/color_text.hpp"
+#include "widgets/common/outlined_field.hpp"
+#include "widgets/common/text_input_filter.hpp"
+
+ColorPicker::ColorPicker(const QString& label, const QColor& initial, bool showSwitch, OnChanged onChanged,
+                         QWidget* parent)
+    : QWidget(parent), current_(initial), onChanged_(std::move(onChanged)), swatchColor_(initial),
+      field_(new QLineEdit) {
+  field_->setObjectName(QStringLiteral("colorText"));
+  installFilters(field_, {[](const QString& edited) -> std::optional<QString> { return filterColorText(edited); }});
+  connect(field_, &QLineEdit::textEdited, this, &ColorPicker::onEdited);
+
+  if (showSwitch) {
+    switch_ = new QCheckBox(field_);
+    switch_->setObjectName(QStringLiteral("colorSwitch"));
+    switch_->setCursor(Qt::ArrowCursor);
+    connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
+      setCurrent(switchedColor(current_, on));
+      rebuildField();
+    });
+  }
+  swatch_ = ColorPickerPlatform::buildOsColorPicker(
+      current_,
+      [this](const QColor& picked) {
+        setCurrent(picked);
+        rebuildField();
+      },
+      field_);
+  swatch_->setCursor(Qt::PointingHandCursor);
+  swatchListener_ = swatchColor_.listen(
+      [this](const std::optional<QColor>& color) {
+        if (color) ColorPickerPlatform::setSwatchColor(swatch_, *color);
+      },
+      /*invokeNow=*/false);
+  field_->installEventFilter(this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new OutlinedField(label, field_));
+  setFocusProxy(field_);
+  rebuildField();
+}
+
+ColorPicker::~ColorPicker() { swatchListener_->cancel(); }
+
+void ColorPicker::onEdited(const QString& text) {
+  const auto parsed = parseColorText(text);
+  if (!parsed) {
+    printLine(QStringLiteral("Invalid colour text: ") + text);
+    return;
+  }
+  setCurrent(*parsed);
+  if (switch_) {
+    const QSignalBlocker quiet(switch_);
+    switch_->setChecked(true);
+  }
+}
+
+void ColorPicker::setCurrent(const QColor& color) {
+  current_ = color;
+  swatchColor_.set(color);
+  if (onChanged_) onChanged_(color);
+}
+
+void ColorPicker::rebuildField() {
+  field_->setText(colorFieldText(current_));
+  if (switch_) {
+    const QSignalBlocker quiet(switch_);
+    switch_->setChecked(current_.alpha() != 0);
+  }
+}
+
+bool ColorPicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::Resize) placeAdornments();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ColorPicker::placeAdornments() {
+  // The box and the swatch sit inside the field's outline, around its text.
+  const int middle = field_->height() / 2;
+  int left = 0;
+  if (switch_) {
+    switch_->adjustSize();
+    switch_->move(ui::kSpaceS, middle - switch_->height() / 2);
+    left = switch_->width() + ui::kSpaceXs;
+  }
+  swatch_->move(field_->width() - swatch_->width() - ui::kSpaceXs, middle - swatch_->height() / 2);
+  field_->setTextMargins(left, 0, swatch_->width(), 0);
+}

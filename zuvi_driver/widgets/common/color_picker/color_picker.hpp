@@ -1,0 +1,50 @@
+#pragma once
+// A colour field: "#RRGGBB" in an outlined text field, a swatch that opens
+// the colour dialog and, when asked for, an on/off box in front that turns
+// the colour's alpha to 255 or 0. The field keeps its own present colour,
+// taken from the initial colour once, and calls back with every colour the
+// user sets.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "utilitys/state_data.hpp"
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class OutlinedField;
+
+class ColorPicker : public QWidget {
+ public:
+  using OnChanged = std::function<void(const QColor&)>;
+
+  ColorPicker(const QString& label, const QColor& initial, bool showSwitch, OnChanged onChanged,
+              QWidget* parent = nullptr);
+  ~ColorPicker() override;
+
+  QColor color() const { return current_; }
+
+  QLineEdit* field() const { return field_; }
+  QCheckBox* switchBox() const { return switch_; }
+  QAbstractButton* swatch() const { return swatch_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void onEdited(const QString& text);
+  void setCurrent(const QColor& color);
+  void rebuildField();
+  void placeAdornments();
+
+  QColor current_;
+  OnChanged onChanged_;
+  // The swatch shows what this holds.
+  StateData<QColor> swatchColor_;
+  StateData<QColor>::Listener swatchListener_;
+  QLineEdit* field_;
+  QCheckBox* switch_ = nullptr;
+  QAbstractButton* swatch_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The rubber band over the drawn keyboard. The child (the keyboard view,
+// usually in a scrolling area) keeps receiving every pointer event; the
+// overlay watches the same events to draw the drag box and, when the button
+// is released, reports where the drag started and ended, in global
+// coordinates. Icon buttons in the top-right corner rotate and, when asked
+// for, flip the keyboard.
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "utilitys/state_data.hpp"
+
+class QToolButton;
+class QVBoxLayout;
+
+class DragboxOverlay : public QWidget {
+ public:
+  using OnDragEnd = std::function<void(QPoint globalStart, QPoint globalEnd)>;
+  // The drag box in the overlay's coordinates: (start, current); two equal
+  // points when no drag is under way.
+  using Box = std::pair<QPoint, QPoint>;
+
+  DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::function<void()> onRotate,
+                 std::function<void()> onFlip = {}, QWidget* parent = nullptr);
+  ~DragboxOverlay() override;
+
+  const StateData<Box>& dragBox() const { return box_; }
+  QToolButton* rotateButton() const { return rotate_; }
+  QToolButton* flipButton() const { return flip_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  class Painting;
+  void watch(QObject* object);
+  void placeButtons();
+  void restyleButtons();
+
+  QWidget* child_;
+  OnDragEnd onDragEnd_;
+  StateData<Box> box_;
+  QPoint globalDown_;
+  bool dragging_ = false;
+  Painting* painting_;
+  QWidget* buttons_;
+  QToolButton* flip_ = nullptr;
+  QToolButton* rotate_;
+};

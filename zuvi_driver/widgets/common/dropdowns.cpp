@@ -1,0 +1,205 @@
+#include "widgets/common/dropdowns.hpp"
+
+#include <QAbstractItemView>
+#include <QFrame>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/outlined_field.hpp"
+
+namespace {
+
+// The tallest an open list grows before it scrolls.
+constexpr int kListMaxHeight = 500;
+
+bool contains(const std::vector<int>& values, int value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+QVBoxLayout* bareLayout(QWidget* owner) {
+  auto* layout = new QVBoxLayout(owner);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
+}  // namespace
+
+std::vector<QString> dropdownDisplayLabels(const std::vector<DropdownOption>& options) {
+  std::vector<QString> shown;
+  shown.reserve(options.size());
+  for (const auto& [value, label] : options) {
+    const bool taken = std::find(shown.begin(), shown.end(), label) != shown.end();
+    shown.push_back(taken ? label + QLatin1Char(' ') : label);
+  }
+  return shown;
+}
+
+// ---- DropDownSingleSelection ----
+
+DropDownSingleSelection::DropDownSingleSelection(const QString& label, std::optional<int> value,
+                                                 OnSelected onSelected, std::vector<DropdownOption> options,
+                                                 QWidget* parent)
+    : QWidget(parent), combo_(new QComboBox), onSelected_(std::move(onSelected)) {
+  combo_->setMaxVisibleItems(kListMaxHeight / ui::kMenuEntryHeight);
+  combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo_->setMinimumContentsLength(6);
+  combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  field_ = new OutlinedField(label, combo_);
+  bareLayout(this)->addWidget(field_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusProxy(combo_);
+  // `activated` comes from the user's choices only.
+  connect(combo_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || index >= int(options_.size())) return;
+    if (onSelected_) onSelected_(options_[std::size_t(index)].first);
+  });
+  setOptions(std::move(options), value);
+}
+
+void DropDownSingleSelection::setOptions(std::vector<DropdownOption> options, std::optional<int> value) {
+  options_ = std::move(options);
+  const QSignalBlocker quiet(combo_);
+  combo_->clear();
+  for (const QString& shown : dropdownDisplayLabels(options_)) combo_->addItem(shown);
+  setValue(value);
+}
+
+void DropDownSingleSelection::setValue(std::optional<int> value) {
+  int index = -1;
+  if (value) {
+    const auto found = std::find_if(options_.begin(), options_.end(),
+                                    [&](const DropdownOption& option) { return option.first == *value; });
+    if (found != options_.end()) index = int(found - options_.begin());
+  }
+  const QSignalBlocker quiet(combo_);
+  combo_->setCurrentIndex(index);
+}
+
+std::optional<int> DropDownSingleSelection::value() const {
+  const int index = combo_->currentIndex();
+  if (index < 0 || index >= int(options_.size())) return std::nullopt;
+  return options_[std::size_t(index)].first;
+}
+
+void DropDownSingleSelection::setLabel(const QString& label) { field_->setLabel(label); }
+
+QString DropDownSingleSelection::description() const {
+  const int index = combo_->currentIndex();
+  const QString chosen =
+      index < 0 || index >= int(options_.size()) ? QStringLiteral("Unknown") : options_[std::size_t(index)].second;
+  return field_->label() + QStringLiteral(": ") + chosen;
+}
+
+// ---- DropdownMultiSelection ----
+
+// The closed field: a combo box that shows the summary as its one item and
+// opens the tick list instead of its own.
+class DropdownMultiSelection::Field final : public QComboBox {
+ public:
+  explicit Field(DropdownMultiSelection* owner) : owner_(owner) {}
+  void showPopup() override { owner_->openList(); }
+  void hidePopup() override {}
+
+ private:
+  DropdownMultiSelection* owner_;
+};
+
+DropdownMultiSelection::DropdownMultiSelection(const QString& label, std::vector<DropdownOption> options,
+                                               const std::vector<int>& selected, OnChanged onChanged,
+                                               QWidget* parent)
+    : QWidget(parent), box_(new Field(this)), onChanged_(std::move(onChanged)) {
+  for (auto& [value, text] : options) items_.push_back({value, std::move(text)});
+  for (const auto& item : items_)
+    if (contains(selected, item.value) && !contains(selected_, item.value)) selected_.push_back(item.value);
+  box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box_->setMinimumContentsLength(6);
+  box_->addItem(QString());
+  field_ = new OutlinedField(label, box_);
+  bareLayout(this)->addWidget(field_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusProxy(box_);
+  refresh();
+}
+
+QString DropdownMultiSelection::summary() const {
+  if (selected_.size() > 3) return QString::number(selected_.size()) + QStringLiteral(" selected");
+  QStringList labels;
+  for (int value : selected_)
+    for (const auto& item : items_)
+      if (item.value == value) {
+        labels << item.label;
+        break;
+      }
+  return labels.join(QStringLiteral(", "));
+}
+
+QString DropdownMultiSelection::description() const {
+  QStringList entries;
+  for (int value : selected_)
+    for (const auto& item : items_)
+      if (item.value == value) {
+        entries << QStringLiteral("(%1, %2)").arg(item.value).arg(item.label);
+        break;
+      }
+  return field_->label() + QStringLiteral(": ") + entries.join(QLatin1Char('+'));
+}
+
+void DropdownMultiSelection::toggle(int value) {
+  if (const auto found = std::find(selected_.begin(), selected_.end(), value); found != selected_.end())
+    selected_.erase(found);
+  else
+    selected_.push_back(value);
+  refresh();
+  if (onChanged_) onChanged_(selected_);
+}
+
+void DropdownMultiSelection::refresh() {
+  box_->setItemText(0, summary());
+  if (auto* open = list()) {
+    const QSignalBlocker quiet(open);
+    for (int row = 0; row < open->count(); ++row)
+      open->item(row)->setCheckState(contains(selected_, items_[std::size_t(row)].value) ? Qt::Checked
+                                                                                          : Qt::Unchecked);
+  }
+}
+
+QListWidget* DropdownMultiSelection::list() const {
+  return popup_ ? popup_->findChild<QListWidget*>() : nullptr;
+}
+
+void DropdownMultiSelection::openList() {
+  if (popup_) return;
+  popup_ = new QFrame(this, Qt::Popup);
+  popup_->setAttribute(Qt::WA_DeleteOnClose);
+  popup_->setAttribute(Qt::WA_WindowPropagation);
+  popup_->setObjectName(QStringLiteral("multiSelectionList"));
+  connect(popup_, &QObject::destroyed, this, [this] { popup_ = nullptr; });
+  auto* entries = new QListWidget(popup_);
+  QFont font = entries->font();
+  font.setPixelSize(ui::kTypeEntry);
+  entries->setFont(font);
+  for (const auto& item : items_) {
+    auto* entry = new QListWidgetItem(item.label, entries);
+    // Ticked by a click anywhere on the row, not only on the box.
+    entry->setFlags(Qt::ItemIsEnabled);
+    entry->setCheckState(Qt::Unchecked);
+  }
+  auto toggleRow = [this, entries](QListWidgetItem* entry) {
+    toggle(items_[std::size_t(entries->row(entry))].value);
+  };
+  connect(entries, &QListWidget::itemClicked, this, toggleRow);
+  connect(entries, &QListWidget::itemActivated, this, toggleRow);
+  bareLayout(popup_)->addWidget(entries);
+  refresh();
+  const int rows = std::max(1, int(items_.size()));
+  const int height = std::min(kListMaxHeight, rows * ui::kControlHeight + 2 * entries->frameWidth());
+  popup_->resize(box_->width(), height);
+  popup_->move(box_->mapToGlobal(QPoint(0, box_->height())));
+  popup_->show();
+  entries->setFocus();
+}

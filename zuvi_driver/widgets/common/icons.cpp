@@ -1,0 +1,216 @@
+#include "widgets/common/icons.hpp"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kGrid = 24;  // the icons are drawn on a 24 by 24 grid
+
+QPen stroke(const QColor& color, double width = 2) {
+  return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// An arc around (cx, cy) from `start` degrees over `sweep` degrees (negative:
+// clockwise), with an arrowhead at its end.
+void arcWithArrow(QPainter& p, const QColor& color, QPointF centre, double radius, double start, double sweep) {
+  QPainterPath arc;
+  const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+  arc.arcMoveTo(box, start);
+  arc.arcTo(box, start, sweep);
+  p.setPen(stroke(color));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(arc);
+  const double end = (start + sweep) * std::numbers::pi / 180;
+  const QPointF tip = arc.currentPosition();
+  // The direction of travel at the end of the arc, in screen coordinates.
+  const double sign = sweep < 0 ? 1 : -1;
+  const QPointF along(sign * std::sin(end), sign * std::cos(end));
+  const QPointF across(-along.y(), along.x());
+  QPolygonF head{tip + along * 3.5, tip + across * 3, tip - across * 3};
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPolygon(head);
+}
+
+void battery(QPainter& p, const QColor& color, double fill, bool alert) {
+  p.setPen(stroke(color, 1.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(7, 4.5, 10, 17), 1.5, 1.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawRect(QRectF(10, 2.5, 4, 2));
+  if (alert) {
+    p.drawRect(QRectF(11.1, 7.5, 1.8, 7.5));
+    p.drawEllipse(QPointF(12, 18), 1.1, 1.1);
+    return;
+  }
+  const double height = 13.6 * fill;
+  p.drawRect(QRectF(9, 6.3 + 13.6 - height, 6, height));
+}
+
+void gear(QPainter& p, const QColor& color) {
+  QPainterPath outline;
+  constexpr int kTeeth = 8;
+  for (int i = 0; i < kTeeth * 4; ++i) {
+    // Per tooth: two points on the outer and two on the inner circle.
+    const double angle = (i / 4 * 360.0 / kTeeth + (i % 4 < 2 ? -1 : 1) * (i % 4 == 0 || i % 4 == 3 ? 15 : 9)) *
+                         std::numbers::pi / 180;
+    const double radius = (i % 4 == 1 || i % 4 == 2) ? 10 : 7.6;
+    const QPointF point(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
+    if (i == 0)
+      outline.moveTo(point);
+    else
+      outline.lineTo(point);
+  }
+  outline.closeSubpath();
+  QPainterPath hole;
+  hole.addEllipse(QPointF(12, 12), 3.2, 3.2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPath(outline.subtracted(hole));
+}
+
+void draw(QPainter& p, AppIcon icon, const QColor& color) {
+  switch (icon) {
+    case AppIcon::info:
+      p.setPen(stroke(color));
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 7.8), 1.3, 1.3);
+      break;
+    case AppIcon::flip: {
+      QPen dashed = stroke(color, 1.6);
+      dashed.setDashPattern({1.5, 2});
+      p.setPen(dashed);
+      p.drawLine(QPointF(12, 3), QPointF(12, 21));
+      p.setPen(stroke(color, 1.6));
+      p.setBrush(color);
+      p.drawPolygon(QPolygonF{{9.5, 6}, {9.5, 18}, {3.5, 18}});
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(QPolygonF{{14.5, 6}, {14.5, 18}, {20.5, 18}});
+      break;
+    }
+    case AppIcon::rotate90Clockwise:
+      arcWithArrow(p, color, QPointF(12, 13), 7, 200, -235);
+      break;
+    case AppIcon::batteryAlert:
+      battery(p, color, 0, true);
+      break;
+    case AppIcon::battery1Bar:
+      battery(p, color, 0.25, false);
+      break;
+    case AppIcon::battery2Bars:
+      battery(p, color, 0.5, false);
+      break;
+    case AppIcon::battery3Bars:
+      battery(p, color, 0.75, false);
+      break;
+    case AppIcon::batteryFull:
+      battery(p, color, 1, false);
+      break;
+    case AppIcon::lightMode:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
+      p.setPen(stroke(color));
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        p.drawLine(QPointF(12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a)),
+                   QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
+      }
+      break;
+    case AppIcon::darkMode: {
+      QPainterPath moon;
+      moon.addEllipse(QPointF(12, 12), 8.5, 8.5);
+      QPainterPath bite;
+      bite.addEllipse(QPointF(17, 7.5), 7, 7);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPath(moon.subtracted(bite));
+      break;
+    }
+    case AppIcon::autoBrightness: {
+      p.setPen(stroke(color));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+      QPainterPath half;
+      half.moveTo(12, 3.5);
+      half.arcTo(QRectF(3.5, 3.5, 17, 17), 90, -180);
+      half.closeSubpath();
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPath(half);
+      break;
+    }
+    case AppIcon::language:
+      p.setPen(stroke(color, 1.6));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawEllipse(QPointF(12, 12), 4, 9);
+      p.drawLine(QPointF(3, 12), QPointF(21, 12));
+      p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
+      p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
+      break;
+    case AppIcon::settings:
+      gear(p, color);
+      break;
+    case AppIcon::remove:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+      p.drawPolyline(QPolygonF{{9, 6.5}, {9.5, 4}, {14.5, 4}, {15, 6.5}});
+      p.drawPolygon(QPolygonF{{6.5, 6.5}, {7.5, 20.5}, {16.5, 20.5}, {17.5, 6.5}});
+      p.drawLine(QPointF(10.3, 10), QPointF(10.3, 17));
+      p.drawLine(QPointF(13.7, 10), QPointF(13.7, 17));
+      break;
+    case AppIcon::arrowBack:
+      p.setPen(stroke(color));
+      p.drawLine(QPointF(19, 12), QPointF(5, 12));
+      p.drawPolyline(QPolygonF{{11, 6}, {5, 12}, {11, 18}});
+      break;
+  }
+}
+
+class VectorIconEngine final : public QIconEngine {
+ public:
+  VectorIconEngine(AppIcon icon, QColor color) : icon_(icon), color_(color) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(rect.width(), rect.height());
+    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+    painter->scale(side / kGrid, side / kGrid);
+    draw(*painter, icon_, mode == QIcon::Disabled ? withAlpha(color_, 0.38) : color_);
+    painter->restore();
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+
+  QIconEngine* clone() const override { return new VectorIconEngine(icon_, color_); }
+
+ private:
+  static QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(c.alphaF() * a));
+    return c;
+  }
+
+  AppIcon icon_;
+  QColor color_;
+};
+
+}  // namespace
+
+QIcon appIcon(AppIcon icon, const QColor& color) { return QIcon(new VectorIconEngine(icon, color)); }

@@ -1,0 +1,14 @@
+#pragma once
+// Pages over the start screen: the navigator (navigatorKey) stacks them, the
+// top one shows. A page is pushed with what to do when it is popped again.
+#include <functional>
+
+class QWidget;
+
+// Shows `page` above the present one; `onPopped` runs once it is popped.
+void pushPage(QWidget* page, std::function<void()> onPopped = {});
+// Takes `page` off the navigator (later, so a page may pop itself from its
+// own button) and shows the one below; runs the page's onPopped.
+void popPage(QWidget* page);
+// Whether a page is open above the start screen.
+bool canPop();

@@ -1,0 +1,60 @@
+// The one-line text dialog of popup_windows.hpp.
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "l10n/l10n_wrap.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/dialog_support.hpp"
+#include "widgets/common/popup_windows.hpp"
+
+QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QString& initialText,
+                             std::vector<TextInputFilter> filters, std::function<void(std::optional<QString>)> done) {
+  auto* dialog = new QDialog;
+  prepareDialog(dialog, parent);
+  dialog->setObjectName(QStringLiteral("textFieldDialog"));
+  dialog->setWindowTitle(title);
+  dialog->setMinimumWidth(360);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  column->setSpacing(ui::kSpaceM);
+  auto* heading = new QLabel(title);
+  heading->setTextFormat(Qt::PlainText);
+  QFont font = heading->font();
+  font.setPixelSize(ui::kTypeHeadline);
+  heading->setFont(font);
+  column->addWidget(heading);
+  auto* field = new QLineEdit(initialText);
+  field->setObjectName(QStringLiteral("textField"));
+  installFilters(field, std::move(filters));
+  column->addWidget(field);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = makeButton(QStringLiteral("OK"), ButtonVariant::text);
+  ok->setObjectName(QStringLiteral("ok"));
+  auto* cancel = makeButton(AppL10n::of().cancel(), ButtonVariant::text);
+  cancel->setObjectName(QStringLiteral("cancel"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  column->addLayout(row);
+
+  // Answered once, whichever way the dialog closes.
+  auto answer = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(done));
+  auto reply = [answer](std::optional<QString> text) {
+    if (auto call = std::exchange(*answer, nullptr)) call(std::move(text));
+  };
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, reply] {
+    reply(field->text());
+    dialog->accept();
+  });
+  QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(dialog, &QDialog::finished, dialog, [reply] { reply(std::nullopt); });
+  dialog->open();
+  field->setFocus();
+  return dialog;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Input filters of text fields. Each edit the user makes (typing, pasting,
+// deleting) passes the field's filters in order: a filter answers the text to
+// keep, or nothing to refuse the edit, which leaves the field as it was.
+#include <QRegularExpression>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+using TextInputFilter = std::function<std::optional<QString>(const QString& edited)>;
+
+// Refuses every edit for which `accept` does not hold.
+TextInputFilter acceptWhen(std::function<bool(const QString&)> accept);
+// Keeps the leading part of the edited text that matches `pattern` (matched
+// from the start; the rest is dropped).
+TextInputFilter keepLeadingMatch(const QRegularExpression& pattern);
+
+// What `filters` make of an edit; nothing when one of them refuses it.
+std::optional<QString> applyFilters(const std::vector<TextInputFilter>& filters, const QString& edited);
+
+// Applies `filters` to every edit of `field` (through a validator that the
+// field owns).
+void installFilters(QLineEdit* field, std::vector<TextInputFilter> filters);
