@@ -1,13 +1,12 @@
 #include "themes.hpp"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QToolTip>
 #include <QWidget>
 #include <optional>
 
 #include "app_settings.hpp"
-#include "themes/style_sheet.hpp"
+#include "themes/ui_metrics.hpp"
 
 namespace {
 
@@ -15,6 +14,7 @@ QFont themeFont() {
   QFont font = QGuiApplication::font();
   // Chinese texts render from this family where the default one lacks them.
   font.setFamilies({font.family(), QStringLiteral("Noto Sans SC")});
+  font.setPixelSize(ui::kTypeBody);
   return font;
 }
 
@@ -59,7 +59,6 @@ Theme build(const QColor& seed, bool dark) {
   theme.colors = ColorScheme::fromSeed(seed, dark);
   theme.palette = paletteOf(theme.colors);
   theme.font = themeFont();
-  theme.styleSheet = buildStyleSheet(theme.colors);
   return theme;
 }
 
@@ -79,12 +78,6 @@ QColor Themes::colorFromStored(qint64 argb) { return QColor::fromRgba(QRgb(quint
 
 void Themes::apply(QWidget* window, const Theme& theme) {
   activeTheme() = theme;
-  // Without this, a style sheet gives every widget under it the application's
-  // (the platform's) palette instead of the window's.
-  QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
-  // A new style sheet puts back the palette the window had when the old one
-  // came: the palette follows it.
-  window->setStyleSheet(theme.styleSheet);
   window->setPalette(theme.palette);
   window->setFont(theme.font);
   // Tool tips are windows of their own with one shared palette.

@@ -1,7 +1,9 @@
 #pragma once
 // The program's two themes, both generated from one seed colour: the colour
-// roles (themes/color_scheme.hpp), the palette and style sheet made from them
-// for the toolkit's own controls, and the font.
+// roles (themes/color_scheme.hpp), the palette made from them for the
+// toolkit's own controls, and the font. Screens are themed through the
+// palette alone: a style sheet would cut the palette's inheritance from the
+// window to the widgets added later.
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -17,7 +19,6 @@ struct Theme {
   QFont font;
   bool dark = false;
   ColorScheme colors;
-  QString styleSheet;
 };
 
 class Themes {
@@ -33,10 +34,10 @@ class Themes {
   // The colour of a stored ARGB32 integer (its low 32 bits).
   static QColor colorFromStored(qint64 argb);
 
-  // Themes `window` and everything in it (its dialogs and pop-ups, which take
-  // the window's palette through Qt::WA_WindowPropagation, see
-  // prepareDialog), and makes `theme` the active one. The application's own
-  // palette stays the platform's.
+  // Themes `window` and everything in it (its pop-ups take the window's
+  // palette through Qt::WA_WindowPropagation; dialogs take the active theme
+  // when they are made, see prepareDialog), and makes `theme` the active
+  // one. The application's own palette stays the platform's.
   static void apply(QWidget* window, const Theme& theme);
   // The theme last applied; the light theme of the present seed before that.
   static const Theme& active();

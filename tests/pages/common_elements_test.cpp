@@ -13,6 +13,7 @@
 #include "pages/page_harness.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
+#include "widgets/common/color_picker/color_picker_io.hpp"
 #include "widgets/common/color_picker/color_text.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -214,10 +215,9 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("colorPickerDialog"); }));
   EXPECT_EQ(reports.size(), 1u);
 
-  dialogs.answerNext([this](QDialog* dialog) {
+  dialogs.answerNext([](QDialog* dialog) {
     auto* hsv = find<QWidget>(dialog, "hsvPicker");
     QTest::mouseClick(hsv, Qt::LeftButton, {}, QPoint(hsv->width() - 8, 8));
-    shoot(dialog, QStringLiteral("color_picker_dialog"));
     find<QAbstractButton>(dialog, "ok")->click();
   });
   picker->swatch()->click();
@@ -226,6 +226,9 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   EXPECT_GT(picked.saturation(), 240);
   EXPECT_GT(picked.value(), 240);
   EXPECT_EQ(picker->field()->text(), colorFieldText(picked));
+  shootDialog(QStringLiteral("color_picker_dialog"), [picker] {
+    return ColorPickerPlatform::colorPickerDialog(picker, QStringLiteral("Color"), QColor(0x4C, 0xAF, 0x50), {});
+  });
 }
 
 TEST_F(Elements, DragBoxReportsGlobalCornersLetsThePointerThroughAndShowsItsButtons) {

@@ -132,8 +132,10 @@ TEST_F(Dialogs, TextFieldAnswersItsTextAlsoWhenEmptyAndNothingOnCancel) {
   EXPECT_TRUE(field->hasFocus());
   QTest::keyClicks(field, QStringLiteral("3x4"));
   EXPECT_EQ(field->text(), QStringLiteral("1234"));
-  shoot(dialog, QStringLiteral("text_field_dialog"));
   find<QPushButton>(dialog, "ok")->click();
+  shootDialog(QStringLiteral("text_field_dialog"), [page] {
+    return showTextFieldDialog(page, QStringLiteral("Change PID"), QStringLiteral("0x0101"), {}, {});
+  });
 
   dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
   find<QLineEdit>(dialog, "textField")->clear();
@@ -199,13 +201,18 @@ TEST_F(Unlock, TheButtonFollowsThePasswordRuleAndTheErrorShowsOnlyForATypedInval
   QTest::keyClick(field, Qt::Key_Return);
   settle();
   EXPECT_TRUE(dialog->isVisible());
-  field->setText(QStringLiteral("ab"));
-  shoot(dialog, QStringLiteral("unlock_dialog_invalid"));
-  field->clear();
-  shoot(dialog, QStringLiteral("unlock_dialog"));
   find<QPushButton>(dialog, "cancel")->click();
+  std::vector<UnlockOutcome> ignored;
+  shootDialog(QStringLiteral("unlock_dialog"), [&] { return open(ignored); });
+  shootDialog(QStringLiteral("unlock_dialog_invalid"), [&] {
+    QDialog* shown = open(ignored);
+    find<QLineEdit>(shown, "unlockPassword")->setText(QStringLiteral("ab"));
+    return shown;
+  });
   settle();
   EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::cancelled});
+  EXPECT_EQ(ignored, (std::vector<UnlockOutcome>{UnlockOutcome::cancelled, UnlockOutcome::cancelled,
+                                                 UnlockOutcome::cancelled, UnlockOutcome::cancelled}));
   const auto sent = firmware(0).received();
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.cmd == 0x06; }), 0);
   EXPECT_TRUE(model(0).locked());
@@ -224,7 +231,6 @@ TEST_F(Unlock, ARefusedPasswordIsShownAndTheRightOneUnlocksTheDevice) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(model(0).locked());
   EXPECT_TRUE(outcomes.empty());
-  shoot(dialog, QStringLiteral("unlock_dialog_refused"));
 
   field->setText(QStringLiteral("zuvi1234"));
   EXPECT_FALSE(error->isVisibleTo(dialog));
@@ -249,6 +255,14 @@ TEST_F(Unlock, ClosingAfterARefusalSaysSo) {
   dialog->reject();
   settle();
   EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::refused});
+  std::vector<UnlockOutcome> ignored;
+  shootDialog(QStringLiteral("unlock_dialog_refused"), [&] {
+    QDialog* shown = open(ignored);
+    find<QLineEdit>(shown, "unlockPassword")->setText(QStringLiteral("nope"));
+    find<QPushButton>(shown, "unlockButton")->click();
+    processUntil([&] { return find<QLabel>(shown, "passwordError")->isVisibleTo(shown); });
+    return shown;
+  });
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ bool DialogAnswerer::eventFilter(QObject* watched, QEvent* event) {
       auto answer = std::move(answers_.front());
       answers_.erase(answers_.begin());
       QPointer<QDialog> shown(dialog);
+      ++running_;
       // Answered from the event loop, after the dialog's own show.
-      QTimer::singleShot(0, [shown, answer = std::move(answer)] {
+      QTimer::singleShot(0, this, [this, shown, answer = std::move(answer)] {
         if (shown) answer(shown);
+        --running_;
       });
     }
   }
@@ -108,15 +110,21 @@ std::vector<QString> PageTest::shoot(QWidget* widget, const QString& name) {
   std::vector<QString> paths;
   for (bool dark : {false, true}) {
     useTheme(dark);
-    // Dialogs are windows of their own: they take the theme at their making,
-    // so they are themed again here.
-    if (widget->isWindow() && widget != window_.get()) {
-      QPalette palette = Themes::active().palette;
-      palette.setColor(QPalette::Window, Themes::active().colors.surfaceContainerHigh);
-      widget->setPalette(palette);
-      widget->setStyleSheet(Themes::active().styleSheet);
-    }
     paths.push_back(grab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))));
+  }
+  useTheme(false);
+  return paths;
+}
+
+std::vector<QString> PageTest::shootDialog(const QString& name, const std::function<QDialog*()>& open) {
+  std::vector<QString> paths;
+  for (bool dark : {false, true}) {
+    useTheme(dark);
+    QDialog* dialog = open();
+    settle();
+    paths.push_back(grab(dialog, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))));
+    dialog->close();
+    settle();
   }
   useTheme(false);
   return paths;

@@ -45,13 +45,14 @@ class DialogAnswerer : public QObject {
   ~DialogAnswerer() override;
   void answerNext(std::function<void(QDialog*)> answer);
   // Whether every queued answer was used.
-  bool allAnswered() const { return answers_.empty(); }
+  bool allAnswered() const { return answers_.empty() && running_ == 0; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::vector<std::function<void(QDialog*)>> answers_;
+  int running_ = 0;  // answers taken but not yet run
 };
 
 class PageTest : public ::testing::Test {
@@ -72,9 +73,12 @@ class PageTest : public ::testing::Test {
   QStackedWidget* navigator() const { return navigator_; }
 
   void useTheme(bool dark);
-  // Saves `widget` (its window when it is a dialog) as <name>_light.png and
-  // <name>_dark.png in the screenshot folder; the paths.
+  // Saves `widget` as <name>_light.png and <name>_dark.png in the
+  // screenshot folder; the paths.
   std::vector<QString> shoot(QWidget* widget, const QString& name);
+  // The same for a dialog, which takes the theme when it is made: `open`
+  // makes it in each theme (and may fill it in); it is closed afterwards.
+  std::vector<QString> shootDialog(const QString& name, const std::function<QDialog*()>& open);
   // Saves `widget` as it looks now as <name>.png.
   QString grab(QWidget* widget, const QString& name);
 

@@ -138,10 +138,17 @@ TEST_F(SettingsPage, RowsPerDeveloperModeAndTheConsentDialog) {
   EXPECT_FALSE(AppSettings::devMode);
   EXPECT_FALSE(page->filterEditor()->isVisibleTo(page));
 
-  dialogs.answerNext([this](QDialog* dialog) {
-    shoot(dialog, QStringLiteral("dev_mode_dialog"));
-    find<QPushButton>(dialog, "consent")->click();
-  });
+  for (bool dark : {false, true}) {
+    useTheme(dark);
+    dialogs.answerNext([this, dark](QDialog* dialog) {
+      grab(dialog, QStringLiteral("dev_mode_dialog_") + (dark ? "dark" : "light"));
+      find<QPushButton>(dialog, "cancel")->click();
+    });
+    page->devMode()->toggle()->click();
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  }
+  useTheme(false);
+  dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "consent")->click(); });
   page->devMode()->toggle()->click();
   ASSERT_TRUE(processUntil([&] { return AppSettings::devMode; }));
   settle();

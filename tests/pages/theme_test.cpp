@@ -86,7 +86,9 @@ TEST_F(Themed, AppliedThemesReachTheWindowItsControlsAndTheActiveScheme) {
     EXPECT_EQ(window()->palette().color(QPalette::Window), theme.colors.surface);
     EXPECT_EQ(child->palette().color(QPalette::Highlight), theme.colors.primary);
     EXPECT_EQ(child->palette().color(QPalette::WindowText), theme.colors.onSurface);
-    EXPECT_EQ(window()->styleSheet(), theme.styleSheet);
+    // A page added now takes the window's palette too.
+    auto* later = show(new QWidget);
+    EXPECT_EQ(later->palette().color(QPalette::Window), theme.colors.surface);
   }
 }
 

@@ -87,3 +87,20 @@ TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmulatedProgram, PlugsOneDevicePerNamedProfileAndRefusesUnknownNames) {
+  const ProgramRun run = runProgram("keypad,keyboard,lcd,locked", "start_frame_four_profiles.png");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const QString uuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
+  EXPECT_TRUE(run.output.contains(
+      QRegularExpression("Device list: \\[" + uuid + ", " + uuid + ", " + uuid + ", " + uuid + "\\]")))
+      << run.output.toStdString();
+
+  const ProgramRun unknown = runProgram("keypad,mouse", "start_frame_unknown_profile.png");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(unknown.output.contains("unknown emulated profile: mouse"));
+}
+
+}  // namespace

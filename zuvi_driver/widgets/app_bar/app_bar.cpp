@@ -8,7 +8,7 @@
 
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/icons.hpp"
+#include "widgets/common/icon_button.hpp"
 
 AppBar::AppBar(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout(this)), title_(new QLabel) {
   setObjectName(QStringLiteral("appBar"));
@@ -29,23 +29,14 @@ void AppBar::setTitle(const QString& title) { title_->setText(title); }
 
 void AppBar::setBackAction(std::function<void()> back) {
   if (!back_) {
-    back_ = new QToolButton;
+    back_ = new IconButton(AppIcon::arrowBack, 24);
     back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIconSize(QSize(24, 24));
-    back_->setFixedSize(ui::kControlHeight, ui::kControlHeight);
-    back_->setIcon(appIcon(AppIcon::arrowBack, Themes::active().colors.onSurface));
     row_->insertWidget(0, back_);
   }
   back_->disconnect();
-  connect(back_, &QToolButton::clicked, this, [back = std::move(back)] { back(); });
+  connect(back_, &IconButton::clicked, this, [back = std::move(back)] { back(); });
 }
 
 void AppBar::addAction(QWidget* action) { row_->addWidget(action); }
 
 void AppBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Themes::active().colors.surface); }
-
-void AppBar::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange && back_)
-    back_->setIcon(appIcon(AppIcon::arrowBack, Themes::active().colors.onSurface));
-  QWidget::changeEvent(event);
-}

@@ -7,7 +7,7 @@
 
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
+class IconButton;
 
 class AppBar : public QWidget {
  public:
@@ -22,10 +22,9 @@ class AppBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   QHBoxLayout* row_;
-  QToolButton* back_ = nullptr;
+  IconButton* back_ = nullptr;
   QLabel* title_;
 };

@@ -10,7 +10,7 @@
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/app_bar/app_bar.hpp"
-#include "widgets/common/icons.hpp"
+#include "widgets/common/icon_button.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/settings/app_settings_page.hpp"
 #include "zuvi_driver_app.hpp"
@@ -40,21 +40,17 @@ AppIcon themeIcon() {
   }
 }
 
-QToolButton* iconButton(const char* name, QWidget* parent) {
-  auto* button = new QToolButton(parent);
+IconButton* iconButton(const char* name, AppIcon icon, QWidget* parent) {
+  auto* button = new IconButton(icon, ui::kAppBarIcon, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setIconSize(QSize(ui::kAppBarIcon, ui::kAppBarIcon));
-  button->setFixedSize(ui::kAppBarIcon + 16, ui::kAppBarIcon + 16);
   return button;
 }
 
 // The theme button's icon follows the theme holder.
-class ThemeButton final : public QToolButton {
+class ThemeButton final : public IconButton {
  public:
-  explicit ThemeButton(QWidget* parent) : QToolButton(parent) {
+  explicit ThemeButton(QWidget* parent) : IconButton(themeIcon(), ui::kAppBarIcon, parent) {
     setObjectName(QStringLiteral("themeButton"));
-    setIconSize(QSize(ui::kAppBarIcon, ui::kAppBarIcon));
-    setFixedSize(ui::kAppBarIcon + 16, ui::kAppBarIcon + 16);
     listener_ = ZuviDriverApp::theme().listen([this](const auto&) { refresh(); });
     connect(this, &QToolButton::clicked, this, &nextThemeMode);
   }
@@ -62,7 +58,7 @@ class ThemeButton final : public QToolButton {
 
  private:
   void refresh() {
-    setIcon(appIcon(themeIcon(), Themes::active().colors.onSurfaceVariant));
+    setAppIcon(themeIcon());
     setProperty("themeMode", AppSettings::darkMode);
   }
   StateData<Theme>::Listener listener_;
@@ -71,14 +67,11 @@ class ThemeButton final : public QToolButton {
 }  // namespace
 
 void addTo(AppBar* bar, QWidget* screen, std::function<void()> afterSettings) {
-  const QColor iconColor = Themes::active().colors.onSurfaceVariant;
   bar->addAction(new ThemeButton(bar));
-  auto* language = iconButton("languageButton", bar);
-  language->setIcon(appIcon(AppIcon::language, iconColor));
+  auto* language = iconButton("languageButton", AppIcon::language, bar);
   QObject::connect(language, &QToolButton::clicked, screen, [screen] { showLanguageMenu(screen); });
   bar->addAction(language);
-  auto* settings = iconButton("settingsButton", bar);
-  settings->setIcon(appIcon(AppIcon::settings, iconColor));
+  auto* settings = iconButton("settingsButton", AppIcon::settings, bar);
   QObject::connect(settings, &QToolButton::clicked, screen,
                    [afterSettings = std::move(afterSettings)] { openSettings(afterSettings); });
   bar->addAction(settings);
@@ -90,7 +83,13 @@ QMenu* showLanguageMenu(QWidget* screen) {
   auto* menu = new QMenu(screen);
   menu->setObjectName(QStringLiteral("languageMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setAttribute(Qt::WA_WindowPropagation);
+  // Entries 48 high, in the scheme's colours (a menu is a window of its own).
+  const auto& colors = Themes::active().colors;
+  menu->setStyleSheet(QStringLiteral("QMenu { background-color: %1; color: %2; padding: 8px 0; }"
+                                     " QMenu::item { padding: 14px 32px 14px 24px; }"
+                                     " QMenu::item:selected { background-color: %3; }")
+                          .arg(colors.surfaceContainer.name(), colors.onSurface.name(),
+                               withOpacity(colors.onSurface, 0.08).name(QColor::HexArgb)));
   for (const Language& language : kLanguages) {
     QAction* entry = menu->addAction(QString::fromUtf8(language.name));
     entry->setObjectName(QString::fromLatin1(language.code));

@@ -8,7 +8,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
-#include "widgets/common/dialog_support.hpp"
+#include "widgets/common/themed_button.hpp"
 
 namespace {
 constexpr int kBoxWidth = 180;
@@ -31,11 +31,10 @@ TranslatorButtons::TranslatorButtons(QWidget* screen) : QWidget(screen) {
   row->setSpacing(ui::kSpaceS);
   row->addStretch();
   // The labels are the translator's own and are never translated.
-  mode_ = makeButton(QString(), ButtonVariant::raised);
+  mode_ = new ThemedButton(QString(), ButtonVariant::raised, /*compact=*/true);
   mode_->setObjectName(QStringLiteral("displayModeButton"));
-  load_ = makeButton(QStringLiteral("Load"), ButtonVariant::raised);
+  load_ = new ThemedButton(QStringLiteral("Load"), ButtonVariant::raised, /*compact=*/true);
   load_->setObjectName(QStringLiteral("loadTranslationButton"));
-  for (QPushButton* button : {mode_, load_}) button->setStyleSheet(QStringLiteral("padding: 0 14px;"));
   row->addWidget(mode_);
   row->addWidget(load_);
   connect(mode_, &QPushButton::clicked, this, [] { app_bar_actions::nextDisplayMode(); });

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
@@ -31,6 +31,17 @@ QLabel* smallText(const QString& text, const QColor& color) {
   label->setPalette(palette);
   return label;
 }
+
+// Hides each password character behind a "•".
+class BulletPasswordStyle final : public QProxyStyle {
+ public:
+  explicit BulletPasswordStyle(QObject* owner) { setParent(owner); }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return 0x2022;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
 
 class DeviceUnlockDialog final : public QDialog {
  public:
@@ -58,8 +69,9 @@ class DeviceUnlockDialog final : public QDialog {
     password_->setObjectName(QStringLiteral("unlockPassword"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));  // "•"
-    column->addWidget(new OutlinedField(texts.device_lock_password(), password_));
+    password_->setStyle(new BulletPasswordStyle(password_));
+    passwordField_ = new OutlinedField(texts.device_lock_password(), password_);
+    column->addWidget(passwordField_);
     column->addWidget(smallText(texts.device_lock_password_helper(), colors.onSurfaceVariant));
     error_ = smallText(QString(), colors.error);
     error_->setObjectName(QStringLiteral("passwordError"));
@@ -98,9 +110,7 @@ class DeviceUnlockDialog final : public QDialog {
     const bool invalid = !text.isEmpty() && !device_password::isValid(text);
     error_->setText(invalid || refused_ ? AppL10n::of().device_lock_password_invalid() : QString());
     error_->setVisible(invalid || refused_);
-    password_->setProperty("invalid", invalid || refused_);
-    password_->style()->unpolish(password_);
-    password_->style()->polish(password_);
+    passwordField_->setError(invalid || refused_);
     unlock_->setEnabled(!busy_ && device_password::isValid(text));
     password_->setReadOnly(busy_);
   }
@@ -136,6 +146,7 @@ class DeviceUnlockDialog final : public QDialog {
   UnlockAttempt attempt_;
   std::function<void(UnlockOutcome)> done_;
   QLineEdit* password_;
+  OutlinedField* passwordField_;
   QLabel* error_;
   QPushButton* unlock_;
   bool busy_ = false;

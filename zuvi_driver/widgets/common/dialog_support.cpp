@@ -1,32 +1,21 @@
 #include "widgets/common/dialog_support.hpp"
 
 #include <QDialog>
-#include <QPushButton>
-#include <QVariant>
 
 #include "themes.hpp"
-#include "themes/style_sheet.hpp"
 
 void prepareDialog(QDialog* dialog, QWidget* parent) {
   dialog->setParent(parent ? parent->window() : nullptr, dialog->windowFlags() | Qt::Dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAttribute(Qt::WA_WindowPropagation);
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-  // Dialogs stand out from the page on a higher surface.
-  dialog->ensurePolished();
+  // A dialog is a window of its own: it takes the theme here, on the raised
+  // surface of dialogs.
   QPalette palette = Themes::active().palette;
   palette.setColor(QPalette::Window, Themes::active().colors.surfaceContainerHigh);
   dialog->setPalette(palette);
+  dialog->setFont(Themes::active().font);
 }
 
-QPushButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  switch (variant) {
-    case ButtonVariant::raised: break;
-    case ButtonVariant::filled: button->setProperty(kButtonVariant, QStringLiteral("filled")); break;
-    case ButtonVariant::text: button->setProperty(kButtonVariant, QStringLiteral("text")); break;
-    case ButtonVariant::danger: button->setProperty(kButtonVariant, QStringLiteral("danger")); break;
-  }
-  button->setAutoDefault(false);
-  return button;
+ThemedButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent) {
+  return new ThemedButton(text, variant, false, parent);
 }

@@ -1,7 +1,10 @@
 #include "widgets/common/outlined_field.hpp"
 
 #include <QEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "themes.hpp"
@@ -16,32 +19,87 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
     : QWidget(parent), control_(control), caption_(new QLabel(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  control_->setMinimumHeight(ui::kControlHeight);
+  // The control draws no frame and no fill of its own: the field's outline
+  // is its frame.
+  if (auto* line = qobject_cast<QLineEdit*>(control_)) {
+    line->setFrame(false);
+    line->setTextMargins(ui::kSpaceS, 0, ui::kSpaceS, 0);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control_)) {
+    combo->setFrame(false);
+  }
+  QPalette palette = control_->palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Button, Qt::transparent);
+  control_->setPalette(palette);
+  control_->setAttribute(Qt::WA_Hover);
+  control_->installEventFilter(this);
+  layout->setContentsMargins(1, 0, 1, 1);
   layout->addWidget(control_);
   caption_->setTextFormat(Qt::PlainText);
+  // Filled with the background it stands on (the window colour it inherits),
+  // its text in the quieter placeholder colour.
+  caption_->setAutoFillBackground(true);
+  caption_->setBackgroundRole(QPalette::Window);
+  caption_->setForegroundRole(QPalette::PlaceholderText);
+  caption_->setContentsMargins(ui::kSpaceXs, 0, ui::kSpaceXs, 0);
   caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont font = caption_->font();
   font.setPixelSize(kCaptionPixels);
   caption_->setFont(font);
   setLabel(label);
-  restyleCaption();
 }
 
 void OutlinedField::setLabel(const QString& label) {
   caption_->setText(label);
   caption_->setVisible(!label.isEmpty());
   // Room above the outline for the caption's upper half.
-  layout()->setContentsMargins(0, label.isEmpty() ? 0 : caption_->sizeHint().height() / 2, 0, 0);
+  layout()->setContentsMargins(1, label.isEmpty() ? 1 : caption_->sizeHint().height() / 2, 1, 1);
   placeCaption();
 }
 
 QString OutlinedField::label() const { return caption_->text(); }
 
-void OutlinedField::restyleCaption() {
+void OutlinedField::setError(bool error) {
+  error_ = error;
+  update();
+}
+
+void OutlinedField::paintEvent(QPaintEvent*) {
   const auto& colors = Themes::active().colors;
-  caption_->setStyleSheet(QStringLiteral("background-color: %1; color: %2; padding: 0 4px;")
-                              .arg(palette().color(QPalette::Window).name(QColor::HexArgb),
-                                   colors.onSurfaceVariant.name(QColor::HexArgb)));
-  placeCaption();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor color = colors.outline;
+  double width = 1;
+  if (!control_->isEnabled()) {
+    color = withOpacity(colors.onSurface, 0.12);
+  } else if (error_) {
+    color = colors.error;
+  } else if (control_->hasFocus()) {
+    color = colors.primary, width = 2;
+  } else if (control_->underMouse()) {
+    color = colors.onSurface;
+  }
+  p.setPen(QPen(color, width));
+  p.setBrush(Qt::NoBrush);
+  const QRectF frame = QRectF(control_->geometry()).adjusted(-0.5 + width / 2, -0.5 + width / 2, 0.5 - width / 2,
+                                                            0.5 - width / 2);
+  p.drawRoundedRect(frame, ui::kRadiusS, ui::kRadiusS);
+}
+
+bool OutlinedField::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::EnabledChange:
+      update();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void OutlinedField::placeCaption() {
@@ -55,8 +113,3 @@ void OutlinedField::resizeEvent(QResizeEvent* event) {
   placeCaption();
 }
 
-void OutlinedField::changeEvent(QEvent* event) {
-  // A new theme arrives as a palette change.
-  if (event->type() == QEvent::PaletteChange) restyleCaption();
-  QWidget::changeEvent(event);
-}

@@ -1,8 +1,10 @@
 #pragma once
-// An input control (text field, drop-down) with its label drawn small over
-// the top-left of its outline, the way every labelled field of the program
-// looks. The label sits on the surface colour, so the outline does not run
-// through it.
+// An input control (text field, drop-down) in an outline, with its label
+// drawn small over the top-left of the outline: the way every field of the
+// program looks. The caption is filled with the background it stands on, so
+// the outline does not run through it. The outline is drawn in the primary
+// colour while the control has the focus, in the error colour while the
+// field is marked as wrong.
 #include <QString>
 #include <QWidget>
 
@@ -15,16 +17,19 @@ class OutlinedField : public QWidget {
 
   void setLabel(const QString& label);
   QString label() const;
+  void setError(bool error);
+  bool error() const { return error_; }
   QWidget* control() const { return control_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void restyleCaption();
   void placeCaption();
 
   QWidget* control_;
   QLabel* caption_;
+  bool error_ = false;
 };

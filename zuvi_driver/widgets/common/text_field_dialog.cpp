@@ -10,6 +10,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/outlined_field.hpp"
 #include "widgets/common/popup_windows.hpp"
 
 QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QString& initialText,
@@ -31,7 +32,7 @@ QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QStrin
   auto* field = new QLineEdit(initialText);
   field->setObjectName(QStringLiteral("textField"));
   installFilters(field, std::move(filters));
-  column->addWidget(field);
+  column->addWidget(new OutlinedField(QString(), field));
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* ok = makeButton(QStringLiteral("OK"), ButtonVariant::text);

@@ -30,9 +30,7 @@
 namespace {
 
 constexpr int kContentMaxWidth = 800;
-// The credits sink toward the bottom of a tall page.
 constexpr int kGapMin = 24;
-constexpr int kGapAbove = 400;
 
 // One preference written through to the disk.
 void store(const char* key, const QVariant& value) {
@@ -100,7 +98,6 @@ AppSettingsPage::AppSettingsPage(QWidget* parent) : QWidget(parent) {
   auto* centringRow = new QHBoxLayout(centring);
   centringRow->addWidget(content);
   scroll_->setWidget(centring);
-  scroll_->viewport()->installEventFilter(this);
 
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(ui::kSpaceL, ui::kSpaceM, ui::kSpaceL, ui::kSpaceL);
@@ -158,10 +155,11 @@ AppSettingsPage::AppSettingsPage(QWidget* parent) : QWidget(parent) {
   connect(clearAll, &QPushButton::clicked, this, &AppSettingsPage::clearAll);
   column_->addWidget(clearAll, 0, Qt::AlignRight);
 
-  gap_ = new QWidget;
-  column_->addWidget(gap_);
+  // The credits sink to the bottom of a tall page, at least 24 below the
+  // rest.
+  column_->addSpacing(kGapMin);
+  column_->addStretch(1);
   column_->addWidget(creditsCard());
-  column_->addStretch();
 
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &AppSettingsPage::refresh);
   refresh();
@@ -251,9 +249,3 @@ void AppSettingsPage::clearAll() {
   refresh();
 }
 
-bool AppSettingsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) sizeGap();
-  return QWidget::eventFilter(watched, event);
-}
-
-void AppSettingsPage::sizeGap() { gap_->setFixedHeight(std::max(kGapMin, scroll_->viewport()->height() - kGapAbove)); }

@@ -30,15 +30,11 @@ class AppSettingsPage : public QWidget {
   DropDownSingleSelection* firmwareChannel() const { return firmwareChannel_; }
   ColorPicker* colorPicker() const { return colorPicker_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void buildColorPicker();
   void askForDevMode();
   void setDevMode(bool on);
   void clearAll();
-  void sizeGap();
 
   AppBar* bar_;
   QScrollArea* scroll_;
@@ -49,5 +45,4 @@ class AppSettingsPage : public QWidget {
   SwitchRow* devMode_;
   VidPidEditor* filterEditor_;
   DropDownSingleSelection* firmwareChannel_;
-  QWidget* gap_;
 };

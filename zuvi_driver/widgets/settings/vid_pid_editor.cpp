@@ -14,7 +14,8 @@
 #include "themes/ui_metrics.hpp"
 #include "utilitys/print_line.hpp"
 #include "widgets/common/dialog_support.hpp"
-#include "widgets/common/icons.hpp"
+#include "widgets/common/icon_button.hpp"
+#include "widgets/common/outlined_field.hpp"
 #include "widgets/common/text_input_filter.hpp"
 #include "widgets/settings/settings_model.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
@@ -45,9 +46,9 @@ VidPidEditor::VidPidEditor(QWidget* parent) : SettingsBox(parent) {
   header->addWidget(title, 1);
   vid_ = idInput(QStringLiteral("VID"), "vidInput");
   pid_ = idInput(QStringLiteral("PID"), "pidInput");
-  header->addWidget(vid_);
+  header->addWidget(new OutlinedField(QString(), vid_));
   header->addSpacing(ui::kSpaceS);
-  header->addWidget(pid_);
+  header->addWidget(new OutlinedField(QString(), pid_));
   header->addSpacing(ui::kSpaceS);
   add_ = makeButton(QStringLiteral("Add"));
   add_->setObjectName(QStringLiteral("addFilter"));
@@ -70,6 +71,10 @@ VidPidEditor::VidPidEditor(QWidget* parent) : SettingsBox(parent) {
   list_->setFixedHeight(kListHeight);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFocusPolicy(Qt::NoFocus);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setUniformRowHeights(true);
+  // The list lies on the box's own surface.
+  list_->viewport()->setAutoFillBackground(false);
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -87,16 +92,15 @@ VidPidEditor::VidPidEditor(QWidget* parent) : SettingsBox(parent) {
 void VidPidEditor::refresh() {
   list_->clear();
   const auto display = settings_model::filterDisplay(AppSettings::vidPids);
-  const QColor iconColor = Themes::active().colors.onSurfaceVariant;
   for (const auto& [vid, products] : display.groups) {
     auto* group = new QTreeWidgetItem(list_, {settings_model::vendorTitle(vid)});
+    group->setSizeHint(0, QSize(0, ui::kControlHeight));
     for (quint16 pid : products) {
       auto* row = new QTreeWidgetItem(group, {settings_model::productRow(pid)});
+      row->setSizeHint(0, QSize(0, ui::kControlHeight));
       if (!display.isRemovable(vid, pid)) continue;
-      auto* remove = new QToolButton;
+      auto* remove = new IconButton(AppIcon::remove, 20);
       remove->setObjectName(QStringLiteral("removeFilter_%1_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0')));
-      remove->setIcon(appIcon(AppIcon::remove, iconColor));
-      remove->setIconSize(QSize(20, 20));
       connect(remove, &QToolButton::clicked, this, [this, vid = vid, pid] { this->remove(vid, pid); });
       list_->setItemWidget(row, 1, remove);
     }

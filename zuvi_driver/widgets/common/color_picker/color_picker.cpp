@@ -90,12 +90,12 @@ bool ColorPicker::eventFilter(QObject* watched, QEvent* event) {
 void ColorPicker::placeAdornments() {
   // The box and the swatch sit inside the field's outline, around its text.
   const int middle = field_->height() / 2;
-  int left = 0;
+  int left = ui::kSpaceS;
   if (switch_) {
     switch_->adjustSize();
     switch_->move(ui::kSpaceS, middle - switch_->height() / 2);
-    left = switch_->width() + ui::kSpaceXs;
+    left += switch_->width() + ui::kSpaceXs;
   }
   swatch_->move(field_->width() - swatch_->width() - ui::kSpaceXs, middle - swatch_->height() / 2);
-  field_->setTextMargins(left, 0, swatch_->width(), 0);
+  field_->setTextMargins(left, 0, swatch_->width() + ui::kSpaceXs, 0);
 }

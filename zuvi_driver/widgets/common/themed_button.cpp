@@ -1,0 +1,67 @@
+#include "widgets/common/themed_button.hpp"
+
+#include <QPainter>
+
+#include "themes.hpp"
+#include "themes/ui_metrics.hpp"
+
+namespace {
+
+// `base` under a state layer of `layer` (hover 8 %, press 12 %).
+QColor over(const QColor& base, const QColor& layer, double opacity) {
+  if (base.alpha() == 0) return withOpacity(layer, opacity);
+  auto mix = [opacity](int b, int l) { return int(b + (l - b) * opacity + 0.5); };
+  return QColor(mix(base.red(), layer.red()), mix(base.green(), layer.green()), mix(base.blue(), layer.blue()));
+}
+
+}  // namespace
+
+ThemedButton::ThemedButton(const QString& text, ButtonVariant variant, bool compact, QWidget* parent)
+    : QPushButton(text, parent), variant_(variant),
+      padding_(compact || variant == ButtonVariant::text ? ui::kSpaceM - 4 : ui::kSpaceL) {
+  QFont medium = font();
+  medium.setPixelSize(ui::kTypeBody);
+  medium.setWeight(QFont::Medium);
+  setFont(medium);
+  setAutoDefault(false);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+QSize ThemedButton::sizeHint() const {
+  return {fontMetrics().horizontalAdvance(text()) + 2 * padding_, ui::kControlHeight};
+}
+
+void ThemedButton::paintEvent(QPaintEvent*) {
+  const auto& c = Themes::active().colors;
+  QColor fill, label;
+  switch (variant_) {
+    case ButtonVariant::raised: fill = c.surfaceContainerLow, label = c.primary; break;
+    case ButtonVariant::filled: fill = c.primary, label = c.onPrimary; break;
+    case ButtonVariant::text: fill = Qt::transparent, label = c.primary; break;
+    case ButtonVariant::danger: fill = c.error, label = c.onError; break;
+  }
+  if (!isEnabled()) {
+    fill = variant_ == ButtonVariant::text ? QColor(Qt::transparent) : withOpacity(c.onSurface, 0.12);
+    label = withOpacity(c.onSurface, 0.38);
+  } else if (isDown()) {
+    fill = over(fill, label, 0.12);
+  } else if (underMouse()) {
+    fill = over(fill, label, 0.08);
+  }
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const double radius = pill.height() / 2;
+  p.setPen(variant_ == ButtonVariant::raised && isEnabled() ? QPen(c.outlineVariant, 1) : Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(pill, radius, radius);
+  // The focus ring shows once the keyboard moves the focus, as in browsers.
+  if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    p.setPen(QPen(c.secondary, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(pill.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+  }
+  p.setPen(label);
+  p.drawText(rect(), Qt::AlignCenter, text());
+}

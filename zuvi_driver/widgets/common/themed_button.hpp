@@ -1,0 +1,28 @@
+#pragma once
+// The program's push button, drawn from the colour scheme: a pill with its
+// label, in one of four variants.
+#include <QPushButton>
+
+enum class ButtonVariant {
+  raised,  // a quiet fill with the label in the primary colour
+  filled,  // the primary colour
+  text,    // no fill: for the actions of dialogs
+  danger,  // the error colour: for actions that destroy data
+};
+
+class ThemedButton : public QPushButton {
+ public:
+  // `compact` buttons keep less room around their label.
+  ThemedButton(const QString& text, ButtonVariant variant, bool compact = false, QWidget* parent = nullptr);
+
+  ButtonVariant variant() const { return variant_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ButtonVariant variant_;
+  int padding_;
+};
