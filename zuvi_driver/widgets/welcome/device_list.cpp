@@ -137,5 +137,6 @@ ConnectionInfoService& DeviceList::service() { return *installedService(); }
 DeviceConnectionInfo DeviceList::defaultConnectionInfo(const ZuviDevice& device) {
   DeviceConnectionInfo info;
   info.pid = zuvi::api::hid::hid_api::HidDevice{device.uuid}.pid().value_or(0);
+  info.fallback = true;
   return info;
 }

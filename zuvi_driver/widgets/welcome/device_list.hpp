@@ -56,8 +56,8 @@ class DeviceList {
                                              const ConnectionListenerHandle& listener);
 
   // Cached per (uuid, developer mode); gathered by the connection-info
-  // service otherwise. A failed gathering answers defaultConnectionInfo and
-  // is not cached, so the next call asks again.
+  // service otherwise. A failed gathering answers defaultConnectionInfo
+  // (marked `fallback`) and is not cached, so the next call asks again.
   static zuvi::runtime::Task<DeviceConnectionInfo> getConnectionInfo(ZuviDevice device);
   // Asks the device for its product id: device I/O, so never on the UI thread.
   static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
