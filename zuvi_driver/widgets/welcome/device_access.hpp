@@ -5,9 +5,9 @@
 // start screen then says so and points to the udev rule, instead of showing
 // "No devices" as if nothing were plugged in.
 //
-// The HID layer's report of the interfaces it failed to open sets `blocked`
-// on the UI thread (the library's hook for it is still to come, see the
-// README); the start screen follows it.
+// `blocked` is to be set on the UI thread from the HID layer's report of the
+// interfaces it failed to open; the start screen follows it. The device
+// library does not report them yet, so for now nothing sets it.
 #include <QString>
 #include <QtGlobal>
 #include <vector>

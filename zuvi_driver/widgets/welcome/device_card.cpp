@@ -198,7 +198,7 @@ void DeviceCard::unlockDevice() {
 void DeviceCard::reloadAfterUnlock() {
   isLoading_ = true;
   refresh();
-  DeviceList::deviceConnectionInfos.erase({device_.uuid, AppSettings::devMode});
+  DeviceList::forgetConnectionInfo(device_);
   loadDeviceInfo();
 }
 

@@ -18,7 +18,7 @@ StateData<std::set<u128>> DeviceList::hasUnsavedChanges{std::set<u128>{}};
 std::map<DeviceList::InfoKey, DeviceConnectionInfo> DeviceList::deviceConnectionInfos;
 std::vector<DeviceList::ZuviDevice> DeviceList::deviceList_;
 std::map<u128, std::vector<DeviceList::ConnectionListenerHandle>> DeviceList::deviceConListeners_;
-std::map<DeviceList::InfoKey, std::vector<Promise<DeviceConnectionInfo>>> DeviceList::remoteInfoRequests_;
+std::map<DeviceList::InfoKey, std::shared_ptr<DeviceList::RemoteLookup>> DeviceList::remoteInfoRequests_;
 
 namespace {
 
@@ -84,9 +84,7 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
 void DeviceList::forget(u128 uuid) {
   std::erase_if(deviceList_, [&](const ZuviDevice& d) { return d.uuid == uuid; });
   deviceConListeners_.erase(uuid);
-  deviceConnectionInfos.erase({uuid, false});
-  deviceConnectionInfos.erase({uuid, true});
-  ++lossCounts_[uuid];
+  forgetConnectionInfo(ZuviDevice{uuid});
   hasUnsavedChanges.value()->erase(uuid);
   hasUnsavedChanges.notify();
 }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -19,16 +21,42 @@
 #include "zuvi_driver_app.hpp"
 
 namespace {
+
 // Room below the cards, so that the help link and the version block that
 // float over the bottom corners never hide the last row.
 constexpr int kBottomRoom = 110;
+
+// A message on a rounded panel in the error container colours; its text can
+// be selected (it names a command to run).
+class Notice final : public QLabel {
+ public:
+  Notice() {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setContentsMargins(ui::kSpaceM, ui::kSpaceM, ui::kSpaceM, ui::kSpaceM);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Themes::active().colors.errorContainer);
+      painter.drawRoundedRect(rect(), ui::kRadiusL, ui::kRadiusL);
+    }
+    QLabel::paintEvent(event);
+  }
+};
+
 }  // namespace
 
 DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
     : QWidget(parent),
       requests_(std::move(requests)),
       disconnectPop_(std::make_shared<DeviceList::ConnectionListener>(&DeviceListWidget::deviceDisconPop)),
-      noAccess_(new QLabel),
+      noAccess_(new Notice),
       noDevices_(new QLabel),
       scroll_(new QScrollArea) {
   setObjectName(QStringLiteral("deviceList"));
@@ -37,16 +65,18 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
   column->setSpacing(0);
 
   noAccess_->setObjectName(QStringLiteral("noAccess"));
-  noAccess_->setTextFormat(Qt::PlainText);
-  noAccess_->setWordWrap(true);
-  noAccess_->setAutoFillBackground(true);
-  noAccess_->setContentsMargins(ui::kSpaceM, ui::kSpaceS, ui::kSpaceM, ui::kSpaceS);
-  column->addWidget(noAccess_);
+  // The notice's margins go with it when it is hidden.
+  noticeBox_ = new QWidget;
+  auto* noticeRow = new QVBoxLayout(noticeBox_);
+  noticeRow->setContentsMargins(ui::kSpaceL, ui::kSpaceM, ui::kSpaceL, 0);
+  noticeRow->addWidget(noAccess_);
+  column->addWidget(noticeBox_);
 
   noDevices_->setObjectName(QStringLiteral("noDevices"));
   noDevices_->setTextFormat(Qt::PlainText);
   noDevices_->setAlignment(Qt::AlignCenter);
   column->addWidget(noDevices_, 1);
+  column->addStretch();
 
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("cardGrid"));
@@ -62,7 +92,8 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
 
   devicesListener_ = DeviceList::devices.listen([this](const auto&) { scheduleRebuild(); }, false);
   blockedListener_ = DeviceAccess::blocked.listen([this](const auto&) { scheduleRebuild(); }, false);
-  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &DeviceListWidget::rebuild);
+  if (auto* scope = L10nScope::current())
+    connect(scope, &L10nScope::changed, this, &DeviceListWidget::scheduleRebuild);
   rebuild();
 }
 
@@ -98,16 +129,16 @@ void DeviceListWidget::rebuild() {
   const auto& blocked = DeviceAccess::blocked.value();
   const bool noAccess = blocked && !blocked->empty();
   noAccess_->setText(noAccess ? texts.device_no_access() : QString());
-  noAccess_->setVisible(noAccess);
+  noticeBox_->setVisible(noAccess);
   QPalette palette = noAccess_->palette();
-  palette.setColor(QPalette::Window, Themes::active().colors.errorContainer);
   palette.setColor(QPalette::WindowText, Themes::active().colors.onErrorContainer);
   noAccess_->setPalette(palette);
 
   const std::vector<DeviceList::ZuviDevice> devices = DeviceList::devices.value().value_or(
       std::vector<DeviceList::ZuviDevice>{});
   noDevices_->setText(texts.no_devices());
-  noDevices_->setVisible(devices.empty());
+  // A device that cannot be opened is not "no devices".
+  noDevices_->setVisible(devices.empty() && !noAccess);
   scroll_->setVisible(!devices.empty());
 
   while (QLayoutItem* item = flow_->takeAt(0)) delete item;
@@ -132,6 +163,12 @@ void DeviceListWidget::rebuild() {
     flow_->addWidget(card);
     card->show();
   }
+}
+
+void DeviceListWidget::changeEvent(QEvent* event) {
+  // The theme changed: the notice takes its colours.
+  if (event->type() == QEvent::PaletteChange) scheduleRebuild();
+  QWidget::changeEvent(event);
 }
 
 void DeviceListWidget::deviceDisconPop(const DeviceList::ZuviDevice&, bool) {

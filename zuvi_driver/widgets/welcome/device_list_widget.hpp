@@ -30,6 +30,9 @@ class DeviceListWidget : public QWidget {
   // screen closes.
   static void deviceDisconPop(const DeviceList::ZuviDevice& device, bool connected);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void scheduleRebuild();
   void rebuild();
@@ -40,6 +43,7 @@ class DeviceListWidget : public QWidget {
   StateData<std::vector<BlockedInterface>>::Listener blockedListener_;
   bool rebuildPending_ = false;
 
+  QWidget* noticeBox_;
   QLabel* noAccess_;
   QLabel* noDevices_;
   QScrollArea* scroll_;

@@ -51,7 +51,7 @@ VersionText::VersionText(self_update::UpdateSource source, QWidget* parent)
   setObjectName(QStringLiteral("versionText"));
   setFixedSize(kWidth, kHeight);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(ui::kSpaceS, 0, ui::kSpaceS, ui::kSpaceS);
+  column->setContentsMargins(ui::kSpaceS, 0, ui::kSpaceM, ui::kSpaceS);
   column->setSpacing(0);
   column->addStretch();
   updateLine_->setObjectName(QStringLiteral("updateAvailable"));
