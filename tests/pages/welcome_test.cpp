@@ -347,6 +347,7 @@ TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
   DeviceCard* card = cardOf(devices[0]);
   EXPECT_TRUE(card->isLoading());
   EXPECT_EQ(card->retryCount(), 1);
+  shoot(card, QStringLiteral("device_card_loading"));
 
   service->gathers[1].set(answered(model(0).profile().api_list));
   ASSERT_TRUE(processUntil([&] { return !card->isLoading(); }));
@@ -369,9 +370,10 @@ TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
   ASSERT_NE(oldDriver, nullptr);
   EXPECT_EQ(tip(oldDriver), "Device can't upgrade");
   EXPECT_EQ(find<QPushButton>(card, "connectButton"), nullptr);
+  shoot(card, QStringLiteral("device_card_nothing_known"));  // built anew in each theme
 
   UrlRecorder urls;
-  oldDriver->click();
+  find<QPushButton>(card, "oldDriverButton")->click();
   find<QPushButton>(page, "helpLink")->click();
   EXPECT_EQ(urls.opened, (QList<QUrl>{QUrl(AppSettings::oldDriverSite), QUrl(AppSettings::manualSite)}));
 }
@@ -438,7 +440,8 @@ TEST_F(CardLoading, ABootloaderOffersTheUpgradeOnTheChannelOfItsFirmware) {
   EXPECT_EQ(find<QPushButton>(card, "oldDriverButton"), nullptr);
   auto* upgrade = find<QPushButton>(card, "upgradeButton");
   ASSERT_NE(upgrade, nullptr);
-  upgrade->click();
+  shoot(card, QStringLiteral("device_card_bootloader"));  // built anew in each theme
+  find<QPushButton>(card, "upgradeButton")->click();
   settle();
   EXPECT_EQ(asked, std::vector<bool>{false});
   EXPECT_EQ(requestsOf(0, fw_cmd::kSystem), 0) << "the card itself sends the device nowhere";
@@ -494,6 +497,11 @@ TEST_F(StartScreen, ScreenshotWithThreeDevices) {
   DeviceList::devices.notify();  // the cards show the mark at their next build
   ASSERT_TRUE(processUntil([&] { return find<QWidget>(cardOf(devices[1]), "unsavedMarker") != nullptr; }));
   shoot(window(), QStringLiteral("start_screen_three"));
+  // Narrower than a row of three: the cards wrap.
+  window()->resize(600, 800);
+  settle();
+  EXPECT_GT(cardOf(devices[2])->y(), cardOf(devices[0])->y());
+  shoot(window(), QStringLiteral("start_screen_three_narrow"));
 }
 
 }  // namespace
