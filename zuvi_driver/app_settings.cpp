@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kDefaultFirmwareServer = "https://firmware.zuvi-device.com/";
 constexpr const char* kDefaultFirmwareMirrorServer = "https://firmware-mirror.zuvi-device.com/";
 constexpr const char* kDefaultUpdateServer = "https://update.zuvi-device.com/";
+constexpr const char* kDefaultManualSite = "https://docs.zuvi-device.com/";
+constexpr const char* kDefaultOldDriverSite = "https://web.zuvi-device.com/";
+constexpr const char* kDefaultDownloadPage = "https://www.zuvi-device.com/download/";
 
 // What a key holds: nothing, a value of the asked kind, or something else.
 template <typename T>
@@ -85,8 +88,8 @@ void writeValue(QSettings& store, const QString& key, const QVariant& value) {
   store.sync();
 }
 
-// A server address from the store: https only, ending in "/".
-QString serverAddress(const QSettings& store, const QString& key, const char* fallback) {
+// An address from the store: https only, or the built-in one.
+QString httpsAddress(const QSettings& store, const QString& key, const char* fallback) {
   const auto stored = readText(store, key);
   if (!stored.present) return QString::fromLatin1(fallback);
   const QUrl url(stored.value.value_or(QString()), QUrl::StrictMode);
@@ -95,7 +98,12 @@ QString serverAddress(const QSettings& store, const QString& key, const char* fa
     printLine(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
     return QString::fromLatin1(fallback);
   }
-  QString address = url.toString();
+  return url.toString();
+}
+
+// A server address: https only, ending in "/".
+QString serverAddress(const QSettings& store, const QString& key, const char* fallback) {
+  QString address = httpsAddress(store, key, fallback);
   if (!address.endsWith('/')) address += '/';
   return address;
 }
@@ -105,6 +113,10 @@ QString serverAddress(const QSettings& store, const QString& key, const char* fa
 QString AppSettings::firmwareServer = QString::fromLatin1(kDefaultFirmwareServer);
 QString AppSettings::firmwareMirrorServer = QString::fromLatin1(kDefaultFirmwareMirrorServer);
 QString AppSettings::updateServer = QString::fromLatin1(kDefaultUpdateServer);
+QString AppSettings::manualSite = QString::fromLatin1(kDefaultManualSite);
+QString AppSettings::oldDriverSite = QString::fromLatin1(kDefaultOldDriverSite);
+QString AppSettings::downloadPage = QString::fromLatin1(kDefaultDownloadPage);
+QString AppSettings::updatePublicKey;
 
 QSettings& AppSettings::asyncPrefs() {
   static QSettings store(QSettings::NativeFormat, QSettings::UserScope,
@@ -140,6 +152,10 @@ void AppSettings::init() {
   firmwareMirrorServer =
       serverAddress(store, QStringLiteral("firmwareMirrorServer"), kDefaultFirmwareMirrorServer);
   updateServer = serverAddress(store, QStringLiteral("updateServer"), kDefaultUpdateServer);
+  manualSite = httpsAddress(store, QStringLiteral("manualSite"), kDefaultManualSite);
+  oldDriverSite = httpsAddress(store, QStringLiteral("oldDriverSite"), kDefaultOldDriverSite);
+  downloadPage = httpsAddress(store, QStringLiteral("downloadPage"), kDefaultDownloadPage);
+  updatePublicKey = readText(store, QStringLiteral("updatePublicKey")).value.value_or(QString()).trimmed();
 }
 
 std::vector<zuvi::api::hid::hid_api::VidPidFilter> AppSettings::requestVidPids() {

@@ -6,8 +6,9 @@
 // by init(), which writes the default of every missing one back. A stored
 // value that cannot be read in its kind is replaced by its default in memory
 // and left as it is in the store. The addresses of the firmware and update
-// servers are deployment settings of the same store: never written, https
-// only, with built-in defaults.
+// servers, of the web pages the program opens and the update signing key are
+// deployment settings of the same store: never written, addresses https only,
+// with built-in defaults.
 #include <QSettings>
 #include <QString>
 #include <QtGlobal>
@@ -46,6 +47,15 @@ class AppSettings {
   static QString firmwareServer;
   static QString firmwareMirrorServer;
   static QString updateServer;
+  // Web pages opened in the browser (https only): the online manual, the
+  // previous web configurator and the download page of the program.
+  static QString manualSite;
+  static QString oldDriverSite;
+  static QString downloadPage;
+  // The public key (Ed25519, 32 bytes in standard base64) that signs the
+  // update server's archive description. Empty: no key, so updates are not
+  // installed by the program; the download page is offered instead.
+  static QString updatePublicKey;
 
   // Loads every setting, writing missing preferences back, and hands the
   // device filter to the library (without waiting for it).

@@ -337,6 +337,9 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"next_track", "Next Track"},
     {"no_avaliable_firmware", "No avaliable firmware yet"},
     {"no_devices", "No devices"},
+    {"device_no_access",
+     "A device is plugged in, but this user may not open it. Install the udev rule 70-zuvi-devices.rules (see the "
+     "README), reload the rules and plug the device in again:\nsudo udevadm control --reload"},
     {"no_image", "Select an image to edit."},
     {"no_key", "Select a key to edit."},
     {"no_layer", "Select a layer to edit."},

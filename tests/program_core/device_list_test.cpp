@@ -7,6 +7,8 @@
 #include "app_settings.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "support/attached_device.hpp"
+#include "support/emulated_firmware/firmware_model.hpp"
+#include "support/emulated_hid/descriptors.hpp"
 
 namespace {
 
@@ -187,6 +189,7 @@ TEST_F(Caches, AFailedGatheringAnswersTheDefaultAndIsAskedAgainNextTime) {
   EXPECT_FALSE(info.remoteLoaded);
   EXPECT_EQ(info.modelCode, 0);
   EXPECT_FALSE(info.deviceInfo.has_value());
+  EXPECT_TRUE(info.fallback) << "the caller can tell the stand-in from an answer";
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
 
   service->failGathering = false;
@@ -242,6 +245,35 @@ TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {
   remote.remoteLoaded = true;
   service->pendingRemote.front().set(remote);
   EXPECT_TRUE(await(answer).remoteLoaded);
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+}
+
+TEST_F(Caches, ALookupFromBeforeAForgetIsNeitherJoinedNorCached) {
+  DeviceConnectionInfo before;
+  before.modelCode = 1;
+  auto old = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, before);
+  settle();
+  DeviceList::forgetConnectionInfo(ZuviDevice{8});
+  DeviceConnectionInfo after;
+  after.modelCode = 2;
+  auto fresh = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, after);
+  settle();
+  ASSERT_EQ(service->remoteLookups, 2) << "the call after the forget starts a lookup of its own";
+
+  DeviceConnectionInfo freshAnswer = after;
+  freshAnswer.remoteLoaded = true;
+  service->pendingRemote.at(1).set(freshAnswer);
+  EXPECT_EQ(await(fresh).modelCode, 2);
+  // The older lookup answers late: its caller hears it, the cache does not.
+  DeviceConnectionInfo staleAnswer = before;
+  staleAnswer.remoteLoaded = true;
+  service->pendingRemote.at(0).set(staleAnswer);
+  EXPECT_EQ(await(old).modelCode, 1);
+  EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 2);
+
+  // Both developer modes are forgotten.
+  DeviceList::deviceConnectionInfos[{8, true}] = staleAnswer;
+  DeviceList::forgetConnectionInfo(ZuviDevice{8});
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
 }
 
@@ -313,18 +345,80 @@ TEST_F(EmulatedLibrary, DevicesComeAndGoFromTheLibrarysCallbacks) {
   EXPECT_TRUE(DeviceList::init().is_ready());
 }
 
-TEST_F(EmulatedLibrary, TheBuiltInServiceTellsProtocolDevicesFromBootloaders) {
+// A device plugged in and listed by the device list; its uuid.
+u128 plugListed(zuvi::testing::EmulatedHidBackend& backend, const std::shared_ptr<zuvi::testing::EmulatedDevice>& hid) {
+  const std::size_t before = Registry::listed().size();
+  backend.plug(hid);
+  if (!processUntil([&] { return Registry::listed().size() == before + 1; })) throw std::runtime_error("not listed");
+  const u128 uuid = Registry::listed().back();
+  zuvi::testing::wait_attached(ZuviDevice{uuid});
+  return uuid;
+}
+
+TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersApart) {
   DeviceList::setConnectionInfoService(std::make_shared<HidConnectionInfoService>());
-  auto device = zuvi::testing::make_device("SN-INFO", 0x0042);
-  zuvi::testing::EmulatedFirmware firmware(device);
-  backend->plug(device);
+  zuvi::api::zuvi_device::device::set_timing(
+      {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
   await(DeviceList::init());
-  ASSERT_TRUE(processUntil([] { return listed().size() == 1; }));
-  const DeviceConnectionInfo info = await(DeviceList::getConnectionInfo(ZuviDevice{listed().front()}));
+
+  // A keyboard whose system information names another product id than USB.
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  profile.system_info[14] = 0x99;
+  profile.system_info[15] = 0x01;
+  auto keyboard = zuvi::testing::make_product_device(profile);
+  zuvi::testing::EmulatedFirmware firmware(keyboard);
+  zuvi::testing::FirmwareModel model(profile);
+  model.install(firmware);
+  const u128 keyboardUuid = plugListed(*backend, keyboard);
+  const DeviceConnectionInfo info = await(DeviceList::getConnectionInfo(ZuviDevice{keyboardUuid}));
   EXPECT_TRUE(info.supported);
   EXPECT_FALSE(info.isBootloader);
-  EXPECT_EQ(info.pid, 0x0042);
-  EXPECT_TRUE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{listed().front()}, info)).remoteLoaded);
+  EXPECT_FALSE(info.fallback);
+  ASSERT_TRUE(info.deviceInfo);
+  EXPECT_EQ(info.deviceInfo->api_list(), profile.api_list);
+  EXPECT_EQ(info.version, profile.firmware_version);
+  EXPECT_EQ(info.modelCode, profile.model_code);
+  EXPECT_EQ(info.pid, 0x0199) << "the product id the device names";
+  EXPECT_TRUE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{keyboardUuid}, info)).remoteLoaded);
+
+  // A device on the protocol reports that does not answer: supported, but
+  // nothing known of it.
+  auto silent = zuvi::testing::make_device("SN-SILENT", 0x0042);
+  const u128 silentUuid = plugListed(*backend, silent);
+  const DeviceConnectionInfo quiet = await(DeviceList::getConnectionInfo(ZuviDevice{silentUuid}));
+  EXPECT_TRUE(quiet.supported);
+  EXPECT_FALSE(quiet.deviceInfo);
+  EXPECT_EQ(quiet.modelCode, 0);
+  EXPECT_EQ(quiet.pid, 0x0042);
+
+  // A device with the bootloader report only.
+  zuvi::testing::EmulatedDevice::Config config;
+  config.product_id = 0x0777;
+  config.serial_number = "SN-BOOT";
+  config.interfaces.push_back({"", zuvi::testing::bootloader_descriptor(), {}});
+  auto bootloader = std::make_shared<zuvi::testing::EmulatedDevice>(config);
+  const u128 bootUuid = plugListed(*backend, bootloader);
+  const int requestsBefore = int(firmware.received().size());
+  const DeviceConnectionInfo boot = await(DeviceList::getConnectionInfo(ZuviDevice{bootUuid}));
+  EXPECT_TRUE(boot.isBootloader);
+  EXPECT_FALSE(boot.deviceInfo);
+  EXPECT_EQ(boot.pid, 0x0777);
+  EXPECT_TRUE(bootloader->written(0).empty()) << "a bootloader is not written to";
+  EXPECT_EQ(int(firmware.received().size()), requestsBefore);
+}
+
+TEST_F(EmulatedLibrary, ADeviceTheProtocolHasNotAttachedIsAskedAgainLater) {
+  DeviceList::setConnectionInfoService(std::make_shared<HidConnectionInfoService>());
+  await(DeviceList::init());
+  auto device = zuvi::testing::make_device("SN-DETACHED", 0x0042);
+  zuvi::testing::EmulatedFirmware firmware(device);
+  const u128 uuid = plugListed(*backend, device);
+  await(ZuviDevice{uuid}.passiv_mode());
+  const DeviceConnectionInfo info = await(DeviceList::getConnectionInfo(ZuviDevice{uuid}));
+  EXPECT_TRUE(info.fallback);
+  EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
+  await(ZuviDevice{uuid}.active_mode());
+  EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{uuid})).supported);
 }
 
 }  // namespace

@@ -24,4 +24,7 @@ struct DeviceConnectionInfo {
   int pid = 0;        // USB product id
   // The firmware server's facts have been merged in.
   bool remoteLoaded = false;
+  // Gathering the device's own answer failed and this is the device list's
+  // stand-in (not cached): asking again later may succeed.
+  bool fallback = false;
 };

@@ -18,7 +18,7 @@ StateData<std::set<u128>> DeviceList::hasUnsavedChanges{std::set<u128>{}};
 std::map<DeviceList::InfoKey, DeviceConnectionInfo> DeviceList::deviceConnectionInfos;
 std::vector<DeviceList::ZuviDevice> DeviceList::deviceList_;
 std::map<u128, std::vector<DeviceList::ConnectionListenerHandle>> DeviceList::deviceConListeners_;
-std::map<DeviceList::InfoKey, std::vector<Promise<DeviceConnectionInfo>>> DeviceList::remoteInfoRequests_;
+std::map<DeviceList::InfoKey, std::shared_ptr<DeviceList::RemoteLookup>> DeviceList::remoteInfoRequests_;
 
 namespace {
 
@@ -74,9 +74,7 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
 void DeviceList::forget(u128 uuid) {
   std::erase_if(deviceList_, [&](const ZuviDevice& d) { return d.uuid == uuid; });
   deviceConListeners_.erase(uuid);
-  deviceConnectionInfos.erase({uuid, false});
-  deviceConnectionInfos.erase({uuid, true});
-  ++lossCounts_[uuid];
+  forgetConnectionInfo(ZuviDevice{uuid});
   hasUnsavedChanges.value()->erase(uuid);
   hasUnsavedChanges.notify();
 }
@@ -127,5 +125,6 @@ ConnectionInfoService& DeviceList::service() { return *installedService(); }
 DeviceConnectionInfo DeviceList::defaultConnectionInfo(const ZuviDevice& device) {
   DeviceConnectionInfo info;
   info.pid = zuvi::api::hid::hid_api::HidDevice{device.uuid}.pid().value_or(0);
+  info.fallback = true;
   return info;
 }

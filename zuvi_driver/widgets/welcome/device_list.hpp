@@ -56,8 +56,8 @@ class DeviceList {
                                              const ConnectionListenerHandle& listener);
 
   // Cached per (uuid, developer mode); gathered by the connection-info
-  // service otherwise. A failed gathering answers defaultConnectionInfo and
-  // is not cached, so the next call asks again.
+  // service otherwise. A failed gathering answers defaultConnectionInfo
+  // (marked `fallback`) and is not cached, so the next call asks again.
   static zuvi::runtime::Task<DeviceConnectionInfo> getConnectionInfo(ZuviDevice device);
   // Asks the device for its product id: device I/O, so never on the UI thread.
   static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
@@ -65,6 +65,11 @@ class DeviceList {
   // one key share one lookup.
   static zuvi::runtime::Task<DeviceConnectionInfo> loadRemoteFirmwareInfo(ZuviDevice device,
                                                                            DeviceConnectionInfo info);
+  // Forgets the device's cached connection information (in both developer
+  // modes) and what the lookups under way will answer: they still answer
+  // their callers, but are neither cached nor joined by later calls. For a
+  // device whose answer has changed (it was unlocked).
+  static void forgetConnectionInfo(const ZuviDevice& device);
 
   // Empties the firmware service's cache of firmware configuration files
   // (a change of the firmware channel makes them stale).
@@ -85,13 +90,17 @@ class DeviceList {
   static void forget(zuvi::u128 uuid);
   static UiFlow gatherConnectionInfo(ZuviDevice device, InfoKey key,
                                      zuvi::runtime::Promise<DeviceConnectionInfo> answer);
-  static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info);
+  // One remote lookup and the callers waiting for it.
+  struct RemoteLookup {
+    std::vector<zuvi::runtime::Promise<DeviceConnectionInfo>> callers;
+  };
+  static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<RemoteLookup> lookup);
 
   // Taken when a lookup starts: its answer is cached only when the stamp is
   // unchanged when it arrives.
   struct CacheStamp {
     int epoch;
-    int losses;
+    int forgets;
     bool operator==(const CacheStamp&) const = default;
   };
   static CacheStamp cacheStamp(zuvi::u128 uuid);
@@ -99,10 +108,12 @@ class DeviceList {
   static inline bool initialized_ = false;
   static std::vector<ZuviDevice> deviceList_;
   static std::map<zuvi::u128, std::vector<ConnectionListenerHandle>> deviceConListeners_;
-  static std::map<InfoKey, std::vector<zuvi::runtime::Promise<DeviceConnectionInfo>>> remoteInfoRequests_;
-  // Raised by dispose, and per device by each of its losses: an answer that
-  // arrives after one of them is handed to its caller but not cached, so no
-  // gone device is left with an entry. Other devices' answers are still kept.
+  // The lookups that later calls of a key join.
+  static std::map<InfoKey, std::shared_ptr<RemoteLookup>> remoteInfoRequests_;
+  // Raised by dispose, and per device by each of its losses and forgets: an
+  // answer that arrives after one of them is handed to its caller but not
+  // cached, so no gone device is left with an entry and no stale answer
+  // comes back. Other devices' answers are still kept.
   static inline int cacheEpoch_ = 0;
-  static inline std::map<zuvi::u128, int> lossCounts_;
+  static inline std::map<zuvi::u128, int> forgetCounts_;
 };

@@ -17,8 +17,8 @@ Task<DeviceConnectionInfo> DeviceList::getConnectionInfo(ZuviDevice device) {
 }
 
 DeviceList::CacheStamp DeviceList::cacheStamp(zuvi::u128 uuid) {
-  const auto losses = lossCounts_.find(uuid);
-  return {cacheEpoch_, losses == lossCounts_.end() ? 0 : losses->second};
+  const auto forgets = forgetCounts_.find(uuid);
+  return {cacheEpoch_, forgets == forgetCounts_.end() ? 0 : forgets->second};
 }
 
 UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key,
@@ -40,21 +40,32 @@ Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device,
   if (info.remoteLoaded) return Task<DeviceConnectionInfo>::ready(std::move(info));
   const InfoKey key{device.uuid, AppSettings::devMode};
   Promise<DeviceConnectionInfo> answer;
-  auto& waiting = remoteInfoRequests_[key];
-  waiting.push_back(answer);
-  if (waiting.size() == 1) lookUpRemoteInfo(key, std::move(info));
+  auto& lookup = remoteInfoRequests_[key];
+  const bool running = lookup != nullptr;
+  if (!running) lookup = std::make_shared<RemoteLookup>();
+  lookup->callers.push_back(answer);
+  if (!running) lookUpRemoteInfo(key, std::move(info), lookup);
   return answer.task();
 }
 
-UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info) {
+UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<RemoteLookup> lookup) {
   const CacheStamp stamp = cacheStamp(key.first);
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
   if (!loaded) printLine("Error in loadRemoteFirmwareInfo: " + loaded.error());
   const DeviceConnectionInfo result = loaded ? *loaded : info;
   if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = result;
-  auto callers = std::move(remoteInfoRequests_[key]);
-  remoteInfoRequests_.erase(key);
-  for (auto& caller : callers) caller.set(result);
+  // A forget may have let a newer lookup take the key meanwhile.
+  if (const auto joined = remoteInfoRequests_.find(key); joined != remoteInfoRequests_.end() && joined->second == lookup)
+    remoteInfoRequests_.erase(joined);
+  for (auto& caller : lookup->callers) caller.set(result);
+}
+
+void DeviceList::forgetConnectionInfo(const ZuviDevice& device) {
+  for (bool devMode : {false, true}) {
+    deviceConnectionInfos.erase({device.uuid, devMode});
+    remoteInfoRequests_.erase({device.uuid, devMode});
+  }
+  ++forgetCounts_[device.uuid];
 }
 
 void DeviceList::clearFirmwareConfigCache() { service().clearFirmwareConfigCache(); }
@@ -66,9 +77,10 @@ void DeviceList::dispose() {
   hasUnsavedChanges.set(std::set<zuvi::u128>{});
   clearFirmwareConfigCache();
   deviceConnectionInfos.clear();
-  // Lookups still running are not dropped: their callers wait for them. Their
-  // answers are no longer cached.
+  // Lookups still running answer their callers, but are no longer joined and
+  // their answers no longer cached.
+  remoteInfoRequests_.clear();
   ++cacheEpoch_;
-  lossCounts_.clear();
+  forgetCounts_.clear();
   initialized_ = false;
 }

@@ -1,0 +1,509 @@
+// The start screen against the emulated products: a card per device that
+// comes and goes with it, what the cards show, Unlock, Connect with the
+// high-speed question, the pages closing when the open device leaves, the
+// card's loading with its retries and late answers, the notice for devices
+// that cannot be opened, and screenshots.
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app_settings.hpp"
+#include "pages/page_harness.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/common/navigation.hpp"
+#include "widgets/common/popup_windows.hpp"
+#include "widgets/welcome/device_access.hpp"
+#include "widgets/welcome/device_list_widget.hpp"
+#include "widgets/welcome/speed_upgrade_dialog.hpp"
+#include "widgets/welcome/welcome_page.hpp"
+#include "zuvi_driver_app.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::openDialog;
+using page_test::processUntil;
+using page_test::settle;
+using page_test::ZuviDevice;
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+namespace fw_cmd = zuvi::testing::fw_cmd;
+
+// Records the URLs the program asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+class StartScreen : public page_test::PageTest {
+ protected:
+  WelcomePage* start() {
+    page = static_cast<WelcomePage*>(show(new WelcomePage));
+    return page;
+  }
+  DeviceCard* cardOf(const ZuviDevice& device) const { return page->deviceList()->card(device.uuid); }
+  // Waits until the card shows its battery reading too (for screenshots).
+  void batteryShown(const ZuviDevice& device) {
+    EXPECT_TRUE(processUntil([&] {
+      auto* battery = find<QLabel>(loaded(device), "batteryText");
+      return battery && battery->isVisible();
+    }));
+  }
+  // Waits until the card has its device's and the server's answers.
+  DeviceCard* loaded(const ZuviDevice& device) {
+    const bool done = processUntil([&] {
+      DeviceCard* card = cardOf(device);
+      return card && !card->isLoading() && card->connectionInfo() && card->connectionInfo()->remoteLoaded;
+    });
+    EXPECT_TRUE(done) << "the card did not load";
+    settle();
+    return cardOf(device);
+  }
+  // A tool tip as the user reads it (tips are set as rich text).
+  static QString tip(const QWidget* widget) {
+    return QTextDocumentFragment::fromHtml(widget->toolTip()).toPlainText().replace(QChar::Nbsp, u' ');
+  }
+  static QString text(QWidget* card, const char* name) {
+    auto* label = find<QLabel>(card, name);
+    return label ? label->text() : QString();
+  }
+  int requestsOf(std::size_t product, std::uint8_t cmd) {
+    int count = 0;
+    for (const auto& request : firmware(product).received()) count += request.cmd == cmd;
+    return count;
+  }
+  // Opens whatever Connect asks for as a plain page, as the frame will be.
+  void openFramesAsPages() {
+    QObject::connect(page, &WelcomePage::openRequested, page,
+                     [this](ZuviDevice device, int modelCode, std::function<void()> closed) {
+                       opened.push_back({device, modelCode});
+                       auto* frame = new QWidget;
+                       frame->setObjectName(QStringLiteral("frame"));
+                       pushPage(frame, std::move(closed));
+                     });
+  }
+
+  WelcomePage* page = nullptr;
+  std::vector<std::pair<ZuviDevice, int>> opened;
+};
+
+TEST_F(StartScreen, EveryEmulatedProfileShowsItsCard) {
+  const auto devices = plug("keypad,keyboard,lcd,locked");
+  start();
+  struct Expected {
+    const char* product;
+    const char* info;
+    const char* button;
+  };
+  const Expected expected[] = {
+      {"Zuvi Pad 4", "Model: Unknown\nFirmware Version: 0.1.36\nUSB Speed: 1000hz\n", "connectButton"},
+      {"Zuvi Board 68HE", "Model: Unknown\nFirmware Version: 2.1.3\nUSB Speed: 1000hz\n", "connectButton"},
+      {"Zuvi Screen Pad", "Model: Unknown\nFirmware Version: 0.2.2\nUSB Speed: 1000hz\n", "connectButton"},
+      // Locked: it refuses its option record.
+      {"Zuvi Pad 4", "Model: Unknown\nFirmware Version: 0.1.36\nUSB Speed: Unknown\n", "unlockButton"},
+  };
+  std::vector<DeviceCard*> inOrder;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    DeviceCard* card = loaded(devices[i]);
+    ASSERT_NE(card, nullptr);
+    inOrder.push_back(card);
+    EXPECT_EQ(text(card, "productName"), expected[i].product);
+    EXPECT_EQ(text(card, "infoText"), expected[i].info) << expected[i].product;
+    EXPECT_NE(find<QPushButton>(card, expected[i].button), nullptr) << expected[i].product;
+    EXPECT_EQ(find<QPushButton>(card, "upgradeButton"), nullptr);
+    EXPECT_EQ(find<QPushButton>(card, "oldDriverButton"), nullptr);
+    EXPECT_FALSE(find<QToolButton>(card, "firmwareIcon")->isVisible()) << "not in developer mode";
+    EXPECT_NE(find<QWidget>(card, "batteryLevel"), nullptr) << "every profile reports its battery";
+    const auto& info = *card->connectionInfo();
+    EXPECT_EQ(info.modelCode, model(i).profile().model_code);
+    EXPECT_EQ(info.pid, model(i).profile().product_id);
+  }
+  EXPECT_EQ(page->deviceList()->cards(), inOrder);
+  EXPECT_FALSE(find<QLabel>(page, "noDevices")->isVisible());
+  EXPECT_EQ(requestsOf(0, fw_cmd::kSystem), 0) << "building a card changes nothing on the device";
+}
+
+TEST_F(StartScreen, CardsComeAndGoWithTheirDevicesAndKeepWhatTheyLoaded) {
+  const auto devices = plug("keypad,keyboard");
+  start();
+  loaded(devices[0]);
+  QPointer<DeviceCard> kept = loaded(devices[1]);
+  const int generation = kept->loadGeneration();
+  const int asked = requestsOf(1, fw_cmd::kOptions);
+
+  // The keypad leaves, as the library reports it.
+  DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
+  ASSERT_TRUE(processUntil([&] { return cardOf(devices[0]) == nullptr; }));
+  settle();
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(cardOf(devices[1]), kept.data());
+  EXPECT_EQ(kept->loadGeneration(), generation) << "the other card does not load again";
+  EXPECT_EQ(requestsOf(1, fw_cmd::kOptions), asked);
+  EXPECT_EQ(page->deviceList()->cards(), std::vector<DeviceCard*>{kept.data()});
+
+  const auto later = plug("lcd");
+  loaded(later[0]);
+  EXPECT_EQ(page->deviceList()->cards(), (std::vector<DeviceCard*>{kept.data(), cardOf(later[0])}));
+
+  DeviceList::onDeviceConnectonChanged(devices[1].uuid, false);
+  DeviceList::onDeviceConnectonChanged(later[0].uuid, false);
+  ASSERT_TRUE(processUntil([&] { return find<QLabel>(page, "noDevices")->isVisible(); }));
+  EXPECT_TRUE(page->deviceList()->cards().empty());
+}
+
+TEST_F(StartScreen, ALockedDeviceUnlocksWithTheRightPasswordAndNotWithAWrongOne) {
+  const auto devices = plug("locked");
+  start();
+  DeviceCard* card = loaded(devices[0]);
+  ASSERT_NE(find<QPushButton>(card, "unlockButton"), nullptr);
+
+  // Cancelled: nothing is sent.
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));  // a tap on the card
+  ASSERT_TRUE(processUntil([] { return openDialog("deviceUnlockDialog") != nullptr; }));
+  find<QPushButton>(openDialog("deviceUnlockDialog"), "cancel")->click();
+  settle();
+  EXPECT_EQ(requestsOf(0, fw_cmd::kUnlock), 0);
+  EXPECT_EQ(cardOf(devices[0]), card);
+  EXPECT_FALSE(card->isLoading());
+
+  find<QPushButton>(card, "unlockButton")->click();
+  ASSERT_TRUE(processUntil([] { return openDialog("deviceUnlockDialog") != nullptr; }));
+  QPointer<QDialog> dialog = openDialog("deviceUnlockDialog");
+  auto* field = find<QLineEdit>(dialog, "unlockPassword");
+  auto* unlock = find<QPushButton>(dialog, "unlockButton");
+  field->setText("wrong-one");
+  unlock->click();
+  ASSERT_TRUE(processUntil([&] { return find<QLabel>(dialog, "passwordError")->isVisible(); }));
+  EXPECT_TRUE(model(0).locked());
+  EXPECT_EQ(requestsOf(0, fw_cmd::kUnlock), 1);
+
+  field->setText("zuvi1234");
+  unlock->click();
+  ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+  EXPECT_FALSE(model(0).locked());
+  // The card asked the device again and now offers Connect.
+  card = loaded(devices[0]);
+  ASSERT_TRUE(processUntil([&] { return find<QPushButton>(cardOf(devices[0]), "connectButton") != nullptr; }));
+  EXPECT_EQ(find<QPushButton>(cardOf(devices[0]), "unlockButton"), nullptr);
+  EXPECT_EQ(cardOf(devices[0])->connectionInfo()->deviceInfo->api_list(), model(0).profile().api_list);
+  EXPECT_EQ(text(cardOf(devices[0]), "infoText"),
+            "Model: Unknown\nFirmware Version: 0.1.36\nUSB Speed: 1000hz\n");
+}
+
+TEST_F(StartScreen, SwitchingToHighSpeedWritesSavesAndRestartsTheDeviceAndOpensNothing) {
+  const auto devices = plug("keyboard");
+  start();
+  openFramesAsPages();
+  find<QPushButton>(loaded(devices[0]), "connectButton")->click();
+  ASSERT_TRUE(processUntil([] { return openDialog("speedUpgradeDialog") != nullptr; }));
+  QPointer<QDialog> asked = openDialog("speedUpgradeDialog");
+  shootDialog(QStringLiteral("start_screen_speed_question"),
+              [this] { return showSpeedUpgradeDialog(page, [](SpeedUpgradeDialogAction) {}); });
+  ASSERT_TRUE(asked);
+  const int restarts = model(0).restarts();
+  find<QPushButton>(asked.data(), "switchSpeed")->click();
+  ASSERT_TRUE(processUntil([&] { return model(0).restarts() > restarts; }));
+  EXPECT_EQ(model(0).stored_record(fw_cmd::kOptions, 0).at(22), 1) << "1 is 8000 Hz, saved before the restart";
+  // In this order: the option record, save, restart.
+  std::vector<std::uint8_t> order;
+  for (const auto& request : firmware(0).received())
+    if (!request.payload.empty() &&
+        (request.cmd == fw_cmd::kOptions || request.cmd == fw_cmd::kSave || request.cmd == fw_cmd::kSystem))
+      order.push_back(request.cmd);
+  EXPECT_EQ(order, (std::vector<std::uint8_t>{fw_cmd::kOptions, fw_cmd::kSave, fw_cmd::kSystem}));
+  settle();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(navigator()->currentWidget(), page);
+}
+
+TEST_F(StartScreen, NotNowOpensTheDeviceAndDontAskAgainIsRemembered) {
+  const auto devices = plug("keypad");
+  start();
+  openFramesAsPages();
+  auto connectAndAnswer = [&](const char* answer) {
+    find<QPushButton>(loaded(devices[0]), "connectButton")->click();
+    if (answer) {
+      ASSERT_TRUE(processUntil([] { return openDialog("speedUpgradeDialog") != nullptr; }));
+      find<QPushButton>(openDialog("speedUpgradeDialog"), answer)->click();
+    }
+    ASSERT_TRUE(processUntil([&] { return navigator()->currentWidget()->objectName() == "frame"; }));
+    popPage(navigator()->currentWidget());
+    settle();
+  };
+  connectAndAnswer("notNow");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, devices[0]);
+  EXPECT_EQ(opened[0].second, model(0).profile().model_code);
+  EXPECT_TRUE(AppSettings::useSpeedNotification);
+
+  connectAndAnswer("dontAskAgain");
+  EXPECT_FALSE(AppSettings::useSpeedNotification);
+  EXPECT_EQ(AppSettings::asyncPrefs().value("useSpeedNotification").toBool(), false);
+
+  connectAndAnswer(nullptr);  // asked no more
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(model(0).record(fw_cmd::kOptions, 0).at(22), 0) << "the device keeps its rate";
+}
+
+TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
+  AppSettings::useSpeedNotification = false;
+  const auto devices = plug("keypad,keyboard");
+  start();
+  openFramesAsPages();
+  loaded(devices[1]);
+  find<QPushButton>(loaded(devices[0]), "connectButton")->click();
+  ASSERT_TRUE(processUntil([&] { return navigator()->currentWidget()->objectName() == "frame"; }));
+  QWidget* frame = navigator()->currentWidget();
+  auto* above = new QWidget;
+  pushPage(above);
+  QPointer<QDialog> dialog = showTextFieldDialog(above, "Name", "", {}, [](auto) {});
+  settle();
+
+  // Another device leaving changes nothing.
+  DeviceList::onDeviceConnectonChanged(devices[1].uuid, false);
+  settle();
+  EXPECT_EQ(navigator()->currentWidget(), above);
+  EXPECT_TRUE(dialog && dialog->isVisible());
+
+  DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
+  ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+  EXPECT_EQ(navigator()->currentWidget(), page);
+  EXPECT_EQ(navigator()->count(), 1);
+  EXPECT_EQ(navigator()->indexOf(frame), -1);
+}
+
+// A connection-info service whose answers the test gives, when it wants.
+class ControlledService : public ConnectionInfoService {
+ public:
+  std::vector<Promise<Answer>> gathers;
+  std::vector<Promise<Answer>> remotes;
+  std::vector<qint64> gatheredAtMs;
+  std::optional<Answer> answerAtOnce;  // when set, every gathering answers this at once
+  QElapsedTimer clock;
+
+  ControlledService() { clock.start(); }
+  Task<Answer> getDeviceConnectionInfo(ZuviDevice) override {
+    gatheredAtMs.push_back(clock.elapsed());
+    gathers.emplace_back();
+    if (answerAtOnce) gathers.back().set(*answerAtOnce);
+    return gathers.back().task();
+  }
+  Task<Answer> loadRemoteFirmwareInfo(DeviceConnectionInfo) override {
+    remotes.emplace_back();
+    return remotes.back().task();
+  }
+  void clearFirmwareConfigCache() override {}
+};
+
+DeviceConnectionInfo answered(const std::vector<std::uint8_t>& apis, const char* modelName = nullptr) {
+  std::vector<std::uint8_t> bytes{0x01, 0x04, 100, 0, 0, 0, 1, 0, 100, 0, 12, 3};
+  bytes.insert(bytes.end(), apis.begin(), apis.end());
+  DeviceConnectionInfo info;
+  info.supported = true;
+  info.deviceInfo = zuvi::api::zuvi_device::structures::DeviceInfo::new_(
+      zuvi::api::zuvi_device::byte_converter::RwBytes::new_(std::move(bytes)));
+  info.version = 100;
+  info.modelCode = 0x0401;
+  if (modelName) {
+    info.modelName = QString::fromLatin1(modelName);
+    info.remoteLoaded = true;
+  }
+  return info;
+}
+
+class CardLoading : public StartScreen {
+ protected:
+  void SetUp() override {
+    StartScreen::SetUp();
+    DeviceList::setConnectionInfoService(service);
+  }
+  void TearDown() override {
+    DeviceCard::retryDelay = std::chrono::milliseconds(2000);
+    StartScreen::TearDown();
+  }
+  std::shared_ptr<ControlledService> service = std::make_shared<ControlledService>();
+};
+
+TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
+  const auto devices = plug("keypad");
+  start();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 1; }));
+  service->gathers[0].set(zuvi::err(QString("the device went quiet")));
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 2; }, 4000));
+  EXPECT_GE(service->gatheredAtMs[1] - service->gatheredAtMs[0], 1900);
+  DeviceCard* card = cardOf(devices[0]);
+  EXPECT_TRUE(card->isLoading());
+  EXPECT_EQ(card->retryCount(), 1);
+  shoot(card, QStringLiteral("device_card_loading"));
+
+  service->gathers[1].set(answered(model(0).profile().api_list));
+  ASSERT_TRUE(processUntil([&] { return !card->isLoading(); }));
+  EXPECT_EQ(card->retryCount(), 0);
+  EXPECT_NE(find<QPushButton>(card, "connectButton"), nullptr);
+}
+
+TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
+  DeviceCard::retryDelay = std::chrono::milliseconds(20);
+  service->answerAtOnce = ConnectionInfoService::Answer(zuvi::err(QString("the device went quiet")));
+  const auto devices = plug("keypad");
+  start();
+  DeviceCard* card = cardOf(devices[0]);
+  ASSERT_TRUE(processUntil([&] { return !card->isLoading(); }));
+  QTest::qWait(200);
+  EXPECT_EQ(service->gathers.size(), 4u) << "the first load and three retries";
+  EXPECT_FALSE(card->connectionInfo());
+  EXPECT_EQ(text(card, "infoText"), "Model: Unknown\nFirmware Version: 0.0.0\nUSB Speed: Unknown\n");
+  auto* oldDriver = find<QPushButton>(card, "oldDriverButton");
+  ASSERT_NE(oldDriver, nullptr);
+  EXPECT_EQ(tip(oldDriver), "Device can't upgrade");
+  EXPECT_EQ(find<QPushButton>(card, "connectButton"), nullptr);
+  shoot(card, QStringLiteral("device_card_nothing_known"));  // built anew in each theme
+
+  UrlRecorder urls;
+  find<QPushButton>(card, "oldDriverButton")->click();
+  find<QPushButton>(page, "helpLink")->click();
+  EXPECT_EQ(urls.opened, (QList<QUrl>{QUrl(AppSettings::oldDriverSite), QUrl(AppSettings::manualSite)}));
+}
+
+TEST_F(CardLoading, ACardTakenOffWhileItsRetryWaitsLoadsNoMore) {
+  DeviceCard::retryDelay = std::chrono::milliseconds(300);
+  service->answerAtOnce = ConnectionInfoService::Answer(zuvi::err(QString("the device went quiet")));
+  const auto devices = plug("keypad");
+  start();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 1; }));
+  DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
+  QTest::qWait(700);
+  EXPECT_EQ(service->gathers.size(), 1u);
+}
+
+TEST_F(CardLoading, AnswersOfAnOlderLoadAreDropped) {
+  const auto devices = plug("locked");
+  start();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 1; }));
+  service->gathers[0].set(answered({fw_cmd::kUnlock}));
+  ASSERT_TRUE(processUntil([&] { return service->remotes.size() == 1; }));
+  DeviceCard* card = cardOf(devices[0]);
+  ASSERT_NE(find<QPushButton>(card, "unlockButton"), nullptr);
+
+  // The user unlocks while the server lookup of the first load still runs.
+  find<QPushButton>(card, "unlockButton")->click();
+  ASSERT_TRUE(processUntil([] { return openDialog("deviceUnlockDialog") != nullptr; }));
+  QPointer<QDialog> dialog = openDialog("deviceUnlockDialog");
+  find<QLineEdit>(dialog, "unlockPassword")->setText("zuvi1234");
+  find<QPushButton>(dialog, "unlockButton")->click();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 2; }));
+  EXPECT_TRUE(card->isLoading());
+
+  // The first load's lookup answers late: dropped.
+  service->remotes[0].set(answered({fw_cmd::kUnlock}, "Stale"));
+  settle();
+  EXPECT_TRUE(card->isLoading());
+  EXPECT_FALSE(card->connectionInfo()->modelName);
+
+  service->gathers[1].set(answered(model(0).profile().api_list));
+  ASSERT_TRUE(processUntil([&] { return service->remotes.size() == 2; }));
+  EXPECT_NE(find<QPushButton>(card, "connectButton"), nullptr);
+  service->remotes[1].set(answered(model(0).profile().api_list, "Fresh"));
+  ASSERT_TRUE(processUntil([&] { return text(card, "infoText").startsWith("Model: Fresh\n"); }));
+  EXPECT_EQ(DeviceList::deviceConnectionInfos.at({devices[0].uuid, false}).modelName, "Fresh")
+      << "the late answer did not overwrite the newer one";
+}
+
+TEST_F(CardLoading, ABootloaderOffersTheUpgradeOnTheChannelOfItsFirmware) {
+  DeviceConnectionInfo bootloader;
+  bootloader.isBootloader = true;
+  service->answerAtOnce = bootloader;
+  const auto devices = plug("keypad");
+  start();
+  std::vector<bool> asked;
+  QObject::connect(page, &WelcomePage::upgradeRequested, page,
+                   [&](ZuviDevice, bool nightly, std::function<void()> closed) {
+                     asked.push_back(nightly);
+                     closed();
+                   });
+  ASSERT_TRUE(processUntil([&] { return service->remotes.size() == 1; }));
+  DeviceCard* card = cardOf(devices[0]);
+  EXPECT_EQ(find<QPushButton>(card, "connectButton"), nullptr);
+  EXPECT_EQ(find<QPushButton>(card, "oldDriverButton"), nullptr);
+  auto* upgrade = find<QPushButton>(card, "upgradeButton");
+  ASSERT_NE(upgrade, nullptr);
+  shoot(card, QStringLiteral("device_card_bootloader"));  // built anew in each theme
+  find<QPushButton>(card, "upgradeButton")->click();
+  settle();
+  EXPECT_EQ(asked, std::vector<bool>{false});
+  EXPECT_EQ(requestsOf(0, fw_cmd::kSystem), 0) << "the card itself sends the device nowhere";
+}
+
+TEST_F(StartScreen, DeveloperModeShowsTheIdsAndTheFirmwareIconOnEveryCard) {
+  AppSettings::devMode = true;
+  const auto devices = plug("keyboard");
+  start();
+  batteryShown(devices[0]);
+  DeviceCard* card = loaded(devices[0]);
+  EXPECT_EQ(text(card, "infoText"),
+            "Model: Unknown\nFirmware Version: 2.1.3\nUSB Speed: 1000hz\nVID: 0x8089\nPID: 0x0168\nModelCode: 2152\n");
+  auto* icon = find<QToolButton>(card, "firmwareIcon");
+  ASSERT_TRUE(icon->isVisible());
+  EXPECT_EQ(tip(icon), "Force upgrade 0.0.0");
+  EXPECT_GE(icon->x(), card->width() - 10 - icon->width() - 1);
+  shoot(window(), QStringLiteral("start_screen_developer_mode"));
+}
+
+TEST_F(StartScreen, ADeviceThatCannotBeOpenedIsNamedInsteadOfNoDevices) {
+  start();
+  EXPECT_TRUE(find<QLabel>(page, "noDevices")->isVisible());
+  EXPECT_FALSE(find<QLabel>(page, "noAccess")->isVisible());
+  DeviceAccess::blocked.set(std::vector<BlockedInterface>{{"/dev/hidraw3", 0x8089, 0x0101, "Permission denied"}});
+  ASSERT_TRUE(processUntil([&] { return find<QLabel>(page, "noAccess")->isVisible(); }));
+  EXPECT_FALSE(find<QLabel>(page, "noDevices")->isVisible());
+  EXPECT_TRUE(find<QLabel>(page, "noAccess")->text().contains("70-zuvi-devices.rules"));
+  shoot(window(), QStringLiteral("start_screen_no_access"));
+  DeviceAccess::blocked.set(std::vector<BlockedInterface>{});
+  ASSERT_TRUE(processUntil([&] { return find<QLabel>(page, "noDevices")->isVisible(); }));
+  EXPECT_FALSE(find<QLabel>(page, "noAccess")->isVisible());
+}
+
+TEST_F(StartScreen, ScreenshotWithoutDevices) {
+  start();
+  shoot(window(), QStringLiteral("start_screen_none"));
+}
+
+TEST_F(StartScreen, ScreenshotWithOneDevice) {
+  const auto devices = plug("keypad");
+  start();
+  batteryShown(devices[0]);
+  shoot(window(), QStringLiteral("start_screen_one"));
+}
+
+TEST_F(StartScreen, ScreenshotWithThreeDevices) {
+  const auto devices = plug("keypad,keyboard,lcd");
+  start();
+  for (const auto& device : devices) batteryShown(device);
+  DeviceList::hasUnsavedChanges.value()->insert(devices[1].uuid);
+  DeviceList::hasUnsavedChanges.notify();
+  DeviceList::devices.notify();  // the cards show the mark at their next build
+  ASSERT_TRUE(processUntil([&] { return find<QWidget>(cardOf(devices[1]), "unsavedMarker") != nullptr; }));
+  shoot(window(), QStringLiteral("start_screen_three"));
+  // Narrower than a row of three: the cards wrap.
+  window()->resize(600, 800);
+  settle();
+  EXPECT_GT(cardOf(devices[2])->y(), cardOf(devices[0])->y());
+  shoot(window(), QStringLiteral("start_screen_three_narrow"));
+}
+
+}  // namespace
+
+#include "welcome_test.moc"

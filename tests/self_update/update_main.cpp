@@ -1,0 +1,11 @@
+// The update tests run in one QCoreApplication per test process (the network
+// needs its event loop).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,94 @@
+#include "widgets/welcome/card_icons.hpp"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+constexpr double kGrid = 24;  // drawn on a 24 by 24 grid
+
+QPen stroke(const QColor& color, double width = 1.8) {
+  return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void keyboard(QPainter& p, const QColor& color) {
+  p.setPen(stroke(color));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 5; ++col) p.drawRect(QRectF(5 + col * 3, 8.5 + row * 3, 1.8, 1.8));
+  p.drawRect(QRectF(8, 14.5, 8, 1.6));
+}
+
+void remote(QPainter& p, const QColor& color) {
+  p.setPen(stroke(color));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(7.5, 2.5, 9, 19), 2.5, 2.5);
+  p.drawEllipse(QPointF(12, 8), 2.2, 2.2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(10.3 + col * 3.4, 13.5 + row * 3.4), 1, 1);
+}
+
+void warning(QPainter& p, const QColor& color) {
+  p.setPen(stroke(color));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(QPolygonF{{12, 3}, {22, 20.5}, {2, 20.5}});
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawRoundedRect(QRectF(11.1, 9, 1.8, 6.5), 0.9, 0.9);
+  p.drawEllipse(QPointF(12, 17.7), 1.1, 1.1);
+}
+
+void upload(QPainter& p, const QColor& color) {
+  p.setPen(stroke(color, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(12, 16), QPointF(12, 4));
+  p.drawPolyline(QPolygonF{{7, 9}, {12, 4}, {17, 9}});
+  p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
+}
+
+class CardIconEngine final : public QIconEngine {
+ public:
+  CardIconEngine(CardIcon icon, QColor color) : icon_(icon), color_(color) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(rect.width(), rect.height());
+    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+    painter->scale(side / kGrid, side / kGrid);
+    QColor color = color_;
+    if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * 0.38f);
+    switch (icon_) {
+      case CardIcon::keyboard: keyboard(*painter, color); break;
+      case CardIcon::remote: remote(*painter, color); break;
+      case CardIcon::warning: warning(*painter, color); break;
+      case CardIcon::upload: upload(*painter, color); break;
+    }
+    painter->restore();
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+
+  QIconEngine* clone() const override { return new CardIconEngine(icon_, color_); }
+
+ private:
+  CardIcon icon_;
+  QColor color_;
+};
+
+}  // namespace
+
+QIcon cardIcon(CardIcon icon, const QColor& color) { return QIcon(new CardIconEngine(icon, color)); }

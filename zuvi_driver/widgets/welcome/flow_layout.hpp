@@ -1,0 +1,30 @@
+#pragma once
+// A layout that places its items in rows from left to right, starting a new
+// row when the next item does not fit.
+#include <QLayout>
+#include <QList>
+
+class FlowLayout : public QLayout {
+ public:
+  FlowLayout(int spacing, QWidget* parent = nullptr);
+  ~FlowLayout() override;
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  // Lays the items out in `rect` (only measures when `apply` is false);
+  // the height used.
+  int arrange(const QRect& rect, bool apply) const;
+
+  QList<QLayoutItem*> items_;
+  int spacing_;
+};
