@@ -96,7 +96,9 @@ TEST_F(CardModel, ButtonsFollowWhatIsKnownOfTheDevice) {
     EXPECT_EQ(mainAction(c.info), c.main) << c.name;
     EXPECT_EQ(offersUpgrade(c.info), c.upgrade) << c.name;
     EXPECT_EQ(offersOldDriver(c.info), c.oldDriver) << c.name;
-    if (c.oldDriver) EXPECT_EQ(oldDriverTip(c.info, texts), c.oldDriverTip) << c.name;
+    if (c.oldDriver) {
+      EXPECT_EQ(oldDriverTip(c.info, texts), c.oldDriverTip) << c.name;
+    }
   }
 }
 
