@@ -11,6 +11,7 @@
 #include "utilitys/beforeleave/before_leave.hpp"
 #include "utilitys/print_line.hpp"
 #include "utilitys/ui_thread.hpp"
+#include "widgets/welcome/device_access.hpp"
 #include "widgets/welcome/device_list.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/input_recorder.hpp"
@@ -88,6 +89,7 @@ UiFlow runStartup(Promise<QWidget*> shown) {
   AppSettings::init();
   printLine("App settings initialized.");
   co_await onUi(DeviceList::init());
+  DeviceAccess::followLibrary();
   printLine("Device list initialized.");
   AppLifecycleManager::initialize();
   printLine("App lifecycle manager initialized.");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "support/connection_recorder.hpp"
 #include "support/emulated_hid/descriptors.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
@@ -165,6 +168,52 @@ TEST_F(Discovery, FilterListDecidesWhatIsFoundButNeverRemoves) {
   backend->plug(make_device("F4", 0x0002));
   backend->wait_passes(2);
   EXPECT_EQ(recorder.events().size(), 2u);
+}
+
+}  // namespace
+}  // namespace zuvi::testing
+
+namespace zuvi::testing {
+namespace {
+
+// A matching device whose nodes this user may not open is reported, with
+// why, until it opens; the report is given once per change.
+TEST_F(Discovery, InterfacesThatCannotBeOpenedAreReportedUntilTheyOpen) {
+  std::mutex mutex;
+  std::condition_variable heard_cv;
+  std::vector<std::vector<api::hid::hid_api::UnopenedInterface>> heard;
+  auto listener = api::utility::SafeCallback<std::vector<api::hid::hid_api::UnopenedInterface>>::from_sync(
+      [&](std::vector<api::hid::hid_api::UnopenedInterface> set) {
+        std::lock_guard lock(mutex);
+        heard.push_back(std::move(set));
+        heard_cv.notify_all();
+        return true;
+      });
+  auto heard_count = [&](std::size_t n) {
+    std::unique_lock lock(mutex);
+    return heard_cv.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= n; });
+  };
+  ASSERT_TRUE(api::hid::hid_api::sub_unopened_interfaces(listener).get());
+  ASSERT_TRUE(heard_count(1));  // the present set: nothing
+
+  auto device = make_device("P1");
+  device->faults().fail_open = true;
+  backend->plug(device);
+  backend->wait_passes(3);
+  ASSERT_TRUE(heard_count(2));
+  device->faults().fail_open = false;
+  backend->wait_passes(2);
+  ASSERT_TRUE(heard_count(3));
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(heard.size(), 3u);  // three passes failed, one report
+  EXPECT_TRUE(heard[0].empty());
+  ASSERT_EQ(heard[1].size(), 1u);
+  EXPECT_EQ(heard[1][0].path, device->config().interfaces[0].path);
+  EXPECT_EQ(heard[1][0].vendor_id, device->config().vendor_id);
+  EXPECT_NE(heard[1][0].error.find("Permission denied"), std::string::npos);
+  EXPECT_TRUE(heard[2].empty());
+  EXPECT_EQ(registered().size(), 1u);
 }
 
 }  // namespace

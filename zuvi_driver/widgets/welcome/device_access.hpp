@@ -5,9 +5,8 @@
 // start screen then says so and points to the udev rule, instead of showing
 // "No devices" as if nothing were plugged in.
 //
-// `blocked` is to be set on the UI thread from the HID layer's report of the
-// interfaces it failed to open; the start screen follows it. The device
-// library does not report them yet, so for now nothing sets it.
+// `blocked` follows, on the UI thread, the HID layer's report of the
+// interfaces it failed to open; the start screen follows it.
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -28,4 +27,7 @@ class DeviceAccess {
   // The matching interfaces the last enumeration could not open; empty (or
   // no value) while every one opened.
   static inline StateData<std::vector<BlockedInterface>> blocked;
+
+  // Makes `blocked` follow the HID layer for the rest of the run.
+  static void followLibrary();
 };

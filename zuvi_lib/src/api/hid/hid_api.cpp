@@ -112,3 +112,15 @@ runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U1
 }
 
 }  // namespace zuvi::api::hid::hid_api
+
+namespace zuvi::api::hid::hid_api {
+
+runtime::Task<HidResult<void>> sub_unopened_interfaces(SafeCallbackUnopened listener) {
+  // The present set is queued under the lock, before any later change.
+  std::lock_guard lock(registry().unopened_mutex);
+  registry().unopened_listeners.push_back(listener);
+  listener.call_nonblocking(registry().unopened);
+  return runtime::Task<HidResult<void>>::ready();
+}
+
+}  // namespace zuvi::api::hid::hid_api

@@ -68,6 +68,10 @@ struct Registry {
   std::mutex connection_events_mutex;
   std::vector<std::shared_ptr<ConnectionSubscriber>> connection_listeners;
 
+  std::mutex unopened_mutex;
+  std::vector<hid_api::UnopenedInterface> unopened;
+  std::vector<hid_api::SafeCallbackUnopened> unopened_listeners;
+
   std::shared_mutex report_listeners_mutex;
   std::map<u128, std::vector<utility::SafeCallback2U128VecU8>> report_listeners;
 };
@@ -85,6 +89,10 @@ using QueuedChanges = std::vector<std::pair<std::shared_ptr<ConnectionSubscriber
 QueuedChanges queue_connection_changed(u128 uuid, bool connected);
 // Returns when every listener has heard its change.
 void deliver_connection_changes(const QueuedChanges& changes);
+
+// Keeps the interfaces an enumeration pass could not open and tells the
+// listeners when that set changed.
+void set_unopened(std::vector<hid_api::UnopenedInterface> unopened);
 
 // Looks a registered device up; the slot stays shared while the caller uses it.
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found);

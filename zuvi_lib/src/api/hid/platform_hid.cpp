@@ -151,11 +151,11 @@ Result<bool, HidError> try_add(HidDevicePackage& package, const HidInterfaceInfo
   const std::string& path = interface.path;
   if (package.paths.count(path)) return false;
   auto writer = backend.open(path);
-  if (!writer) return err(HidError("Failed to open device (write handle)"));
+  if (!writer) return err(HidError("Failed to open device (write handle): " + writer.error()));
   auto shared_writer = std::make_shared<WriteHandle>();
   shared_writer->handle = std::move(*writer);
   auto reader = backend.open(path);
-  if (!reader) return err(HidError("Failed to open device (reader handle)"));
+  if (!reader) return err(HidError("Failed to open device (reader handle): " + reader.error()));
 
   Result<std::vector<std::uint8_t>> descriptor_bytes = [&] {
     std::lock_guard lock(shared_writer->mutex);
@@ -244,6 +244,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     interfaces.insert(interfaces.end(), found.begin(), found.end());
   }
 
+  std::vector<hid_api::UnopenedInterface> unopened;
   for (const auto& interface : interfaces) {
     if (!interface.serial_number) {
       debug_log("Device without serial number");
@@ -277,6 +278,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     auto added = try_add(slot->package, interface, *r.backend);
     if (!added) {
       debug_log("Failed to add device: " + added.error().debug_string());
+      unopened.push_back({interface.path, interface.vendor_id, interface.product_id, added.error().to_string()});
       continue;
     }
     if (!*added) continue;
@@ -297,6 +299,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     }
     deliver_connection_changes(to_tell);
   }
+  set_unopened(std::move(unopened));
   return {};
 }
 
@@ -338,6 +341,14 @@ QueuedChanges queue_connection_changed(u128 uuid, bool connected) {
   for (const auto& subscriber : registry().connection_listeners)
     changes.emplace_back(subscriber, subscriber->enqueue(uuid, connected));
   return changes;
+}
+
+void set_unopened(std::vector<hid_api::UnopenedInterface> unopened) {
+  // Queued under the lock, so a listener never hears an older set last.
+  std::lock_guard lock(registry().unopened_mutex);
+  if (unopened == registry().unopened) return;
+  registry().unopened = unopened;
+  for (const auto& listener : registry().unopened_listeners) listener.call_nonblocking(unopened);
 }
 
 void deliver_connection_changes(const QueuedChanges& changes) {

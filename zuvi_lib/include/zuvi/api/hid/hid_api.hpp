@@ -53,6 +53,17 @@ struct HidDevice {
   bool operator==(const HidDevice&) const = default;
 };
 
+// A matching interface the transport found but could not open, most often
+// for want of permission on its hidraw node.
+struct UnopenedInterface {
+  std::string path;
+  std::uint16_t vendor_id = 0;
+  std::uint16_t product_id = 0;
+  std::string error;  // why, as the platform says
+  bool operator==(const UnopenedInterface&) const = default;
+};
+using SafeCallbackUnopened = utility::SafeCallback<std::vector<UnopenedInterface>>;
+
 runtime::Task<void> init_app();
 runtime::Task<bool> is_supported();
 runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters);
@@ -66,6 +77,9 @@ runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128
 // after whatever it had still to hear. The task completes once it has heard
 // all of it, so it must not be waited for inside that listener's own call.
 runtime::Task<HidResult<void>> unsub_connection_changed(utility::SafeCallback2U128Bool listener);
+// Hears the interfaces the last enumeration pass could not open: at once
+// with the present set, then each time the set changes (empty once all open).
+runtime::Task<HidResult<void>> sub_unopened_interfaces(SafeCallbackUnopened listener);
 
 // On a reader thread, runs `job` once that thread has handled every report
 // that had already arrived; on any other thread, at once. What waits for a
