@@ -43,7 +43,9 @@ TEST(MenuAssetsPacket, SaysWhetherToFetchWhichFile) {
     SCOPED_TRACE(c.name);
     const auto verdict = menu_assets::examinePacket(c.packet);
     EXPECT_EQ(verdict.kind, c.kind);
-    if (c.kind == Kind::download) EXPECT_EQ(verdict.crc, c.crc);
+    if (c.kind == Kind::download) {
+      EXPECT_EQ(verdict.crc, c.crc);
+    }
     EXPECT_EQ(verdict.reason, c.reason);
     EXPECT_EQ(verdict.notice, c.notice);
   }
@@ -64,7 +66,7 @@ TEST(MenuAssetsFile, IsWrittenOnlyWithTheCrcItsNameGave) {
   EXPECT_EQ(menu_assets::crcMismatch("123456789", 0xCBF43926, url), std::nullopt);
   const auto refused = menu_assets::crcMismatch("123456780", 0xCBF43926, url);
   ASSERT_TRUE(refused);
-  const QString actual = QString::number(menu_assets::crc32Of("123456780"), 16).toUpper();
+  const QString actual = QString::number(menu_assets::crc32Of("123456780"), 16).toUpper().rightJustified(8, '0');
   EXPECT_EQ(*refused, "CRC32 of " + url.toString() + " is " + actual + ", not CBF43926");
 }
 

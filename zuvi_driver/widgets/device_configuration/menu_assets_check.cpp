@@ -16,6 +16,9 @@ bool emptyWord(std::uint32_t word) { return word == 0 || word == kEmpty; }
 
 QString hex(std::uint32_t value) { return QString::number(value, 16); }
 
+// As in the file names: eight upper-case digits.
+QString crcText(std::uint32_t crc) { return QString::number(crc, 16).toUpper().rightJustified(8, QLatin1Char('0')); }
+
 Verdict failure(QString reason, std::optional<QString> notice = std::nullopt) {
   return Verdict{Verdict::Kind::failed, 0, std::move(reason), std::move(notice)};
 }
@@ -40,7 +43,7 @@ Verdict examinePacket(const std::optional<zuvi::api::zuvi_device::byte_converter
 QUrl fileUrl(const QString& base, std::uint32_t crc, int productId) {
   return QUrl(base + QStringLiteral("menu_img/%1/%2.bin")
                          .arg(productId)
-                         .arg(QString::number(crc, 16).toUpper().rightJustified(8, QLatin1Char('0'))));
+                         .arg(crcText(crc)));
 }
 
 std::uint32_t crc32Of(const QByteArray& bytes) {
@@ -56,7 +59,7 @@ std::uint32_t crc32Of(const QByteArray& bytes) {
 std::optional<QString> crcMismatch(const QByteArray& bytes, std::uint32_t crc, const QUrl& url) {
   const std::uint32_t actual = crc32Of(bytes);
   if (actual != crc)
-    return QStringLiteral("CRC32 of %1 is %2, not %3").arg(url.toString(), hex(actual).toUpper(), hex(crc).toUpper());
+    return QStringLiteral("CRC32 of %1 is %2, not %3").arg(url.toString(), crcText(actual), crcText(crc));
   return std::nullopt;
 }
 
