@@ -193,6 +193,15 @@ TEST_F(ConfigurationFrames, EveryMenuEntryOpensItsPage) {
       EXPECT_TRUE(deleted(before));
     }
   }
+  // The device options entry carries the badge while newer firmware exists.
+  auto* options = frame->sideMenu()->entry(ConfigPage::deviceOption);
+  EXPECT_FALSE(options->badge());
+  DeviceConnectionInfo info = frame->configuration().connectionInfo.value().value_or(DeviceConnectionInfo{});
+  info.hasNewFirmware = 0x1044;
+  frame->configuration().connectionInfo.set(info);
+  EXPECT_TRUE(options->badge());
+  grab(frame->sideMenu(), "side_menu_developer_mode_new_firmware_light");
+
   // Entries of pages the device does not offer are absent; the frame still
   // builds any page it is asked for.
   EXPECT_EQ(frame->sideMenu()->entry(ConfigPage::screenConfig), nullptr);
@@ -291,6 +300,7 @@ TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
   EXPECT_TRUE(unsaved(device));
   EXPECT_TRUE(save->unsaved());
   EXPECT_EQ(save->ink(), unsavedChangesColor(false));
+  shoot(window(), "configuration_frame_keypad_unsaved");
   EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Pad 4", 32));
 
   // A save the device refuses keeps the mark.

@@ -32,8 +32,6 @@ class HttpsDownload : public QObject {
   HttpsDownload(const QUrl& url, qint64 maxBytes, std::function<void(Answer)> done, QObject* parent = nullptr);
   ~HttpsDownload() override;
 
-  bool running() const { return reply_ != nullptr; }
-
  private:
   void finish(Answer answer);
   void onFinished();

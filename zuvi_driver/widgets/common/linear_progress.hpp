@@ -9,7 +9,6 @@ class LinearProgress : public QWidget {
 
   // 0 to 1; values outside are clamped.
   void setValue(double fraction);
-  double value() const { return value_; }
 
   QSize sizeHint() const override;
 

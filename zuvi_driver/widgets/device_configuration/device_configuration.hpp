@@ -51,7 +51,6 @@ class DeviceConfiguration : public QObject {
   void open();
   // Stops the poll and the stores' work; late answers are dropped from now on.
   void close();
-  bool closed() const { return closed_; }
 
   const ZuviDevice& device() const { return device_; }
 

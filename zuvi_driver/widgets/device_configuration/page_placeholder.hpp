@@ -12,8 +12,6 @@ class PagePlaceholder : public QWidget {
  public:
   explicit PagePlaceholder(ConfigPage page, QWidget* parent = nullptr);
 
-  ConfigPage page() const { return page_; }
-
  private:
   void refresh();
 

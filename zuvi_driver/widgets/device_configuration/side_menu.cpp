@@ -61,7 +61,6 @@ SideMenu::SideMenu(DeviceConfiguration& config, ConfigPage selected, bool inDraw
     : QWidget(parent),
       config_(config),
       selected_(selected),
-      inDrawer_(inDrawer),
       onPageSelected_(std::move(onPageSelected)),
       onSaved_(std::move(onSaved)) {
   setObjectName(inDrawer ? QStringLiteral("drawerMenu") : QStringLiteral("sideMenu"));

@@ -39,7 +39,6 @@ class SideMenu : public QWidget {
   ConfigPage selectedPage() const { return selected_; }
   // The frame shows another page: the menu highlights it.
   void setSelectedPage(ConfigPage page);
-  bool inDrawer() const { return inDrawer_; }
 
   // The entry of `page`, nullptr when the device does not offer it.
   MenuEntry* entry(ConfigPage page) const;
@@ -59,7 +58,6 @@ class SideMenu : public QWidget {
 
   DeviceConfiguration& config_;
   ConfigPage selected_;
-  bool inDrawer_;
   OnPageSelected onPageSelected_;
   OnSaved onSaved_;
   QScrollArea* scroll_ = nullptr;
