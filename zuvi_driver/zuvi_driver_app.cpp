@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "app_settings.hpp"
+#include "widgets/device_configuration/menu_assets_check.hpp"
 #include "widgets/welcome/welcome_page.hpp"
 
 QPointer<QStackedWidget> navigatorKey;
@@ -42,6 +43,9 @@ QString firmwareBase() {
 
 QString ZuviDriverApp::firmwareStable() { return firmwareBase() + QStringLiteral("update/"); }
 QString ZuviDriverApp::firmwareNightly() { return firmwareBase() + QStringLiteral("beta/"); }
+QUrl ZuviDriverApp::menuImageUrl(std::uint32_t crc, int productId) {
+  return menu_assets::fileUrl(firmwareBase(), crc, productId);
+}
 
 ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
   setWindowTitle(QStringLiteral("Zuvi Device"));

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QUrl>
+#include <cstdint>
 #include <optional>
 
 #include "l10n/l10n_scope.hpp"
@@ -39,6 +41,9 @@ class ZuviDriverApp : public QMainWindow {
   // developer mode. Read anew at each call.
   static QString firmwareStable();
   static QString firmwareNightly();
+  // The address of the menu image file whose CRC-32 is `crc` for a device of
+  // USB product id `productId`, on the same server.
+  static QUrl menuImageUrl(std::uint32_t crc, int productId);
 
   // Whether the platform shows a dark theme at the moment.
   static bool platformIsDark();

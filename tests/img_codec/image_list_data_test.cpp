@@ -12,7 +12,6 @@
 #include "support/emulated_hid/descriptors.hpp"
 #include "utilitys/img_codec/image_assets_codec.hpp"
 #include "utilitys/img_codec/image_list_data.hpp"
-#include "widgets/welcome/device_list.hpp"
 
 using namespace codec_test;
 using namespace std::chrono_literals;
@@ -63,7 +62,7 @@ std::vector<Bytes> listed(const ImageListData& store) {
   return records;
 }
 
-class ImageStores : public ::testing::TestWithParam<bool> {
+class DeviceImageStores : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     app();
@@ -74,23 +73,22 @@ class ImageStores : public ::testing::TestWithParam<bool> {
     config.interfaces = {{"", GetParam() ? zuvi::testing::protocol_descriptor() : zuvi::testing::protocol_descriptor_64(), {}}};
     pad = zuvi::testing::plug_and_attach(*backend, std::make_shared<EmulatedDevice>(config));
     device = std::make_unique<AddressableStores>(*pad.firmware);
-    store().clear();
+    stores = std::make_unique<ImageStores>(pad.device, [this] { ++writesStarted; });
   }
-  void TearDown() override { store().clear(); }
 
   std::uint32_t chunk() const { return GetParam() ? 1012 : 52; }
-  ImageListData& store() { return ImageListData::getInstance(ImageListStorageIndex::user); }
+  ImageListData& store() { return stores->store(ImageListStorageIndex::user); }
 
   // Lists the user store afresh from the emulated device.
   void list() {
     store().markForRelisting();
-    program_test::await(store().init(pad.device), kTaskLimitMs);
+    program_test::await(store().init(), kTaskLimitMs);
     ASSERT_EQ(store().status(), ImageListStatus::done);
   }
   std::optional<QString> add(const Bytes& record) {
-    return program_test::await(store().add(pad.device, recordOf(record), l10n), kTaskLimitMs);
+    return program_test::await(store().add(recordOf(record), l10n), kTaskLimitMs);
   }
-  bool remove(int index) { return program_test::await(store().remove(pad.device, index), kTaskLimitMs); }
+  bool remove(int index) { return program_test::await(store().remove(index), kTaskLimitMs); }
 
   // Writes since `before` (an index into the device's write log).
   std::vector<std::uint32_t> writesSince(std::size_t before) const {
@@ -107,13 +105,15 @@ class ImageStores : public ::testing::TestWithParam<bool> {
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend;
   AttachedDevice pad;
   std::unique_ptr<AddressableStores> device;
+  std::unique_ptr<ImageStores> stores;
+  int writesStarted = 0;  // how often the stores told their owner of a device write
   AppL10n l10n{AppLocalizations::forLanguage(u"en")};
 };
 
-INSTANTIATE_TEST_SUITE_P(Link, ImageStores, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Link, DeviceImageStores, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "HighSpeed" : "FullSpeed"; });
 
-TEST_P(ImageStores, AListingShowsEveryRecordWithItsPicture) {
+TEST_P(DeviceImageStores, AListingShowsEveryRecordWithItsPicture) {
   const std::vector<Bytes> records = {record172(0x1234), rawRecord(40, 32, 1), animatedRecord()};
   device->set_slot(kImages, kUserSlot, storeOf(records, 16384));
   std::vector<double> fractions;
@@ -127,7 +127,7 @@ TEST_P(ImageStores, AListingShowsEveryRecordWithItsPicture) {
   EXPECT_EQ(listed(store()), records);
   EXPECT_EQ(store().usedLen(), concat(records).size());
   EXPECT_TRUE(store().safelyWritable());
-  EXPECT_EQ(ImageListData::canWrite.value(), true);
+  EXPECT_EQ(stores->canWrite.value(), true);
   EXPECT_FALSE(store().loadingPreview.value());
   const auto& packs = *store().images.value();
   EXPECT_EQ(packs[2]->image.frames.size(), 3);
@@ -144,7 +144,7 @@ TEST_P(ImageStores, AListingShowsEveryRecordWithItsPicture) {
   for (double f : fractions) EXPECT_TRUE(f >= 0 && f <= 1) << f;
 }
 
-TEST_P(ImageStores, ErasedOrZeroedStorageListsAsEmpty) {
+TEST_P(DeviceImageStores, ErasedOrZeroedStorageListsAsEmpty) {
   for (quint8 fill : {0xFF, 0x00}) {
     SCOPED_TRACE(int(fill));
     device->set_slot(kImages, kUserSlot, Bytes(8192, fill));
@@ -155,7 +155,7 @@ TEST_P(ImageStores, ErasedOrZeroedStorageListsAsEmpty) {
   }
 }
 
-TEST_P(ImageStores, AFullStoreEndsWithTheTransfer) {
+TEST_P(DeviceImageStores, AFullStoreEndsWithTheTransfer) {
   // 12 + 2 x 1021 x 2 = 4096: two records fill the store exactly.
   const std::vector<Bytes> records = {rawRecord(1021, 2, 1), rawRecord(1021, 2, 2)};
   device->set_slot(kImages, kUserSlot, concat(records));
@@ -165,7 +165,7 @@ TEST_P(ImageStores, AFullStoreEndsWithTheTransfer) {
   EXPECT_EQ(add(record172(1)), QString("Not enough space: need 172 bytes, but only 0 bytes left"));
 }
 
-TEST_P(ImageStores, RemovingAMiddleRecordRewritesFromItsBlock) {
+TEST_P(DeviceImageStores, RemovingAMiddleRecordRewritesFromItsBlock) {
   const std::vector<Bytes> records = {record172(0x1234), rawRecord(40, 32, 1), rawRecord(32, 16, 2)};
   ASSERT_EQ(records[1].size(), 2572u);
   ASSERT_EQ(records[2].size(), 1036u);
@@ -191,13 +191,14 @@ TEST_P(ImageStores, RemovingAMiddleRecordRewritesFromItsBlock) {
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{records[0], records[2]}));
   ASSERT_FALSE(progress.empty());
   EXPECT_DOUBLE_EQ(progress.back(), 0.0);  // 1 - 1: the bar ran down
-  EXPECT_TRUE(DeviceList::hasUnsavedChanges.value()->count(pad.device.uuid));
+  // The owner heard of the write (it marks the device as having unsaved changes).
+  EXPECT_EQ(writesStarted, 1);
 
   list();  // the device agrees
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{records[0], records[2]}));
 }
 
-TEST_P(ImageStores, AddingAppendsFromTheBlockOfTheUsedEnd) {
+TEST_P(DeviceImageStores, AddingAppendsFromTheBlockOfTheUsedEnd) {
   const std::vector<Bytes> records = {rawRecord(1021, 2, 1), rawRecord(1021, 2, 2)};
   device->set_slot(kImages, kUserSlot, storeOf(records, 16384));
   list();
@@ -208,7 +209,7 @@ TEST_P(ImageStores, AddingAppendsFromTheBlockOfTheUsedEnd) {
   EXPECT_EQ(writesSince(before), blockChunks(8192, 12288));  // block 2 onwards
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{records[0], records[1], added}));
   EXPECT_DOUBLE_EQ(*store().images.value()->back()->progress.value(), 1.0);
-  EXPECT_EQ(ImageListData::canWrite.value(), true);
+  EXPECT_EQ(stores->canWrite.value(), true);
 
   // Removing it again: its start is a block start, so a block of zeros.
   const std::size_t beforeRemove = device->writes(kImages).size();
@@ -220,7 +221,7 @@ TEST_P(ImageStores, AddingAppendsFromTheBlockOfTheUsedEnd) {
   EXPECT_EQ(listed(store()), records);
 }
 
-TEST_P(ImageStores, RemovingTheOnlyRecordEmptiesTheStore) {
+TEST_P(DeviceImageStores, RemovingTheOnlyRecordEmptiesTheStore) {
   device->set_slot(kImages, kUserSlot, storeOf({animatedRecord()}, 8192));
   list();
   ASSERT_EQ(store().images.value()->size(), 1);
@@ -237,7 +238,7 @@ TEST_P(ImageStores, RemovingTheOnlyRecordEmptiesTheStore) {
   EXPECT_EQ(listed(store()), std::vector<Bytes>{record172(7)});
 }
 
-TEST_P(ImageStores, IndexesOutsideTheListAreRefused) {
+TEST_P(DeviceImageStores, IndexesOutsideTheListAreRefused) {
   device->set_slot(kImages, kUserSlot, storeOf({record172(1)}, 4096));
   list();
   const std::size_t before = device->writes(kImages).size();
@@ -245,10 +246,10 @@ TEST_P(ImageStores, IndexesOutsideTheListAreRefused) {
   EXPECT_FALSE(remove(1));
   EXPECT_EQ(device->writes(kImages).size(), before);
   EXPECT_EQ(store().images.value()->size(), 1);
-  EXPECT_EQ(ImageListData::canWrite.value(), true);
+  EXPECT_EQ(stores->canWrite.value(), true);
 }
 
-TEST_P(ImageStores, NotEnoughSpaceWritesNothing) {
+TEST_P(DeviceImageStores, NotEnoughSpaceWritesNothing) {
   // Before any listing the capacity is 1.
   EXPECT_EQ(add(record172(1)), QString("Not enough space: need 172 bytes, but only 1 bytes left"));
   EXPECT_TRUE(device->writes(kImages).empty());
@@ -263,17 +264,17 @@ TEST_P(ImageStores, NotEnoughSpaceWritesNothing) {
   EXPECT_EQ(add(record172(1)), QString("Not enough space: need 172 bytes, but only 0 bytes left"));
   EXPECT_EQ(device->writes(kImages).size(), before);
   EXPECT_EQ(store().images.value()->size(), 2);
-  EXPECT_EQ(ImageListData::canWrite.value(), true);
+  EXPECT_EQ(stores->canWrite.value(), true);
 }
 
-TEST_P(ImageStores, AFailedAddLeavesListAndDeviceAsTheyWere) {
+TEST_P(DeviceImageStores, AFailedAddLeavesListAndDeviceAsTheyWere) {
   const std::vector<Bytes> records = {rawRecord(1021, 2, 1), rawRecord(1021, 2, 2)};
   device->set_slot(kImages, kUserSlot, storeOf(records, 16384));
   list();
   device->fault_at(kImages, 8192, {.refuse = 3});  // the new record's first chunk
   EXPECT_EQ(add(record172(5)), QString("Write failed"));
   EXPECT_EQ(listed(store()), records);
-  EXPECT_EQ(ImageListData::canWrite.value(), true);
+  EXPECT_EQ(stores->canWrite.value(), true);
   EXPECT_TRUE(store().safelyWritable());
   list();
   EXPECT_EQ(listed(store()), records);
@@ -283,7 +284,7 @@ TEST_P(ImageStores, AFailedAddLeavesListAndDeviceAsTheyWere) {
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{records[0], records[1], record172(5)}));
 }
 
-TEST_P(ImageStores, AFailedRemoveLeavesListAndDeviceAsTheyWere) {
+TEST_P(DeviceImageStores, AFailedRemoveLeavesListAndDeviceAsTheyWere) {
   const std::vector<Bytes> records = {record172(1), rawRecord(40, 32, 1), rawRecord(32, 16, 2)};
   const Bytes original = storeOf(records, 16384);
   device->set_slot(kImages, kUserSlot, original);
@@ -299,7 +300,7 @@ TEST_P(ImageStores, AFailedRemoveLeavesListAndDeviceAsTheyWere) {
   EXPECT_EQ(listed(store()), records);
 }
 
-TEST_P(ImageStores, AWriteThatCannotBeUndoneStopsFurtherWrites) {
+TEST_P(DeviceImageStores, AWriteThatCannotBeUndoneStopsFurtherWrites) {
   const std::vector<Bytes> records = {rawRecord(1021, 2, 1), rawRecord(1021, 2, 2)};
   device->set_slot(kImages, kUserSlot, storeOf(records, 16384));
   list();
@@ -315,7 +316,7 @@ TEST_P(ImageStores, AWriteThatCannotBeUndoneStopsFurtherWrites) {
   EXPECT_TRUE(store().safelyWritable());
 }
 
-TEST_P(ImageStores, AListingThatStopsEarlyKeepsTheStoreFromBeingWritten) {
+TEST_P(DeviceImageStores, AListingThatStopsEarlyKeepsTheStoreFromBeingWritten) {
   const Bytes dotMatrix = recordBytes(1, 1, 0, 8, 8, Bytes(8, 0x55));
   const std::vector<Bytes> records = {record172(1), rawRecord(40, 32, 1), rawRecord(32, 16, 2)};
   const std::uint32_t breakAt = (1000 + chunk() - 1) / chunk() * chunk();  // inside the second record
@@ -344,7 +345,7 @@ TEST_P(ImageStores, AListingThatStopsEarlyKeepsTheStoreFromBeingWritten) {
     list();
     EXPECT_EQ(listed(store()), c.listed);
     EXPECT_FALSE(store().safelyWritable());
-    EXPECT_EQ(ImageListData::canWrite.value(), true);
+    EXPECT_EQ(stores->canWrite.value(), true);
     const std::size_t before = device->writes(kImages).size();
     EXPECT_EQ(add(record172(9)), QString("Image store not fully read"));
     EXPECT_FALSE(remove(0));
@@ -353,37 +354,37 @@ TEST_P(ImageStores, AListingThatStopsEarlyKeepsTheStoreFromBeingWritten) {
   }
 }
 
-TEST_P(ImageStores, OneChangeAtATime) {
+TEST_P(DeviceImageStores, OneChangeAtATime) {
   device->set_slot(kImages, kUserSlot, storeOf({record172(1)}, 8192));
   list();
-  auto first = store().add(pad.device, recordOf(record172(2)), l10n);
+  auto first = store().add(recordOf(record172(2)), l10n);
   // A second change would compute its offset from the list before the first.
-  auto second = store().add(pad.device, recordOf(record172(3)), l10n);
+  auto second = store().add(recordOf(record172(3)), l10n);
   ASSERT_TRUE(second.is_ready());
   EXPECT_EQ(second.get(), QString("Image store busy"));
-  auto removal = store().remove(pad.device, 0);
+  auto removal = store().remove(0);
   ASSERT_TRUE(removal.is_ready());
   EXPECT_FALSE(removal.get());
-  EXPECT_EQ(ImageListData::canWrite.value(), false);  // the first still runs
+  EXPECT_EQ(stores->canWrite.value(), false);  // the first still runs
   EXPECT_EQ(program_test::await(first, kTaskLimitMs), std::nullopt);
   list();
   EXPECT_EQ(listed(store()), (std::vector<Bytes>{record172(1), record172(2)}));
 }
 
-TEST_P(ImageStores, ClearForgetsTheListing) {
+TEST_P(DeviceImageStores, ClearForgetsTheListing) {
   device->set_slot(kImages, kUserSlot, storeOf({record172(1)}, 4096));
   list();
   store().clear();
   EXPECT_EQ(store().status(), ImageListStatus::uninited);
   EXPECT_TRUE(store().images.value()->isEmpty());
   EXPECT_EQ(store().capacity(), 1u);
-  EXPECT_EQ(ImageListData::canWrite.value(), false);
+  EXPECT_EQ(stores->canWrite.value(), false);
   EXPECT_FALSE(store().safelyWritable());
   ASSERT_NE(store().rawStream(), nullptr);  // kept for a dump of the last listing
   EXPECT_EQ(store().rawStream()->buffer().left(172), qbytes(record172(1)));
 
   // A listing cleared while it runs adds nothing afterwards.
-  auto running = store().init(pad.device);
+  auto running = store().init();
   EXPECT_EQ(store().status(), ImageListStatus::initing);
   EXPECT_FALSE(store().markForRelisting());
   store().clear();
@@ -401,10 +402,24 @@ TEST(ImageStoreText, BytesToString) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(ImageListData::bytesToString(bytes), text) << bytes;
 }
 
-TEST(ImageStoreText, TwoStoresWithTheirSlots) {
-  EXPECT_EQ(ImageListData::getInstance(ImageListStorageIndex::builtin).slot(), 0);
-  EXPECT_EQ(ImageListData::getInstance(ImageListStorageIndex::user).slot(), 1);
-  EXPECT_EQ(ImageListData::instances().size(), 2u);
+TEST_P(DeviceImageStores, StoresThatGoAnswerTheTasksTheyHandedOut) {
+  device->set_slot(kImages, kUserSlot, storeOf({record172(1), rawRecord(40, 32, 1), record172(2)}, 65536));
+  auto running = store().init();
+  ASSERT_TRUE(program_test::processUntil([&] { return !device->reads(kImages).empty(); }));
+  stores.reset();  // the device's frame closed while the listing ran
+  // The listing's task completes instead of waiting for ever, and the
+  // chunks still arriving find no store.
+  program_test::await(running, kTaskLimitMs);
+  program_test::processUntil([] { return false; }, 200);
+}
+
+TEST(ImageStoreText, EachDeviceHasTwoStoresWithTheirSlots) {
+  ImageStores first(zuvi::api::zuvi_device::ZuviDevice{1}, nullptr);
+  ImageStores second(zuvi::api::zuvi_device::ZuviDevice{2}, nullptr);
+  EXPECT_EQ(first.store(ImageListStorageIndex::builtin).slot(), 0);
+  EXPECT_EQ(first.store(ImageListStorageIndex::user).slot(), 1);
+  EXPECT_NE(&first.store(ImageListStorageIndex::user), &second.store(ImageListStorageIndex::user));
+  EXPECT_NE(&first.canWrite, &second.canWrite);
 }
 
 }  // namespace

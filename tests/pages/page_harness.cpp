@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -58,13 +59,30 @@ void PageTest::TearDown() {
   scope_.reset();
 }
 
+void PageTest::startLibrary() {
+  if (backend_) return;
+  zuvi::api::zuvi_device::device::set_timing(
+      {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
+  backend_ = zuvi::testing::start_library();
+  program_test::await(DeviceList::init());
+}
+
+ZuviDevice PageTest::awaitJoined(const std::vector<ZuviDevice>& listed, const std::string& name) {
+  const bool joined = processUntil([&] {
+    const auto& now = DeviceList::devices.value();
+    return now && now->size() == listed.size() + 1;
+  });
+  if (!joined) throw std::runtime_error("the product " + name + " did not reach the device list");
+  std::optional<ZuviDevice> added;
+  for (const ZuviDevice& device : *DeviceList::devices.value())
+    if (std::find(listed.begin(), listed.end(), device) == listed.end()) added = device;
+  if (!added || !zuvi::testing::wait_attached(*added))
+    throw std::runtime_error("the product " + name + " was not attached");
+  return *added;
+}
+
 std::vector<ZuviDevice> PageTest::plug(const std::string& names) {
-  if (!backend_) {
-    zuvi::api::zuvi_device::device::set_timing(
-        {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
-    backend_ = zuvi::testing::start_library();
-    program_test::await(DeviceList::init());
-  }
+  startLibrary();
   // One at a time: the device that joins the list is the one just plugged.
   std::vector<ZuviDevice> devices;
   std::stringstream list(names);
@@ -72,17 +90,29 @@ std::vector<ZuviDevice> PageTest::plug(const std::string& names) {
   while (std::getline(list, name, ',')) {
     const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
     for (auto& product : zuvi::testing::plug_products(*backend_, name)) products_.push_back(std::move(product));
-    const bool joined = processUntil([&] {
-      const auto& now = DeviceList::devices.value();
-      return now && now->size() == listed.size() + 1;
-    });
-    if (!joined) throw std::runtime_error("the product " + name + " did not reach the device list");
-    for (const ZuviDevice& device : *DeviceList::devices.value())
-      if (std::find(listed.begin(), listed.end(), device) == listed.end()) devices.push_back(device);
-    if (!zuvi::testing::wait_attached(devices.back()))
-      throw std::runtime_error("the product " + name + " was not attached");
+    devices.push_back(awaitJoined(listed, name));
   }
   return devices;
+}
+
+ZuviDevice PageTest::plugProfile(zuvi::testing::DeviceProfile profile) {
+  startLibrary();
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  zuvi::testing::EmulatedProduct product;
+  product.hid = zuvi::testing::make_product_device(profile);
+  product.firmware = std::make_unique<zuvi::testing::EmulatedFirmware>(product.hid);
+  product.model = std::make_unique<zuvi::testing::FirmwareModel>(profile);
+  product.model->install(*product.firmware);
+  backend_->plug(product.hid);
+  products_.push_back(std::move(product));
+  return awaitJoined(listed, profile.product_name);
+}
+
+void PageTest::unplug(std::size_t index) {
+  const std::size_t before = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}).size();
+  backend_->unplug(products_.at(index).hid);
+  if (!processUntil([&] { return DeviceList::devices.value()->size() + 1 == before; }))
+    throw std::runtime_error("the unplugged product stayed in the device list");
 }
 
 QWidget* PageTest::show(QWidget* page) {

@@ -64,6 +64,11 @@ class PageTest : public ::testing::Test {
   // waits until the device list holds them all; their devices in that order.
   // Replies are awaited 300 ms, so a silent device fails quickly.
   std::vector<ZuviDevice> plug(const std::string& names);
+  // Plugs one product of a profile made by the test; its device.
+  ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile);
+  // Unplugs the product plugged as the `index`th and waits until the device
+  // list has let it go.
+  void unplug(std::size_t index);
   zuvi::testing::FirmwareModel& model(std::size_t index) { return *products_.at(index).model; }
   zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
 
@@ -86,6 +91,10 @@ class PageTest : public ::testing::Test {
 
  private:
   program_test::IsolatedSettings settings_;
+  void startLibrary();
+  // Waits until the product just plugged has joined the device list; its device.
+  ZuviDevice awaitJoined(const std::vector<ZuviDevice>& listed, const std::string& name);
+
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend_;
   std::vector<zuvi::testing::EmulatedProduct> products_;
   std::unique_ptr<L10nScope> scope_;

@@ -4,6 +4,9 @@
 //                           comma-separated list, in its order: keypad,
 //                           keyboard, lcd, locked (default: keypad; empty:
 //                           none)
+//   ZUVI_OPEN_PAGE          when set: opens the first device's configuration
+//                           frame on this page, named by its class name
+//                           (KeyConfig, LightConfig, DeviceOptions, ...)
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 #include <QApplication>
@@ -11,14 +14,37 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app_startup.hpp"
+#include "widgets/device_configuration/config_page.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
+#include "widgets/welcome/device_list.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
+
+namespace {
+
+// Opens the frame of the first device on `page` once the device list holds
+// one (it may be found before or after the window shows).
+void openFirstDevice(QWidget* window, ConfigPage page) {
+  auto* poll = new QTimer(window);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, page] {
+    const auto& devices = DeviceList::devices.value();
+    if (!devices || devices->empty()) return;
+    poll->stop();
+    poll->deleteLater();
+    ConfigurationFrame::open(devices->front());
+    if (ConfigurationFrame* frame = ConfigurationFrame::current()) frame->showPage(page);
+  });
+  poll->start(20);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   auto backend = std::make_shared<zuvi::testing::EmulatedHidBackend>();
@@ -33,8 +59,18 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  std::optional<ConfigPage> page;
+  if (const char* pageName = std::getenv("ZUVI_OPEN_PAGE")) {
+    page = configPageNamed(QString::fromLocal8Bit(pageName));
+    if (!page) {
+      std::cerr << "unknown page: " << pageName << "\n";
+      return 2;
+    }
+  }
+
   const char* screenshot = std::getenv("ZUVI_SCREENSHOT");
-  return runZuviDriver(argc, argv, [screenshot](QWidget* window) {
+  return runZuviDriver(argc, argv, [screenshot, page](QWidget* window) {
+    if (page) openFirstDevice(window, *page);
     if (!screenshot) return;
     QTimer::singleShot(1500, window, [window, path = QString::fromLocal8Bit(screenshot)] {
       window->grab().save(path, "PNG");

@@ -17,7 +17,7 @@ struct ProgramRun {
 
 // Runs the program with the emulated `profiles` until it has saved its
 // screenshot under `name` in the screenshot folder, and quit.
-ProgramRun runProgram(const QString& profiles, const QString& name) {
+ProgramRun runProgram(const QString& profiles, const QString& name, const QString& page = {}) {
   const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
   QFile::remove(screenshot);
   QTemporaryDir config;
@@ -27,6 +27,7 @@ ProgramRun runProgram(const QString& profiles, const QString& name) {
   env.insert("XDG_CONFIG_HOME", config.path());
   env.insert("ZUVI_EMULATED_PROFILES", profiles);
   env.insert("ZUVI_SCREENSHOT", screenshot);
+  if (!page.isEmpty()) env.insert("ZUVI_OPEN_PAGE", page);
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(ZUVI_EMULATED_DRIVER, {});
@@ -103,6 +104,24 @@ TEST(EmulatedProgram, PlugsOneDevicePerNamedProfileAndRefusesUnknownNames) {
   const ProgramRun unknown = runProgram("keypad,mouse", "start_frame_unknown_profile.png");
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_TRUE(unknown.output.contains("unknown emulated profile: mouse"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmulatedProgram, OpensTheFirstDevicesPageNamedByItsClass) {
+  for (const char* profile : {"keypad", "keyboard", "lcd"}) {
+    SCOPED_TRACE(profile);
+    const ProgramRun run =
+        runProgram(profile, QString("configuration_frame_%1_LightConfig.png").arg(profile), "LightConfig");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    ASSERT_FALSE(run.frame.isNull());
+    EXPECT_EQ(run.frame.size(), QSize(1200, 800));
+  }
+  const ProgramRun unknown = runProgram("keypad", "configuration_frame_unknown_page.png", "NoSuchPage");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(unknown.frame.isNull());
 }
 
 }  // namespace

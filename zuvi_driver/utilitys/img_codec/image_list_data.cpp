@@ -1,6 +1,9 @@
 // The image stores: instances, listing and bookkeeping.
 #include "utilitys/img_codec/image_list_data.hpp"
 
+#include <QPointer>
+
+#include "utilitys/answer_on_drop.hpp"
 #include "utilitys/img_codec/image_data_stream_decoder.hpp"
 #include "utilitys/print_line.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
@@ -10,8 +13,6 @@
 using namespace zuvi::api::zuvi_device::structures;
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
-
-StateData<bool> ImageListData::canWrite{false};
 
 // One run of the listing: its stream and decoder, and what the transfer has
 // told so far. Shared by the decoding flow and the data sink.
@@ -27,17 +28,24 @@ struct ImageListData::Listing {
   bool previewQueued = false;  // a showPreview waits on the UI thread
 };
 
-ImageListData& ImageListData::getInstance(ImageListStorageIndex index) { return *instances().at(index); }
+ImageListData::ImageListData(ZuviDevice device, ImageListStorageIndex index, StateData<bool>& canWrite,
+                             std::function<void()> onDeviceWrite)
+    : device_(device), storageIndex_(index), canWrite_(canWrite), onDeviceWrite_(std::move(onDeviceWrite)) {}
 
-const ImageListData::Instances& ImageListData::instances() {
-  // Owned here and freed when the program ends.
-  static const Instances stores = [] {
-    Instances made;
-    for (auto index : {ImageListStorageIndex::builtin, ImageListStorageIndex::user})
-      made.emplace(index, std::unique_ptr<ImageListData>(new ImageListData(index)));
-    return made;
-  }();
-  return stores;
+ImageListData::~ImageListData() {
+  // A listing still decoding is waiting for bytes: it ends now.
+  if (rawStream_) rawStream_->destroy();
+}
+
+ImageStores::ImageStores(ZuviDevice device, std::function<void()> onDeviceWrite) {
+  for (auto index : {ImageListStorageIndex::builtin, ImageListStorageIndex::user})
+    stores_[std::size_t(index)] = std::make_unique<ImageListData>(device, index, canWrite, onDeviceWrite);
+}
+
+ImageListData& ImageStores::store(ImageListStorageIndex index) { return *stores_[std::size_t(index)]; }
+
+void ImageStores::clear() {
+  for (auto& store : stores_) store->clear();
 }
 
 quint32 ImageListData::usedLen() const {
@@ -58,7 +66,7 @@ void ImageListData::clear() {
   images.value()->clear();
   images.notify();
   loadingPreview.set(std::nullopt);
-  canWrite.set(false);
+  canWrite_.set(false);
   status_ = ImageListStatus::uninited;
   capacity_ = 1;
   safelyWritable_ = false;
@@ -72,7 +80,7 @@ bool ImageListData::markForRelisting() {
 
 bool ImageListData::isCurrent(const Listing& listing) const { return listing.generation == generation_; }
 
-Task<void> ImageListData::init(ZuviDevice device) {
+Task<void> ImageListData::init() {
   if (status_ != ImageListStatus::uninited) return Task<void>::ready();
   clear();
   status_ = ImageListStatus::initing;
@@ -82,24 +90,26 @@ Task<void> ImageListData::init(ZuviDevice device) {
   // The stream asks for nothing: the device sends the store unasked. Its
   // calls only show how far the record being read has come.
   std::weak_ptr<Listing> weak = listing;
+  QPointer<ImageListData> self(this);
   // A slow link makes the decoder wait thousands of times per record; one
   // queued preview, which shows the latest state when it runs, covers them.
-  listing->stream = std::make_shared<MemoryStreamAsync>(QByteArray(), [this, weak] {
+  listing->stream = std::make_shared<MemoryStreamAsync>(QByteArray(), [self, weak] {
     auto current = weak.lock();
-    if (!current || current->previewQueued) return;
-    current->previewQueued = postToUi([this, weak] {
-      if (auto alive = weak.lock()) {
-        alive->previewQueued = false;
-        showPreview(alive);
-      }
+    if (!self || !current || current->previewQueued) return;
+    current->previewQueued = postToUi([self, weak] {
+      auto alive = weak.lock();
+      if (!self || !alive) return;
+      alive->previewQueued = false;
+      self->showPreview(alive);
     });
   });
   listing->decoder = std::make_unique<ImageDataStreamDecoder>(*listing->stream);
   rawStream_ = listing->stream;
 
+  // A store that is gone stops the transfer at its next chunk.
   auto sink = zuvi::api::utility::create_safe_callback_vecu8(answerOnUi<std::vector<quint8>>(
-      [this, listing](std::vector<quint8> chunk) { return onChunk(listing, chunk); }));
-  listing->transfer = device.get_display_assets_data_stream(slot(), sink);
+      [self, listing](std::vector<quint8> chunk) { return self && self->onChunk(listing, chunk); }));
+  listing->transfer = device_.get_display_assets_data_stream(slot(), sink);
 
   Promise<void> done;
   auto task = done.task();
@@ -108,8 +118,9 @@ Task<void> ImageListData::init(ZuviDevice device) {
 }
 
 UiFlow ImageListData::runListing(std::shared_ptr<Listing> listing, Promise<void> done) {
+  AnswerOnDrop<void> answer(done);
   for (;;) {
-    auto decoded = co_await onUi(listing->decoder->decode());
+    auto decoded = co_await onUi(listing->decoder->decode(), this);
     if (!decoded || !isCurrent(*listing)) break;
     images.value()->append(std::make_shared<ImagePack>(decoded->displayData, decoded->picture));
     images.notify();
@@ -117,7 +128,7 @@ UiFlow ImageListData::runListing(std::shared_ptr<Listing> listing, Promise<void>
   listing->decodingEnded = true;
   const bool reachedTheEnd = listingReachedTheEnd(*listing);
   // Writes wait until the transfer has let go of the store.
-  co_await onUi(*listing->transfer);
+  co_await onUi(*listing->transfer, this);
   if (isCurrent(*listing)) {
     safelyWritable_ = reachedTheEnd;
     if (!reachedTheEnd)
@@ -125,11 +136,11 @@ UiFlow ImageListData::runListing(std::shared_ptr<Listing> listing, Promise<void>
                         "until it is listed again")
                     .arg(slot())
                     .arg(listing->decoder->recordStart()));
-    canWrite.set(true);
+    canWrite_.set(true);
     status_ = ImageListStatus::done;
     loadingPreview.set(std::nullopt);
   }
-  done.set();
+  answer.set();
 }
 
 // The store ends where its bytes run out or where a byte begins no record

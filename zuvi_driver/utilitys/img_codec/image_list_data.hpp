@@ -1,7 +1,8 @@
 #pragma once
-// The device's two image stores (built-in images and the user's images),
-// each one addressable region of records back to back (command 0x20, slot
-// 0 or 1), modelled by one process-wide ImageListData.
+// A device's two image stores (built-in images and the user's images), each
+// one addressable region of records back to back (command 0x20, slot 0 or
+// 1). Each open device has its own pair (ImageStores), owned by its
+// configuration: nothing of one device's stores is left for the next.
 //
 // A listing streams the region from the device and decodes record after
 // record while the bytes arrive. Adding appends an encoded record, removing
@@ -15,12 +16,17 @@
 // a transfer that broke off) would be overwritten by offsets computed
 // without them, so such a store refuses add and remove.
 //
+// A store that is destroyed (its device's frame closed) stops its listing;
+// a write already on its way to the device finishes there, and the tasks it
+// handed out complete with a failure.
+//
 // UI thread only. Every Task here completes on the UI thread.
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -53,7 +59,7 @@ struct ImagePack {
 
 using ImagePackList = QList<std::shared_ptr<ImagePack>>;
 
-class ImageListData {
+class ImageListData : public QObject {
  public:
   using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
   using DisplayData = zuvi::api::zuvi_device::structures::DisplayData;
@@ -65,13 +71,12 @@ class ImageListData {
     double fraction = 0;
   };
 
-  using Instances = std::map<ImageListStorageIndex, std::unique_ptr<ImageListData>>;
-  static ImageListData& getInstance(ImageListStorageIndex index);
-  static const Instances& instances();
-
-  // True when a listing has finished and no add or remove runs; shared by
-  // both stores. The image pages enable upload and delete with it.
-  static StateData<bool> canWrite;
+  // The store `index` of `device`. `canWrite` is shared with the device's
+  // other store (see ImageStores); `onDeviceWrite` runs when a write to the
+  // device starts: the device then holds edits it has not stored yet.
+  ImageListData(ZuviDevice device, ImageListStorageIndex index, StateData<bool>& canWrite,
+                std::function<void()> onDeviceWrite);
+  ~ImageListData() override;
 
   ImageListStorageIndex storageIndex() const { return storageIndex_; }
   // The slot sent to the device: 1 for the user store, else 0.
@@ -89,23 +94,24 @@ class ImageListData {
   StateData<ImagePackList> images{ImagePackList{}};
   StateData<LoadingPreview> loadingPreview;
 
-  // Lists the store from `device` when the status is uninited; completes
-  // when the listing has ended (at once otherwise).
-  zuvi::runtime::Task<void> init(ZuviDevice device);
+  // Lists the store when the status is uninited; completes when the listing
+  // has ended (at once otherwise).
+  zuvi::runtime::Task<void> init();
   // Lets the next init list afresh; refused (false) while a listing runs.
   bool markForRelisting();
-  // Back to the unlisted state. The running listing, if any, stops adding.
+  // Back to the unlisted state. The running listing, if any, stops adding;
+  // a change not yet sent to the device is not sent.
   void clear();
 
-  // Appends an encoded record and writes it to `device`. Nothing when done,
+  // Appends an encoded record and writes it to the device. Nothing when done,
   // otherwise the text to show.
-  zuvi::runtime::Task<std::optional<QString>> add(ZuviDevice device, DisplayData record, const AppL10n& l10n);
-  // Takes out the record at `index` and rewrites the store on `device`;
+  zuvi::runtime::Task<std::optional<QString>> add(DisplayData record, const AppL10n& l10n);
+  // Takes out the record at `index` and rewrites the store on the device;
   // false for an index outside the list or a failed write.
-  zuvi::runtime::Task<bool> remove(ZuviDevice device, int index);
+  zuvi::runtime::Task<bool> remove(int index);
   // Writes the store image of `packs` (the store's whole new content from 0)
   // from `offset` on. `onProgress` hears the fraction written.
-  zuvi::runtime::Task<bool> writeToDeviceAt(ZuviDevice device, quint32 offset, ImagePackList packs,
+  zuvi::runtime::Task<bool> writeToDeviceAt(quint32 offset, ImagePackList packs,
                                             std::function<void(double)> onProgress);
 
   // "1023 bytes", "1.50 KB", "3.00 MB", "1.00 GB".
@@ -114,18 +120,15 @@ class ImageListData {
  private:
   struct Listing;
 
-  explicit ImageListData(ImageListStorageIndex index) : storageIndex_(index) {}
-
   UiFlow runListing(std::shared_ptr<Listing> listing, zuvi::runtime::Promise<void> done);
   bool onChunk(const std::shared_ptr<Listing>& listing, const std::vector<quint8>& chunk);
   void showPreview(const std::shared_ptr<Listing>& listing);
   bool listingReachedTheEnd(const Listing& listing) const;
   bool isCurrent(const Listing& listing) const;
 
-  UiFlow runAdd(ZuviDevice device, DisplayData record, quint32 used,
-                zuvi::runtime::Promise<std::optional<QString>> answer);
-  UiFlow runRemove(ZuviDevice device, int index, zuvi::runtime::Promise<bool> answer);
-  UiFlow runWrite(ZuviDevice device, quint32 offset, ImagePackList packs, std::function<void(double)> onProgress,
+  UiFlow runAdd(DisplayData record, quint32 used, zuvi::runtime::Promise<std::optional<QString>> answer);
+  UiFlow runRemove(int index, zuvi::runtime::Promise<bool> answer);
+  UiFlow runWrite(quint32 offset, ImagePackList packs, std::function<void(double)> onProgress,
                   zuvi::runtime::Promise<bool> answer);
   // After a failed write the old records are written back from its offset.
   void reportWriteFailed(quint32 offset) const;
@@ -133,12 +136,38 @@ class ImageListData {
   void restoreFailed();
   bool refuseUnsafe(const char* operation) const;
   bool refuseWhileChanging(const char* operation) const;
+  // Ends an add or remove.
+  void changeEnded();
 
+  ZuviDevice device_;
   ImageListStorageIndex storageIndex_;
+  StateData<bool>& canWrite_;
+  std::function<void()> onDeviceWrite_;
   quint32 capacity_ = 1;
   ImageListStatus status_ = ImageListStatus::uninited;
   bool safelyWritable_ = false;
   bool changing_ = false;  // an add or remove is being written
   int generation_ = 0;  // raised by clear and init: older listings stop
   std::shared_ptr<MemoryStreamAsync> rawStream_;
+};
+
+// The image stores of one device, owned by its configuration.
+class ImageStores {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+
+  ImageStores(ZuviDevice device, std::function<void()> onDeviceWrite);
+
+  ImageListData& store(ImageListStorageIndex index);
+
+  // True when a listing has finished and no add or remove runs, in either
+  // store. The image pages enable upload and delete with it.
+  StateData<bool> canWrite{false};
+
+  // Both stores back to the unlisted state.
+  void clear();
+
+ private:
+  // After canWrite: the stores refer to it and go first.
+  std::array<std::unique_ptr<ImageListData>, 2> stores_;
 };

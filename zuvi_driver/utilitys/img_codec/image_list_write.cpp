@@ -2,12 +2,11 @@
 //
 // Lambdas handed to an operation inside a co_await are named first: GCC 12
 // destroys a capturing lambda written within a co_await expression twice.
-#include "utilitys/img_codec/image_list_data.hpp"
-
 #include "l10n/l10n_wrap.hpp"
+#include "utilitys/answer_on_drop.hpp"
 #include "utilitys/img_codec/image_assets_codec.hpp"
+#include "utilitys/img_codec/image_list_data.hpp"
 #include "utilitys/print_line.hpp"
-#include "widgets/welcome/device_list.hpp"
 #include "zuvi/api/zuvi_device/structures/display_assets.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -21,12 +20,7 @@ namespace {
 
 const char* const kNotFullyListed = "Image store not fully read";
 const char* const kBusy = "Image store busy";
-
-// The write leaves the device with edits it has not stored permanently.
-void markUnsavedChanges(const ImageListData::ZuviDevice& device) {
-  DeviceList::hasUnsavedChanges.value()->insert(device.uuid);
-  DeviceList::hasUnsavedChanges.notify();
-}
+const char* const kWriteFailed = "Write failed";
 
 }  // namespace
 
@@ -44,37 +38,45 @@ bool ImageListData::refuseUnsafe(const char* operation) const {
   return true;
 }
 
-Task<std::optional<QString>> ImageListData::add(ZuviDevice device, DisplayData record, const AppL10n& l10n) {
+void ImageListData::changeEnded() {
+  changing_ = false;
+  canWrite_.set(true);
+}
+
+Task<std::optional<QString>> ImageListData::add(DisplayData record, const AppL10n& l10n) {
   if (refuseWhileChanging("add")) return Task<std::optional<QString>>::ready(QString(kBusy));
-  canWrite.set(false);
+  canWrite_.set(false);
   const quint32 used = usedLen();
   const quint64 need = record.len();
   if (quint64(capacity_) < used + need) {
     printLine(QString("Not enough space: capacity %1, used %2, need %3").arg(capacity_).arg(used).arg(need));
-    canWrite.set(true);
+    canWrite_.set(true);
     return Task<std::optional<QString>>::ready(
         l10n.notEnoughSpace(bytesToString(qint64(capacity_) - used), bytesToString(qint64(need))));
   }
   if (refuseUnsafe("add")) {
-    canWrite.set(true);
+    canWrite_.set(true);
     return Task<std::optional<QString>>::ready(QString(kNotFullyListed));
   }
   Promise<std::optional<QString>> answer;
   auto task = answer.task();
   changing_ = true;
-  runAdd(device, record, used, answer);
+  runAdd(record, used, answer);
   return task;
 }
 
-UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used,
-                             Promise<std::optional<QString>> answer) {
+UiFlow ImageListData::runAdd(DisplayData record, quint32 used, Promise<std::optional<QString>> done) {
+  AnswerOnDrop<std::optional<QString>> answer(done, QString(kWriteFailed));
   const int generation = generation_;
   auto decodeBack = [record] { return ImageAssetsCodec::decode(record); };
-  auto picture = co_await onUi(zuvi::runtime::spawn(decodeBack));
+  auto picture = co_await onUi(zuvi::runtime::spawn(decodeBack), this);
   if (!picture) {
-    changing_ = false;
-    canWrite.set(true);
+    changeEnded();
     answer.set(QString("Decode failed after encode"));
+    co_return;
+  }
+  if (generation != generation_) {  // cleared meanwhile: the offsets are stale
+    changeEnded();
     co_return;
   }
   auto pack = std::make_shared<ImagePack>(record, std::move(*picture));
@@ -82,34 +84,34 @@ UiFlow ImageListData::runAdd(ZuviDevice device, DisplayData record, quint32 used
   ImagePackList after = before;
   after.append(pack);
   auto showProgress = [pack](double fraction) { pack->progress.set(fraction); };
-  const bool written = co_await onUi(writeToDeviceAt(device, used, after, showProgress));
+  const bool written = co_await onUi(writeToDeviceAt(used, after, showProgress), this);
   if (!written) {
     reportWriteFailed(used);
-    if (!co_await onUi(writeToDeviceAt(device, used, before, nullptr))) restoreFailed();
+    if (!co_await onUi(writeToDeviceAt(used, before, nullptr), this)) restoreFailed();
   } else if (generation == generation_) {  // not cleared meanwhile
     images.value()->append(pack);
     images.notify();
   }
-  changing_ = false;
-  canWrite.set(true);
-  answer.set(written ? std::nullopt : std::optional<QString>("Write failed"));
+  changeEnded();
+  answer.set(written ? std::nullopt : std::optional<QString>(kWriteFailed));
 }
 
-Task<bool> ImageListData::remove(ZuviDevice device, int index) {
+Task<bool> ImageListData::remove(int index) {
   if (refuseWhileChanging("remove")) return Task<bool>::ready(false);
-  canWrite.set(false);
+  canWrite_.set(false);
   if (index < 0 || index >= images.value()->size() || refuseUnsafe("remove")) {
-    canWrite.set(true);
+    canWrite_.set(true);
     return Task<bool>::ready(false);
   }
   Promise<bool> answer;
   auto task = answer.task();
   changing_ = true;
-  runRemove(device, index, answer);
+  runRemove(index, answer);
   return task;
 }
 
-UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answer) {
+UiFlow ImageListData::runRemove(int index, Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
   const int generation = generation_;
   const ImagePackList before = *images.value();
   quint32 offset = 0;
@@ -117,42 +119,43 @@ UiFlow ImageListData::runRemove(ZuviDevice device, int index, Promise<bool> answ
   ImagePackList remaining = before;
   const auto removed = remaining.takeAt(index);
   auto runDown = [removed](double fraction) { removed->progress.set(1 - fraction); };
-  const bool written = co_await onUi(writeToDeviceAt(device, offset, remaining, runDown));
+  const bool written = co_await onUi(writeToDeviceAt(offset, remaining, runDown), this);
   if (!written) {
     reportWriteFailed(offset);
-    if (!co_await onUi(writeToDeviceAt(device, offset, before, nullptr))) restoreFailed();
+    if (!co_await onUi(writeToDeviceAt(offset, before, nullptr), this)) restoreFailed();
     removed->progress.set(0.0);
   } else if (generation == generation_) {
     images.value()->removeOne(removed);
     images.notify();
   }
-  changing_ = false;
-  canWrite.set(true);
+  changeEnded();
   answer.set(written);
 }
 
-Task<bool> ImageListData::writeToDeviceAt(ZuviDevice device, quint32 offset, ImagePackList packs,
-                                          std::function<void(double)> onProgress) {
+Task<bool> ImageListData::writeToDeviceAt(quint32 offset, ImagePackList packs, std::function<void(double)> onProgress) {
   Promise<bool> answer;
   auto task = answer.task();
-  runWrite(device, offset, std::move(packs), std::move(onProgress), answer);
+  runWrite(offset, std::move(packs), std::move(onProgress), answer);
   return task;
 }
 
-UiFlow ImageListData::runWrite(ZuviDevice device, quint32 offset, ImagePackList packs,
-                               std::function<void(double)> onProgress, Promise<bool> answer) {
+UiFlow ImageListData::runWrite(quint32 offset, ImagePackList packs, std::function<void(double)> onProgress,
+                               Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
   std::vector<DisplayData> records;
   for (const auto& pack : packs) records.push_back(pack->displayData.deep_clone());
   DisplayAssets image = DisplayAssets::create(records);
   // An empty store is written as its end mark: zeros from the block's start.
   if (image.len() == 0) image = DisplayAssets::new_(RwBytes::new_({0, 0, 0, 0}));
-  markUnsavedChanges(device);
+  if (onDeviceWrite_) onDeviceWrite_();
+  // A write once started finishes on the device: stopping half-way would
+  // leave the store with a broken record.
   auto progress = [onProgress](float fraction) {
     if (onProgress) postToUi([onProgress, fraction] { onProgress(fraction); });
     return true;
   };
   // Completes after the progress calls posted before it.
-  answer.set(co_await onUi(device.set_display_assets(slot(), image, offset, progress)));
+  answer.set(co_await onUi(device_.set_display_assets(slot(), image, offset, progress), this));
 }
 
 void ImageListData::reportWriteFailed(quint32 offset) const {

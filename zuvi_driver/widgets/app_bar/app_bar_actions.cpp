@@ -67,14 +67,17 @@ class ThemeButton final : public IconButton {
 }  // namespace
 
 void addTo(AppBar* bar, QWidget* screen, std::function<void()> afterSettings) {
-  bar->addAction(new ThemeButton(bar));
-  auto* language = iconButton("languageButton", AppIcon::language, bar);
+  for (QWidget* button : globalButtons(screen, std::move(afterSettings))) bar->addAction(button);
+}
+
+QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettings) {
+  auto* theme = new ThemeButton(nullptr);
+  auto* language = iconButton("languageButton", AppIcon::language, nullptr);
   QObject::connect(language, &QToolButton::clicked, screen, [screen] { showLanguageMenu(screen); });
-  bar->addAction(language);
-  auto* settings = iconButton("settingsButton", AppIcon::settings, bar);
+  auto* settings = iconButton("settingsButton", AppIcon::settings, nullptr);
   QObject::connect(settings, &QToolButton::clicked, screen,
                    [afterSettings = std::move(afterSettings)] { openSettings(afterSettings); });
-  bar->addAction(settings);
+  return {theme, language, settings};
 }
 
 void nextThemeMode() { ZuviDriverApp::setThemeMode((AppSettings::darkMode + 1) % 3); }

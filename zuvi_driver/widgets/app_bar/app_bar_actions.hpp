@@ -17,6 +17,8 @@ namespace app_bar_actions {
 // screen they stand on; `afterSettings` runs when the settings screen opened
 // from here is closed again.
 void addTo(AppBar* bar, QWidget* screen, std::function<void()> afterSettings);
+// The same three buttons, in that order, for a bar of another kind.
+QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettings);
 
 // Theme: follow the system, light, dark, follow the system ...
 void nextThemeMode();

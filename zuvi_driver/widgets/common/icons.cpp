@@ -52,6 +52,33 @@ void battery(QPainter& p, const QColor& color, double fill, bool alert) {
   p.drawRect(QRectF(9, 6.3 + 13.6 - height, 6, height));
 }
 
+// A badge with `points` points around (12, 12), filled.
+QPainterPath starBadge(int points, double outer, double inner) {
+  QPainterPath badge;
+  for (int i = 0; i < points * 2; ++i) {
+    const double angle = (i * 180.0 / points - 90) * std::numbers::pi / 180;
+    const double radius = i % 2 ? inner : outer;
+    const QPointF point(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
+    if (i == 0)
+      badge.moveTo(point);
+    else
+      badge.lineTo(point);
+  }
+  badge.closeSubpath();
+  return badge;
+}
+
+void keyboard(QPainter& p, const QColor& color) {
+  p.setPen(stroke(color, 1.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(2.5, 5.5, 19, 13), 2, 2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  for (int row = 0; row < 2; ++row)
+    for (int key = 0; key < 5; ++key) p.drawRect(QRectF(5 + key * 3, 8.2 + row * 3, 2, 2));
+  p.drawRect(QRectF(8, 14.3, 8, 1.8));
+}
+
 void gear(QPainter& p, const QColor& color) {
   QPainterPath outline;
   constexpr int kTeeth = 8;
@@ -173,6 +200,140 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       p.setPen(stroke(color));
       p.drawLine(QPointF(19, 12), QPointF(5, 12));
       p.drawPolyline(QPolygonF{{11, 6}, {5, 12}, {11, 18}});
+      break;
+    case AppIcon::keyboard:
+      keyboard(p, color);
+      break;
+    case AppIcon::monitor:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(3, 4, 18, 12.5), 1.5, 1.5);
+      p.drawLine(QPointF(12, 16.5), QPointF(12, 20));
+      p.drawLine(QPointF(8, 20), QPointF(16, 20));
+      break;
+    case AppIcon::gamepad: {
+      QPainterPath body;
+      body.addRoundedRect(QRectF(2.5, 7, 19, 11), 5.5, 5.5);
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(body);
+      p.drawLine(QPointF(6, 12.5), QPointF(10, 12.5));
+      p.drawLine(QPointF(8, 10.5), QPointF(8, 14.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(15.5, 11), 1.2, 1.2);
+      p.drawEllipse(QPointF(17.5, 14), 1.2, 1.2);
+      break;
+    }
+    case AppIcon::touch:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(10, 8), 4.5, 4.5);
+      p.drawPolyline(QPolygonF{{10, 8}, {10, 19}});
+      p.drawPolyline(QPolygonF{{10, 13}, {13, 12.5}, {16.5, 13.5}, {17.5, 16}, {16.5, 21}});
+      break;
+    case AppIcon::note:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(QPolygonF{{5, 3}, {15, 3}, {19, 7}, {19, 21}, {5, 21}});
+      p.drawLine(QPointF(8, 10), QPointF(16, 10));
+      p.drawLine(QPointF(8, 13.5), QPointF(16, 13.5));
+      p.drawLine(QPointF(8, 17), QPointF(13, 17));
+      break;
+    case AppIcon::password:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(QPointF(3, 18.5), QPointF(21, 18.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(4.5 + i * 5, 11), 1.8, 1.8);
+      break;
+    case AppIcon::palette: {
+      QPainterPath board;
+      board.addEllipse(QPointF(12, 12), 9, 9);
+      QPainterPath bite;
+      bite.addEllipse(QPointF(16.5, 16.5), 3, 3);
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(board.subtracted(bite));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (const QPointF dot : {QPointF(8, 9), QPointF(12, 7), QPointF(16, 9), QPointF(7.5, 13.5)})
+        p.drawEllipse(dot, 1.5, 1.5);
+      break;
+    }
+    case AppIcon::image:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 1.5, 1.5);
+      p.drawPolyline(QPolygonF{{5.5, 17}, {10, 11.5}, {13, 15}, {15, 13}, {18.5, 17}});
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(15.5, 8.5), 1.5, 1.5);
+      break;
+    case AppIcon::code:
+      p.setPen(stroke(color));
+      p.drawPolyline(QPolygonF{{8.5, 7}, {3.5, 12}, {8.5, 17}});
+      p.drawPolyline(QPolygonF{{15.5, 7}, {20.5, 12}, {15.5, 17}});
+      p.drawLine(QPointF(13.5, 5), QPointF(10.5, 19));
+      break;
+    case AppIcon::backupRestore:
+      arcWithArrow(p, color, QPointF(12.5, 12), 8, 160, -300);
+      p.setPen(stroke(color, 1.8));
+      p.drawPolyline(QPolygonF{{12.5, 8}, {12.5, 12.5}, {15.5, 14.5}});
+      break;
+    case AppIcon::engineering: {
+      // A spanner.
+      p.setPen(stroke(color, 3.2));
+      p.drawLine(QPointF(5, 19), QPointF(12.5, 11.5));
+      QPainterPath head;
+      head.addEllipse(QPointF(15, 9), 5.5, 5.5);
+      QPainterPath jaw;
+      jaw.addEllipse(QPointF(18.2, 5.8), 3.2, 3.2);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPath(head.subtracted(jaw));
+      break;
+    }
+    case AppIcon::speed:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      {
+        QPainterPath dial;
+        dial.arcMoveTo(QRectF(3, 4, 18, 18), 200);
+        dial.arcTo(QRectF(3, 4, 18, 18), 200, -220);
+        p.drawPath(dial);
+      }
+      p.drawLine(QPointF(12, 13), QPointF(16.5, 8.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 13), 1.8, 1.8);
+      break;
+    case AppIcon::save:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(QPolygonF{{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}});
+      p.drawRect(QRectF(7.5, 4, 8, 5));
+      p.drawEllipse(QPointF(12, 14.5), 2.5, 2.5);
+      break;
+    case AppIcon::menu:
+      p.setPen(stroke(color));
+      for (double y : {6.5, 12.0, 17.5}) p.drawLine(QPointF(4, y), QPointF(20, y));
+      break;
+    case AppIcon::edit:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(QPolygonF{{4, 20}, {4.8, 16}, {15.5, 5.3}, {18.7, 8.5}, {8, 19.2}});
+      p.drawLine(QPointF(13.3, 7.5), QPointF(16.5, 10.7));
+      break;
+    case AppIcon::newReleases:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPath(starBadge(12, 10.5, 8));
+      break;
+    case AppIcon::expandMore:
+      p.setPen(stroke(color));
+      p.drawPolyline(QPolygonF{{7, 9.5}, {12, 14.5}, {17, 9.5}});
       break;
   }
 }

@@ -20,6 +20,24 @@ enum class AppIcon {
   settings,
   remove,  // a waste bin
   arrowBack,
+  // The configuration frame: side menu entries, header and drawer.
+  keyboard,
+  monitor,
+  gamepad,
+  touch,
+  note,
+  password,
+  palette,
+  image,
+  code,
+  backupRestore,
+  engineering,
+  speed,
+  save,
+  menu,
+  edit,
+  newReleases,  // a badge: something new is there
+  expandMore,   // a chevron pointing down
 };
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.

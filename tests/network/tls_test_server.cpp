@@ -1,0 +1,95 @@
+#include "network/tls_test_server.hpp"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <stdexcept>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+  return file.readAll();
+}
+
+QByteArray reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+}  // namespace
+
+TlsTestServer::TlsTestServer() {
+  const QString key = dir_.filePath("key.pem");
+  const QString certificate = dir_.filePath("certificate.pem");
+  QProcess openssl;
+  openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", key, "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                            "subjectAltName=IP:127.0.0.1"});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    throw std::runtime_error("openssl could not make the test certificate: " +
+                             openssl.readAllStandardError().toStdString());
+  certificate_ = QSslCertificate(readFile(certificate), QSsl::Pem);
+  key_ = QSslKey(readFile(key), QSsl::Ec, QSsl::Pem);
+  if (certificate_.isNull() || key_.isNull()) throw std::runtime_error("the test certificate does not load");
+
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(certificate_);
+  tls.setPrivateKey(key_);
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients bring no certificate
+  server_.setSslConfiguration(tls);
+  QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, &server_, [this] {
+    while (auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection())) {
+      QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] { answer(socket); });
+      QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+  if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("the test server cannot listen");
+}
+
+TlsTestServer::~TlsTestServer() { server_.close(); }
+
+void TlsTestServer::trust() const {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.addCaCertificate(certificate_);
+  QSslConfiguration::setDefaultConfiguration(tls);
+}
+
+void TlsTestServer::serve(const QString& path, Response response) { responses_.insert(path, std::move(response)); }
+
+QString TlsTestServer::base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(server_.serverPort()); }
+
+QUrl TlsTestServer::url(const QString& path) const { return QUrl(base() + (path.startsWith('/') ? path.mid(1) : path)); }
+
+int TlsTestServer::openConnections() const {
+  int open = 0;
+  for (auto* socket : server_.findChildren<QSslSocket*>())
+    if (socket->state() == QAbstractSocket::ConnectedState) ++open;
+  return open;
+}
+
+void TlsTestServer::answer(QSslSocket* socket) {
+  // The request so far; answered once its head is complete.
+  QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+  socket->setProperty("request", request);
+  if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+  socket->setProperty("answered", true);
+  const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+  const QString path = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
+  requests_.append(path);
+  const Response response = responses_.value(path, Response{404, "not here", std::nullopt, false});
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+  head += "Content-Type: application/octet-stream\r\n";
+  head += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size())) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  socket->write(head);
+  if (response.stall) return;
+  socket->write(response.body);
+  if (!response.announcedLength) socket->disconnectFromHost();
+}

@@ -1,0 +1,658 @@
+// The configuration frame against the emulated products: opening and its
+// reads, the side menu per API list, page switching, the status poll, the
+// profile switch, rename, USB ids, Save and the unsaved marks, leaving and
+// switching devices, a device that leaves while its frame is open, and the
+// narrow layout with its drawer. Screenshots of the frame per product, wide
+// and narrow, light and dark.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "app_settings.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/page_harness.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "themes/status_colors.hpp"
+#include "widgets/common/battery_level.hpp"
+#include "widgets/common/dropdowns.hpp"
+#include "widgets/common/icon_button.hpp"
+#include "widgets/common/profile_button.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
+#include "widgets/device_configuration/device_configuration.hpp"
+#include "widgets/device_configuration/device_header.hpp"
+#include "widgets/device_configuration/drawer.hpp"
+#include "widgets/device_configuration/frame_bar.hpp"
+#include "widgets/device_configuration/profile_selector.hpp"
+#include "widgets/device_configuration/side_menu.hpp"
+#include "widgets/device_configuration/side_menu_entry.hpp"
+#include "widgets/welcome/device_list.hpp"
+#include "zuvi_driver_app.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::uint8_t kBroadcastCpuLoad = 0x04;
+constexpr std::uint8_t kBroadcastProfile = 0x05;
+
+class ConfigurationFrames : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = false;
+    home = show(new QWidget);
+    home->setObjectName("home");
+  }
+
+  // Opens the frame of `device` as the device card does and waits until it
+  // has read the device.
+  ConfigurationFrame* open(const ZuviDevice& device) {
+    ConfigurationFrame::open(device);
+    ConfigurationFrame* frame = ConfigurationFrame::current();
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return nullptr;
+    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+    settle();
+    return frame;
+  }
+
+  bool unsaved(const ZuviDevice& device) const { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
+
+  // The requests of one command the device received since `from`.
+  std::vector<zuvi::testing::FirmwareRequest> requests(std::size_t product, std::uint8_t cmd, std::size_t from = 0) {
+    std::vector<zuvi::testing::FirmwareRequest> found;
+    const auto all = firmware(product).received();
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (all[i].cmd == cmd) found.push_back(all[i]);
+    return found;
+  }
+  // The writes of one command (requests carrying data).
+  std::vector<zuvi::testing::FirmwareRequest> writes(std::size_t product, std::uint8_t cmd, std::size_t from = 0) {
+    auto found = requests(product, cmd, from);
+    std::erase_if(found, [](const auto& request) { return request.payload.empty(); });
+    return found;
+  }
+
+  QString shortMessage(QWidget* frame) const {
+    auto* message = find<QLabel>(frame, "shortMessage");
+    return message ? message->text() : QString();
+  }
+
+  QWidget* home = nullptr;
+};
+
+// The entries of a side menu, top to bottom.
+QStringList entryNames(SideMenu* menu) {
+  QStringList names;
+  for (auto* button : menu->findChildren<QAbstractButton*>())
+    if (button->objectName().endsWith("Entry")) names << button->objectName();
+  return names;
+}
+
+// Runs the deletions queued with deleteLater (a test's event processing
+// does not reach them by itself).
+void runDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Whether `object` is gone, after running the queued deletions.
+template <typename T>
+bool deleted(const QPointer<T>& object) {
+  runDeletions();
+  return object.isNull();
+}
+
+QStringList expectedEntries(const std::vector<std::uint8_t>& apiList, bool devMode) {
+  QStringList names;
+  for (const auto& section : sideMenuSections(apiList, devMode))
+    for (ConfigPage page : section.pages) names << pageClassName(page) + "Entry";
+  return names;
+}
+
+zuvi::testing::Bytes utf16Field(const std::string& text, std::size_t size) {
+  zuvi::testing::Bytes field;
+  for (char c : text) field.insert(field.end(), {std::uint8_t(c), 0});
+  field.resize(size, 0);
+  return field;
+}
+
+TEST_F(ConfigurationFrames, OpeningReadsTheDeviceAndOffersItsPages) {
+  struct Case {
+    const char* product;
+    const char* name;
+    int profiles;
+    std::optional<std::uint16_t> analogVersion;  // the legacy record version
+  };
+  const Case cases[] = {
+      {"keypad", "Pad 4", 2, 100},
+      {"keyboard", "Board 68HE", 4, std::nullopt},
+      {"lcd", "Screen Pad", 3, 130},
+  };
+  window()->resize(1200, 800);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.product);
+    const ZuviDevice device = plug(c.product).front();
+    ConfigurationFrame* frame = open(device);
+    ASSERT_NE(frame, nullptr);
+    DeviceConfiguration& config = frame->configuration();
+    EXPECT_EQ(config.deviceName(), QString(c.name));
+    EXPECT_EQ(frame->header()->name()->toolTip(), QString(c.name));
+    EXPECT_TRUE(frame->header()->editButton()->isVisible());
+    EXPECT_EQ(config.apiList(), model(i).profile().api_list);
+    EXPECT_EQ(config.profileCount(), c.profiles);
+    EXPECT_EQ(config.analogKeyInfoVer(), c.analogVersion);
+    EXPECT_EQ(config.keyboardRotation(), 0);
+    // The frame starts on the key page; the menu offers what the API list allows.
+    EXPECT_EQ(frame->currentPage(), ConfigPage::keyConfig);
+    EXPECT_EQ(frame->pageElement()->objectName(), "KeyConfig");
+    EXPECT_EQ(entryNames(frame->sideMenu()), expectedEntries(model(i).profile().api_list, false));
+    ASSERT_NE(frame->profileButtons(), nullptr);
+    EXPECT_EQ(int(frame->profileButtons()->buttons().size()), c.profiles);
+    EXPECT_EQ(frame->profileButtons()->buttons()[0]->text(), "Profile 1");
+    EXPECT_TRUE(frame->profileButtons()->buttons()[0]->selected());
+    EXPECT_TRUE(frame->bar()->cpuUsage()->isVisible());
+    EXPECT_EQ(frame->bar()->cpuUsage()->text(), "Cpu Usage: 0%");
+    EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
+    // Neither the menu nor anything in it takes the keyboard focus.
+    for (auto* widget : frame->sideMenu()->findChildren<QWidget*>())
+      EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->metaObject()->className();
+
+    for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+      window()->resize(width, 800);
+      settle();
+      shoot(window(), QStringLiteral("configuration_frame_%1_%2").arg(c.product, layout));
+    }
+    window()->resize(1200, 800);
+    frame->leave();
+    ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+  }
+}
+
+TEST_F(ConfigurationFrames, EveryMenuEntryOpensItsPage) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const QStringList names = entryNames(frame->sideMenu());
+  EXPECT_EQ(names, expectedEntries(model(0).profile().api_list, true));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    QPointer<QWidget> before = frame->pageElement();
+    auto* entry = find<MenuEntry>(frame->sideMenu(), name);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    const QString className = name.chopped(int(QStringLiteral("Entry").size()));
+    EXPECT_EQ(frame->pageElement()->objectName(), className);
+    EXPECT_EQ(pageClassName(frame->currentPage()), className);
+    EXPECT_TRUE(entry->selected());
+    // The previous page element is discarded.
+    if (before != frame->pageElement()) {
+      EXPECT_TRUE(deleted(before));
+    }
+  }
+  // The device options entry carries the badge while newer firmware exists.
+  auto* options = frame->sideMenu()->entry(ConfigPage::deviceOption);
+  EXPECT_FALSE(options->badge());
+  DeviceConnectionInfo info = frame->configuration().connectionInfo.value().value_or(DeviceConnectionInfo{});
+  info.hasNewFirmware = 0x1044;
+  frame->configuration().connectionInfo.set(info);
+  EXPECT_TRUE(options->badge());
+  grab(frame->sideMenu(), "side_menu_developer_mode_new_firmware_light");
+
+  // Entries of pages the device does not offer are absent; the frame still
+  // builds any page it is asked for.
+  EXPECT_EQ(frame->sideMenu()->entry(ConfigPage::screenConfig), nullptr);
+  frame->showPage(ConfigPage::screenConfig);
+  EXPECT_EQ(frame->pageElement()->objectName(), "ScreenConfig");
+}
+
+TEST_F(ConfigurationFrames, TheStatusPollFollowsProfileAndCpuLoadOfTheDevice) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  std::vector<int> profiles;
+  auto listener = frame->configuration().profile.listen([&](const auto& value) { profiles.push_back(*value); }, false);
+
+  firmware(0).broadcast({kBroadcastProfile, 1, kBroadcastCpuLoad, 37});
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }, 1000));
+  EXPECT_TRUE(processUntil([&] { return frame->bar()->cpuUsage()->text() == "Cpu Usage: 37%"; }, 1000));
+  EXPECT_TRUE(frame->profileButtons()->buttons()[1]->selected());
+  EXPECT_FALSE(frame->profileButtons()->buttons()[0]->selected());
+  // The status stays at profile 1: the value moved once.
+  processUntil([] { return false; }, 300);
+  EXPECT_EQ(profiles, std::vector<int>{1});
+  frame->configuration().profile.cancel(listener);
+}
+
+TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto& buttons = frame->profileButtons()->buttons();
+
+  QTest::mouseClick(buttons[2], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 2; }));
+  EXPECT_TRUE(buttons[2]->selected());
+  const auto written = writes(0, fw::kSystemInfo);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].payload[5] & 0x0F, 2);
+  const auto read = program_test::await(device.get_system_info());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read->cfg_selection(), 2);
+  EXPECT_FALSE(unsaved(device));  // a profile switch is no edit
+
+  // Picking the selected profile again sends nothing.
+  QTest::mouseClick(buttons[2], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(writes(0, fw::kSystemInfo).size(), 1u);
+
+  // A device that does not answer keeps the profile it has.
+  firmware(0).drop_replies(1000);
+  QTest::mouseClick(buttons[3], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
+  firmware(0).drop_replies(0);
+  EXPECT_EQ(frame->configuration().profile.value(), 2);
+  EXPECT_TRUE(buttons[2]->selected());
+  EXPECT_FALSE(buttons[3]->selected());
+  EXPECT_EQ(*frame->configuration().systemInfo()->cfg_selection(), 2);
+}
+
+TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfilesToSwitch) {
+  auto profile = zuvi::testing::small_keypad();
+  std::erase(profile.api_list, fw::kSystemInfo);
+  const ZuviDevice device = plugProfile(profile);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration& config = frame->configuration();
+  EXPECT_FALSE(config.systemInfo());
+  EXPECT_EQ(config.profileCount(), 1);
+  EXPECT_EQ(frame->profileButtons(), nullptr);
+  EXPECT_EQ(frame->profileDropdown(), nullptr);
+  EXPECT_EQ(program_test::await(config.switchProfile(1)), DeviceConfiguration::ProfileSwitch::unchanged);
+  EXPECT_TRUE(writes(0, fw::kSystemInfo).empty());
+  EXPECT_EQ(config.profile.value(), 0);
+}
+
+TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  SaveButton* save = frame->sideMenu()->saveButton();
+  EXPECT_FALSE(save->unsaved());
+
+  for (const char* name : {"Desk Pad", "Left"}) {
+    dialogs.answerNext([name](QDialog* dialog) {
+      auto* field = find<QLineEdit>(dialog, "textField");
+      EXPECT_EQ(dialog->windowTitle(), "Device Name");
+      field->setText(name);
+      find<QAbstractButton>(dialog, "ok")->click();
+    });
+    QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return frame->configuration().deviceName() == QString(name); }));
+    EXPECT_EQ(model(0).record(fw::kDeviceName, 0), utf16Field(name, 32));
+  }
+  // Both renames sent the device's own record length.
+  for (const auto& request : writes(0, fw::kDeviceName)) EXPECT_EQ(request.payload.size(), 32u);
+  EXPECT_EQ(frame->header()->name()->toolTip(), "Left");
+  EXPECT_TRUE(unsaved(device));
+  EXPECT_TRUE(save->unsaved());
+  EXPECT_EQ(save->ink(), unsavedChangesColor(false));
+  shoot(window(), "configuration_frame_keypad_unsaved");
+  EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Pad 4", 32));
+
+  // A save the device refuses keeps the mark.
+  firmware(0).drop_replies(1000);
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Failed"; }));
+  firmware(0).drop_replies(0);
+  EXPECT_TRUE(unsaved(device));
+
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Sucess"; }));
+  EXPECT_FALSE(unsaved(device));
+  EXPECT_FALSE(save->unsaved());
+  EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Left", 32));
+}
+
+TEST_F(ConfigurationFrames, ASaveClearsOnlyItsDeviceAndNoChangeMadeAfterIt) {
+  const auto devices = plug("keypad,keyboard");
+  ConfigurationFrame* frame = open(devices[1]);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration::markUnsaved(devices[0]);
+  frame->configuration().configChanged();
+
+  // A change made while the save is on its way is not stored by it.
+  firmware(1).delay_replies(std::chrono::milliseconds(200));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  frame->configuration().configChanged();
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Sucess"; }));
+  firmware(1).delay_replies(std::chrono::milliseconds(0));
+  EXPECT_TRUE(unsaved(devices[1]));
+
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !unsaved(devices[1]); }));
+  // The other device keeps its mark, so the exit guard still asks.
+  EXPECT_TRUE(unsaved(devices[0]));
+}
+
+TEST_F(ConfigurationFrames, LeavingWithUnsavedChangesAsksFirst) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  QPointer<ConfigurationFrame> guard(frame);
+  frame->configuration().configChanged();
+
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "leaveDialog");
+    EXPECT_EQ(dialog->windowTitle(), "Has Unsaved Changes!");
+    find<QAbstractButton>(dialog, "cancel")->click();
+  });
+  QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  settle();
+  EXPECT_EQ(ConfigurationFrame::current(), frame);
+  EXPECT_EQ(navigator()->currentWidget(), frame);
+
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "confirm")->click(); });
+  QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return deleted(guard); }));
+  EXPECT_EQ(navigator()->currentWidget(), home);
+  // Leaving does not save: the mark stays for the exit guard.
+  EXPECT_TRUE(unsaved(device));
+
+  // Without unsaved changes the frame is left at once.
+  DeviceList::hasUnsavedChanges.value()->clear();
+  frame = open(device);
+  guard = frame;
+  QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return deleted(guard); }));
+  EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(ConfigurationFrames, SwitchingDevicesLeavesNothingOfTheFirst) {
+  const auto devices = plug("keypad,keyboard");
+  window()->resize(1200, 800);
+  ConfigurationFrame* first = open(devices[0]);
+  ASSERT_NE(first, nullptr);
+  QPointer<ConfigurationFrame> firstFrame(first);
+  QPointer<DeviceConfiguration> firstConfig(&first->configuration());
+  first->configuration().setFnLayerCount(2);
+  first->configuration().rotateKeyboards();
+  ImageStores* firstStores = &first->configuration().imageStores();
+  first->configuration().configChanged();
+
+  // Opening another device while one is open asks about the unsaved changes.
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "confirm")->click(); });
+  ConfigurationFrame::open(devices[1]);
+  ASSERT_TRUE(processUntil([&] {
+    ConfigurationFrame* shown = ConfigurationFrame::current();
+    return shown && shown->device() == devices[1] && shown->pageElement();
+  }));
+  ASSERT_TRUE(processUntil([&] { return deleted(firstFrame) && deleted(firstConfig); }));
+  DeviceConfiguration& second = ConfigurationFrame::current()->configuration();
+  EXPECT_EQ(second.apiList(), model(1).profile().api_list);
+  EXPECT_EQ(second.fnLayerCount(), std::nullopt);
+  EXPECT_EQ(second.keyboardRotation(), 0);
+  EXPECT_EQ(second.analogKeyInfoVer(), std::nullopt);
+  EXPECT_NE(&second.imageStores(), firstStores);
+  EXPECT_EQ(BatteryLevel::openPageDevice(), devices[1]);
+  EXPECT_EQ(navigator()->count(), 2);  // the start screen and one frame
+
+  // Asking for the frame that is open changes nothing.
+  ConfigurationFrame* shown = ConfigurationFrame::current();
+  ConfigurationFrame::open(devices[1]);
+  settle();
+  EXPECT_EQ(ConfigurationFrame::current(), shown);
+  EXPECT_EQ(navigator()->count(), 2);
+}
+
+TEST_F(ConfigurationFrames, ADeviceThatLeavesClosesItsFrameAndDialogs) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  QPointer<ConfigurationFrame> guard(frame);
+  QPointer<DeviceConfiguration> config(&frame->configuration());
+  frame->configuration().configChanged();
+  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([] { return page_test::openDialog("textFieldDialog") != nullptr; }));
+  QPointer<QDialog> rename(page_test::openDialog("textFieldDialog"));
+
+  const std::size_t sent = firmware(0).received().size();
+  unplug(0);
+  ASSERT_TRUE(processUntil([&] { return deleted(guard) && deleted(config) && deleted(rename); }));
+  EXPECT_EQ(navigator()->currentWidget(), home);
+  EXPECT_EQ(ConfigurationFrame::current(), nullptr);
+  // Its poll and dialogs are gone with it: nothing more went to the device.
+  processUntil([] { return false; }, 300);
+  EXPECT_EQ(firmware(0).received().size(), sent);
+}
+
+TEST_F(ConfigurationFrames, NarrowFramesKeepTheMenuInADrawer) {
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(1000, 800);  // exactly 1000 is still wide
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration& config = frame->configuration();
+  EXPECT_FALSE(config.isNarrow.value().value_or(true));
+  EXPECT_TRUE(frame->sideMenu()->isVisible());
+
+  window()->resize(999, 800);
+  settle();
+  EXPECT_TRUE(config.isNarrow.value().value_or(false));
+  EXPECT_FALSE(frame->sideMenu()->isVisible());
+  EXPECT_FALSE(frame->profileButtons()->isVisible());
+  EXPECT_FALSE(frame->bar()->cpuUsage()->isVisible());
+  EXPECT_TRUE(find<QLabel>(frame, "narrowCpuUsage")->isVisible());
+  ASSERT_TRUE(frame->profileDropdown()->isVisible());
+  auto* dropdown = frame->profileDropdown()->dropdown();
+  EXPECT_EQ(dropdown->options(), (std::vector<DropdownOption>{{0, "Profile 1"}, {1, "Profile 2"}, {2, "Profile 3"},
+                                                              {3, "Profile 4"}}));
+  EXPECT_EQ(dropdown->description(), "Profile: Profile 1");
+
+  // The drop-down switches the profile like the tabs.
+  dropdown->comboBox()->setCurrentIndex(1);
+  dropdown->comboBox()->activated(1);
+  ASSERT_TRUE(processUntil([&] { return config.profile.value() == 1; }));
+
+  ASSERT_TRUE(frame->bar()->menuButton()->isVisible());
+  QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+  EXPECT_TRUE(frame->drawer()->isOpen());
+  EXPECT_EQ(entryNames(frame->drawerMenu()), entryNames(frame->sideMenu()));
+  grab(window(), "configuration_frame_keyboard_drawer_light");
+  QTest::mouseClick(find<MenuEntry>(frame->drawerMenu(), "LightConfigEntry"), Qt::LeftButton);
+  EXPECT_EQ(frame->pageElement()->objectName(), "LightConfig");
+  EXPECT_FALSE(frame->drawer()->isOpen());
+  EXPECT_TRUE(frame->drawerMenu()->entry(ConfigPage::lightConfig)->selected());
+  EXPECT_TRUE(frame->sideMenu()->entry(ConfigPage::lightConfig)->selected());
+
+  // Back to wide: the menu stands beside the page again.
+  window()->resize(1200, 800);
+  settle();
+  EXPECT_TRUE(frame->sideMenu()->isVisible());
+  EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
+}
+
+TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChanges) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keypad").front();
+  window()->resize(900, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+
+  // An empty name is refused in the dialog; an unchanged one writes nothing.
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "deviceEditDialog");
+    EXPECT_EQ(find<QLineEdit>(dialog, "vid")->text(), "0x8089");
+    EXPECT_EQ(find<QLineEdit>(dialog, "pid")->text(), "0x0101");
+    find<QLineEdit>(dialog, "name")->setText("  ");
+    find<QAbstractButton>(dialog, "save")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(find<QLabel>(dialog, "nameError")->text(), "Name can't be empty");
+    find<QLineEdit>(dialog, "name")->setText("Pad 4");
+    find<QAbstractButton>(dialog, "save")->click();
+  });
+  const std::size_t before = firmware(0).received().size();
+  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("deviceEditDialog"); }));
+  settle();
+  EXPECT_TRUE(writes(0, fw::kDeviceName, before).empty());
+  EXPECT_TRUE(writes(0, fw::kSystemInfo, before).empty());
+  EXPECT_FALSE(unsaved(device));
+
+  // New ids are written after a confirmation; 0 is refused in the dialog.
+  dialogs.answerNext([](QDialog* dialog) {
+    auto* pid = find<QLineEdit>(dialog, "pid");
+    pid->setText("0");
+    find<QAbstractButton>(dialog, "save")->click();
+    EXPECT_EQ(find<QLabel>(dialog, "pidError")->text(), "Invalid PID");
+    pid->setText("0x1234");
+    find<QAbstractButton>(dialog, "save")->click();
+  });
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "usbIdConfirmDialog");
+    EXPECT_TRUE(find<QLabel>(dialog, "question")->text().contains("PID 0x1234"));
+    find<QAbstractButton>(dialog, "confirm")->click();
+  });
+  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !writes(0, fw::kSystemInfo, before).empty(); }));
+  const auto written = writes(0, fw::kSystemInfo, before).front().payload;
+  EXPECT_EQ(written[12] | written[13] << 8, 0x8089);
+  EXPECT_EQ(written[14] | written[15] << 8, 0x1234);
+  ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
+}
+
+TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->header()->vendorId()->isVisible());
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+
+  AppSettings::devMode = true;
+  frame = open(device);
+  ASSERT_TRUE(frame->header()->vendorId()->isVisible());
+  EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
+  EXPECT_EQ(frame->header()->productId()->text(), "PID: 0x0101");
+  grab(window(), "configuration_frame_keypad_dev_mode_light");
+  const std::size_t before = firmware(0).received().size();
+
+  // The field refuses what is no 16-bit number; 0 is refused on OK.
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Change PID");
+    auto* field = find<QLineEdit>(dialog, "textField");
+    EXPECT_EQ(field->text(), "0x0101");
+    field->selectAll();
+    QTest::keyClicks(field, "65536");
+    EXPECT_EQ(field->text(), "6553");
+    field->setText("0");
+    find<QAbstractButton>(dialog, "ok")->click();
+  });
+  QTest::mouseClick(frame->header()->productId(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Invalid PID"; }));
+  EXPECT_TRUE(writes(0, fw::kSystemInfo, before).empty());
+
+  // Declining the confirmation writes nothing; confirming writes the pair.
+  for (const char* answer : {"cancel", "confirm"}) {
+    dialogs.answerNext([](QDialog* dialog) {
+      find<QLineEdit>(dialog, "textField")->setText("0x1234");
+      find<QAbstractButton>(dialog, "ok")->click();
+    });
+    dialogs.answerNext([answer](QDialog* dialog) { find<QAbstractButton>(dialog, answer)->click(); });
+    QTest::mouseClick(frame->header()->vendorId(), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  }
+  ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
+  const auto written = writes(0, fw::kSystemInfo, before);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].payload[12] | written[0].payload[13] << 8, 0x1234);
+  EXPECT_EQ(written[0].payload[14] | written[0].payload[15] << 8, 0x0101);
+  // The header keeps showing the ids of the present connection.
+  EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
+}
+
+TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration& config = frame->configuration();
+  const auto failure = [&](int layer) {
+    const auto answer = program_test::await(config.setDeviceFnLayer(layer));
+    return answer ? QString() : answer.error();
+  };
+  EXPECT_EQ(failure(0), "Can't get current device");  // the layer count is not known yet
+  config.setFnLayerCount(2);
+  EXPECT_EQ(failure(2), "Invalid layer");
+  EXPECT_EQ(failure(-1), "Invalid layer");
+  EXPECT_EQ(failure(1), QString());
+  EXPECT_EQ(model(0).fn_layer(), 1);
+
+  firmware(0).drop_replies(1000);
+  EXPECT_EQ(failure(0), "Failed to communicate with device");
+  firmware(0).drop_replies(0);
+  EXPECT_EQ(model(0).fn_layer(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigurationFrames, ADeviceThatDoesNotAnswerLeavesTheFrameLoading) {
+  const ZuviDevice device = plug("keypad").front();
+  firmware(0).drop_replies(100000);
+  ConfigurationFrame::open(device);
+  ConfigurationFrame* frame = ConfigurationFrame::current();
+  ASSERT_NE(frame, nullptr);
+  QPointer<ConfigurationFrame> guard(frame);
+  processUntil([] { return false; }, 1500);  // both reads time out
+  EXPECT_EQ(frame->pageElement(), nullptr);
+  EXPECT_TRUE(find<QLabel>(frame, "loading")->isVisible());
+  EXPECT_EQ(find<QLabel>(frame, "loading")->text(), "Loading...");
+  EXPECT_EQ(frame->header()->name()->toolTip(), "Loading...");
+  EXPECT_FALSE(frame->header()->editButton()->isVisible());
+  EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
+  EXPECT_TRUE(frame->configuration().apiList().empty());
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return deleted(guard); }));
+  EXPECT_EQ(navigator()->currentWidget(), home);
+}
+
+TEST_F(ConfigurationFrames, TextsFollowTheLanguage) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  auto* binding = frame->sideMenu()->entry(ConfigPage::keyConfig);
+  EXPECT_EQ(binding->text(), "Binding");
+  ZuviDriverApp::setLocate(QLocale("es"));
+  settle();
+  const AppL10n spanish = AppL10n::of();
+  EXPECT_EQ(binding->text(), spanish.key_binding());
+  EXPECT_NE(binding->text(), "Binding");
+  EXPECT_EQ(frame->bar()->cpuUsage()->text(), spanish.cpu_usage() + ": 0%");
+  EXPECT_EQ(find<QLabel>(frame->pageElement(), "pageTitle")->text(), spanish.key_binding());
+  EXPECT_EQ(frame->sideMenu()->saveButton()->text(), spanish.save());
+  ZuviDriverApp::setLocate(std::nullopt);
+}
+
+TEST_F(ConfigurationFrames, DialogsOfTheHeaderAndOfLeaving) {
+  shootDialog("device_edit_dialog", [this] {
+    return showDeviceEditDialog(window(), {"Pad 4", "0x8089", "0x0101"}, true, [](auto) {});
+  });
+  shootDialog("usb_id_confirm_dialog", [this] { return showUsbIdConfirmDialog(window(), 0x8089, 0x1234, [](bool) {}); });
+  shootDialog("leave_dialog", [this] { return showLeaveDialog(window(), [](bool) {}); });
+
+  // Each dialog answers once, also when it is closed some other way.
+  std::vector<bool> answers;
+  QDialog* leave = showLeaveDialog(window(), [&](bool confirmed) { answers.push_back(confirmed); });
+  find<QAbstractButton>(leave, "confirm")->click();
+  settle();
+  QDialog* other = showLeaveDialog(window(), [&](bool confirmed) { answers.push_back(confirmed); });
+  other->close();
+  settle();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// A short message at the bottom of a screen: one line of plain text on the
+// inverse surface, shown for a while and then gone. A new message over the
+// same screen replaces the one shown.
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Shows `text` over the bottom of `screen` for `milliseconds`; the label.
+QLabel* showShortMessage(QWidget* screen, const QString& text, int milliseconds = 2000);

@@ -1,0 +1,8 @@
+#include "widgets/device_configuration/config_pages.hpp"
+
+#include "widgets/device_configuration/device_configuration.hpp"
+#include "widgets/device_configuration/page_placeholder.hpp"
+
+// Each page takes the device's context (its device, profile and narrow
+// values, stores); the pages that are not built yet show their placeholder.
+QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& /*config*/) { return new PagePlaceholder(page); }
