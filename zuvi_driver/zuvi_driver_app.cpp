@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "app_settings.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
 #include "widgets/device_configuration/menu_assets_check.hpp"
 #include "widgets/welcome/welcome_page.hpp"
 
@@ -47,12 +48,27 @@ QUrl ZuviDriverApp::menuImageUrl(std::uint32_t crc, int productId) {
   return menu_assets::fileUrl(firmwareBase(), crc, productId);
 }
 
+void ZuviDriverApp::openDevice(zuvi::api::zuvi_device::ZuviDevice device, int modelCode,
+                               std::function<void()> closed) {
+  ConfigurationFrame::open(device, modelCode);
+  auto* frame = ConfigurationFrame::current();
+  if (!closed) return;
+  // The card waits for its device's frame to close; a frame that did not open
+  // (the user stayed on another device's unsaved frame) counts as closed.
+  if (frame && frame->device() == device)
+    connect(frame, &QObject::destroyed, this, [closed = std::move(closed)] { closed(); });
+  else
+    closed();
+}
+
 ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
   setWindowTitle(QStringLiteral("Zuvi Device"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(1200, 800);
   navigatorKey = navigator_;
-  navigator_->addWidget(new WelcomePage);
+  auto* welcome = new WelcomePage;
+  connect(welcome, &WelcomePage::openRequested, this, &ZuviDriverApp::openDevice);
+  navigator_->addWidget(welcome);
   setCentralWidget(navigator_);
 
   // setThemeMode sets the theme at once, so listening without invokeNow

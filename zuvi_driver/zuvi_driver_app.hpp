@@ -8,7 +8,10 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "zuvi/api/zuvi_device/device.hpp"
 
 #include "l10n/l10n_scope.hpp"
 #include "themes.hpp"
@@ -53,6 +56,9 @@ class ZuviDriverApp : public QMainWindow {
 
  private:
   void applyTheme(const Theme& theme);
+  // A device card's Connect: pushes the device's configuration frame and
+  // tells the card through `closed` when that frame is gone.
+  void openDevice(zuvi::api::zuvi_device::ZuviDevice device, int modelCode, std::function<void()> closed);
 
   L10nScope scope_;
   QStackedWidget* navigator_;
