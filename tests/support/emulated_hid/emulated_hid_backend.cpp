@@ -10,6 +10,8 @@ namespace zuvi::testing {
 
 namespace {
 std::atomic<int> next_device_number{1};
+// When the report being handled on this thread reached the device.
+thread_local std::optional<std::chrono::steady_clock::time_point> request_arrival;
 }  // namespace
 
 // One opened interface of an emulated device.
@@ -113,10 +115,10 @@ void EmulatedDevice::attach_queue(std::size_t interface, std::shared_ptr<InputQu
 void EmulatedDevice::pace_link(std::chrono::nanoseconds period) { pace_ns_ = period.count(); }
 
 void EmulatedDevice::PacedDirection::wait(std::chrono::nanoseconds period,
-                                          std::chrono::nanoseconds latency) {
+                                          std::optional<std::chrono::steady_clock::time_point> earliest) {
   std::lock_guard lock(mutex);
-  auto earliest = std::chrono::steady_clock::now() + latency;
-  if (next < earliest) next = earliest;
+  const auto from = earliest.value_or(std::chrono::steady_clock::now());
+  if (next < from) next = from;
   // Sleep to near the slot, then spin: a sleep alone overshoots by tens of
   // microseconds, which at high speed would be charged to the library.
   constexpr auto kSpin = std::chrono::microseconds(200);
@@ -141,7 +143,10 @@ void EmulatedDevice::send_input(std::size_t interface, const Bytes& report) {
 void EmulatedDevice::send_inputs(std::size_t interface, const std::vector<Bytes>& reports) {
   if (auto pace = pace_ns_.load()) {
     for (const auto& report : reports) {
-      in_.wait(std::chrono::nanoseconds(pace), std::chrono::nanoseconds(pace));
+      // A reply leaves in the frame after its request came in: what the
+      // device spends meanwhile is its own time, never the host's.
+      const auto came_in = request_arrival.value_or(std::chrono::steady_clock::now());
+      in_.wait(std::chrono::nanoseconds(pace), came_in + std::chrono::nanoseconds(pace));
       for (auto& queue : live_queues(interface)) queue->push({report});
     }
     return;
@@ -166,6 +171,11 @@ void EmulatedDevice::unplug() {
 Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
                                                std::span<const std::uint8_t> data) {
   if (auto pace = pace_ns_.load()) out_.wait(std::chrono::nanoseconds(pace));
+  // Replies sent while this report is handled count from its arrival.
+  request_arrival = std::chrono::steady_clock::now();
+  struct Handled {
+    ~Handled() { request_arrival.reset(); }
+  } handled;
   if (int delay = faults_.write_delay_ms; delay > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   if (!plugged_ || faults_.fail_writes) return err(std::string("No such device"));

@@ -119,9 +119,10 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
   struct PacedDirection {
     std::mutex mutex;
     std::chrono::steady_clock::time_point next;
-    // `latency`: the earliest slot lies this far from now (a reply goes out
-    // in the frame after the request came in).
-    void wait(std::chrono::nanoseconds period, std::chrono::nanoseconds latency = {});
+    // `earliest`: no slot before then (a reply goes out in the frame after
+    // the request came in); absent: now.
+    void wait(std::chrono::nanoseconds period,
+              std::optional<std::chrono::steady_clock::time_point> earliest = std::nullopt);
   };
   std::atomic<std::int64_t> pace_ns_{0};
   PacedDirection out_, in_;
