@@ -230,6 +230,9 @@ TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
   DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
   settle();
   EXPECT_EQ(service->remoteLookups, 2);
+  // The second lookup ends too: nothing is left waiting when the test ends.
+  service->pendingRemote.back().set(zuvi::err(QString("server unreachable")));
+  settle();
 }
 
 TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {
