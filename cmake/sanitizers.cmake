@@ -33,11 +33,12 @@ else()
     "ZUVI_SANITIZE is \"${ZUVI_SANITIZE}\": use \"address;undefined\", \"thread\" or nothing")
 endif()
 
-# Whatever the build type, a sanitizer build compiles at -O1 with line tables
-# only (-g1; they come after the build type's flags, so they win): half the
-# compile time of -O2 -g, while every report still names file and line.
-# Frame pointers keep the reported stacks whole. The sanitizers' checks make
-# GCC warn of "maybe uninitialized" values that are not.
-add_compile_options(${zuvi_sanitizer_flags} -O1 -g1 -fno-omit-frame-pointer
+# Whatever the build type, a sanitizer build compiles at -Og with line tables
+# only (-g1; they come after the build type's flags, so they win): with the
+# sanitizers' checks that costs about what the normal build's -O2 -g does,
+# half of -O2 -g with the checks, and every report still names file and
+# line. Frame pointers keep the reported stacks whole. The checks make GCC
+# warn of "maybe uninitialized" values that are not.
+add_compile_options(${zuvi_sanitizer_flags} -Og -g1 -fno-omit-frame-pointer
   $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 add_link_options(${zuvi_sanitizer_flags})

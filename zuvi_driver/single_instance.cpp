@@ -9,6 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+QString describe(const QString& path, int error) {
+  return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
+
 SingleInstance::SingleInstance(const QString& lockPath) {
   if (lockPath.isEmpty()) {
     error_ = QStringLiteral("no runtime folder for the lock file");
@@ -19,20 +27,19 @@ SingleInstance::SingleInstance(const QString& lockPath) {
   fd_ = ::open(QFile::encodeName(lockPath).constData(),
                O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
-    error_ = QStringLiteral("%1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
+    error_ = describe(lockPath, errno);
     return;
   }
-  int locked;
+  int failure = 0;
   do {
-    locked = ::flock(fd_, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) {
+    failure = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  } while (failure == EINTR);
+  if (failure == 0)
     state_ = State::owner;
-  } else if (errno == EWOULDBLOCK) {
+  else if (failure == EWOULDBLOCK)
     state_ = State::anotherRunning;
-  } else {
-    error_ = QStringLiteral("%1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
-  }
+  else
+    error_ = describe(lockPath, failure);
   if (state_ != State::owner) {
     ::close(fd_);
     fd_ = -1;
