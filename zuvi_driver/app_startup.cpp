@@ -1,12 +1,18 @@
 #include "app_startup.hpp"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app_lifecycle.hpp"
 #include "app_settings.hpp"
+#include "l10n/locale_resolution.hpp"
 #include "native_log.hpp"
+#include "single_instance.hpp"
 #include "themes.hpp"
 #include "utilitys/beforeleave/before_leave.hpp"
 #include "utilitys/print_line.hpp"
@@ -104,6 +110,19 @@ UiFlow runStartup(Promise<QWidget*> shown) {
   shown.set(frame);
 }
 
+// Said by a second copy, in the system's language: the language picked in
+// the running copy is never stored.
+void tellAlreadyRunning() {
+  const auto table =
+      lookupAppLocalizations(resolveLocale(std::nullopt, QLocale::system().uiLanguages()))
+          .value_or(AppLocalizations::forLanguage(u"en"));
+  const QString text = table->already_running();
+  printLine(text);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Zuvi Device"), text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 }  // namespace
 
 Task<QWidget*> startApp() {
@@ -114,11 +133,29 @@ Task<QWidget*> startApp() {
   return shown.task();
 }
 
-int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown) {
+int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown,
+                  InstanceRule instances) {
   printLine("Starting Zuvi Device App...");
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/zuvi_driver/icons/zuvi_driver.png")));
+  // Ties the windows to the installed desktop entry, and so to its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zuvi_driver"));
   installNativeLogChannel();
   printLine("UI toolkit initialized.");
+
+  // Checked before the device library starts: a second copy must not open
+  // the devices that the running one talks to.
+  std::optional<SingleInstance> instance;
+  if (instances == InstanceRule::single) {
+    instance.emplace(SingleInstance::defaultLockPath());
+    if (instance->state() == SingleInstance::State::anotherRunning) {
+      tellAlreadyRunning();
+      return 1;
+    }
+    if (instance->state() == SingleInstance::State::unchecked)
+      printLine(QStringLiteral("Cannot check for another running copy: ") + instance->error());
+  }
+
   const Task<QWidget*> shown = startApp();
   if (whenShown) shown.then(std::move(whenShown));
   return app.exec();

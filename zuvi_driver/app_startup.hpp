@@ -5,9 +5,17 @@
 
 #include "zuvi/runtime/task.hpp"
 
+// Whether the program refuses to run beside another running copy of itself.
+// The installed program does; a test harness that runs several programs side
+// by side against emulated devices does not.
+enum class InstanceRule { single, any };
+
 // The whole program: toolkit, start-up, event loop. `whenShown` (for a
-// harness that runs the program) gets the window once it is shown.
-int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown = {});
+// harness that runs the program) gets the window once it is shown. Under
+// InstanceRule::single a second copy tells the user that one is running and
+// ends before the device library starts.
+int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown = {},
+                  InstanceRule instances = InstanceRule::any);
 
 // Everything after the toolkit is up: the device library and its log sink,
 // the settings, the device list, the lifecycle observer, the theme colour,

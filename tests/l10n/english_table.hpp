@@ -9,6 +9,8 @@ struct EnglishText {
 };
 
 inline constexpr EnglishText kEnglishPlainTexts[] = {
+    {"already_running",
+     "Zuvi Device is already running. Only one copy can work with the devices at a time."},
     {"api_0x00", "Device Info"},
     {"api_0x01", "Device Name"},
     {"api_0x02", "System Info"},

@@ -5,7 +5,8 @@
 namespace zuvi::api::version {
 
 std::string get_lib_version() {
-  return std::string("1.2.0.") + build_info::kBuildNumber + "-" + build_info::kSourceRevision;
+  return std::string(build_info::kLibVersion) + "." + build_info::kBuildNumber + "-" +
+         build_info::kSourceRevision;
 }
 
 std::string get_lib_build_time() { return build_info::kBuildTime; }
