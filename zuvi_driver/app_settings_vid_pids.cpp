@@ -1,5 +1,6 @@
 #include "app_settings_vid_pids.hpp"
 
+#include <algorithm>
 // QJsonObject sorts its keys; the filter's order is the user's, so this one
 // parser keeps the object's order.
 #include <nlohmann/json.hpp>
@@ -41,7 +42,14 @@ std::optional<AppSettings::VidPids> parseVidPids(const QString& json) {
       if (!id) return std::nullopt;
       ids.push_back(*id);
     }
-    result.emplace_back(*vendor, std::move(ids));
+    // "1" and "01" name one vendor: as for a repeated key, the later list
+    // counts, in the place of the first (the setting is a map by vendor).
+    const auto same = std::find_if(result.begin(), result.end(),
+                                   [&](const auto& entry) { return entry.first == *vendor; });
+    if (same != result.end())
+      same->second = std::move(ids);
+    else
+      result.emplace_back(*vendor, std::move(ids));
   }
   return result;
 }

@@ -8,7 +8,8 @@
 
 // Reads {"<vendor id>":[<product id>, ...], ...} in the object's own order;
 // absent unless every key is a decimal id and every value a list of ids
-// (0-65535).
+// (0-65535). Of two keys that name one vendor ("1", "01") the later list
+// counts, in the earlier one's place.
 std::optional<AppSettings::VidPids> parseVidPids(const QString& json);
 
 // The JSON form, without spaces (the default is {"32905":[]}).

@@ -147,6 +147,9 @@ TEST(VidPids, ParsingKeepsOrderAndRefusesWhatIsNotAFilter) {
       {R"({"9":[1],"10":[2],"8":[]})", AppSettings::VidPids{{9, {1}}, {10, {2}}, {8, {}}}},
       {"{}", AppSettings::VidPids{}},
       {R"({"65535":[65535,0]})", AppSettings::VidPids{{65535, {65535, 0}}}},
+      // One vendor under two keys: one entry, so the stored form keeps it.
+      {R"({"01":[5],"2":[],"1":[6]})", AppSettings::VidPids{{1, {6}}, {2, {}}}},
+      {R"({"7":[5],"7":[6]})", AppSettings::VidPids{{7, {6}}}},
       {R"({"65536":[]})", std::nullopt},
       {R"({"0x10":[]})", std::nullopt},
       {R"({"-1":[]})", std::nullopt},
