@@ -34,8 +34,10 @@ SingleInstance::SingleInstance(const QString& lockPath) {
   do {
     failure = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
   } while (failure == EINTR);
-  if (failure == 0)
+  if (failure == 0) {
     state_ = State::owner;
+    owner_ = this;
+  }
   else if (failure == EWOULDBLOCK)
     state_ = State::anotherRunning;
   else
@@ -47,7 +49,15 @@ SingleInstance::SingleInstance(const QString& lockPath) {
 }
 
 SingleInstance::~SingleInstance() {
+  if (owner_ == this) owner_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
+}
+
+void SingleInstance::releaseForRestart() {
+  if (!owner_) return;
+  ::close(owner_->fd_);
+  owner_->fd_ = -1;
+  owner_ = nullptr;
 }
 
 QString SingleInstance::defaultLockPath() {

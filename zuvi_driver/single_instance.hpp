@@ -33,7 +33,12 @@ class SingleInstance {
   // such folder.
   static QString defaultLockPath();
 
+  // Lets go of the lock this process holds, so that the copy it starts to
+  // replace itself (after an update) may take it while this one exits.
+  static void releaseForRestart();
+
  private:
+  static inline SingleInstance* owner_ = nullptr;
   int fd_ = -1;
   State state_ = State::unchecked;
   QString error_;

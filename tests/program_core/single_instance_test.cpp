@@ -30,6 +30,16 @@ TEST_F(SingleInstanceLock, AHeldLockRefusesUntilItsHolderEnds) {
   EXPECT_EQ(next.state(), State::owner);
 }
 
+// A copy replacing itself after an update lets go of the lock first, so the
+// new copy starts while the old one is still exiting.
+TEST_F(SingleInstanceLock, ACopyRestartingAfterAnUpdateLetsTheNewOneIn) {
+  SingleInstance running(path);
+  ASSERT_EQ(running.state(), State::owner);
+  SingleInstance::releaseForRestart();
+  SingleInstance replacement(path);
+  EXPECT_EQ(replacement.state(), State::owner);
+}
+
 // A copy in another process that dies without any clean-up leaves its lock
 // file behind; the next copy takes it over.
 TEST_F(SingleInstanceLock, TheLockOfACopyThatDiedIsTakenOver) {

@@ -49,13 +49,15 @@ Blocks readBlocks(MemoryStream& stream) {
 // was) when the bytes do not decode that far.
 std::optional<QList<Instr>> decodeToLastEnd(MemoryStream& stream, qsizetype codeEnd) {
   const qsizetype start = stream.position();
+  // Only zero bytes follow from here on: found once, not after every END.
+  qsizetype zerosFrom = codeEnd;
+  while (zerosFrom > start && stream.buffer()[zerosFrom - 1] == '\0') --zerosFrom;
   QList<Instr> instrs;
   while (stream.position() < codeEnd) {
     auto decoded = Instr::fromStream(stream);
     if (!decoded || !*decoded || stream.position() > codeEnd) break;
     instrs.append(std::move(**decoded));
-    if (isEnd(instrs.back()) && !anyNonZero(stream.buffer(), stream.position(), codeEnd))
-      return instrs;
+    if (isEnd(instrs.back()) && stream.position() >= zerosFrom) return instrs;
   }
   stream.setPosition(start);
   return std::nullopt;

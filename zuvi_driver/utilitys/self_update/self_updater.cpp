@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app_settings.hpp"
+#include "single_instance.hpp"
 #include "utilitys/print_line.hpp"
 #include "utilitys/self_update/install_folder.hpp"
 #include "utilitys/self_update/update_crypto.hpp"
@@ -32,6 +33,7 @@ QUrl fileUrl(const QString& folder, const QString& path) {
 }
 
 void startAnew() {
+  SingleInstance::releaseForRestart();
   QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
   QCoreApplication::exit(0);
 }
