@@ -148,23 +148,56 @@ std::pair<HidReportHeader, Record> reply_record(Reply reply, bool text) {
 }
 
 // What the request's reply slot and its outgoing message share.
+// A slot can end without a reply while its request is still being written
+// (the device left because a write failed): whether that is a failed send or
+// a missing reply is known only once the writing is done.
 struct PendingExchange {
   runtime::Promise<Exchanged> promise;
-  std::atomic<bool> send_failed{false};
   bool text = false;
   report_codec::MessageKey key;
 
   void end(std::optional<Reply> reply) {
     if (reply) {
       promise.set(reply_record(std::move(*reply), text));
-    } else if (send_failed) {
-      promise.set(err(ExchangeFailure::SendFailed));
-    } else {
-      debug_log("request_response Timeout " + key_text(key.report_id, key.cmd, key.index));
-      debug_log("Request with header: No response from device");
-      promise.set(err(ExchangeFailure::NoReply));
+      return;
     }
+    bool failed = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!written_) {
+        ended_without_reply_ = true;
+        return;
+      }
+      failed = write_failed_;
+    }
+    finish_without_reply(failed);
   }
+
+  void written(bool sent) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = true;
+      write_failed_ = !sent;
+      if (!ended_without_reply_) return;
+    }
+    finish_without_reply(!sent);
+  }
+
+ private:
+  void finish_without_reply(bool write_failed) {
+    if (write_failed) {
+      promise.set(err(ExchangeFailure::SendFailed));
+      return;
+    }
+    debug_log("request_response Timeout " + key_text(key.report_id, key.cmd, key.index));
+    debug_log("Request with header: No response from device");
+    promise.set(err(ExchangeFailure::NoReply));
+  }
+
+  std::mutex mutex_;
+  bool written_ = false;
+  bool write_failed_ = false;
+  bool ended_without_reply_ = false;
 };
 
 }  // namespace
@@ -198,10 +231,9 @@ runtime::Task<Exchanged> exchange(u128 uuid, std::uint8_t report_id, std::uint8_
       std::move(*reports),
       [decoder, slot, reply_limit] { decoder->arm(slot, report_codec::Clock::now() + reply_limit); },
       [decoder, slot, pending](bool sent) {
-        if (sent) return;
-        debug_log("Request with header: Send report failed");
-        pending->send_failed = true;
-        decoder->withdraw(slot);
+        if (!sent) debug_log("Request with header: Send report failed");
+        pending->written(sent);
+        if (!sent) decoder->withdraw(slot);
       }});
   return task;
 }
