@@ -332,6 +332,10 @@ class CardLoading : public StartScreen {
   }
   void TearDown() override {
     DeviceCard::retryDelay = std::chrono::milliseconds(2000);
+    // Lookups the test left unanswered end, so no flow waits past the test.
+    for (auto& gather : service->gathers) gather.set(zuvi::err(QString("test over")));
+    for (auto& remote : service->remotes) remote.set(zuvi::err(QString("test over")));
+    settle();
     StartScreen::TearDown();
   }
   std::shared_ptr<ControlledService> service = std::make_shared<ControlledService>();

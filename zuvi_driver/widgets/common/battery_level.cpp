@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -26,7 +27,12 @@ constexpr int kDisconnected = 255;
 // One device's poll: its timer and its reading. It is also the receiver of
 // its reads, so a read still under way when it goes is dropped.
 struct BatteryLevel::Poll : QObject {
-  explicit Poll(ZuviDevice d) : device(d), timer(this) {}
+  // Owned by the application, so a poll still running when it ends goes with it.
+  explicit Poll(ZuviDevice d) : QObject(QCoreApplication::instance()), device(d), timer(this) {}
+  ~Poll() override {
+    auto& polls = deviceBattery();
+    if (auto it = polls.find(device.uuid); it != polls.end() && it->second == this) polls.erase(it);
+  }
   ZuviDevice device;
   QTimer timer;
   StateData<BatteryReading> reading{BatteryReading{}};

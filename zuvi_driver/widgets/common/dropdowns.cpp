@@ -202,7 +202,6 @@ void DropdownMultiSelection::openList() {
   popup_->setAttribute(Qt::WA_DeleteOnClose);
   popup_->setAttribute(Qt::WA_WindowPropagation);
   popup_->setObjectName(QStringLiteral("multiSelectionList"));
-  connect(popup_, &QObject::destroyed, this, [this] { popup_ = nullptr; });
   auto* entries = new QListWidget(popup_);
   QFont font = entries->font();
   font.setPixelSize(ui::kTypeEntry);

@@ -2,6 +2,8 @@
 // The single- and multiple-choice drop-downs of every page. Options are
 // ordered (value, label) pairs; the caller's list is never changed.
 #include <QComboBox>
+#include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -88,5 +90,5 @@ class DropdownMultiSelection : public QWidget {
   OnChanged onChanged_;
   std::vector<MultiSelectDropdownItem> items_;
   std::vector<int> selected_;
-  QFrame* popup_ = nullptr;
+  QPointer<QFrame> popup_;  // cleared by Qt when the popup closes
 };

@@ -171,7 +171,7 @@ void ConfigurationFrame::rebuildMenus() {
       *config_, currentPage_, /*inDrawer=*/false, [this](ConfigPage page) { showPage(page); },
       [this](bool ok) { reportSave(ok); });
   if (sideMenu_) {
-    mainRow_->replaceWidget(sideMenu_, menu);
+    delete mainRow_->replaceWidget(sideMenu_, menu);
     sideMenu_->deleteLater();
   } else {
     mainRow_->insertWidget(0, menu);
@@ -206,7 +206,7 @@ void ConfigurationFrame::showPage(ConfigPage page) {
   if (!config_->loaded.value().value_or(false)) return;  // built once the device is read
   QWidget* element = buildConfigPage(page, *config_);
   if (page_) {
-    mainRow_->replaceWidget(page_, element);
+    delete mainRow_->replaceWidget(page_, element);
     page_->deleteLater();
   } else {
     mainRow_->addWidget(element, 1);

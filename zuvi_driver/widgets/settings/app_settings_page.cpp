@@ -174,7 +174,7 @@ void AppSettingsPage::buildColorPicker() {
                                  });
   picker->setObjectName(QStringLiteral("primaryColor"));
   if (colorPicker_) {
-    column_->replaceWidget(colorPicker_, picker);
+    delete column_->replaceWidget(colorPicker_, picker);
     colorPicker_->deleteLater();
   } else {
     column_->addWidget(picker);

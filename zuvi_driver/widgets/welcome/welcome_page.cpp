@@ -67,7 +67,7 @@ void WelcomePage::rebuildDeviceArea() {
   };
   auto* area = new DeviceListWidget(std::move(requests));
   if (deviceArea_) {
-    body_->replaceWidget(deviceArea_, area);
+    delete body_->replaceWidget(deviceArea_, area);
     deviceArea_->hide();
     deviceArea_->deleteLater();
   } else {
