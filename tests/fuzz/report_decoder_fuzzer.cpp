@@ -39,30 +39,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zuvi_fuzz::Input input(data, size);
-  ReportDecoder decoder(zuvi::u128{}, [](zuvi::u128, Bytes body) {
+  auto decoder = std::make_shared<ReportDecoder>(zuvi::u128{}, [](zuvi::u128, Bytes body) {
     for (const auto& item : BroadCast::new_(RwBytes::new_(std::move(body))).data()) (void)item.data();
   });
   while (!input.empty()) {
     const std::uint8_t control = input.u8();
     Bytes report = input.take(input.u16());
     if (control & 0x04) fill_checksum(report);
-    if (control & 0x08) (void)decoder.resized_screen_buffer(report.size());
+    if (control & 0x08) (void)decoder->resized_screen_buffer(report.size());
 
     std::shared_ptr<ReplySlot> slot;
     if ((control & 0x01) && report.size() >= kHeaderSize) {
-      slot = decoder.register_slot(MessageKey{report[0], report[6], report[7]},
-                                   [](const Reply& reply) { return reply.payload.size() % 2 == 0; });
-      if (control & 0x02) slot->arm();
+      slot = decoder->register_slot(MessageKey{report[0], report[6], report[7]},
+                                    [](const Reply& reply) { return reply.payload.size() % 2 == 0; },
+                                    [](std::optional<Reply> reply) {
+                                      if (reply) (void)reply->status();
+                                    });
+      if (control & 0x02) decoder->arm(slot, std::nullopt);
     }
-    (void)decoder.join(std::move(report));
-    if (!slot) continue;
-    if (control & 0x10) {
-      slot->abandon();
-    } else if (auto reply = slot->wait_for(std::chrono::nanoseconds(0))) {
-      (void)reply->status();
-    }
+    (void)decoder->join(std::move(report));
+    if (slot && (control & 0x10)) decoder->withdraw(slot);
   }
   Bytes screen;
-  decoder.get_screen_buffer(screen);
+  decoder->get_screen_buffer(screen);
   return 0;
 }
