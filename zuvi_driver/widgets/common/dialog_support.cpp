@@ -1,4 +1,7 @@
 #include "widgets/common/dialog_support.hpp"
+#include "themes/ui_metrics.hpp"
+#include <QVBoxLayout>
+#include <QLabel>
 
 #include <QDialog>
 
@@ -18,4 +21,19 @@ void prepareDialog(QDialog* dialog, QWidget* parent) {
 
 ThemedButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent) {
   return new ThemedButton(text, variant, false, parent);
+}
+
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title, int minimumWidth) {
+  dialog->setWindowTitle(title);
+  dialog->setMinimumWidth(minimumWidth);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  column->setSpacing(ui::kSpaceM);
+  auto* heading = new QLabel(title);
+  heading->setTextFormat(Qt::PlainText);
+  QFont font = heading->font();
+  font.setPixelSize(ui::kTypeHeadline);
+  heading->setFont(font);
+  column->addWidget(heading);
+  return column;
 }

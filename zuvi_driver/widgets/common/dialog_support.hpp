@@ -5,11 +5,16 @@
 #include "widgets/common/themed_button.hpp"
 
 class QDialog;
+class QVBoxLayout;
 class QWidget;
 
 // A dialog over `parent`'s window: modal to that window, in the active
 // theme on a raised surface, deleted once closed. Show it with open(): the
 // answer arrives through its signals, the UI thread never waits.
 void prepareDialog(QDialog* dialog, QWidget* parent);
+
+// The dialog's title, its minimum width and its column of content under a
+// headline that repeats the title; returns the column to fill.
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title, int minimumWidth);
 
 ThemedButton* makeButton(const QString& text, ButtonVariant variant = ButtonVariant::raised, QWidget* parent = nullptr);

@@ -338,9 +338,9 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
   }
 }
 
-class VectorIconEngine final : public QIconEngine {
+class PaintedIconEngine final : public QIconEngine {
  public:
-  VectorIconEngine(AppIcon icon, QColor color) : icon_(icon), color_(color) {}
+  PaintedIconEngine(IconDrawing draw, QColor color) : draw_(std::move(draw)), color_(color) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     painter->save();
@@ -348,7 +348,9 @@ class VectorIconEngine final : public QIconEngine {
     const double side = std::min(rect.width(), rect.height());
     painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
     painter->scale(side / kGrid, side / kGrid);
-    draw(*painter, icon_, mode == QIcon::Disabled ? withAlpha(color_, 0.38) : color_);
+    QColor color = color_;
+    if (mode == QIcon::Disabled) color.setAlphaF(float(color.alphaF() * 0.38));
+    draw_(*painter, color);
     painter->restore();
   }
 
@@ -360,18 +362,19 @@ class VectorIconEngine final : public QIconEngine {
     return pixmap;
   }
 
-  QIconEngine* clone() const override { return new VectorIconEngine(icon_, color_); }
+  QIconEngine* clone() const override { return new PaintedIconEngine(draw_, color_); }
 
  private:
-  static QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-  }
-
-  AppIcon icon_;
+  IconDrawing draw_;
   QColor color_;
 };
 
 }  // namespace
 
-QIcon appIcon(AppIcon icon, const QColor& color) { return QIcon(new VectorIconEngine(icon, color)); }
+QIcon paintedIcon(IconDrawing draw, const QColor& color) {
+  return QIcon(new PaintedIconEngine(std::move(draw), color));
+}
+
+QIcon appIcon(AppIcon icon, const QColor& color) {
+  return paintedIcon([icon](QPainter& painter, const QColor& c) { draw(painter, icon, c); }, color);
+}

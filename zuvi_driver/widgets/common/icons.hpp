@@ -3,6 +3,9 @@
 // they are sharp at every size and pixel ratio and follow the theme.
 #include <QColor>
 #include <QIcon>
+#include <functional>
+
+class QPainter;
 
 enum class AppIcon {
   info,
@@ -42,3 +45,8 @@ enum class AppIcon {
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.
 QIcon appIcon(AppIcon icon, const QColor& color);
+
+// An icon drawn by code on a 24 by 24 grid, centred and scaled to the size
+// asked for (sharp at every pixel ratio); a disabled icon fades.
+using IconDrawing = std::function<void(QPainter&, const QColor&)>;
+QIcon paintedIcon(IconDrawing draw, const QColor& color);

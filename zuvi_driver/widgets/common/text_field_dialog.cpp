@@ -18,17 +18,7 @@ QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QStrin
   auto* dialog = new QDialog;
   prepareDialog(dialog, parent);
   dialog->setObjectName(QStringLiteral("textFieldDialog"));
-  dialog->setWindowTitle(title);
-  dialog->setMinimumWidth(360);
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
-  column->setSpacing(ui::kSpaceM);
-  auto* heading = new QLabel(title);
-  heading->setTextFormat(Qt::PlainText);
-  QFont font = heading->font();
-  font.setPixelSize(ui::kTypeHeadline);
-  heading->setFont(font);
-  column->addWidget(heading);
+  QVBoxLayout* column = dialogColumn(dialog, title, 360);
   auto* field = new QLineEdit(initialText);
   field->setObjectName(QStringLiteral("textField"));
   installFilters(field, std::move(filters));

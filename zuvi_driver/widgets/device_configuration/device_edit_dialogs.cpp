@@ -19,20 +19,6 @@ namespace {
 
 constexpr int kDialogWidth = 400;
 
-QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
-  dialog->setWindowTitle(title);
-  dialog->setMinimumWidth(kDialogWidth);
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
-  column->setSpacing(ui::kSpaceM);
-  auto* heading = new QLabel(title);
-  heading->setTextFormat(Qt::PlainText);
-  QFont font = heading->font();
-  font.setPixelSize(ui::kTypeHeadline);
-  heading->setFont(font);
-  column->addWidget(heading);
-  return column;
-}
 
 // A row of text buttons at the right end; the buttons in the order given.
 void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons) {
@@ -48,7 +34,7 @@ QDialog* showQuestion(QWidget* parent, const char* name, const QString& title, c
   auto* dialog = new QDialog;
   prepareDialog(dialog, parent);
   dialog->setObjectName(QString::fromLatin1(name));
-  QVBoxLayout* column = dialogColumn(dialog, title);
+  QVBoxLayout* column = dialogColumn(dialog, title, kDialogWidth);
   auto* body = new QLabel(text);
   body->setObjectName(QStringLiteral("question"));
   body->setTextFormat(Qt::PlainText);
@@ -114,7 +100,7 @@ QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, 
   auto* dialog = new QDialog;
   prepareDialog(dialog, parent);
   dialog->setObjectName(QStringLiteral("deviceEditDialog"));
-  QVBoxLayout* outer = dialogColumn(dialog, QStringLiteral("Edit device name"));
+  QVBoxLayout* outer = dialogColumn(dialog, QStringLiteral("Edit device name"), kDialogWidth);
 
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);

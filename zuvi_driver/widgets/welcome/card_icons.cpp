@@ -1,13 +1,13 @@
 #include "widgets/welcome/card_icons.hpp"
 
-#include <QIconEngine>
+#include "widgets/common/icons.hpp"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
 namespace {
 
-constexpr double kGrid = 24;  // drawn on a 24 by 24 grid
 
 QPen stroke(const QColor& color, double width = 1.8) {
   return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -53,42 +53,17 @@ void upload(QPainter& p, const QColor& color) {
   p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
 }
 
-class CardIconEngine final : public QIconEngine {
- public:
-  CardIconEngine(CardIcon icon, QColor color) : icon_(icon), color_(color) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(rect.width(), rect.height());
-    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
-    painter->scale(side / kGrid, side / kGrid);
-    QColor color = color_;
-    if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * 0.38f);
-    switch (icon_) {
-      case CardIcon::keyboard: keyboard(*painter, color); break;
-      case CardIcon::remote: remote(*painter, color); break;
-      case CardIcon::warning: warning(*painter, color); break;
-      case CardIcon::upload: upload(*painter, color); break;
-    }
-    painter->restore();
+void drawCardIcon(QPainter& painter, CardIcon icon, const QColor& color) {
+  switch (icon) {
+    case CardIcon::keyboard: keyboard(painter, color); break;
+    case CardIcon::remote: remote(painter, color); break;
+    case CardIcon::warning: warning(painter, color); break;
+    case CardIcon::upload: upload(painter, color); break;
   }
-
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-    return pixmap;
-  }
-
-  QIconEngine* clone() const override { return new CardIconEngine(icon_, color_); }
-
- private:
-  CardIcon icon_;
-  QColor color_;
-};
+}
 
 }  // namespace
 
-QIcon cardIcon(CardIcon icon, const QColor& color) { return QIcon(new CardIconEngine(icon, color)); }
+QIcon cardIcon(CardIcon icon, const QColor& color) {
+  return paintedIcon([icon](QPainter& painter, const QColor& c) { drawCardIcon(painter, icon, c); }, color);
+}
