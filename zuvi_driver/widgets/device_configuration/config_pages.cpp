@@ -5,4 +5,23 @@
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
-QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& /*config*/) { return new PagePlaceholder(page); }
+QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
+  switch (page) {
+    case ConfigPage::backup:
+      break;
+    case ConfigPage::deviceOption:
+      break;
+    case ConfigPage::rfSetting:
+      break;
+    case ConfigPage::deviceTesting:
+      break;
+    case ConfigPage::osServiceCfg:
+      break;
+    case ConfigPage::meter:
+      break;
+    default:
+      break;
+  }
+  (void)config;
+  return new PagePlaceholder(page);
+}
