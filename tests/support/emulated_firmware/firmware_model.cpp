@@ -198,6 +198,7 @@ std::optional<FirmwareReply> FirmwareModel::hall(const FirmwareRequest& request)
 std::optional<FirmwareReply> FirmwareModel::key_status(const FirmwareRequest& request) {
   if (request.payload.size() > key_bitmap_.size()) return refuse(status::kTooLong);
   if (!request.payload.empty()) {
+    key_status_writes_.push_back(request.payload);
     std::fill(key_bitmap_.begin(), key_bitmap_.end(), 0);
     std::copy(request.payload.begin(), request.payload.end(), key_bitmap_.begin());
   }
@@ -219,6 +220,7 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
   }
   if (request.index >= table.records.size()) return refuse(status::kIndexMissing);
   if (read) return FirmwareReply{reply_status(table, request.index), table.records[request.index]};
+  ++record_writes_[{request.cmd, request.index}];
   return store(table, request.index, request);
 }
 
@@ -323,6 +325,17 @@ int FirmwareModel::factory_resets() const {
 bool FirmwareModel::in_bootloader() const {
   std::lock_guard lock(mutex_);
   return in_bootloader_;
+}
+
+std::vector<Bytes> FirmwareModel::key_status_writes() const {
+  std::lock_guard lock(mutex_);
+  return key_status_writes_;
+}
+
+std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  auto it = record_writes_.find({cmd, index});
+  return it == record_writes_.end() ? 0 : it->second;
 }
 
 }  // namespace zuvi::testing

@@ -49,6 +49,12 @@ class FirmwareModel {
   int factory_resets() const;
   bool in_bootloader() const;
 
+  // The key bitmaps written to the key status (the test page's taps), oldest
+  // first; presses on the device are not among them.
+  std::vector<Bytes> key_status_writes() const;
+  // How many writes of one record (command, index) the device received.
+  std::size_t record_writes(std::uint8_t cmd, std::uint8_t index) const;
+
  private:
   struct Configuration {
     std::map<std::uint8_t, RecordTable> tables;
@@ -86,6 +92,8 @@ class FirmwareModel {
   bool answer_system_commands_ = false;
   int restarts_ = 0;
   int factory_resets_ = 0;
+  std::vector<Bytes> key_status_writes_;
+  std::map<std::pair<std::uint8_t, std::uint8_t>, std::size_t> record_writes_;
 };
 
 }  // namespace zuvi::testing

@@ -2,6 +2,9 @@
 
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
+#include "widgets/device_testing/device_testing.hpp"
+#include "widgets/os_service/meter.hpp"
+#include "widgets/os_service/service_config.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -14,11 +17,11 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     case ConfigPage::rfSetting:
       break;
     case ConfigPage::deviceTesting:
-      break;
+      return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:
-      break;
+      return new ServiceConfig;
     case ConfigPage::meter:
-      break;
+      return new Meter(config);
     default:
       break;
   }
