@@ -22,6 +22,9 @@ namespace {
 constexpr int kLayerPollMs = 100;
 // Keys are only tapped here, never selected.
 constexpr std::int64_t kStandardKeyMode = 0;
+// A few keys alone would grow to fill the page's width: keys grow to at most
+// this many times their natural size, and the board stays centred.
+constexpr double kMaxKeyGrowth = 1.6;
 
 }  // namespace
 
@@ -73,8 +76,11 @@ UiFlow DeviceTesting::load() {
   options.onKeyTapped = [this](const KeyHolder& key) { tapped(key); };
   options.rotation = config_->keyboardRotation();
   keyboard_ = new Keyboard(keys_, nullptr, std::move(options));
+  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keyboard_->sizeHint().width() * kMaxKeyGrowth)));
   loading_->hide();
-  column_->addWidget(keyboard_, 1);
+  column_->addStretch(1);
+  column_->addWidget(keyboard_);
+  column_->addStretch(1);
 }
 
 void DeviceTesting::pollLayer() {

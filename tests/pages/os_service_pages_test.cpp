@@ -1,0 +1,283 @@
+// The developer pages Service and Meter against the emulated products: the
+// service buttons answer with the library's message and run nothing; the
+// meter writes LED record 0 every 200 ms until stopped or left; Clear Menu
+// Assets writes its 1024-byte pattern only after confirmation and stops once
+// the page has closed. Screenshots, wide and narrow, light and dark.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_settings.hpp"
+#include "pages/page_harness.hpp"
+#include "support/emulated_firmware/addressable_stores.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/common/outlined_field.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
+#include "widgets/os_service/meter.hpp"
+#include "widgets/os_service/meter_model.hpp"
+#include "widgets/os_service/service_config.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::testing::Bytes;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::uint8_t kMenuAssets = 0x2B;
+constexpr std::size_t kStoreSize = 4096;
+// Offset of the red byte of LED record 0's first entry: 16-byte head, then
+// mode, colour mode, two speed bytes, red.
+constexpr std::size_t kFirstEntryRed = 16 + 4;
+const QString kWindowsOnly = QStringLiteral("This program is only intended to run on Windows.");
+
+class ServicePage : public page_test::PageTest {};
+
+TEST_F(ServicePage, ButtonsRunNothingAndShowTheLibrarysAnswer) {
+  // A program that would leave a mark if anything ran it.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString mark = dir.filePath("ran");
+  const QString program = dir.filePath("service.sh");
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  auto* page = show(new ServiceConfig);
+  EXPECT_EQ(page->objectName(), "ServiceConfig");
+  auto* path = find<QLineEdit>(page, "servicePath");
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->text().isEmpty());
+  EXPECT_EQ(path->placeholderText(), "Enter the path to the service binary");
+  EXPECT_EQ(static_cast<OutlinedField*>(path->parentWidget())->label(), "Service Binary Path");
+
+  for (const char* button : {"installService", "uninstallService"}) {
+    SCOPED_TRACE(button);
+    if (QString::fromLatin1(button) == "installService") QTest::keyClicks(path, program + "; touch " + mark);
+    QTest::mouseClick(find<QPushButton>(page, button), Qt::LeftButton);
+    settle();
+    auto* message = find<QLabel>(page, "shortMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), kWindowsOnly);
+    EXPECT_FALSE(QFile::exists(mark));
+  }
+  EXPECT_EQ(find<QPushButton>(page, "installService")->text(), "Install Service");
+  EXPECT_EQ(find<QPushButton>(page, "uninstallService")->text(), "Uninstall Service");
+  EXPECT_TRUE(find<QPushButton>(page, "installService")->isEnabled());
+}
+
+TEST_F(ServicePage, Screenshots) {
+  auto* page = show(new ServiceConfig);
+  QTest::mouseClick(find<QPushButton>(page, "installService"), Qt::LeftButton);
+  for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{700, "narrow"}}) {
+    window()->resize(width, 600);
+    settle();
+    shoot(window(), QStringLiteral("service_config_%1").arg(layout));
+  }
+}
+
+class MeterPage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = true;
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+  void TearDown() override {
+    AppSettings::devMode = false;
+    PageTest::TearDown();
+  }
+
+  // A keypad whose LED record 0 starts with red 200, with a menu image
+  // store of 4096 bytes of 0xFF. The store is not in its API list, so the
+  // frame leaves its menu images alone.
+  ZuviDevice plugKeypad(bool withLeds = true) {
+    auto profile = zuvi::testing::small_keypad();
+    if (withLeds) profile.tables[fw::kLeds].records[0][kFirstEntryRed] = 200;
+    else profile.tables[fw::kLeds].records.clear();
+    const ZuviDevice device = plugProfile(profile);
+    stores = std::make_unique<zuvi::testing::AddressableStores>(firmware(0));
+    stores->set_slot(kMenuAssets, 0, Bytes(kStoreSize, 0xFF));
+    return device;
+  }
+
+  Meter* openMeter(const ZuviDevice& device) {
+    ConfigurationFrame::open(device);
+    frame = ConfigurationFrame::current();
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return nullptr;
+    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+    frame->showPage(ConfigPage::meter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page it replaced
+    auto* page = dynamic_cast<Meter*>(frame->pageElement());
+    EXPECT_NE(page, nullptr);
+    settle();
+    return page;
+  }
+
+  void click(Meter* page, const char* name) { QTest::mouseClick(find<QPushButton>(page, name), Qt::LeftButton); }
+
+  std::size_t ledWrites() { return model(0).record_writes(fw::kLeds, 0); }
+
+  // The data bytes of the menu store writes the device received.
+  std::size_t menuBytesWritten() {
+    std::size_t bytes = 0;
+    for (const auto& request : firmware(0).received())
+      if (request.cmd == kMenuAssets && request.payload.size() > 4) bytes += request.payload.size() - 4;
+    return bytes;
+  }
+
+  // The number of LED writes once no more are coming: what was in flight
+  // when the meter stopped has arrived.
+  std::size_t ledWritesAfterQuiet() {
+    QTest::qWait(300);
+    return ledWrites();
+  }
+
+  ConfigurationFrame* frame = nullptr;
+  std::unique_ptr<zuvi::testing::AddressableStores> stores;
+};
+
+TEST_F(MeterPage, CpuUsageWritesRedZeroEvery200MsUntilStop) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(find<QPushButton>(page, "stop")->text(), "STOP");
+  EXPECT_EQ(find<QPushButton>(page, "cpuUsage")->text(), "CPU usage");
+  EXPECT_EQ(find<QPushButton>(page, "clearMenuAssets")->text(), "Clear Menu Assets");
+  const Bytes before = model(0).record(fw::kLeds, 0);
+  EXPECT_EQ(ledWrites(), 0u);
+
+  click(page, "cpuUsage");
+  EXPECT_TRUE(page->meterRunning());
+  EXPECT_TRUE(processUntil([&] { return ledWrites() >= 3; }, 2000)) << "a write every 200 ms";
+  Bytes expected = before;
+  expected[kFirstEntryRed] = 0;
+  EXPECT_EQ(model(0).record(fw::kLeds, 0), expected) << "only the first entry's red changes";
+
+  // Pressing again restarts the one timer; STOP ends the writes.
+  click(page, "cpuUsage");
+  click(page, "stop");
+  EXPECT_FALSE(page->meterRunning());
+  const std::size_t stopped = ledWritesAfterQuiet();
+  QTest::qWait(500);
+  EXPECT_EQ(ledWrites(), stopped);
+
+  // STOP with no timer running does nothing; the page stays usable.
+  click(page, "stop");
+  QTest::qWait(300);
+  EXPECT_EQ(ledWrites(), stopped);
+  EXPECT_FALSE(page->meterRunning());
+  click(page, "cpuUsage");
+  EXPECT_TRUE(processUntil([&] { return ledWrites() > stopped; }, 2000));
+}
+
+TEST_F(MeterPage, LeavingThePageStopsTheWrites) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  click(page, "cpuUsage");
+  ASSERT_TRUE(processUntil([&] { return ledWrites() >= 1; }, 2000));
+  QPointer<QWidget> meter = page;
+  frame->showPage(ConfigPage::keyConfig);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(meter.isNull());
+  const std::size_t left = ledWritesAfterQuiet();
+  QTest::qWait(500);
+  EXPECT_EQ(ledWrites(), left);
+}
+
+TEST_F(MeterPage, ADeviceWithoutLedRecordsWritesNothingAndStaysUsable) {
+  const ZuviDevice device = plugKeypad(/*withLeds=*/false);
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  click(page, "cpuUsage");
+  EXPECT_TRUE(page->meterRunning());
+  QTest::qWait(500);
+  EXPECT_EQ(model(0).record_count(fw::kLeds), 0u);
+  for (const auto& request : firmware(0).received())
+    EXPECT_FALSE(request.cmd == fw::kLeds && !request.payload.empty()) << "no LED record is written";
+  click(page, "stop");
+  EXPECT_FALSE(page->meterRunning());
+}
+
+TEST_F(MeterPage, ClearMenuAssetsWritesThePatternAfterConfirmation) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "clearMenuAssetsDialog");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("confirm"), Qt::LeftButton);
+  });
+  click(page, "clearMenuAssets");
+  // The library writes whole 4096-byte blocks: the pattern, then zeros.
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && menuBytesWritten() >= kStoreSize; }));
+  QTest::qWait(200);
+  EXPECT_EQ(menuBytesWritten(), kStoreSize);
+  const Bytes store = stores->slot(kMenuAssets, 0);
+  const auto pattern = meter::menuAssetsTestPattern();
+  EXPECT_TRUE(std::equal(pattern.begin(), pattern.end(), store.begin()));
+  EXPECT_EQ(store[256], 0);
+  EXPECT_EQ(store[512], 0);
+  EXPECT_EQ(store[768], 0);
+  EXPECT_EQ(store[1023], 255);
+  EXPECT_TRUE(std::all_of(store.begin() + 1024, store.end(), [](std::uint8_t b) { return b == 0; }))
+      << "exactly 1024 pattern bytes: none repeats past them";
+}
+
+TEST_F(MeterPage, CancellingClearMenuAssetsSendsNothing) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  dialogs.answerNext([](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+  });
+  click(page, "clearMenuAssets");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  QTest::qWait(300);
+  EXPECT_EQ(menuBytesWritten(), 0u);
+  EXPECT_EQ(stores->slot(kMenuAssets, 0), Bytes(kStoreSize, 0xFF));
+}
+
+TEST_F(MeterPage, AWriteStopsOnceThePageHasClosed) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  firmware(0).delay_replies(std::chrono::milliseconds(30));
+  dialogs.answerNext([](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QPushButton*>("confirm"), Qt::LeftButton);
+  });
+  click(page, "clearMenuAssets");
+  ASSERT_TRUE(processUntil([&] { return menuBytesWritten() > 0; }));
+  frame->showPage(ConfigPage::keyConfig);
+  QTest::qWait(1200);
+  EXPECT_LT(menuBytesWritten(), kStoreSize) << "the transfer was told to stop";
+  EXPECT_NE(stores->slot(kMenuAssets, 0)[kStoreSize - 1], 0) << "the end of the block is never reached";
+}
+
+TEST_F(MeterPage, Screenshots) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+    window()->resize(width, 800);
+    settle();
+    shoot(window(), QStringLiteral("meter_%1").arg(layout));
+  }
+  shootDialog("meter_clear_menu_assets_dialog", [page] {
+    QTest::mouseClick(find<QPushButton>(page, "clearMenuAssets"), Qt::LeftButton);
+    return page_test::openDialog("clearMenuAssetsDialog");
+  });
+}
+
+}  // namespace
