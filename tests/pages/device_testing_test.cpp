@@ -1,7 +1,8 @@
 // The Test Device page against the emulated products: the drawn keys named
-// by the device's function layer, taps sent to the device as its physical
-// key status, the layer followed by the poll, a device without keys, and
-// screenshots per product, wide and narrow, light and dark.
+// by the device's function layer and in the language, taps sent to the
+// device as its physical key status, the layer followed by the poll, a
+// device without keys, and screenshots per product, wide and narrow, light
+// and dark.
 #include <QLabel>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_testing/device_testing.hpp"
 #include "widgets/device_testing/device_testing_model.hpp"
+#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -143,6 +145,20 @@ TEST_F(TestDevicePage, KeysAreRenamedWhenTheDeviceSwitchesLayerAndOnlyThen) {
   model(0).switch_fn_layer(0);
   EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 0; }, 1000));
   EXPECT_EQ(labelsOf(page), expectedLabels(0, 0));
+}
+
+TEST_F(TestDevicePage, KeyNamesFollowTheLanguage) {
+  const ZuviDevice device = plug("keypad").front();
+  DeviceTesting* page = openTestPage(device);
+  ASSERT_NE(page, nullptr);
+  const QStringList english = labelsOf(page);
+  ZuviDriverApp::setLocate(QLocale("es"));
+  settle();
+  EXPECT_EQ(labelsOf(page), expectedLabels(0, 0));
+  EXPECT_NE(labelsOf(page), english) << "the layer key's name is translated";
+  ZuviDriverApp::setLocate(std::nullopt);
+  settle();
+  EXPECT_EQ(labelsOf(page), english);
 }
 
 TEST_F(TestDevicePage, ADeviceWithoutKeysShowsAnEmptyKeyboardAndStillFollowsTheLayer) {

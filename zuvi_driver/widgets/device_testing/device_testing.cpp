@@ -88,6 +88,12 @@ void DeviceTesting::pollLayer() {
   const int layer = device_testing::fnLayerOf(config_->getDeviceStatus());
   if (layer == fnLayer_) return;
   fnLayer_ = layer;
+  relabel();
+}
+
+// Only the labels change: a key keeps its place, style and tap colour.
+void DeviceTesting::relabel() {
+  if (!config_) return;
   const QStringList labels = device_testing::keyLabels(AppL10n::of(), records_, fnLayer_, config_->profileCount());
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     auto& record = keys_[i]->value();
@@ -112,4 +118,7 @@ void DeviceTesting::tapped(const KeyHolder& key) {
   device_.set_key_phyical_status(device_testing::keyBitmap(records_.size(), std::size_t(record->value)));
 }
 
-void DeviceTesting::refreshTexts() { loading_->setText(AppL10n::of().loading()); }
+void DeviceTesting::refreshTexts() {
+  loading_->setText(AppL10n::of().loading());
+  relabel();  // the key names are in the language too
+}

@@ -41,6 +41,7 @@ class DeviceTesting : public QWidget {
  private:
   UiFlow load();
   void pollLayer();
+  void relabel();
   void tapped(const KeyHolder& key);
   void refreshTexts();
 
