@@ -263,6 +263,7 @@ TEST_F(MeterPage, AWriteStopsOnceThePageHasClosed) {
   QTest::qWait(1200);
   EXPECT_LT(menuBytesWritten(), kStoreSize) << "the transfer was told to stop";
   EXPECT_NE(stores->slot(kMenuAssets, 0)[kStoreSize - 1], 0) << "the end of the block is never reached";
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
 }
 
 TEST_F(MeterPage, Screenshots) {
