@@ -2,6 +2,7 @@
 
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
+#include "widgets/rf_options/rf_options.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -12,7 +13,7 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     case ConfigPage::deviceOption:
       break;
     case ConfigPage::rfSetting:
-      break;
+      return new RFOptions(config);
     case ConfigPage::deviceTesting:
       break;
     case ConfigPage::osServiceCfg:
