@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <set>
 
 #include "app_settings.hpp"
 #include "pages/page_harness.hpp"
@@ -112,12 +113,53 @@ class RfPages : public page_test::PageTest {
     PageTest::SetUp();
     AppSettings::devMode = false;
     window()->resize(1200, 800);
+    // The products of earlier tests went with their backend without being
+    // reported gone: the device list forgets them, so that the pairing
+    // dialog lists this test's devices only.
+    if (const auto& listed = DeviceList::devices.value()) {
+      const std::vector<ZuviDevice> stale = *listed;
+      for (const ZuviDevice& device : stale) DeviceList::onDeviceConnectonChanged(device.uuid, false);
+    }
   }
 
   void TearDown() override {
     AppSettings::devMode = false;
+    // Unplugged while their backend lives, so that the library forgets them
+    // and the next test's device list starts empty.
+    for (std::size_t index = 0; index < productCount_; ++index)
+      if (!unplugged_.count(index)) unplug(index);
     PageTest::TearDown();
     configs_.clear();  // after their pages
+  }
+
+  // The harness's plugging, counting the products for the tear-down.
+  std::vector<ZuviDevice> plug(const std::string& names) {
+    auto devices = PageTest::plug(names);
+    productCount_ += devices.size();
+    relaxTiming();
+    return devices;
+  }
+  ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile) {
+    const ZuviDevice device = PageTest::plugProfile(std::move(profile));
+    ++productCount_;
+    relaxTiming();
+    return device;
+  }
+  ZuviDevice plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> hid) {
+    const ZuviDevice device = PageTest::plugBare(std::move(hid));
+    ++productCount_;
+    relaxTiming();
+    return device;
+  }
+  // Every device of these tests answers but for a restart, which no test
+  // waits for: a busy machine gets more than the harness's 300 ms.
+  static void relaxTiming() {
+    using std::chrono::milliseconds;
+    zuvi::api::zuvi_device::device::set_timing({milliseconds(1000), milliseconds(2000), milliseconds(2000)});
+  }
+  void unplug(std::size_t index) {
+    PageTest::unplug(index);
+    unplugged_.insert(index);
   }
 
   // The page of `device` as the frame shows it, once it has read the device.
@@ -166,6 +208,8 @@ class RfPages : public page_test::PageTest {
   }
 
   std::vector<std::unique_ptr<DeviceConfiguration>> configs_;
+  std::size_t productCount_ = 0;
+  std::set<std::size_t> unplugged_;
 };
 
 TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
@@ -533,7 +577,7 @@ TEST_F(RfPages, WithoutAModelCodeNothingPairs) {
 
 TEST_F(RfPages, Screenshots) {
   const ZuviDevice keyboard = plug("keyboard").front();
-  plug("receiver");
+  const ZuviDevice receiver = plug("receiver").front();
   show(new QWidget);
   for (bool developer : {false, true}) {
     AppSettings::devMode = developer;
@@ -554,7 +598,7 @@ TEST_F(RfPages, Screenshots) {
   }
   // The receiver's page in developer mode.
   AppSettings::devMode = true;
-  RFOptions* page = openPage(DeviceList::devices.value()->at(1));
+  RFOptions* page = openPage(receiver);
   shoot(page, "rf_options_receiver_developer");
 }
 

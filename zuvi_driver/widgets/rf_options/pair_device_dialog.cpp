@@ -60,7 +60,7 @@ PairDeviceRow::PairDeviceRow(ZuviDevice other, rf_options::RFConfig mine, int my
   auto* buttonLayout = new QHBoxLayout(buttonPage);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   buttonLayout->addStretch();
-  button_ = new ThemedButton(QString(), ButtonVariant::filled, /*compact=*/true);
+  button_ = new ThemedButton(QString(), ButtonVariant::filled);
   button_->setObjectName(QStringLiteral("pairButton"));
   buttonLayout->addWidget(button_);
   answer_->addWidget(buttonPage);
@@ -108,7 +108,8 @@ void PairDeviceRow::showOutcome(PairOutcome outcome) {
       answer_->setCurrentIndex(kButton);
       break;
   }
-  button_->updateGeometry();
+  // The button's text changed: its width follows it.
+  button_->setFixedWidth(button_->sizeHint().width());
 }
 
 void PairDeviceRow::pairingStarted() {

@@ -194,7 +194,9 @@ QWidget* RFOptions::addressControl() {
   QWidget* pair = pairButton();
   grid->addWidget(pair, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
   // Typed text never runs under the button.
-  field->lineEdit()->setTextMargins(0, 0, pair->width(), 0);
+  QMargins margins = field->lineEdit()->textMargins();
+  margins.setRight(pair->width());
+  field->lineEdit()->setTextMargins(margins);
   return box;
 }
 

@@ -1,5 +1,8 @@
 #include "widgets/rf_options/rf_pairing.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "zuvi/runtime/worker_pool.hpp"
 
 namespace rf_options {
@@ -9,6 +12,8 @@ namespace {
 constexpr std::uint8_t kShortReport = 0x21;
 constexpr std::uint8_t kLongReport = 0x22;
 constexpr std::uint8_t kTwoPointFour = 1;
+constexpr auto kAttachPoll = std::chrono::milliseconds(20);
+constexpr int kAttachPolls = 100;  // two seconds
 
 }  // namespace
 
@@ -18,7 +23,15 @@ zuvi::runtime::Task<std::optional<std::string>> readProductName(ZuviDevice other
 }
 
 zuvi::runtime::Task<PairQuery> queryPairing(ZuviDevice other) {
-  auto offersProtocol = [other] { return other.has_report_id(kShortReport) || other.has_report_id(kLongReport); };
+  auto offersProtocol = [other] {
+    if (!other.has_report_id(kShortReport) && !other.has_report_id(kLongReport)) return false;
+    // The device list hears of a device as the transport finds it, while the
+    // protocol attaches it beside that: a device just plugged (or back from
+    // a restart) is given a moment before it is asked.
+    for (int poll = 0; poll < kAttachPolls && !other.is_active_mode().get(); ++poll)
+      std::this_thread::sleep_for(kAttachPoll);
+    return true;
+  };
   PairQuery query;
   query.offersProtocol = co_await zuvi::runtime::spawn(offersProtocol);
   if (!query.offersProtocol) co_return query;
