@@ -97,14 +97,14 @@ void RFOptions::rebuildRows() {
     old->hide();
     old->deleteLater();
   }
-  rows_ = new QWidget;
-  rows_->setObjectName(QStringLiteral("rfRowColumn"));
-  auto* column = new QVBoxLayout(rows_);
+  auto* rows = new QWidget;
+  rows->setObjectName(QStringLiteral("rfRowColumn"));
+  auto* column = new QVBoxLayout(rows);
   column->setContentsMargins(ui::kSpaceL, ui::kSpaceM, ui::kSpaceL, ui::kSpaceL);
   column->setSpacing(0);
   for (RfRow row : rf_options::rowsFor(*record_, AppSettings::devMode)) column->addWidget(buildRow(row));
   column->addStretch();
-  scroll_->setWidget(rows_);
+  scroll_->setWidget(rows);
 }
 
 QWidget* RFOptions::buildRow(RfRow row) {

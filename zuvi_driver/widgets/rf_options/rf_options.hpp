@@ -25,7 +25,6 @@ class PairDeviceRow;
 class QDialog;
 class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 class RFOptions : public QWidget {
  public:
@@ -72,7 +71,6 @@ class RFOptions : public QWidget {
   std::optional<int> modelCode_;
   QStackedWidget* body_;
   QScrollArea* scroll_;
-  QWidget* rows_ = nullptr;
   QPointer<QDialog> rebootDialog_;
   QPointer<PairDeviceDialog> pairDialog_;
 };
