@@ -587,6 +587,9 @@ TEST_F(RfPages, Screenshots) {
     ASSERT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
     frame->showPage(ConfigPage::rfSetting);
     ASSERT_TRUE(processUntil([&] { return find<QWidget>(frame->pageElement(), "rfRowColumn") != nullptr; }));
+    // The page shown before goes with the queued deletions, which the
+    // test's event processing does not run by itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
       window()->resize(width, 800);
       settle();
