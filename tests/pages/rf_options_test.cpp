@@ -98,6 +98,12 @@ void typeInto(NumberOptions* field, const QString& text) {
   QTest::keyClicks(field->lineEdit(), text);
 }
 
+// The address and the channel apply what was typed on Enter.
+void typeAndEnter(NumberOptions* field, const QString& text) {
+  typeInto(field, text);
+  QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+}
+
 // The object names of the page's rows, top to bottom.
 QStringList rowNames(QWidget* page) {
   QStringList names;
@@ -273,7 +279,7 @@ TEST_F(RfPages, EachRowIsWrittenAndReadBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    typeInto(find<NumberOptions>(page, c.field), QString::fromLatin1(c.typed));
+    typeAndEnter(find<NumberOptions>(page, c.field), QString::fromLatin1(c.typed));
     EXPECT_TRUE(processUntil([&] { return working(0)[c.at] == c.value; }));
     EXPECT_EQ(page->record()->into_vec()[c.at], c.value);
     EXPECT_EQ(stored(0)[c.at], factory[c.at]) << "written, not saved";
@@ -315,7 +321,7 @@ TEST_F(RfPages, AddressTextIsParsedAndSavedOnTheKeyboard) {
   ASSERT_NE(address, nullptr);
 
   // The keyboard (model code 0x0868) stores a new address at once.
-  typeInto(address, "0x1F");
+  typeAndEnter(address, "0x1F");
   EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 31; }));
   EXPECT_EQ(addressOf(working(0)), 31u);
   EXPECT_EQ(page->record()->rf_addr(), 31u);
@@ -328,12 +334,12 @@ TEST_F(RfPages, AddressTextIsParsedAndSavedOnTheKeyboard) {
   EXPECT_EQ(address->lineEdit()->text(), "0x1F");
   EXPECT_EQ(page->record()->rf_addr(), 31u);
 
-  typeInto(address, "0x");
+  typeAndEnter(address, "0x");
   EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 0; }));
-  typeInto(address, "12z");
+  typeAndEnter(address, "12z");
   EXPECT_EQ(address->lineEdit()->text(), "12");
   EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 12; }));
-  typeInto(address, "4294967295");
+  typeAndEnter(address, "4294967295");
   EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 4294967295u; }));
   settle();
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
@@ -368,12 +374,19 @@ TEST_F(RfPages, AReceiverAsksToRestartAfterAnAddressOrChannel) {
 
   // Cancel: written, neither saved nor restarted.
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "cancel")->click(); });
-  typeInto(find<NumberOptions>(page, "rfAddress"), "6");
+  typeAndEnter(find<NumberOptions>(page, "rfAddress"), "6");
   EXPECT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
   EXPECT_TRUE(processUntil([&] { return addressOf(working(0)) == 6; }));
   settle();
   EXPECT_EQ(stored(0), factory);
   EXPECT_EQ(model(0).restarts(), 0);
+
+  // Typing alone writes nothing and asks nothing: the address waits for Enter.
+  const std::size_t beforeTyping = firmware(0).received().size();
+  typeInto(find<NumberOptions>(page, "rfAddress"), "0x12");
+  settle();
+  EXPECT_TRUE(rfWrites(0, beforeTyping).empty());
+  EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
 
   // Confirm: saved first, then restarted with what was saved.
   dialogs.answerNext([](QDialog* dialog) {
@@ -381,14 +394,14 @@ TEST_F(RfPages, AReceiverAsksToRestartAfterAnAddressOrChannel) {
     EXPECT_EQ(find<QLabel>(dialog, "question")->text(), "Reboot Device Now?");
     find<QPushButton>(dialog, "confirm")->click();
   });
-  typeInto(find<NumberOptions>(page, "rfAddress"), "5");
+  typeAndEnter(find<NumberOptions>(page, "rfAddress"), "5");
   EXPECT_TRUE(processUntil([&] { return model(0).restarts() == 1; }));
   EXPECT_EQ(addressOf(stored(0)), 5u);
   EXPECT_EQ(addressOf(working(0)), 5u) << "the restart kept the saved address";
 
   // The channel asks too.
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "confirm")->click(); });
-  typeInto(find<NumberOptions>(page, "rfChannel"), "3");
+  typeAndEnter(find<NumberOptions>(page, "rfChannel"), "3");
   EXPECT_TRUE(processUntil([&] { return model(0).restarts() == 2; }));
   EXPECT_EQ(stored(0)[kChannelAt], 3);
 }
@@ -401,7 +414,7 @@ TEST_F(RfPages, AFailedSaveIsShownAndNothingRestarts) {
 
   RFOptions* receiverPage = openPage(devices[0]);
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "confirm")->click(); });
-  typeInto(find<NumberOptions>(receiverPage, "rfAddress"), "5");
+  typeAndEnter(find<NumberOptions>(receiverPage, "rfAddress"), "5");
   EXPECT_TRUE(processUntil([&] { return shortMessage(receiverPage) == "Save Failed"; }));
   settle();
   EXPECT_EQ(model(0).restarts(), 0);
@@ -409,7 +422,7 @@ TEST_F(RfPages, AFailedSaveIsShownAndNothingRestarts) {
   EXPECT_EQ(addressOf(stored(0)), 0x00C0FFEEu);
 
   RFOptions* keyboardPage = openPage(devices[1]);
-  typeInto(find<NumberOptions>(keyboardPage, "rfAddress"), "9");
+  typeAndEnter(find<NumberOptions>(keyboardPage, "rfAddress"), "9");
   EXPECT_TRUE(processUntil([&] { return shortMessage(keyboardPage) == "Save Failed"; }));
   EXPECT_EQ(addressOf(stored(1)), kKeyboardAddress);
   EXPECT_TRUE(unsaved(devices[1]));
@@ -569,7 +582,7 @@ TEST_F(RfPages, WithoutAModelCodeNothingPairs) {
   EXPECT_EQ(pair->toolTip(), Qt::convertFromPlainText("Can't get device info."));
   EXPECT_EQ(page->showPairDialog(), nullptr);
   // The address is saved, and no restart is asked for.
-  typeInto(find<NumberOptions>(page, "rfAddress"), "77");
+  typeAndEnter(find<NumberOptions>(page, "rfAddress"), "77");
   EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 77; }));
   settle();
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);

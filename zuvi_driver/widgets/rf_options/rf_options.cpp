@@ -137,7 +137,7 @@ QWidget* RFOptions::buildRow(RfRow row) {
     }
     case RfRow::channel:
       return numberRow("rfChannel", texts.rf_channel(), r.rf_ch(), r.rf_ch_range(),
-                       [this](int channel) { changeChannel(channel); });
+                       [this](int channel) { changeChannel(channel); }, /*applyWhenDone=*/true);
     case RfRow::gap:
       return numberRow("rfGap", texts.rf_gap(), r.rf_gap(), r.rf_gap_range(), [this](int gap) {
         record_->rf_gap(std::uint8_t(gap));
@@ -164,8 +164,12 @@ QWidget* RFOptions::buildRow(RfRow row) {
 }
 
 QWidget* RFOptions::numberRow(const char* name, const QString& label, std::optional<std::uint8_t> value,
-                              std::optional<std::uint8_t> range, std::function<void(int)> onChanged) {
-  auto* field = new NumberOptions(value.value_or(0), label, std::move(onChanged), {0, range.value_or(0)});
+                              std::optional<std::uint8_t> range, std::function<void(int)> onChanged,
+                              bool applyWhenDone) {
+  NumberOptions::Options options;
+  options.applyWhenDone = applyWhenDone;
+  auto* field =
+      new NumberOptions(value.value_or(0), label, std::move(onChanged), {0, range.value_or(0)}, std::move(options));
   field->setObjectName(QString::fromLatin1(name));
   QWidget* option = buildOption(label, field);
   option->setObjectName(QString::fromLatin1(name) + QStringLiteral("Row"));
@@ -178,6 +182,8 @@ QWidget* RFOptions::addressControl() {
   // into the "0x..." text and back.
   NumberOptions::Options options;
   options.showRange = false;
+  // Every address write is saved (or asks for a restart): typing waits for Enter.
+  options.applyWhenDone = true;
   options.customValidator = [this](std::optional<QString> newText, std::optional<QString> oldText) {
     const auto [text, address] = rf_options::addressEdit(newText, oldText, record_->rf_addr().value_or(0));
     return std::pair<QString, std::optional<int>>(text, address ? std::optional<int>(int(*address)) : std::nullopt);

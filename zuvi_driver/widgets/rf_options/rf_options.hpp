@@ -57,7 +57,8 @@ class RFOptions : public QWidget {
   void rebuildRows();
   QWidget* buildRow(rf_options::RfRow row);
   QWidget* numberRow(const char* name, const QString& label, std::optional<std::uint8_t> value,
-                     std::optional<std::uint8_t> range, std::function<void(int)> onChanged);
+                     std::optional<std::uint8_t> range, std::function<void(int)> onChanged,
+                     bool applyWhenDone = false);
   QWidget* addressControl();
   QWidget* pairButton();
   void writeRecord();
