@@ -118,4 +118,26 @@ TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTh
   shoot(page, QStringLiteral("number_field_unit"));
 }
 
+TEST_F(NumberOptionsField, ApplyWhenDoneWaitsForEnterOrFocusLossAndSkipsTheSameNumber) {
+  NumberOptionsOptions options;
+  options.applyWhenDone = true;
+  makeField(25, {0, 255}, std::move(options));
+  edit()->selectAll();
+  QTest::keyClicks(edit(), "120");
+  EXPECT_EQ(edit()->text(), QStringLiteral("120"));
+  EXPECT_TRUE(applied.empty()) << "typing alone applies nothing";
+  QTest::keyClick(edit(), Qt::Key_Return);
+  QTest::keyClick(edit(), Qt::Key_Return);
+  EXPECT_EQ(applied, (std::vector<int>{120})) << "the same number is not applied twice";
+
+  QTest::keyClick(edit(), Qt::Key_Backspace);  // 12
+  edit()->clearFocus();
+  EXPECT_EQ(applied, (std::vector<int>{120, 12})) << "leaving the field applies it";
+
+  field->setValue(40);
+  edit()->setFocus();
+  QTest::keyClick(edit(), Qt::Key_Return);
+  EXPECT_EQ(applied, (std::vector<int>{120, 12})) << "the owner's value counts as applied";
+}
+
 }  // namespace

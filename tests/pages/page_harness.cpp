@@ -108,6 +108,23 @@ ZuviDevice PageTest::plugProfile(zuvi::testing::DeviceProfile profile) {
   return awaitJoined(listed, profile.product_name);
 }
 
+ZuviDevice PageTest::plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> device) {
+  startLibrary();
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  backend_->plug(device);
+  zuvi::testing::EmulatedProduct product;
+  product.hid = std::move(device);
+  products_.push_back(std::move(product));
+  const bool joined = processUntil([&] {
+    const auto& now = DeviceList::devices.value();
+    return now && now->size() == listed.size() + 1;
+  });
+  if (!joined) throw std::runtime_error("the bare device did not reach the device list");
+  for (const ZuviDevice& added : *DeviceList::devices.value())
+    if (std::find(listed.begin(), listed.end(), added) == listed.end()) return added;
+  throw std::runtime_error("the bare device was not found in the device list");
+}
+
 void PageTest::unplug(std::size_t index) {
   const std::size_t before = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}).size();
   backend_->unplug(products_.at(index).hid);

@@ -66,6 +66,10 @@ class PageTest : public ::testing::Test {
   std::vector<ZuviDevice> plug(const std::string& names);
   // Plugs one product of a profile made by the test; its device.
   ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile);
+  // Plugs a bare USB device without firmware behind it (one in its
+  // bootloader, say) and waits until the device list holds it; its device.
+  // It counts among the products for unplug; it has no model.
+  ZuviDevice plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> device);
   // Unplugs the product plugged as the `index`th and waits until the device
   // list has let it go.
   void unplug(std::size_t index);

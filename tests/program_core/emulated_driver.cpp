@@ -2,8 +2,8 @@
 // shipped. Environment:
 //   ZUVI_EMULATED_PROFILES  the devices plugged in, one per name of a
 //                           comma-separated list, in its order: keypad,
-//                           keyboard, lcd, locked (default: keypad; empty:
-//                           none)
+//                           keyboard, lcd, locked, receiver,
+//                           foreign_receiver (default: keypad; empty: none)
 //   ZUVI_OPEN_PAGE          when set: opens the first device's configuration
 //                           frame on this page, named by its class name
 //                           (KeyConfig, LightConfig, DeviceOptions, ...)
@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
   try {
     products = zuvi::testing::plug_products(*backend, names ? names : "keypad");
   } catch (const std::invalid_argument& error) {
-    std::cerr << error.what() << " (known: keypad, keyboard, lcd, locked)\n";
+    std::cerr << error.what() << " (known: keypad, keyboard, lcd, locked, receiver, foreign_receiver)\n";
     return 2;
   }
 

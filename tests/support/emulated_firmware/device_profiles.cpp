@@ -390,4 +390,34 @@ std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile
   return std::make_shared<EmulatedDevice>(std::move(config));
 }
 
+namespace {
+
+// A receiver's wireless record: always on 2.4 GHz (one choice), no sleep,
+// its own address and channel until it is paired.
+RecordTable receiver_rf_config(std::uint32_t address, std::uint8_t channel) {
+  return RecordTable{{Layout().u32(address).u8(1).u8(1).u8(channel).u8(80).u8(2).u8(10)
+                          .u8(30).u8(60).u8(0).u8(0).u8(5).u8(60).done()}};
+}
+
+DeviceProfile receiver(std::uint16_t model_code, const std::string& serial, const std::string& name,
+                       std::uint32_t address) {
+  DeviceProfile p;
+  p.serial = serial;
+  p.product_name = name;
+  p.product_id = 0x0F68;
+  p.hispeed = false;
+  p.model_code = model_code;
+  p.firmware_version = 0x0841;  // 1.1.1
+  p.api_list = {fw_cmd::kDeviceInfo, fw_cmd::kRf, fw_cmd::kSave, fw_cmd::kSystem};
+  p.system_info = system_info(0, 0, 1, p.product_id);
+  p.tables[fw_cmd::kRf] = receiver_rf_config(address, 12);
+  return p;
+}
+
+}  // namespace
+
+DeviceProfile rf_receiver() { return receiver(0x1868, "RECEIVER-1868", "Zuvi Link 68", 0x00C0FFEE); }
+
+DeviceProfile foreign_receiver() { return receiver(0x2868, "RECEIVER-2868", "Zuvi Link Pro", 0x0BADF00D); }
+
 }  // namespace zuvi::testing

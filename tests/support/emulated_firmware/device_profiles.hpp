@@ -107,4 +107,12 @@ DeviceProfile locked_keypad();
 // The USB device of a profile: its protocol interface and identity.
 std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile);
 
+// A 2.4 GHz receiver that pairs with the analog keyboard: its model code
+// differs from the keyboard's in bit 12 alone. It answers only device
+// information, its RF record, save and the system commands.
+DeviceProfile rf_receiver();
+// A receiver of another product family (model code 0x2868): the keyboard
+// cannot pair with it.
+DeviceProfile foreign_receiver();
+
 }  // namespace zuvi::testing

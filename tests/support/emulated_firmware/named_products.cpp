@@ -11,6 +11,8 @@ std::optional<DeviceProfile> profile_named(const std::string& name) {
   if (name == "keyboard") return analog_keyboard();
   if (name == "lcd") return lcd_device();
   if (name == "locked") return locked_keypad();
+  if (name == "receiver") return rf_receiver();
+  if (name == "foreign_receiver") return foreign_receiver();
   return std::nullopt;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Emulated products chosen by name, for the programs and page tests that
 // plug whole devices: "keypad" (small analog keypad), "keyboard" (analog
-// keyboard), "lcd" (pad with a screen) and "locked" (the keypad with a
-// stored password, so it starts locked).
+// keyboard), "lcd" (pad with a screen), "locked" (the keypad with a
+// stored password, so it starts locked), "receiver" (the keyboard's 2.4 GHz
+// receiver) and "foreign_receiver" (a receiver the keyboard cannot pair
+// with).
 #include <memory>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include "widgets/device_testing/device_testing.hpp"
 #include "widgets/os_service/meter.hpp"
 #include "widgets/os_service/service_config.hpp"
+#include "widgets/rf_options/rf_options.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -15,7 +16,7 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     case ConfigPage::deviceOption:
       break;
     case ConfigPage::rfSetting:
-      break;
+      return new RFOptions(config);
     case ConfigPage::deviceTesting:
       return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:

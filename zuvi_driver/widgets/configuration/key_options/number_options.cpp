@@ -35,7 +35,12 @@ NumberOptions::NumberOptions(int value, QString label, std::function<void(int)> 
     edit_->installEventFilter(this);
   }
   connect(edit_, &QLineEdit::textEdited, this, &NumberOptions::edited);
-  connect(edit_, &QLineEdit::returnPressed, this, &NumberOptions::submitted);
+  if (options_.applyWhenDone) {
+    applied_ = value;
+    connect(edit_, &QLineEdit::editingFinished, this, &NumberOptions::finishedEditing);
+  } else {
+    connect(edit_, &QLineEdit::returnPressed, this, &NumberOptions::submitted);
+  }
   rebuild(/*keepText=*/false);
 }
 
@@ -47,6 +52,7 @@ QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QSt
 
 void NumberOptions::setValue(int value) {
   model_ = NumberOptionsModel(value, model_.range(), options_.customValidator, options_.warnInput);
+  applied_ = value;
   // Text that already stands for the value stays as typed, cursor and all.
   rebuild(/*keepText=*/model_.readBack(shown_) == value);
 }
@@ -69,7 +75,7 @@ void NumberOptions::edited(const QString& newText) {
   try {
     result = model_.edit(old, newText);
     if (result.warning) setWarning(*result.warning);
-    if (result.applied && onChanged_) onChanged_(*result.applied);
+    if (result.applied && onChanged_ && !options_.applyWhenDone) onChanged_(*result.applied);
   } catch (const std::exception&) {
     result.text = old;  // a failing conversion or owner keeps what was there
   }
@@ -85,6 +91,14 @@ void NumberOptions::edited(const QString& newText) {
 void NumberOptions::submitted() {
   const std::optional<int> number = model_.readBack(edit_->text());
   if (!number) return;
+  if (onChanged_) onChanged_(*number);
+  setWarning(false);
+}
+
+void NumberOptions::finishedEditing() {
+  const std::optional<int> number = model_.readBack(edit_->text());
+  if (!number || *number == applied_) return;
+  applied_ = *number;
   if (onChanged_) onChanged_(*number);
   setWarning(false);
 }

@@ -25,6 +25,10 @@ struct NumberOptionsOptions {
   bool showLabel = true;
   bool showRange = true;
   QString suffix;  // shown after the text inside the field, e.g. a unit
+  // Typed numbers wait for Enter or for the focus to leave the field, and a
+  // number equal to the one last applied is not applied again: for values
+  // whose every write costs something (a save, a restart question).
+  bool applyWhenDone = false;
 };
 
 class NumberOptions : public QWidget {
@@ -50,6 +54,7 @@ class NumberOptions : public QWidget {
   void rebuild(bool keepText);
   void edited(const QString& newText);
   void submitted();
+  void finishedEditing();
   void setWarning(bool warning);
   void restyle();
   void placeSuffix();
@@ -62,5 +67,6 @@ class NumberOptions : public QWidget {
   QLineEdit* edit_;
   QLabel* suffix_ = nullptr;
   QString shown_;  // the text last accepted
+  int applied_ = 0;  // with applyWhenDone: the number last applied or set
   bool warning_ = false;
 };
