@@ -2,6 +2,7 @@
 
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
+#include "widgets/device_options/device_options.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -10,7 +11,7 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     case ConfigPage::backup:
       break;
     case ConfigPage::deviceOption:
-      break;
+      return new DeviceOptions(config);
     case ConfigPage::rfSetting:
       break;
     case ConfigPage::deviceTesting:
