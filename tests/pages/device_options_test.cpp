@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <wayland-client-protocol.h>
 
 #include "app_settings.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "host_services/fake_wayland_compositor.hpp"
 #include "pages/page_harness.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -127,6 +129,9 @@ class OptionsPage : public page_test::PageTest {
     if (!frame) return nullptr;
     EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
     frame->showPage(ConfigPage::deviceOption);
+    // The page shown before goes (a test's event processing does not run
+    // the deletions queued with deleteLater by itself).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* page = dynamic_cast<DeviceOptions*>(frame->pageElement());
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;
@@ -501,6 +506,20 @@ TEST_F(OptionsPage, LateAnswersForADeviceThatWasLeftAreDropped) {
   EXPECT_EQ(find<QPushButton>(page, "upgradeNightly")->text(), "Upgrade to nightly 2.1.7");
 }
 
+TEST_F(OptionsPage, TextsFollowTheLanguageAndEditsStay) {
+  DeviceOptions* page = open(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  find<DropDownSingleSelection>(page, "keyboardLayout")->comboBox()->activated(2);
+  EXPECT_TRUE(holds(0, kLayout, 2));
+  ZuviDriverApp::setLocate(QLocale("es"));
+  settle();
+  const AppL10n spanish = AppL10n::of();
+  EXPECT_EQ(find<QLabel>(page, "deviceFirmwareVersion")->text(), spanish.this_firmware_ver() + " 0.1.36");
+  EXPECT_TRUE(find<QPushButton>(page, "upgradeStable")->text().startsWith(spanish.upgrade_firmware_stable()));
+  EXPECT_EQ(find<DropDownSingleSelection>(page, "keyboardLayout")->value(), 2);
+  ZuviDriverApp::setLocate(std::nullopt);
+}
+
 TEST_F(OptionsPage, Screenshots) {
   int shot = 0;
   for (const char* product : {"keypad", "keyboard", "lcd"}) {
@@ -513,11 +532,19 @@ TEST_F(OptionsPage, Screenshots) {
       window()->resize(width, 860);
       settle();
       shoot(window(), QStringLiteral("device_options_%1_%2").arg(product, layout));
+      // The foot of the page.
+      auto* scroll = find<QScrollArea>(page, "optionsScroll");
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      shoot(window(), QStringLiteral("device_options_%1_%2_foot").arg(product, layout));
+      scroll->verticalScrollBar()->setValue(0);
     }
     window()->resize(1200, 860);
   }
   shootDialog(QStringLiteral("device_options_reboot_prompt"),
               [this] { return showRebootPrompt(frame, [](bool) {}); });
+  shootDialog(QStringLiteral("device_options_upgrade_confirm"), [this] {
+    return showUpgradeConfirm(frame, QStringLiteral("Upgrade to stable 2.1.5"), /*unsaved=*/true, [](bool) {});
+  });
 }
 
 }  // namespace

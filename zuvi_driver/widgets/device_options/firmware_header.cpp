@@ -48,7 +48,7 @@ FirmwareHeader::FirmwareHeader(std::function<void(int, const QString&)> onUpgrad
   large.setPixelSize(kVersionTextSize);
   version_->setFont(large);
   QPalette ink = version_->palette();
-  ink.setColor(QPalette::WindowText, Themes::active().colors.onSecondary);
+  ink.setColor(QPalette::WindowText, Themes::active().colors.onSecondaryContainer);
   version_->setPalette(ink);
   layout_->addWidget(version_, 1);
 
@@ -96,7 +96,7 @@ void FirmwareHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(Themes::active().colors.secondary);
+  p.setBrush(Themes::active().colors.secondaryContainer);
   p.drawRoundedRect(QRectF(rect()), ui::kRadiusM, ui::kRadiusM);
 }
 

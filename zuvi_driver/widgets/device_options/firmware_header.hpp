@@ -4,7 +4,8 @@
 // bootloader for a stable or a nightly upgrade, each with the newest version
 // the firmware server lists and a mark when that one is newer than the
 // device's. The buttons move under the version text when the page is too
-// narrow for one line.
+// narrow for one line. The box takes the secondary container colour, on
+// which the disabled buttons stay readable.
 #include <QFrame>
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "widgets/device_options/multisampling_slider.hpp"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -65,19 +65,20 @@ MultisamplingSlider::MultisamplingSlider(int value, int range, std::function<voi
   const AppL10n texts = AppL10n::of();
   auto* speed = new QLabel(texts.speed());
   auto* accuracy = new QLabel(texts.accuracy());
-  auto* ends = new QHBoxLayout;
+  // Three equal columns, so that the value stands under the middle.
+  auto* ends = new QGridLayout;
   ends->setContentsMargins(0, 0, 0, 0);
-  for (QLabel* label : {speed, value_, accuracy}) {
+  const std::pair<QLabel*, Qt::Alignment> labels[] = {
+      {speed, Qt::AlignLeft}, {value_, Qt::AlignHCenter}, {accuracy, Qt::AlignRight}};
+  for (int column = 0; column < 3; ++column) {
+    auto [label, alignment] = labels[column];
     label->setTextFormat(Qt::PlainText);
     QFont small = label->font();
     small.setPixelSize(ui::kTypeCaption);
     label->setFont(small);
+    ends->addWidget(label, 0, column, alignment);
+    ends->setColumnStretch(column, 1);
   }
-  ends->addWidget(speed);
-  ends->addStretch();
-  ends->addWidget(value_);
-  ends->addStretch();
-  ends->addWidget(accuracy);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
