@@ -51,7 +51,7 @@ std::optional<std::uint16_t> versionOf(const Lookup& found) {
 
 DeviceOptions::DeviceOptions(DeviceConfiguration& config, QWidget* parent)
     : QWidget(parent), config_(config), stack_(new QStackedWidget), scroll_(new QScrollArea) {
-  setObjectName(QStringLiteral("deviceOptionsPage"));
+  setObjectName(QStringLiteral("DeviceOptions"));  // the page class name, as the frame names pages
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
