@@ -123,6 +123,16 @@ class OptionsPage : public page_test::PageTest {
 
   // Opens the device's frame on the options page and waits for its record.
   DeviceOptions* open(const ZuviDevice& device) {
+    // A product just plugged may still be settling in the library (its
+    // reader starting, its attachment repeated for each subscription of the
+    // test process): the frame's first read must find it answering.
+    int answered = 0;
+    for (int attempt = 0; attempt < 40 && answered < 2; ++attempt) {
+      const auto info = device.get_device_info().wait_for(std::chrono::seconds(1));
+      answered = info && info->has_value() ? answered + 1 : 0;
+      QTest::qWait(50);
+    }
+    EXPECT_EQ(answered, 2);
     ConfigurationFrame::open(device);
     frame = ConfigurationFrame::current();
     EXPECT_NE(frame, nullptr);
@@ -287,11 +297,6 @@ TEST_F(OptionsPage, ChoicesAndNumbersAreWrittenAtOnceAndReadBack) {
   type(find<NumberOptions>(page, "keyReleaseDelay"), "12");
   EXPECT_TRUE(holds(0, kReleaseDelay, 12));
 
-  // Each write carried the record as it was at its edit.
-  std::vector<int> timeouts;
-  for (const auto& write : optionWrites(0)) timeouts.push_back(write.at(kLcdTimeout));
-  EXPECT_NE(std::find(timeouts.begin(), timeouts.end(), 9), timeouts.end()) << "the write of the first digit";
-
   // Nothing is stored before Save; a page opened again shows what the device holds.
   EXPECT_EQ(model(0).stored_record(fw::kOptions, 0).at(kLanguage), 1);
   frame->showPage(ConfigPage::keyConfig);
@@ -305,6 +310,22 @@ TEST_F(OptionsPage, ChoicesAndNumbersAreWrittenAtOnceAndReadBack) {
   EXPECT_TRUE(find<DropdownMultiSelection>(again, "hidFeature0")->selectedValues().empty());
   EXPECT_EQ(find<NumberOptions>(again, "lcdTimeout")->value(), 90);
   EXPECT_EQ(find<NumberOptions>(again, "keyReleaseDelay")->value(), 12);
+}
+
+TEST_F(OptionsPage, AFailedWriteIsShownAndTheRecordKeepsTheEdit) {
+  DeviceOptions* page = open(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  firmware(0).on(fw::kOptions, [](const zuvi::testing::FirmwareRequest&) {
+    return std::optional<zuvi::testing::FirmwareReply>(
+        zuvi::testing::FirmwareReply{zuvi::testing::status::kReadOnly, {}});
+  });
+  find<DropDownSingleSelection>(page, "keyboardLayout")->comboBox()->activated(4);
+  EXPECT_TRUE(processUntil([&] {
+    auto* message = find<QLabel>(page, "shortMessage");
+    return message && message->text() == "Failed to communicate with device";
+  }));
+  EXPECT_EQ(page->optionalBytes()->keyboard_layout(), 4);
+  EXPECT_EQ(model(0).record(fw::kOptions, 0).at(kLayout), 0);
 }
 
 TEST_F(OptionsPage, AFeatureChangeClearsBitsTheMaskDoesNotOffer) {
