@@ -4,6 +4,9 @@
 // the desktop's bounds, and the texts and marks of the firmware header.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <functional>
+
 #include "widgets/device_options/device_options_model.hpp"
 
 namespace {
@@ -32,7 +35,7 @@ OptionalBytes offeringAll(std::size_t length = kFullRecord) {
   return OptionalBytes::new_(RwBytes::new_(std::move(bytes)));
 }
 
-QStringList names(const std::vector<DropdownOption>& options) {
+QStringList names(const std::vector<Choice>& options) {
   QStringList out;
   for (const auto& [value, name] : options) out << name;
   return out;

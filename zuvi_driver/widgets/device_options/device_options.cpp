@@ -1,7 +1,6 @@
 #include "widgets/device_options/device_options.hpp"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -47,15 +47,15 @@ std::vector<OptionRow> shownRows(const OptionalBytes& record) {
   return rows;
 }
 
-std::vector<DropdownOption> singleChoices(const DeviceOptionArgs::Names& names, int selectRange) {
-  std::vector<DropdownOption> choices;
+std::vector<Choice> singleChoices(const DeviceOptionArgs::Names& names, int selectRange) {
+  std::vector<Choice> choices;
   for (int number = 0; number <= selectRange; ++number)
     choices.emplace_back(number, DeviceOptionArgs::choiceName(names, number));
   return choices;
 }
 
-std::vector<DropdownOption> maskChoices(const DeviceOptionArgs::Names& names, std::uint8_t mask) {
-  std::vector<DropdownOption> choices;
+std::vector<Choice> maskChoices(const DeviceOptionArgs::Names& names, std::uint8_t mask) {
+  std::vector<Choice> choices;
   for (int bit = 0; bit < 8; ++bit) {
     const int value = 1 << bit;
     if (mask & value) choices.emplace_back(value, DeviceOptionArgs::featureName(names, value));

@@ -11,9 +11,9 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "widgets/common/dropdowns.hpp"
 #include "widgets/device_options/device_option_args.hpp"
 #include "zuvi/api/utility/screens.hpp"
 #include "zuvi/api/zuvi_device/structures/device_info.hpp"
@@ -23,6 +23,8 @@ namespace device_options {
 
 using OptionalBytes = zuvi::api::zuvi_device::structures::OptionalBytes;
 using DeviceInfo = zuvi::api::zuvi_device::structures::DeviceInfo;
+// One entry of a choice list: (value, name), as the drop-downs take them.
+using Choice = std::pair<int, QString>;
 
 // The rows of the page, in display order.
 enum class OptionRow {
@@ -51,10 +53,10 @@ std::vector<OptionRow> shownRows(const OptionalBytes& record);
 
 // Choices 0 to `selectRange` named from `names` ("Unknow N" in decimal
 // where the table has no entry).
-std::vector<DropdownOption> singleChoices(const DeviceOptionArgs::Names& names, int selectRange);
+std::vector<Choice> singleChoices(const DeviceOptionArgs::Names& names, int selectRange);
 // The bit values 1 << i (i = 0 to 7, ascending) whose bit is set in `mask`,
 // named from `names` ("Unknow N", N in lower-case hex, where it has none).
-std::vector<DropdownOption> maskChoices(const DeviceOptionArgs::Names& names, std::uint8_t mask);
+std::vector<Choice> maskChoices(const DeviceOptionArgs::Names& names, std::uint8_t mask);
 // The offered bit values that are set in `value`.
 std::vector<int> chosenBits(std::uint8_t value, std::uint8_t mask);
 // The bitwise OR of the chosen bit values; 0 when none is chosen.
