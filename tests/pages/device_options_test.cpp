@@ -442,6 +442,28 @@ TEST_F(OptionsPage, AFailedSaveIsShownAndNothingRestarts) {
   EXPECT_EQ(model(0).stored_record(fw::kOptions, 0).at(kUsbSpeed), 0);
 }
 
+TEST_F(OptionsPage, TheFirmwareIsLookedUpByTheSystemInformationsProductIdElseTheUsbOne) {
+  struct Case {
+    const char* serial;
+    bool systemInfo;
+    int expectedProductId;
+  };
+  const Case cases[] = {{"PID-SYSTEM", true, 0x0999}, {"PID-USB", false, 0x0101}};
+  std::size_t asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    auto profile = zuvi::testing::small_keypad();
+    profile.serial = c.serial;
+    profile.system_info[14] = 0x99, profile.system_info[15] = 0x09;  // the product id it reports: 0x0999
+    if (!c.systemInfo) std::erase(profile.api_list, fw::kSystemInfo);
+    ASSERT_NE(open(plugProfile(profile)), nullptr);
+    ASSERT_EQ(site->asks.size(), asked + 2);
+    EXPECT_EQ(site->asks[asked].productId, c.expectedProductId);
+    EXPECT_EQ(site->asks[asked].modelCode, profile.model_code);
+    asked += 2;
+  }
+}
+
 TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
   DeviceOptions* page = open(plug("keyboard").front());
   ASSERT_NE(page, nullptr);
