@@ -16,6 +16,7 @@ constexpr const char* kDefaultUpdateServer = "https://update.zuvi-device.com/";
 constexpr const char* kDefaultManualSite = "https://docs.zuvi-device.com/";
 constexpr const char* kDefaultOldDriverSite = "https://web.zuvi-device.com/";
 constexpr const char* kDefaultDownloadPage = "https://www.zuvi-device.com/download/";
+constexpr const char* kDefaultPcScreenRectHelp = "https://docs.zuvi-device.com/images/pc_screen_rect.png";
 
 // What a key holds: nothing, a value of the asked kind, or something else.
 template <typename T>
@@ -116,6 +117,7 @@ QString AppSettings::updateServer = QString::fromLatin1(kDefaultUpdateServer);
 QString AppSettings::manualSite = QString::fromLatin1(kDefaultManualSite);
 QString AppSettings::oldDriverSite = QString::fromLatin1(kDefaultOldDriverSite);
 QString AppSettings::downloadPage = QString::fromLatin1(kDefaultDownloadPage);
+QString AppSettings::pcScreenRectHelp = QString::fromLatin1(kDefaultPcScreenRectHelp);
 QString AppSettings::updatePublicKey;
 
 QSettings& AppSettings::asyncPrefs() {
@@ -155,6 +157,7 @@ void AppSettings::init() {
   manualSite = httpsAddress(store, QStringLiteral("manualSite"), kDefaultManualSite);
   oldDriverSite = httpsAddress(store, QStringLiteral("oldDriverSite"), kDefaultOldDriverSite);
   downloadPage = httpsAddress(store, QStringLiteral("downloadPage"), kDefaultDownloadPage);
+  pcScreenRectHelp = httpsAddress(store, QStringLiteral("pcScreenRectHelp"), kDefaultPcScreenRectHelp);
   updatePublicKey = readText(store, QStringLiteral("updatePublicKey")).value.value_or(QString()).trimmed();
 }
 

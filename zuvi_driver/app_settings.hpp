@@ -48,10 +48,13 @@ class AppSettings {
   static QString firmwareMirrorServer;
   static QString updateServer;
   // Web pages opened in the browser (https only): the online manual, the
-  // previous web configurator and the download page of the program.
+  // previous web configurator, the download page of the program and help
+  // pictures.
   static QString manualSite;
   static QString oldDriverSite;
   static QString downloadPage;
+  // The picture that explains the PC screen area of the device options.
+  static QString pcScreenRectHelp;
   // The public key (Ed25519, 32 bytes in standard base64) that signs the
   // update server's archive description. Empty: no key, so updates are not
   // installed by the program; the download page is offered instead.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "widgets/device_options/device_option_args.hpp"
-#include "widgets/device_options/pending_firmware_channel.hpp"
+#include "widgets/device_options/device_options.hpp"
 
 namespace {
 

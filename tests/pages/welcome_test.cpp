@@ -18,6 +18,7 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
+#include "widgets/device_options/device_options.hpp"
 #include "widgets/welcome/device_access.hpp"
 #include "widgets/welcome/device_list_widget.hpp"
 #include "widgets/welcome/speed_upgrade_dialog.hpp"
@@ -278,11 +279,15 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   EXPECT_EQ(navigator()->currentWidget(), above);
   EXPECT_TRUE(dialog && dialog->isVisible());
 
+  // The device left for its bootloader after an upgrade button: the request
+  // ends with its leaving.
+  DeviceOptions::pendingFirmwareChannel = DeviceOptions::kNightly;
   DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
   ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
   EXPECT_EQ(navigator()->currentWidget(), page);
   EXPECT_EQ(navigator()->count(), 1);
   EXPECT_EQ(navigator()->indexOf(frame), -1);
+  EXPECT_EQ(DeviceOptions::pendingFirmwareChannel, DeviceOptions::kNoUpgrade);
 }
 
 // A connection-info service whose answers the test gives, when it wants.

@@ -2,6 +2,7 @@
 
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
+#include "widgets/device_options/device_options.hpp"
 #include "widgets/device_testing/device_testing.hpp"
 #include "widgets/os_service/meter.hpp"
 #include "widgets/os_service/service_config.hpp"
@@ -14,7 +15,7 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     case ConfigPage::backup:
       break;
     case ConfigPage::deviceOption:
-      break;
+      return new DeviceOptions(config);
     case ConfigPage::rfSetting:
       return new RFOptions(config);
     case ConfigPage::deviceTesting:

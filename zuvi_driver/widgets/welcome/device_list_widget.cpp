@@ -16,6 +16,7 @@
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/navigation.hpp"
+#include "widgets/device_options/device_options.hpp"
 #include "widgets/welcome/device_access.hpp"
 #include "widgets/welcome/flow_layout.hpp"
 #include "zuvi_driver_app.hpp"
@@ -177,4 +178,7 @@ void DeviceListWidget::deviceDisconPop(const DeviceList::ZuviDevice&, bool) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
   while (canPop()) popPage(navigatorKey->currentWidget());
+  // A firmware channel that an upgrade button of the device options page
+  // asked for ends with the device's leaving.
+  DeviceOptions::pendingFirmwareChannel = DeviceOptions::kNoUpgrade;
 }
