@@ -15,6 +15,7 @@
 #include "single_instance.hpp"
 #include "themes.hpp"
 #include "utilitys/beforeleave/before_leave.hpp"
+#include "utilitys/firmware/firmware_upgrade_service.hpp"
 #include "utilitys/print_line.hpp"
 #include "utilitys/ui_thread.hpp"
 #include "widgets/welcome/device_access.hpp"
@@ -104,6 +105,8 @@ UiFlow runStartup(Promise<QWidget*> shown) {
   printLine("Windows key data injector initialized if applicable.");
   followUnsavedChanges();
   printLine("BeforeLeave hooks set based on unsaved changes.");
+  // The device options page asks the firmware server through it.
+  installFirmwareSite(std::make_unique<ServerFirmwareSite>());
 
   auto* frame = new ZuviDriverApp;
   frame->show();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "utilitys/firmware/firmware_config_cache.hpp"
 #include "utilitys/print_line.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -62,3 +63,5 @@ zuvi::runtime::Task<ConnectionInfoService::Answer> HidConnectionInfoService::loa
   info.remoteLoaded = true;
   return zuvi::runtime::Task<Answer>::ready(std::move(info));
 }
+
+void HidConnectionInfoService::clearFirmwareConfigCache() { FirmwareConfigCache::clear(); }

@@ -37,10 +37,11 @@ class ConnectionInfoService {
 //   comes with the firmware upgrade);
 // - any other device is not supported.
 // Nothing is sent that changes the device's state. The remote stage adds
-// nothing but the mark that it ran.
+// nothing but the mark that it ran. Forgetting the firmware configuration
+// files empties the program's FirmwareConfigCache.
 class HidConnectionInfoService final : public ConnectionInfoService {
  public:
   zuvi::runtime::Task<Answer> getDeviceConnectionInfo(zuvi::api::zuvi_device::ZuviDevice device) override;
   zuvi::runtime::Task<Answer> loadRemoteFirmwareInfo(DeviceConnectionInfo info) override;
-  void clearFirmwareConfigCache() override {}
+  void clearFirmwareConfigCache() override;
 };

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,33 +14,10 @@
 #include "widgets/common/device_password.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
+#include "widgets/common/password_edit.hpp"
 #include "widgets/common/popup_windows.hpp"
 
 namespace {
-
-QLabel* smallText(const QString& text, const QColor& color) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(ui::kTypeCaption);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-  return label;
-}
-
-// Hides each password character behind a "•".
-class BulletPasswordStyle final : public QProxyStyle {
- public:
-  explicit BulletPasswordStyle(QObject* owner) { setParent(owner); }
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* answer) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return 0x2022;
-    return QProxyStyle::styleHint(hint, option, widget, answer);
-  }
-};
 
 class DeviceUnlockDialog final : public QDialog {
  public:
@@ -65,11 +41,7 @@ class DeviceUnlockDialog final : public QDialog {
     column->addWidget(heading);
     column->addSpacing(ui::kSpaceS);
 
-    password_ = new QLineEdit;
-    password_->setObjectName(QStringLiteral("unlockPassword"));
-    password_->setEchoMode(QLineEdit::Password);
-    password_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    password_->setStyle(new BulletPasswordStyle(password_));
+    password_ = makePasswordEdit(QStringLiteral("unlockPassword"));
     passwordField_ = new OutlinedField(texts.device_lock_password(), password_);
     column->addWidget(passwordField_);
     column->addWidget(smallText(texts.device_lock_password_helper(), colors.onSurfaceVariant));

@@ -1,0 +1,447 @@
+// The maintenance buttons at the foot of the Device Options page and the
+// device lock dialog, against the firmware model: factory reset asks first,
+// reboot does not, clear calibration (developer mode, second-generation
+// analog records) writes every key in order and closes its dialog only once
+// the last write was answered, and the lock dialog's rules, its records as
+// the device receives them, a lock that survives a power cycle and a lock
+// the device refuses. Screenshots of the buttons and the dialogs.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app_settings.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/page_harness.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/common/device_password.hpp"
+#include "widgets/common/themed_button.hpp"
+#include "widgets/device_configuration/device_configuration.hpp"
+#include "widgets/device_options/device_lock_dialog.hpp"
+#include "widgets/device_options/device_maintenance.hpp"
+#include "widgets/welcome/device_list.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::openDialog;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::testing::Bytes;
+using zuvi::testing::FirmwareRequest;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::size_t kMaxValueAt = 6;
+
+class DeviceMaintenancePage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = false;
+  }
+  void TearDown() override {
+    delete page.data();
+    config.reset();
+    AppSettings::devMode = false;
+    PageTest::TearDown();
+  }
+
+  // Reads the device as the configuration frame does and shows its
+  // maintenance buttons.
+  DeviceMaintenance* open(const ZuviDevice& device) {
+    // The emulated link awaits a reply 300 ms: on a busy machine a reply can
+    // come later and the read counts as failed, which leaves a frame loading.
+    // The frame's own reads are not under test here, so a context that did
+    // not load is opened again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      config = std::make_unique<DeviceConfiguration>(device);
+      config->open();
+      if (processUntil([&] { return config->loaded.value().value_or(false); })) break;
+    }
+    EXPECT_TRUE(config->loaded.value().value_or(false));
+    auto* maintenance = new DeviceMaintenance(*config);
+    page = maintenance;
+    // The buttons at the foot of a page: a column over the page's width.
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->addStretch();
+    column->addWidget(maintenance);
+    show(host);
+    settle();
+    return maintenance;
+  }
+
+  void click(const char* name) {
+    auto* button = find<QAbstractButton>(page, name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+  }
+
+  // The requests of one command the product received since `from`.
+  std::vector<FirmwareRequest> requests(std::uint8_t cmd, std::size_t from = 0) {
+    std::vector<FirmwareRequest> found;
+    const auto all = firmware(0).received();
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (all[i].cmd == cmd) found.push_back(all[i]);
+    return found;
+  }
+  std::size_t receivedCount() { return firmware(0).received().size(); }
+
+  // Sets the lock through the dialog: types both fields and submits; waits
+  // for the lock request and the page's handling of the answer.
+  FirmwareRequest lockWith(const QString& password) {
+    const std::size_t before = receivedCount();
+    dialogs.answerNext([password](QDialog* dialog) {
+      find<QLineEdit>(dialog, "lockPassword")->setText(password);
+      find<QLineEdit>(dialog, "lockConfirmation")->setText(password);
+      find<QAbstractButton>(dialog, "submitPassword")->click();
+    });
+    click("deviceLock");
+    EXPECT_TRUE(processUntil([&] { return !requests(fw::kLock, before).empty(); }));
+    settle();
+    const auto sent = requests(fw::kLock, before);
+    return sent.empty() ? FirmwareRequest{} : sent.front();
+  }
+
+  QString shortMessage() const {
+    auto* message = find<QLabel>(window(), "shortMessage");
+    return message && !message->isHidden() ? message->text() : QString();
+  }
+
+  std::unique_ptr<DeviceConfiguration> config;
+  QPointer<DeviceMaintenance> page;
+};
+
+Bytes ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+TEST_F(DeviceMaintenancePage, ButtonsAreRightAlignedErrorColouredAndLargeEnough) {
+  AppSettings::devMode = true;
+  auto* maintenance = open(plug("keyboard").front());
+  const QStringList names{"factoryReset", "clearCalibration", "rebootDevice", "deviceLock"};
+  int lastTop = -1;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    auto* button = find<ThemedButton>(maintenance, name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->variant(), ButtonVariant::danger);
+    EXPECT_GE(button->width(), 100);
+    EXPECT_EQ(button->height(), 50);
+    EXPECT_EQ(button->geometry().right(), maintenance->width() - 1);
+    EXPECT_GT(button->y(), lastTop);
+    lastTop = button->y();
+  }
+  const AppL10n texts = AppL10n::of();
+  EXPECT_EQ(find<QAbstractButton>(maintenance, "factoryReset")->text(), texts.reset_to_factory_title());
+  EXPECT_EQ(find<QAbstractButton>(maintenance, "clearCalibration")->text(), "Clear calibration");
+  EXPECT_EQ(find<QAbstractButton>(maintenance, "rebootDevice")->text(), texts.reboot_device());
+  EXPECT_EQ(find<QAbstractButton>(maintenance, "deviceLock")->text(), texts.device_lock_title());
+  shoot(window(), "device_maintenance_keyboard_dev");
+}
+
+TEST_F(DeviceMaintenancePage, ClearCalibrationOnlyInDeveloperModeOnDevicesWithSecondGenerationRecords) {
+  struct Case {
+    const char* product;
+    bool devMode;
+    bool offered;
+  };
+  const Case cases[] = {{"keyboard", false, false}, {"keyboard", true, true}, {"keypad", true, false}};
+  const auto devices = plug("keyboard,keypad");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + (c.devMode ? " in developer mode" : ""));
+    AppSettings::devMode = c.devMode;
+    auto* maintenance = open(devices.at(std::string(c.product) == "keyboard" ? 0 : 1));
+    EXPECT_EQ(find<QAbstractButton>(maintenance, "clearCalibration") != nullptr, c.offered);
+    EXPECT_NE(find<QAbstractButton>(maintenance, "deviceLock"), nullptr);
+    delete page.data();
+    config.reset();
+  }
+}
+
+TEST_F(DeviceMaintenancePage, FactoryResetAsksFirstAndRebootDoesNot) {
+  open(plug("keypad").front());
+  model(0).answer_system_commands(true);
+  const Bytes options = model(0).record(fw::kOptions, 0);
+
+  // Cancel sends nothing.
+  std::size_t before = receivedCount();
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "factoryResetDialog");
+    EXPECT_EQ(find<QLabel>(dialog, "question")->text(), AppL10n::of().reset_to_factory_warn_content());
+    find<QAbstractButton>(dialog, "cancel")->click();
+  });
+  click("factoryReset");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("factoryResetDialog"); }));
+  QTest::qWait(100);
+  EXPECT_TRUE(requests(fw::kSystem, before).empty());
+  EXPECT_EQ(model(0).factory_resets(), 0);
+
+  // Reset recovers the device: an edited record comes back as it was made.
+  Bytes edited = options;
+  edited.back() ^= 1;
+  ASSERT_TRUE(config->device().set_optional_bytes(
+      zuvi::api::zuvi_device::structures::OptionalBytes::new_(
+          zuvi::api::zuvi_device::byte_converter::RwBytes::new_(edited))).get());
+  ASSERT_NE(model(0).record(fw::kOptions, 0), options);
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "reset")->click(); });
+  click("factoryReset");
+  ASSERT_TRUE(processUntil([&] { return model(0).factory_resets() == 1; }));
+  EXPECT_EQ(model(0).record(fw::kOptions, 0), options);
+  EXPECT_FALSE(openDialog("factoryResetDialog"));
+
+  // Reboot restarts the device at once, without a question.
+  const int restarts = model(0).restarts();
+  click("rebootDevice");
+  ASSERT_TRUE(processUntil([&] { return model(0).restarts() == restarts + 1; }));
+  EXPECT_EQ(model(0).factory_resets(), 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnceAllAreAnswered) {
+  AppSettings::devMode = true;
+  const auto device = plug("keyboard").front();
+  open(device);
+  const std::size_t keys = model(0).record_count(fw::kAnalogV2);
+  ASSERT_EQ(keys, 68u);
+  std::vector<Bytes> before;
+  for (std::size_t key = 0; key < keys; ++key) before.push_back(model(0).record(fw::kAnalogV2, std::uint8_t(key)));
+  ASSERT_FALSE(DeviceList::hasUnsavedChanges.value()->count(device.uuid));
+
+  const std::size_t from = receivedCount();
+  std::size_t writesWhenClosed = 0;
+  dialogs.answerNext([&](QDialog* dialog) {
+    EXPECT_EQ(find<QLabel>(dialog, "question")->text(), "Are you sure you want to clear all analog key calibration?");
+    QPointer<QDialog> shown(dialog);
+    QObject::connect(dialog, &QDialog::finished, [&, this] {
+      for (const auto& request : requests(fw::kAnalogV2, from)) writesWhenClosed += !request.payload.empty();
+    });
+    find<QAbstractButton>(dialog, "reset")->click();
+    // Neither Escape nor Cancel end the run.
+    dialog->reject();
+    EXPECT_TRUE(shown && shown->isVisible());
+    EXPECT_FALSE(find<QAbstractButton>(dialog, "cancel")->isEnabled());
+  });
+  click("clearCalibration");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("clearCalibrationDialog"); }, 20000));
+  EXPECT_EQ(writesWhenClosed, keys);
+
+  std::vector<std::uint8_t> indices;
+  for (const auto& request : requests(fw::kAnalogV2, from))
+    if (!request.payload.empty()) indices.push_back(request.index);
+  ASSERT_EQ(indices.size(), keys);
+  for (std::size_t key = 0; key < keys; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(indices[key], key);
+    Bytes expected = before[key];
+    expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
+    EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
+  }
+  EXPECT_TRUE(DeviceList::hasUnsavedChanges.value()->count(device.uuid));
+}
+
+TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {
+  struct Case {
+    const char* what;
+    QString password;
+    QString confirmation;
+    bool passwordError;
+    bool confirmationError;
+    bool submit;
+  };
+  const QString valid = "open sesame";
+  const Case cases[] = {
+      {"empty", "", "", false, false, false},
+      {"two characters", "ab", "ab", true, false, false},
+      {"three characters", "abc", "abc", false, false, true},
+      {"31 characters", QString(31, 'x'), QString(31, 'x'), false, false, true},
+      {"32 characters", QString(32, 'x'), QString(32, 'x'), true, false, false},
+      {"33 characters", QString(33, 'x'), QString(33, 'x'), true, false, false},
+      {"non-ASCII first", QString::fromUtf8("éabcd"), QString::fromUtf8("éabcd"), true, false, false},
+      {"non-ASCII inside", QString::fromUtf8("ab中cd"), QString::fromUtf8("ab中cd"), true, false, false},
+      {"non-ASCII last", QString::fromUtf8("abcd€"), QString::fromUtf8("abcd€"), true, false, false},
+      {"a control character", "abc\tdef", "abc\tdef", true, false, false},
+      {"delete", QString("abcd") + QChar(0x7F), QString("abcd") + QChar(0x7F), true, false, false},
+      {"space and tilde", " ab~ ", " ab~ ", false, false, true},
+      {"no confirmation yet", valid, "", false, false, false},
+      {"half confirmed", valid, "open", false, true, false},
+      {"other case", valid, "Open sesame", false, true, false},
+      {"confirmed", valid, valid, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<DeviceLockResult> result;
+    QPointer<QDialog> dialog = showDeviceLockDialog(window(), [&](DeviceLockResult r) { result = r; });
+    settle();
+    find<QLineEdit>(dialog, "lockPassword")->setText(c.password);
+    find<QLineEdit>(dialog, "lockConfirmation")->setText(c.confirmation);
+    EXPECT_EQ(!find<QLabel>(dialog, "lockPasswordError")->isHidden(), c.passwordError);
+    EXPECT_EQ(!find<QLabel>(dialog, "lockConfirmationError")->isHidden(), c.confirmationError);
+    EXPECT_EQ(find<QAbstractButton>(dialog, "submitPassword")->isEnabled(), c.submit);
+    EXPECT_TRUE(find<QAbstractButton>(dialog, "removePassword")->isEnabled());
+    dialog->close();
+    settle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->action, DeviceLockAction::cancel);
+    EXPECT_FALSE(result->password);
+  }
+}
+
+TEST_F(DeviceMaintenancePage, EnterMovesOnInThePasswordAndSubmitsFromTheConfirmation) {
+  std::optional<DeviceLockResult> result;
+  QPointer<QDialog> dialog = showDeviceLockDialog(window(), [&](DeviceLockResult r) { result = r; });
+  settle();
+  auto* password = find<QLineEdit>(dialog, "lockPassword");
+  auto* confirmation = find<QLineEdit>(dialog, "lockConfirmation");
+  EXPECT_EQ(dialog->focusWidget(), password);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(confirmation->echoMode(), QLineEdit::Password);
+
+  // Enter in the password only moves on, also when both fields would submit.
+  QTest::keyClicks(password, "letmein");
+  confirmation->setText("letmein");
+  QTest::keyClick(password, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(dialog->focusWidget(), confirmation);
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  EXPECT_FALSE(result);
+
+  // Enter in the confirmation does nothing while Submit is disabled ...
+  confirmation->setText("letmeout");
+  QTest::keyClick(confirmation, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  EXPECT_FALSE(result);
+
+  // ... and submits once it is enabled.
+  confirmation->setText("letmein");
+  QTest::keyClick(confirmation, Qt::Key_Enter);
+  settle();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->action, DeviceLockAction::submit);
+  EXPECT_EQ(result->password, "letmein");
+  EXPECT_TRUE(!dialog || !dialog->isVisible());
+}
+
+TEST_F(DeviceMaintenancePage, TheDeviceReceivesTheSetAndRemoveRecords) {
+  open(plug("keypad").front());
+
+  const FirmwareRequest set = lockWith("w0rd");
+  EXPECT_EQ(set.status, 4);
+  EXPECT_EQ(set.payload, (Bytes{'w', '0', 'r', 'd', 0}));
+  EXPECT_EQ(shortMessage(), QString());
+
+  // Remove Password whatever the fields hold.
+  const std::size_t before = receivedCount();
+  dialogs.answerNext([](QDialog* dialog) {
+    find<QLineEdit>(dialog, "lockPassword")->setText("x");
+    find<QLineEdit>(dialog, "lockConfirmation")->setText("y");
+    find<QAbstractButton>(dialog, "removePassword")->click();
+  });
+  click("deviceLock");
+  ASSERT_TRUE(processUntil([&] { return !requests(fw::kLock, before).empty(); }));
+  const FirmwareRequest removal = requests(fw::kLock, before).front();
+  EXPECT_EQ(removal.status, 4);
+  EXPECT_EQ(removal.payload, (Bytes{1, 0, 0, 0, 0}));
+  EXPECT_FALSE(openDialog("deviceLockDialog"));
+
+  // The device kept no password: it comes up unlocked.
+  ASSERT_TRUE(config->device().save_all().get());
+  model(0).power_cycle();
+  EXPECT_FALSE(model(0).locked());
+}
+
+TEST_F(DeviceMaintenancePage, ALongestPasswordLocksTheDeviceAcrossAPowerCycle) {
+  const auto device = plug("keypad").front();
+  open(device);
+  const std::string password = "The quick brown fox jumps over.";
+  ASSERT_EQ(password.size(), 31u);
+
+  const FirmwareRequest set = lockWith(QString::fromStdString(password));
+  Bytes expected = ascii(password);
+  expected.push_back(0);
+  EXPECT_EQ(set.payload, expected);
+  EXPECT_EQ(shortMessage(), QString());
+
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  model(0).power_cycle();
+  ASSERT_TRUE(model(0).locked());
+  EXPECT_FALSE(*device.unlock_device(device_password::record("The quick brown fox jumps over")).get());
+  EXPECT_TRUE(model(0).locked());
+  const auto unlocked = device.unlock_device(device_password::record(QString::fromStdString(password))).get();
+  ASSERT_TRUE(unlocked.ok());
+  EXPECT_TRUE(*unlocked);
+  EXPECT_FALSE(model(0).locked());
+}
+
+TEST_F(DeviceMaintenancePage, ALockTheDeviceRefusesIsShown) {
+  // Three characters pass the library, but this device wants four at least.
+  const auto device = plug("keypad").front();
+  open(device);
+  lockWith("abc");
+  ASSERT_TRUE(processUntil([&] { return !shortMessage().isEmpty(); }));
+  EXPECT_EQ(shortMessage(), AppL10n::of().fw_manual_device_comm_failed());
+  EXPECT_FALSE(shortMessage().contains("abc"));
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  model(0).power_cycle();
+  EXPECT_FALSE(model(0).locked());
+}
+
+TEST_F(DeviceMaintenancePage, ADismissedLockDialogSendsNothing) {
+  open(plug("keypad").front());
+  const std::size_t before = receivedCount();
+  dialogs.answerNext([](QDialog* dialog) {
+    find<QLineEdit>(dialog, "lockPassword")->setText("letmein");
+    find<QLineEdit>(dialog, "lockConfirmation")->setText("letmein");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  click("deviceLock");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("deviceLockDialog"); }));
+  QTest::qWait(200);
+  EXPECT_TRUE(requests(fw::kLock, before).empty());
+}
+
+TEST_F(DeviceMaintenancePage, LockRecords) {
+  EXPECT_FALSE(deviceLockRecord(DeviceLockResult::cancelled()));
+  EXPECT_FALSE(deviceLockRecord({DeviceLockAction::submit, std::nullopt}));
+  EXPECT_FALSE(deviceLockRecord({DeviceLockAction::submit, QString()}));
+  // The encoding byte, then the content.
+  const auto bytes = [](const zuvi::api::zuvi_device::structures::StringContent& record) {
+    Bytes all{record.encoding_byte().value_or(0xFF)};
+    const Bytes content = record.into_vec();
+    all.insert(all.end(), content.begin(), content.end());
+    return all;
+  };
+  EXPECT_EQ(bytes(*deviceLockRecord({DeviceLockAction::remove, "ignored"})), (Bytes{4, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(bytes(*deviceLockRecord({DeviceLockAction::submit, "abcd"})), (Bytes{4, 'a', 'b', 'c', 'd', 0}));
+}
+
+TEST_F(DeviceMaintenancePage, DialogsInBothThemes) {
+  AppSettings::devMode = true;
+  auto* maintenance = open(plug("keyboard").front());
+  shoot(window(), "device_maintenance_keyboard");
+  window()->resize(1000, 700);
+  shoot(window(), "device_maintenance_keyboard_narrow");
+  shootDialog("device_lock_dialog", [this] { return showDeviceLockDialog(window(), [](DeviceLockResult) {}); });
+  shootDialog("device_lock_dialog_errors", [this] {
+    QDialog* dialog = showDeviceLockDialog(window(), [](DeviceLockResult) {});
+    find<QLineEdit>(dialog, "lockPassword")->setText("ab");
+    find<QLineEdit>(dialog, "lockConfirmation")->setText("abc");
+    return dialog;
+  });
+  shootDialog("factory_reset_dialog", [maintenance] {
+    find<QAbstractButton>(maintenance, "factoryReset")->click();
+    settle();
+    return openDialog("factoryResetDialog");
+  });
+  shootDialog("clear_calibration_dialog", [maintenance] {
+    find<QAbstractButton>(maintenance, "clearCalibration")->click();
+    settle();
+    return openDialog("clearCalibrationDialog");
+  });
+}
+
+}  // namespace
