@@ -1,5 +1,6 @@
 #include "widgets/device_configuration/config_pages.hpp"
 
+#include "widgets/backup_restore/backup_restore.hpp"
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
 
@@ -8,7 +9,7 @@
 QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
   switch (page) {
     case ConfigPage::backup:
-      break;
+      return new BackupRestore(config);
     case ConfigPage::deviceOption:
       break;
     case ConfigPage::rfSetting:
