@@ -89,6 +89,8 @@ class BackupRestorePage : public page_test::PageTest {
     if (!frame) return nullptr;
     EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
     frame->showPage(ConfigPage::backup);
+    // The page it replaced goes with the deferred deletions.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
     QWidget* page = frame->pageElement();
     EXPECT_EQ(page->objectName(), "BackupRestore");

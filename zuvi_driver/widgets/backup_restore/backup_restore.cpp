@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -100,7 +102,7 @@ void BackupRestore::refreshTexts() {
   backupTile_->setText(l10n.backup());
   restoreTile_->setText(l10n.restore());
   if (progressText_) progressLabel_->setText(progressText_());
-  if (messageText_) message_->setText(messageText_());
+  if (messageText_) setMessageText(messageText_());
 }
 
 void BackupRestore::setBusy(bool busy) {
@@ -137,19 +139,37 @@ ZuviBakDevice::Progress BackupRestore::progressOnUi(bool writing) {
 
 void BackupRestore::showMessage(std::function<QString()> text, bool failure) {
   messageText_ = std::move(text);
-  message_->setText(messageText_());
-  QPalette palette = message_->palette();
-  const auto& colors = Themes::active().colors;
-  palette.setColor(QPalette::WindowText, failure ? colors.error : colors.onSurface);
-  message_->setPalette(palette);
   message_->setProperty("failure", failure);
+  setMessageText(messageText_());
   message_->show();
 }
 
+void BackupRestore::setMessageText(const QString& text) {
+  message_->setText(text);
+  // A centred item does not get the height its wrapped lines need by itself.
+  message_->setMinimumHeight(message_->heightForWidth(kStatusWidth));
+  paintMessage();
+}
+
+void BackupRestore::paintMessage() {
+  QPalette palette = message_->palette();
+  const auto& colors = Themes::active().colors;
+  palette.setColor(QPalette::WindowText, message_->property("failure").toBool() ? colors.error : colors.onSurface);
+  message_->setPalette(palette);
+}
+
+void BackupRestore::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The theme changed: the message takes the new scheme's colours.
+  if (event->type() == QEvent::PaletteChange) paintMessage();
+}
+
 UiFlow BackupRestore::runBackup() {
-  if (busy_) co_return;
+  if (busy_ || askingDevice_) co_return;
+  askingDevice_ = true;
   auto pendingInfo = config_.device().get_device_info();
   auto info = co_await onUi(pendingInfo, this);
+  askingDevice_ = false;
   const auto listed = info ? info->api_list() : std::nullopt;
   if (!listed) {
     showMessage([] { return AppL10n::of().read_device_failed(); }, true);
@@ -169,8 +189,12 @@ UiFlow BackupRestore::runBackup() {
                ? AppL10n::of().backup_includes_passwords()
                : QString();
   };
+  // The dialog belongs to the window: the page may be gone when it answers.
   popupSelection(this, AppL10n::of().select_backup_content(), std::move(offered),
-                 [this](std::vector<std::uint8_t> chosen) { takeBackup(std::move(chosen)); }, passwordsNote);
+                 [page = QPointer(this)](std::vector<std::uint8_t> chosen) {
+                   if (page) page->takeBackup(std::move(chosen));
+                 },
+                 passwordsNote);
 }
 
 UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
@@ -243,8 +267,8 @@ void BackupRestore::restoreFrom(const QByteArray& content) {
     return;
   }
   showComfirmDialog(this, AppL10n::of().backup_not_match_device_warning(),
-                    [this, backup = std::move(backup)](bool yes) mutable {
-                      if (yes) offerRestore(std::move(backup));
+                    [page = QPointer(this), backup = std::move(backup)](bool yes) mutable {
+                      if (yes && page) page->offerRestore(std::move(backup));
                     });
 }
 
@@ -252,9 +276,10 @@ void BackupRestore::offerRestore(ZuviBak backup) {
   std::vector<SelectionEntry> offered;
   for (std::uint8_t tag : backup.tags()) offered.push_back({tag, groupName(tag)});
   popupSelection(this, AppL10n::of().select_restore_content(), std::move(offered),
-                 [this, backup = std::move(backup)](std::vector<std::uint8_t> chosen) mutable {
+                 [page = QPointer(this), backup = std::move(backup)](std::vector<std::uint8_t> chosen) mutable {
                    backup.keepTags(chosen);
-                   if (!backup.segments.empty()) runRestore(std::move(backup));
+                   // Nothing chosen: nothing is written and nothing marked unsaved.
+                   if (page && !backup.segments.empty()) page->runRestore(std::move(backup));
                  });
 }
 

@@ -41,6 +41,13 @@ class BackupRestore : public QWidget {
   void setBusy(bool busy);
   // The message line; rebuilt with the texts when the language changes.
   void showMessage(std::function<QString()> text, bool failure);
+  void setMessageText(const QString& text);
+  void paintMessage();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
 
   DeviceConfiguration& config_;
   BackupTile* backupTile_;
@@ -52,6 +59,7 @@ class BackupRestore : public QWidget {
   std::function<QString()> messageText_;
   std::function<QString()> progressText_;
   bool busy_ = false;
+  bool askingDevice_ = false;  // a tap on Backup reads the device information
   // Read on the UI thread only; false once the page is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
