@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 486u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 487u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 486u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 487u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -81,8 +81,8 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
        "Backup failed: Lights could not be read from the device. No file was written."},
       {"backup_reading", {"Keys"}, "Reading Keys…"},
       {"restore_writing", {"Texts"}, "Writing Texts…"},
-      // Placeholders in alphabetical order: failed, written.
-      {"restore_summary", {"Scripts (1)", "Keys (4)"}, "Restored: Keys (4). Not restored: Scripts (1)."},
+      {"restore_written_groups", {"Keys (4)"}, "Restored: Keys (4)."},
+      {"restore_failed_groups", {"Scripts (1)"}, "Not restored: Scripts (1)."},
   };
   auto en = table("en");
   std::set<std::string> tested;

@@ -333,7 +333,7 @@ TEST_F(BackupRestorePage, EachEntryBacksUpTheGroupItsLabelNames) {
   EXPECT_EQ(model(0).record(fw::kTexts, 0), Bytes(texts->segments[0].data().begin() + 1, texts->segments[0].data().end()));
   EXPECT_EQ(model(0).record(fw::kPasswords, 0)[0], 'y');
   EXPECT_EQ(find<QLabel>(page, "message")->text(),
-            l10n.restore_summary(QStringLiteral("–"), QStringLiteral("%1 (2)").arg(l10n.api_0x17())));
+            l10n.restore_written_groups(QStringLiteral("%1 (2)").arg(l10n.api_0x17())));
 }
 
 TEST_F(BackupRestorePage, AnotherProductsFileAsksFirstAndCancelWritesNothing) {
@@ -420,6 +420,44 @@ TEST_F(BackupRestorePage, RefusedFilesNeverReachTheDevice) {
   EXPECT_FALSE(unsaved(device));
 }
 
+// A tag outside the table (1, the device name) writes nothing; a record the
+// device refuses does not stop the next; the summary names both outcomes.
+TEST_F(BackupRestorePage, RestoreGoesOnPastRefusedAndUnknownSegmentsAndSaysSo) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes key2 = model(0).record(fw::kKeys, 2);
+  Bytes newKey2 = key2;
+  newKey2[4] ^= 0x01;  // another x position
+  const std::string text = "Zuvi Device Backup File 1.0";
+  Bytes file(text.begin(), text.end());
+  file.resize(64, 0);
+  file.push_back(0x01);  // the keypad's product byte
+  auto segment = [&](std::uint8_t tag, std::uint8_t index, const Bytes& data) {
+    const auto n = static_cast<std::uint32_t>(data.size());
+    file.insert(file.end(), {tag, index, std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)});
+    file.insert(file.end(), data.begin(), data.end());
+  };
+  segment(1, 0, {'N', 0, 'a', 0});
+  segment(16, 1, {1, 2, 3});  // too short: the device refuses it
+  segment(16, 2, newKey2);
+  const QString path = dir.filePath("mixed.zuvibak");
+  writeFile(path, file);
+  const Bytes name = model(0).record(fw::kDeviceName, 0);
+  const Bytes key1 = model(0).record(fw::kKeys, 1);
+
+  restoreAll(page, path);
+  EXPECT_EQ(model(0).record(fw::kKeys, 2), newKey2);
+  EXPECT_EQ(model(0).record(fw::kKeys, 1), key1);
+  EXPECT_EQ(model(0).record(fw::kDeviceName, 0), name);
+  const AppL10n l10n = AppL10n::of();
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_EQ(message->text(), l10n.restore_written_groups(l10n.api_0x10() + " (1)") + " " +
+                                 l10n.restore_failed_groups(l10n.api_0x01() + " (1), " + l10n.api_0x10() + " (1)"));
+  EXPECT_TRUE(message->property("failure").toBool());
+  EXPECT_TRUE(unsaved(device));
+}
+
 TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
   const ZuviDevice device = plug("keypad").front();
   QWidget* page = openPage(device);
@@ -445,6 +483,25 @@ TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(find<QAbstractButton>(page, "backupTile")->isEnabled());
+}
+
+// A script slot that the device lists but does not give (its reads go
+// unanswered) is a failed group too, though the script list just ends there.
+TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
+  const ZuviDevice device = plugProfile(zuvi::testing::lcd_device_with_stores());
+  zuvi::testing::AddressableStores stores(firmware(0));
+  stores.set_slot(kCmdScripts, 0, Bytes(4096, 1));
+  stores.set_slot(kCmdScripts, 1, Bytes(4096, 2));
+  stores.fault_at(kCmdScripts, 0, {.drop = 1000});  // the first chunk of every slot
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  answerSelection({26});
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && message->isVisible(); }, 20000));
+  EXPECT_EQ(message->text(), AppL10n::of().backup_failed_group(AppL10n::of().api_0x1A()));
+  settle();
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
 }
 
 TEST_F(BackupRestorePage, Screenshots) {

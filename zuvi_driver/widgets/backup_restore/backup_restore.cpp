@@ -30,12 +30,23 @@ const QString kSuggestedFile = QStringLiteral("zuvibk.zuvibak");
 
 QString groupName(std::uint8_t tag) { return ApisL10n::api(backup_groups::apiOfTag(tag)); }
 
-// "Keys (4), Texts (2)" for the groups with a non-zero count, "–" for none.
+// "Keys (4), Texts (2)": the groups with a non-zero count.
 QString groupCounts(const RestoreReport& report, int RestoreGroupResult::*count) {
   QStringList parts;
   for (const RestoreGroupResult& group : report)
     if (group.*count > 0) parts << QStringLiteral("%1 (%2)").arg(groupName(group.tag)).arg(group.*count);
-  return parts.isEmpty() ? QStringLiteral("–") : parts.join(QStringLiteral(", "));
+  return parts.join(QStringLiteral(", "));
+}
+
+// What was written and what was not, each said only when there is some.
+QString restoreSummary(const RestoreReport& report) {
+  const AppL10n l10n = AppL10n::of();
+  QStringList sentences;
+  if (const QString written = groupCounts(report, &RestoreGroupResult::written); !written.isEmpty())
+    sentences << l10n.restore_written_groups(written);
+  if (const QString failed = groupCounts(report, &RestoreGroupResult::failed); !failed.isEmpty())
+    sentences << l10n.restore_failed_groups(failed);
+  return sentences.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -294,8 +305,5 @@ UiFlow BackupRestore::runRestore(ZuviBak backup) {
   auto report = co_await onUi(pending, this);
   setBusy(false);
   const bool anyFailed = std::any_of(report.begin(), report.end(), [](const auto& g) { return g.failed > 0; });
-  showMessage([report] {
-    return AppL10n::of().restore_summary(groupCounts(report, &RestoreGroupResult::failed),
-                                         groupCounts(report, &RestoreGroupResult::written));
-  }, anyFailed);
+  showMessage([report] { return restoreSummary(report); }, anyFailed);
 }
