@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,6 +28,56 @@ QLabel* plainLabel(const QString& text) {
   label->setWordWrap(true);
   return label;
 }
+
+// A check box drawn from the colour scheme: an outlined square, filled with
+// the primary colour and its tick when ticked; the whole row takes clicks.
+class SchemeCheckBox : public QCheckBox {
+ public:
+  explicit SchemeCheckBox(const QString& text) : QCheckBox(text) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+  }
+  QSize sizeHint() const override {
+    return {kHalo + kBox + ui::kSpaceM + fontMetrics().horizontalAdvance(text()), ui::kControlHeight - ui::kSpaceS};
+  }
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& colors = Themes::active().colors;
+    const QRectF box(kHalo + 0.5, (height() - kBox) / 2.0 + 0.5, kBox - 1, kBox - 1);
+    if (underMouse() || hasFocus()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(withOpacity(colors.primary, hasFocus() ? 0.16 : 0.08));
+      p.drawRoundedRect(box.adjusted(-kHalo, -kHalo, kHalo, kHalo), ui::kRadiusS, ui::kRadiusS);
+    }
+    if (isChecked()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(colors.primary);
+      p.drawRoundedRect(box, 2, 2);
+      QPen tick(colors.onPrimary, 2);
+      tick.setCapStyle(Qt::RoundCap);
+      tick.setJoinStyle(Qt::RoundJoin);
+      p.setPen(tick);
+      const QPointF o = box.topLeft();
+      const double w = box.width();
+      p.drawPolyline(QPolygonF{o + QPointF(w * 0.22, w * 0.52), o + QPointF(w * 0.42, w * 0.72),
+                               o + QPointF(w * 0.80, w * 0.30)});
+    } else {
+      p.setPen(QPen(colors.onSurfaceVariant, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    }
+    p.setPen(colors.onSurface);
+    p.drawText(rect().adjusted(kHalo + kBox + ui::kSpaceM, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+  }
+
+ private:
+  static constexpr int kBox = 18;
+  static constexpr int kHalo = 5;  // the hover and focus layer around the box
+};
 
 // A row of text buttons at the right end, in the order given.
 void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons) {
@@ -72,9 +123,8 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   auto chosen = std::make_shared<std::vector<std::uint8_t>>();
   std::vector<QCheckBox*> boxes;
   for (const SelectionEntry& entry : offered) {
-    auto* box = new QCheckBox(entry.label);
+    auto* box = new SchemeCheckBox(entry.label);
     box->setObjectName(QStringLiteral("entry_%1").arg(entry.id));
-    box->setMinimumHeight(ui::kControlHeight - ui::kSpaceS);
     rows->addWidget(box);
     boxes.push_back(box);
   }
