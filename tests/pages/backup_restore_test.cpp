@@ -478,7 +478,7 @@ TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
   ASSERT_TRUE(processUntil([&] { return message->isVisible(); }, 20000));
   EXPECT_EQ(message->text(), AppL10n::of().backup_failed_group(AppL10n::of().api_0x11()));
   EXPECT_TRUE(message->property("failure").toBool());
-  settle();
+  shoot(page, "backup_restore_failure");
   EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
   EXPECT_FALSE(QFile::exists(path));
