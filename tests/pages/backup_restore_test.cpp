@@ -336,6 +336,22 @@ TEST_F(BackupRestorePage, EachEntryBacksUpTheGroupItsLabelNames) {
             l10n.restore_written_groups(QStringLiteral("%1 (2)").arg(l10n.api_0x17())));
 }
 
+TEST_F(BackupRestorePage, NothingTickedGivesHeaderAndProductByteOnly) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton); });
+  const QString path = dir.filePath("empty.zuvibak");
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }));
+  const QByteArray bytes = readFile(path);
+  ASSERT_EQ(bytes.size(), 65);
+  EXPECT_EQ(bytes.left(28), QByteArray("Zuvi Device Backup File 1.0", 28));  // with its first zero byte
+  EXPECT_EQ(bytes.mid(27, 37), QByteArray(37, '\0'));
+  EXPECT_EQ(std::uint8_t(bytes[64]), 0x01);
+}
+
 TEST_F(BackupRestorePage, AnotherProductsFileAsksFirstAndCancelWritesNothing) {
   const ZuviDevice device = plug("keypad").front();
   QWidget* page = openPage(device);
