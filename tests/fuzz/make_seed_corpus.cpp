@@ -280,6 +280,26 @@ void translationSeeds(const QString& englishFile) {
         formatVidPids({{0x8089, {0x0168, 0}}, {0x0483, {0x5750}}}).toUtf8());
 }
 
+// --- backup files -----------------------------------------------------------------
+
+// Written out from the file layout: the 64-byte header (its text and zero
+// bytes), the product byte, then segments of tag, index, u32 length, data.
+void backupSeeds() {
+  const std::string text = "Zuvi Device Backup File 1.0";
+  Bytes head(text.begin(), text.end());
+  head.resize(64, 0);
+  head.push_back(0x34);
+  Bytes advancedKey(258);
+  for (std::size_t i = 0; i < advancedKey.size(); ++i) advancedKey[i] = std::uint8_t(i);
+  const Bytes worked = cat({head,
+                            {0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0xAA, 0xBB},
+                            {0x16, 0x01, 0x04, 0x00, 0x00, 0x00, 0x04, 'h', 'i', 0x00},
+                            {0x20, 0x02, 0x00, 0x00, 0x00, 0x00},
+                            {0x1D, 0x05, 0x02, 0x01, 0x00, 0x00}, advancedKey});
+  write(QStringLiteral("backup_file"), "worked_example", qbytes(worked));
+  write(QStringLiteral("backup_file"), "no_segments", qbytes(head));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +320,6 @@ int main(int argc, char** argv) {
   scriptSeeds();
   imageSeeds();
   translationSeeds(QString::fromLocal8Bit(argv[2]));
+  backupSeeds();
   return 0;
 }

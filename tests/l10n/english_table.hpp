@@ -219,6 +219,11 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"backup", "Backup"},
     {"backup_not_match_device_warning", "This backup file is not match the current device, do you want to continue?"},
     {"backup_restore", "Backup & Restore"},
+    {"backup_file_damaged",
+     "This backup file is damaged: a record is cut off or extra bytes follow the last one. Nothing was written "
+     "to the device."},
+    {"backup_file_not_backup", "This file is not a device backup file. Nothing was written to the device."},
+    {"backup_includes_passwords", "The backup file will hold the device's passwords. Keep it private."},
     {"basic_key", "Basic Key"},
     {"bass", "Bass"},
     {"begin_streaming", "Begin Streaming"},

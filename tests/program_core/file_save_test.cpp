@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,6 +83,20 @@ TEST_F(Saving, AFailedWriteReachesTheCaller) {
 
   const QString missingFolder = dir.filePath("no/such/folder/file.bin");
   EXPECT_FALSE(FileSave::write(missingFolder, QByteArray("new")).ok());
+}
+
+TEST_F(Saving, APrivateFileIsForItsOwnerOnlyAlsoOverAnOldReadableFile) {
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const QString fresh = dir.filePath("fresh.zuvibak");
+  ASSERT_TRUE(FileSave::write(fresh, QByteArray("secret"), /*privateFile=*/true).ok());
+  EXPECT_EQ(QFile::permissions(fresh) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+
+  const QString old = dir.filePath("old.zuvibak");
+  ASSERT_TRUE(FileSave::write(old, QByteArray("old")).ok());
+  ASSERT_TRUE(QFile::setPermissions(old, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(FileSave::write(old, QByteArray("secret"), true).ok());
+  EXPECT_EQ(QFile::permissions(old) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+  EXPECT_EQ(read(old), QByteArray("secret"));
 }
 
 }  // namespace

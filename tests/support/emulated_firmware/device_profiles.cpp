@@ -1,5 +1,6 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "support/emulated_hid/descriptors.hpp"
@@ -376,6 +377,16 @@ DeviceProfile lcd_device() {
   p.tables[fw_cmd::kLcdSleep] = lcd_layer(2, "zzz");
   p.tables[fw_cmd::kLedEffect] = led_effect();
   p.tables[fw_cmd::kLedStatus] = led_status_table(9);
+  return p;
+}
+
+DeviceProfile lcd_device_with_stores() {
+  DeviceProfile p = lcd_device();
+  p.serial = "SCREEN-STORES-0009";
+  for (std::uint8_t cmd : {fw_cmd::kColorTables, std::uint8_t{0x1A}, std::uint8_t{0x20}})
+    p.api_list.push_back(cmd);
+  std::sort(p.api_list.begin(), p.api_list.end());
+  p.tables[fw_cmd::kColorTables] = color_tables(3, 4);
   return p;
 }
 

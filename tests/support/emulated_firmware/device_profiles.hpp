@@ -104,6 +104,11 @@ DeviceProfile lcd_device();
 // locked.
 DeviceProfile locked_keypad();
 
+// The screen pad that also lists colour tables, script slots (0x1A) and the
+// image store (0x20); its stores are served by an AddressableStores made on
+// its firmware after the model is installed.
+DeviceProfile lcd_device_with_stores();
+
 // The USB device of a profile: its protocol interface and identity.
 std::shared_ptr<EmulatedDevice> make_product_device(const DeviceProfile& profile);
 

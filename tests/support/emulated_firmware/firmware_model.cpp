@@ -336,6 +336,29 @@ std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) c
   std::lock_guard lock(mutex_);
   auto it = record_writes_.find({cmd, index});
   return it == record_writes_.end() ? 0 : it->second;
+
+void FirmwareModel::set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
+                               std::optional<std::uint8_t> encoding) {
+  std::lock_guard lock(mutex_);
+  RecordTable& table = working_.tables.at(cmd);
+  Bytes& held = table.records.at(index);
+  if (table.texts()) {
+    record.resize(held.size(), 0);
+    if (encoding) table.encodings.at(index) = *encoding;
+  }
+  held = std::move(record);
+}
+
+void FirmwareModel::silence_reads_from(std::uint8_t cmd, std::uint8_t from_index) {
+  EmulatedFirmware* firmware = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    firmware = firmware_;
+  }
+  firmware->on(cmd, [this, from_index](const FirmwareRequest& request) -> std::optional<FirmwareReply> {
+    if (request.payload.empty() && request.index >= from_index) return std::nullopt;
+    return handle(request);
+  });
 }
 
 }  // namespace zuvi::testing

@@ -55,6 +55,16 @@ class FirmwareModel {
   // How many writes of one record (command, index) the device received.
   std::size_t record_writes(std::uint8_t cmd, std::uint8_t index) const;
 
+  // A record changed on the device itself (its own keys or menu), as it is
+  // then held in the working configuration. A text keeps its area length
+  // and takes `encoding` when given.
+  void set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
+                  std::optional<std::uint8_t> encoding = std::nullopt);
+  // Fault: the device hangs on reads of `cmd` from record `from_index` on
+  // (they are never answered) while it answers everything else. Call after
+  // install().
+  void silence_reads_from(std::uint8_t cmd, std::uint8_t from_index);
+
  private:
   struct Configuration {
     std::map<std::uint8_t, RecordTable> tables;

@@ -16,10 +16,11 @@ class FileSave {
   // at once. The task completes when the file is written (the chosen path is
   // printed first) or the dialog was cancelled (nothing printed or written),
   // and fails with the reason when the file could not be written. The file is
-  // replaced as a whole or not at all.
+  // replaced as a whole or not at all. A `privateFile` (one that holds
+  // secrets) is readable and writable by its owner only.
   static zuvi::runtime::Task<Outcome> save(const QString& fileName, QByteArray bytes,
-                                           QWidget* parent = nullptr);
+                                           QWidget* parent = nullptr, bool privateFile = false);
 
   // Writes `bytes` to `path` atomically.
-  static Outcome write(const QString& path, const QByteArray& bytes);
+  static Outcome write(const QString& path, const QByteArray& bytes, bool privateFile = false);
 };

@@ -1,5 +1,6 @@
 #include "widgets/device_configuration/config_pages.hpp"
 
+#include "widgets/backup_restore/backup_restore.hpp"
 #include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/device_configuration/page_placeholder.hpp"
 #include "widgets/device_options/device_options.hpp"
@@ -13,7 +14,7 @@
 QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
   switch (page) {
     case ConfigPage::backup:
-      break;
+      return new BackupRestore(config);
     case ConfigPage::deviceOption:
       return new DeviceOptions(config);
     case ConfigPage::rfSetting:

@@ -1,0 +1,553 @@
+// The Backup & Restore page against the firmware model: every record group
+// backed up, changed on the device and restored bit for bit (unsaved until
+// Save), the texts and passwords entries, the product warning, refused files
+// that never reach the device, a group failing mid-backup, and screenshots
+// of the page and its dialogs.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+#include "l10n/l10n_wrap.hpp"
+#include "pages/page_harness.hpp"
+#include "support/emulated_firmware/addressable_stores.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "utilitys/l10n/l10n_apis.hpp"
+#include "widgets/backup_restore/backup_data.hpp"
+#include "widgets/backup_restore/backup_dialogs.hpp"
+#include "widgets/backup_restore/backup_restore.hpp"
+#include "widgets/backup_restore/backup_tile.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
+#include "widgets/welcome/device_list.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::testing::Bytes;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::uint8_t kCmdScripts = 0x1A;
+constexpr std::uint8_t kCmdImageStore = 0x20;
+// The commands of the record groups the model holds tables for.
+const std::uint8_t kGroupCommands[] = {fw::kOptions, fw::kKeys, fw::kLeds, fw::kColorTables,
+                                       fw::kAnalogV1, fw::kPasswords, fw::kTexts, fw::kScriptNames,
+                                       fw::kAnalogV2, fw::kAdvancedKeys, fw::kLcdBootup, fw::kLcdMain,
+                                       fw::kLcdSleep};
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<ZuviBak> decodeFile(const QString& path) {
+  const QByteArray bytes = readFile(path);
+  return ZuviBak::fromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
+void writeFile(const QString& path, const Bytes& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Every record of the groups, with the text encodings: what the device holds.
+struct Snapshot {
+  std::map<std::pair<std::uint8_t, std::size_t>, Bytes> records;
+  std::map<std::pair<std::uint8_t, std::size_t>, std::uint8_t> encodings;
+  bool operator==(const Snapshot&) const = default;
+};
+
+class BackupRestorePage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    show(new QWidget);
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    if (auto* frame = ConfigurationFrame::current()) frame->deleteLater();
+    settle();
+    PageTest::TearDown();
+  }
+
+  // Opens the device's frame on the Backup & Restore page.
+  QWidget* openPage(const ZuviDevice& device) {
+    ConfigurationFrame::open(device);
+    ConfigurationFrame* frame = ConfigurationFrame::current();
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return nullptr;
+    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+    frame->showPage(ConfigPage::backup);
+    // The page it replaced goes with the deferred deletions.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    QWidget* page = frame->pageElement();
+    EXPECT_EQ(page->objectName(), "BackupRestore");
+    return page;
+  }
+
+  Snapshot snapshot(std::size_t product, bool stored = false) {
+    Snapshot shot;
+    const auto& tables = model(product).profile().tables;
+    for (std::uint8_t cmd : kGroupCommands) {
+      if (!tables.count(cmd)) continue;
+      for (std::size_t i = 0; i < model(product).record_count(cmd); ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        shot.records[{cmd, i}] = stored ? model(product).stored_record(cmd, index) : model(product).record(cmd, index);
+        // The model tells the encodings of the working texts only.
+        if (tables.at(cmd).texts() && !stored) shot.encodings[{cmd, i}] = model(product).text_encoding(cmd, index);
+      }
+    }
+    return shot;
+  }
+
+  // Changes every record of the groups on the device.
+  void scramble(std::size_t product) {
+    for (const auto& [key, record] : snapshot(product).records) {
+      Bytes changed = record;
+      for (auto& b : changed) b ^= 0x5A;
+      const bool text = model(product).profile().tables.at(key.first).texts();
+      model(product).set_record(key.first, static_cast<std::uint8_t>(key.second), changed,
+                                text ? std::optional<std::uint8_t>(4) : std::nullopt);
+    }
+  }
+
+  // Group requests (reads and writes) the device received since `from`.
+  std::size_t groupRequests(std::size_t product, std::size_t from) {
+    const auto all = firmware(product).received();
+    std::size_t count = 0;
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (std::find(std::begin(kGroupCommands), std::end(kGroupCommands), all[i].cmd) != std::end(kGroupCommands) ||
+          all[i].cmd == kCmdScripts || all[i].cmd == kCmdImageStore)
+        ++count;
+    return count;
+  }
+
+  // Ticks the entries with these ids (all with "Select all" when empty) and
+  // confirms; checks the offered entries first when `offered` is given.
+  void answerSelection(std::vector<int> ticked, std::optional<std::vector<int>> offered = std::nullopt,
+                       std::function<void(QDialog*)> look = {}) {
+    dialogs.answerNext([=](QDialog* dialog) {
+      ASSERT_EQ(dialog->objectName(), "popupSelection");
+      if (offered) {
+        std::vector<int> ids;
+        for (auto* box : dialog->findChildren<QCheckBox*>()) ids.push_back(box->objectName().mid(6).toInt());
+        EXPECT_EQ(ids, *offered);
+      }
+      if (ticked.empty()) {
+        QTest::mouseClick(find<QAbstractButton>(dialog, "selectAll"), Qt::LeftButton);
+      } else {
+        for (int id : ticked) {
+          auto* box = find<QCheckBox>(dialog, QStringLiteral("entry_%1").arg(id));
+          ASSERT_NE(box, nullptr) << id;
+          box->setChecked(true);
+        }
+      }
+      if (look) look(dialog);
+      QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+    });
+  }
+
+  // Picks `path` in the next file dialog.
+  void answerFile(const QString& path) {
+    dialogs.answerNext([path](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(path);
+      // The name field may still hold the suggested name: it is what counts.
+      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).fileName());
+      QMetaObject::invokeMethod(files, "accept");
+    });
+  }
+
+  // Backs up through the page into `path`, ticking `ticked` (all when empty).
+  void backUp(QWidget* page, const QString& path, std::vector<int> ticked = {},
+              std::function<void(QDialog*)> look = {}) {
+    answerSelection(std::move(ticked), std::nullopt, std::move(look));
+    answerFile(path);
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+    ASSERT_TRUE(processUntil([&] { return find<QAbstractButton>(page, "backupTile")->isEnabled(); }));
+  }
+
+  // Restores everything of `path` through the page and waits for the summary.
+  void restoreAll(QWidget* page, const QString& path) {
+    answerFile(path);
+    answerSelection({});
+    QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && find<QLabel>(page, "message")->isVisible(); }, 20000));
+  }
+
+  void roundTrip(const zuvi::testing::DeviceProfile& profile, bool withStores);
+
+  bool unsaved(const ZuviDevice& device) const { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
+
+  QTemporaryDir dir;
+};
+
+// Backs up every group of the product, changes and stores them on the
+// device, restores the file and compares the device's records bit for bit.
+void BackupRestorePage::roundTrip(const zuvi::testing::DeviceProfile& profile, bool withStores) {
+  const ZuviDevice device = plugProfile(profile);
+  std::unique_ptr<zuvi::testing::AddressableStores> stores;
+  // Slots are whole blocks of 4 KiB, as the device writes them.
+  Bytes script(4096), image(8192);
+  for (std::size_t i = 0; i < script.size(); ++i) script[i] = std::uint8_t(i * 3);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = std::uint8_t(255 - i);
+  if (withStores) {
+    stores = std::make_unique<zuvi::testing::AddressableStores>(firmware(0));
+    stores->set_slot(kCmdScripts, 0, script);
+    stores->set_slot(kCmdScripts, 1, Bytes(4096, 0x42));
+    stores->set_slot(kCmdImageStore, 1, image);  // slot 2 is missing
+  }
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const Snapshot original = snapshot(0);
+
+  const QString path = dir.filePath(QStringLiteral("all.zuvibak"));
+  backUp(page, path);
+  const auto file = decodeFile(path);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->pid, profile.product_id & 0xFF);
+  std::vector<std::uint8_t> expectedTags;
+  for (std::uint8_t tag : {3, 16, 17, 18, 20, 22, 23, 25, 26, 28, 29, 32, 33, 34, 35}) {
+    const std::uint8_t api = tag == 22 ? 0x17 : tag == 23 ? 0x16 : tag;
+    if (std::find(profile.api_list.begin(), profile.api_list.end(), api) != profile.api_list.end())
+      expectedTags.push_back(tag);
+  }
+  EXPECT_EQ(file->tags(), expectedTags);
+  // The passwords are in it: the file is for its owner only.
+  EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  if (withStores) {
+    std::vector<std::uint8_t> imageIndexes;
+    for (const auto& s : file->segments)
+      if (s.cmd() == kCmdImageStore) imageIndexes.push_back(s.index());
+    EXPECT_EQ(imageIndexes, std::vector<std::uint8_t>{1});
+  }
+
+  // Changed on the device and stored there; then the backup goes back.
+  scramble(0);
+  if (stores) {
+    stores->set_slot(kCmdScripts, 0, Bytes(4096, 0));
+    stores->set_slot(kCmdScripts, 1, Bytes(4096, 0));
+    stores->set_slot(kCmdImageStore, 1, Bytes(8192, 0));
+  }
+  ASSERT_TRUE(program_test::await(device.save_all()));
+  const Snapshot changed = snapshot(0, true);
+  ASSERT_FALSE(changed == original);
+  DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
+  restoreAll(page, path);
+
+  EXPECT_TRUE(snapshot(0) == original);
+  EXPECT_TRUE(snapshot(0, true) == changed) << "a restore saves nothing";
+  EXPECT_TRUE(unsaved(device));
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_FALSE(message->property("failure").toBool()) << message->text().toStdString();
+  if (stores) {
+    EXPECT_EQ(stores->slot(kCmdScripts, 0), script);
+    EXPECT_EQ(stores->slot(kCmdScripts, 1), Bytes(4096, 0x42));
+    EXPECT_EQ(stores->slot(kCmdImageStore, 1), image);
+    window()->resize(760, 640);
+    shoot(window(), "backup_restore_summary_narrow");
+  }
+}
+
+TEST_F(BackupRestorePage, EveryGroupOfTheKeyboardRoundTripsBitForBitAndStaysUnsaved) {
+  roundTrip(zuvi::testing::analog_keyboard(), false);
+}
+
+TEST_F(BackupRestorePage, EveryGroupOfTheScreenPadRoundTripsBitForBitAndStaysUnsaved) {
+  roundTrip(zuvi::testing::lcd_device_with_stores(), true);
+}
+
+TEST_F(BackupRestorePage, EachEntryBacksUpTheGroupItsLabelNames) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+
+  // The device lists 0x16 (passwords) and 0x17 (texts); the other ids of the
+  // backup list it has, in its order. Name (1) has no record group.
+  const std::vector<int> offered{3, 16, 17, 18, 20, 22, 23, 25, 29};
+  QString passwordsLabel, textsLabel, noteWithPasswords, noteWithTexts;
+  answerSelection({22}, offered, [&](QDialog* dialog) {
+    passwordsLabel = find<QCheckBox>(dialog, "entry_22")->text();
+    textsLabel = find<QCheckBox>(dialog, "entry_23")->text();
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    noteWithPasswords = note->isVisible() ? note->text() : QString();
+  });
+  answerFile(dir.filePath("passwords.zuvibak"));
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(dir.filePath("passwords.zuvibak")); }));
+  EXPECT_EQ(passwordsLabel, l10n.api_0x16());
+  EXPECT_EQ(textsLabel, l10n.api_0x17());
+  EXPECT_EQ(noteWithPasswords, l10n.backup_includes_passwords());
+
+  // Passwords under tag 23, as the device holds them (encoding byte first).
+  auto passwords = decodeFile(dir.filePath("passwords.zuvibak"));
+  ASSERT_TRUE(passwords);
+  ASSERT_EQ(passwords->segments.size(), model(0).record_count(fw::kPasswords));
+  for (const auto& segment : passwords->segments) {
+    EXPECT_EQ(segment.cmd(), 23);
+    Bytes expected{model(0).text_encoding(fw::kPasswords, segment.index())};
+    const Bytes record = model(0).record(fw::kPasswords, segment.index());
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(Bytes(segment.data().begin(), segment.data().end()), expected);
+  }
+  EXPECT_EQ(QFile::permissions(dir.filePath("passwords.zuvibak")) & QFileDevice::ReadOther, QFileDevice::Permissions());
+
+  // Texts under tag 22; no note, and an ordinary file.
+  backUp(page, dir.filePath("texts.zuvibak"), {23}, [&](QDialog* dialog) {
+    noteWithTexts = find<QLabel>(dialog, "selectionNote")->isVisible() ? QStringLiteral("shown") : QString();
+  });
+  EXPECT_TRUE(noteWithTexts.isEmpty());
+  auto texts = decodeFile(dir.filePath("texts.zuvibak"));
+  ASSERT_TRUE(texts);
+  ASSERT_EQ(texts->segments.size(), model(0).record_count(fw::kTexts));
+  for (const auto& segment : texts->segments) {
+    EXPECT_EQ(segment.cmd(), 22);
+    EXPECT_EQ(segment.data()[0], model(0).text_encoding(fw::kTexts, segment.index()));
+    const Bytes record = model(0).record(fw::kTexts, segment.index());
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), segment.data().begin() + 1));
+  }
+
+  // Restore writes them back to their own commands: the texts to 0x17, the
+  // passwords to 0x16.
+  model(0).set_record(fw::kTexts, 0, Bytes{'x'}, 4);
+  model(0).set_record(fw::kPasswords, 0, Bytes{'y'}, 4);
+  restoreAll(page, dir.filePath("texts.zuvibak"));
+  EXPECT_EQ(model(0).record(fw::kTexts, 0), Bytes(texts->segments[0].data().begin() + 1, texts->segments[0].data().end()));
+  EXPECT_EQ(model(0).record(fw::kPasswords, 0)[0], 'y');
+  EXPECT_EQ(find<QLabel>(page, "message")->text(),
+            l10n.restore_written_groups(QStringLiteral("%1 (2)").arg(l10n.api_0x17())));
+}
+
+TEST_F(BackupRestorePage, NothingTickedGivesHeaderAndProductByteOnly) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton); });
+  const QString path = dir.filePath("empty.zuvibak");
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }));
+  const QByteArray bytes = readFile(path);
+  ASSERT_EQ(bytes.size(), 65);
+  EXPECT_EQ(bytes.left(28), QByteArray("Zuvi Device Backup File 1.0", 28));  // with its first zero byte
+  EXPECT_EQ(bytes.mid(27, 37), QByteArray(37, '\0'));
+  EXPECT_EQ(std::uint8_t(bytes[64]), 0x01);
+}
+
+TEST_F(BackupRestorePage, AnotherProductsFileAsksFirstAndCancelWritesNothing) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const QString own = dir.filePath("own.zuvibak");
+  backUp(page, own, {16});
+  QByteArray bytes = readFile(own);
+  ASSERT_EQ(std::uint8_t(bytes[64]), 0x01);  // the keypad's product id is 0x0101
+  bytes[64] = 0x02;
+  const QString other = dir.filePath("other.zuvibak");
+  writeFile(other, Bytes(bytes.begin(), bytes.end()));
+
+  scramble(0);
+  const Snapshot before = snapshot(0);
+  const std::size_t from = firmware(0).received().size();
+  QString question;
+  answerFile(other);
+  dialogs.answerNext([&](QDialog* dialog) {
+    ASSERT_EQ(dialog->objectName(), "showComfirmDialog");
+    question = find<QLabel>(dialog, "question")->text();
+    QTest::mouseClick(find<QAbstractButton>(dialog, "cancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  settle();
+  EXPECT_EQ(question, AppL10n::of().backup_not_match_device_warning());
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  EXPECT_EQ(groupRequests(0, from), 0u);
+  EXPECT_TRUE(snapshot(0) == before);
+
+  // Confirm goes on to the selection; closing that ends it, still unwritten.
+  answerFile(other);
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton); });
+  dialogs.answerNext([](QDialog* dialog) {
+    EXPECT_EQ(dialog->objectName(), "popupSelection");
+    dialog->reject();
+  });
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  settle();
+  EXPECT_EQ(groupRequests(0, from), 0u);
+}
+
+TEST_F(BackupRestorePage, RefusedFilesNeverReachTheDevice) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const QString good = dir.filePath("good.zuvibak");
+  backUp(page, good, {3});
+  const QByteArray valid = readFile(good);
+  ASSERT_GT(valid.size(), 65);
+  const AppL10n l10n = AppL10n::of();
+
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+  };
+  const Case cases[] = {
+      {"not a backup", QByteArray("PK\x03\x04 some archive", 20), l10n.backup_file_not_backup()},
+      {"header only", valid.left(64), l10n.backup_file_damaged()},
+      {"segment cut off", valid.chopped(1), l10n.backup_file_damaged()},
+      {"trailing bytes", valid + QByteArray(3, '\x10'), l10n.backup_file_damaged()},
+      {"length near 2^32", valid.left(67) + QByteArray("\xFA\xFF\xFF\xFF", 4) + valid.mid(71), l10n.backup_file_damaged()},
+  };
+  const std::size_t from = firmware(0).received().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("bad.zuvibak"));
+    writeFile(path, Bytes(c.bytes.begin(), c.bytes.end()));
+    answerFile(path);
+    QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+    auto* message = find<QLabel>(page, "message");
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), c.message);
+    EXPECT_TRUE(message->property("failure").toBool());
+    EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  }
+  EXPECT_EQ(groupRequests(0, from), 0u);
+  EXPECT_FALSE(unsaved(device));
+}
+
+// A tag outside the table (1, the device name) writes nothing; a record the
+// device refuses does not stop the next; the summary names both outcomes.
+TEST_F(BackupRestorePage, RestoreGoesOnPastRefusedAndUnknownSegmentsAndSaysSo) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes key2 = model(0).record(fw::kKeys, 2);
+  Bytes newKey2 = key2;
+  newKey2[4] ^= 0x01;  // another x position
+  const std::string text = "Zuvi Device Backup File 1.0";
+  Bytes file(text.begin(), text.end());
+  file.resize(64, 0);
+  file.push_back(0x01);  // the keypad's product byte
+  auto segment = [&](std::uint8_t tag, std::uint8_t index, const Bytes& data) {
+    const auto n = static_cast<std::uint32_t>(data.size());
+    file.insert(file.end(), {tag, index, std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)});
+    file.insert(file.end(), data.begin(), data.end());
+  };
+  segment(1, 0, {'N', 0, 'a', 0});
+  segment(16, 1, {1, 2, 3});  // too short: the device refuses it
+  segment(16, 2, newKey2);
+  const QString path = dir.filePath("mixed.zuvibak");
+  writeFile(path, file);
+  const Bytes name = model(0).record(fw::kDeviceName, 0);
+  const Bytes key1 = model(0).record(fw::kKeys, 1);
+
+  restoreAll(page, path);
+  EXPECT_EQ(model(0).record(fw::kKeys, 2), newKey2);
+  EXPECT_EQ(model(0).record(fw::kKeys, 1), key1);
+  EXPECT_EQ(model(0).record(fw::kDeviceName, 0), name);
+  const AppL10n l10n = AppL10n::of();
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_EQ(message->text(), l10n.restore_written_groups(l10n.api_0x10() + " (1)") + " " +
+                                 l10n.restore_failed_groups(l10n.api_0x01() + " (1), " + l10n.api_0x10() + " (1)"));
+  EXPECT_TRUE(message->property("failure").toBool());
+  EXPECT_TRUE(unsaved(device));
+}
+
+TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  // The device hangs on LED 2 of 4.
+  model(0).silence_reads_from(fw::kLeds, 2);
+  const QString path = dir.filePath("never.zuvibak");
+  answerSelection({});
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  // The progress names the group while it is read.
+  ASSERT_TRUE(processUntil([&] {
+    auto* label = find<QLabel>(page, "progressLabel");
+    return label->isVisible() && label->text() == AppL10n::of().backup_reading(AppL10n::of().api_0x11());
+  }, 10000));
+  shoot(page, "backup_restore_progress");
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }, 20000));
+  EXPECT_EQ(message->text(), AppL10n::of().backup_failed_group(AppL10n::of().api_0x11()));
+  EXPECT_TRUE(message->property("failure").toBool());
+  shoot(page, "backup_restore_failure");
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(find<QAbstractButton>(page, "backupTile")->isEnabled());
+}
+
+// A script slot that the device lists but does not give (its reads go
+// unanswered) is a failed group too, though the script list just ends there.
+TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
+  const ZuviDevice device = plugProfile(zuvi::testing::lcd_device_with_stores());
+  zuvi::testing::AddressableStores stores(firmware(0));
+  stores.set_slot(kCmdScripts, 0, Bytes(4096, 1));
+  stores.set_slot(kCmdScripts, 1, Bytes(4096, 2));
+  stores.fault_at(kCmdScripts, 0, {.drop = 1000});  // the first chunk of every slot
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  answerSelection({26});
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && message->isVisible(); }, 20000));
+  EXPECT_EQ(message->text(), AppL10n::of().backup_failed_group(AppL10n::of().api_0x1A()));
+  settle();
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
+}
+
+TEST_F(BackupRestorePage, Screenshots) {
+  const ZuviDevice device = plug("lcd").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  window()->resize(1200, 800);
+  shoot(window(), "backup_restore_wide");
+  window()->resize(760, 640);
+  settle();
+  shoot(window(), "backup_restore_narrow");
+  window()->resize(1200, 800);
+  settle();
+
+  shootDialog("backup_restore_selection", [&] {
+    std::vector<SelectionEntry> offered;
+    for (int id : {3, 16, 17, 20, 22, 23, 25, 29, 33, 34, 35}) offered.push_back({std::uint8_t(id), ApisL10n::api(std::uint8_t(id))});
+    QDialog* dialog = popupSelection(page, AppL10n::of().select_backup_content(), offered, {},
+                                     [](const std::vector<std::uint8_t>& chosen) {
+                                       return std::find(chosen.begin(), chosen.end(), 0x16) != chosen.end()
+                                                  ? AppL10n::of().backup_includes_passwords()
+                                                  : QString();
+                                     });
+    find<QCheckBox>(dialog, "entry_22")->setChecked(true);
+    find<QCheckBox>(dialog, "entry_16")->setChecked(true);
+    return dialog;
+  });
+  shootDialog("backup_restore_confirm", [&] {
+    return showComfirmDialog(page, AppL10n::of().backup_not_match_device_warning(), [](bool) {});
+  });
+}
+
+}  // namespace
