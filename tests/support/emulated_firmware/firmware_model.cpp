@@ -336,6 +336,7 @@ std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) c
   std::lock_guard lock(mutex_);
   auto it = record_writes_.find({cmd, index});
   return it == record_writes_.end() ? 0 : it->second;
+}
 
 void FirmwareModel::set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
                                std::optional<std::uint8_t> encoding) {

@@ -18,6 +18,7 @@
 #include "widgets/common/short_message.hpp"
 #include "widgets/configuration/key_options/number_options.hpp"
 #include "widgets/device_configuration/device_configuration.hpp"
+#include "widgets/device_options/device_maintenance.hpp"
 #include "widgets/device_options/firmware_header.hpp"
 #include "widgets/device_options/multisampling_slider.hpp"
 #include "widgets/device_options/option_row.hpp"
@@ -188,7 +189,8 @@ void DeviceOptions::rebuild() {
   column->addWidget(header_);
   column->addSpacing(ui::kSpaceS);
   for (OptionRow row : device_options::shownRows(*optionalBytes_)) addRow(column, row);
-  // The maintenance buttons follow the option rows.
+  column->addSpacing(ui::kSpaceL);
+  column->addWidget(new DeviceMaintenance(config_));
   column->addStretch(1);
 
   delete scroll_->takeWidget();
