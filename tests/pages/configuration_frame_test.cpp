@@ -296,7 +296,8 @@ TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
   }
   // Both renames sent the device's own record length.
   for (const auto& request : writes(0, fw::kDeviceName)) EXPECT_EQ(request.payload.size(), 32u);
-  EXPECT_EQ(frame->header()->name()->toolTip(), "Left");
+  // The header follows the name from the event loop.
+  EXPECT_TRUE(processUntil([&] { return frame->header()->name()->toolTip() == "Left"; }));
   EXPECT_TRUE(unsaved(device));
   EXPECT_TRUE(save->unsaved());
   EXPECT_EQ(save->ink(), unsavedChangesColor(false));

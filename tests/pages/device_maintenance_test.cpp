@@ -256,7 +256,8 @@ TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {
   const Case cases[] = {
       {"empty", "", "", false, false, false},
       {"two characters", "ab", "ab", true, false, false},
-      {"three characters", "abc", "abc", false, false, true},
+      {"three characters", "abc", "abc", true, false, false},
+      {"four characters", "abcd", "abcd", false, false, true},
       {"31 characters", QString(31, 'x'), QString(31, 'x'), false, false, true},
       {"32 characters", QString(32, 'x'), QString(32, 'x'), true, false, false},
       {"33 characters", QString(33, 'x'), QString(33, 'x'), true, false, false},
@@ -378,13 +379,15 @@ TEST_F(DeviceMaintenancePage, ALongestPasswordLocksTheDeviceAcrossAPowerCycle) {
 }
 
 TEST_F(DeviceMaintenancePage, ALockTheDeviceRefusesIsShown) {
-  // Three characters pass the library, but this device wants four at least.
   const auto device = plug("keypad").front();
   open(device);
-  lockWith("abc");
+  firmware(0).on(fw::kLock, [](const zuvi::testing::FirmwareRequest&) {
+    return zuvi::testing::FirmwareReply{zuvi::testing::status::kMismatch, {}};
+  });
+  lockWith("abcd");
   ASSERT_TRUE(processUntil([&] { return !shortMessage().isEmpty(); }));
   EXPECT_EQ(shortMessage(), AppL10n::of().fw_manual_device_comm_failed());
-  EXPECT_FALSE(shortMessage().contains("abc"));
+  EXPECT_FALSE(shortMessage().contains("abcd"));
   ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
   model(0).power_cycle();
   EXPECT_FALSE(model(0).locked());

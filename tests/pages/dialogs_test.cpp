@@ -25,7 +25,7 @@ constexpr quint32 kKeyA = 38;  // the key right of Caps Lock
 constexpr quint32 kEnter = 36;
 constexpr quint32 kAudioMute = 121;
 
-TEST(DevicePassword, ValidExactlyWhenTheLibraryAcceptsItsRecord) {
+TEST(DevicePassword, ValidExactlyWhenBothTheDeviceAndTheLibraryAcceptIt) {
   struct Case {
     QString password;
     bool valid;
@@ -33,7 +33,8 @@ TEST(DevicePassword, ValidExactlyWhenTheLibraryAcceptsItsRecord) {
   const Case cases[] = {
       {"", false},
       {"ab", false},
-      {"abc", true},  // with its zero: 4 bytes, the library's least
+      {"abc", false},  // the device takes four characters at least
+      {"abcd", true},
       {QString(31, 'x'), true},
       {QString(32, 'x'), false},  // 33 bytes: the library refuses it
       {"pa ss~", true},
@@ -183,7 +184,8 @@ TEST_F(Unlock, TheButtonFollowsThePasswordRuleAndTheErrorShowsOnlyForATypedInval
   const Case cases[] = {
       {"", false, false},
       {"ab", false, true},
-      {"abc", true, false},
+      {"abc", false, true},
+      {"abcd", true, false},
       {QString(31, 'k'), true, false},
       {QString(32, 'k'), false, true},
       {QStringLiteral("abcé"), false, true},

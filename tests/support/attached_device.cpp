@@ -1,14 +1,20 @@
 #include "support/attached_device.hpp"
 
-#include "zuvi/api/hid/hid_api.hpp"
-
+#include <mutex>
 #include <thread>
+
+#include "zuvi/api/hid/hid_api.hpp"
 
 namespace zuvi::testing {
 
 std::shared_ptr<EmulatedHidBackend> start_library() {
   auto backend = EmulatedHidBackend::install();
-  api::zuvi_device::device::init_app().get();
+  // The program starts the device protocol once per process. Started again,
+  // it would subscribe its connection handler a second time, and every
+  // device would be attached once per subscription, the later attach
+  // replacing the receive path of requests already under way.
+  static std::once_flag protocol_started;
+  std::call_once(protocol_started, [] { api::zuvi_device::device::init_app().get(); });
   return backend;
 }
 

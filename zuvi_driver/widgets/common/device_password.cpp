@@ -9,16 +9,16 @@ namespace {
 using zuvi::api::zuvi_device::byte_converter::RwBytes;
 using zuvi::api::zuvi_device::structures::StringContent;
 
-// The library's bounds on a password record's content, zero included.
-constexpr qsizetype kMinRecordBytes = 4;
+// The device's shortest password, and the library's bound on a password
+// record's content, zero included.
+constexpr qsizetype kMinCharacters = 4;
 constexpr qsizetype kMaxRecordBytes = 32;
 constexpr std::uint8_t kAsciiEncoding = 4;
 
 }  // namespace
 
 bool isValid(const QString& password) {
-  const qsizetype recordBytes = password.size() + 1;
-  if (recordBytes < kMinRecordBytes || recordBytes > kMaxRecordBytes) return false;
+  if (password.size() < kMinCharacters || password.size() + 1 > kMaxRecordBytes) return false;
   return std::all_of(password.begin(), password.end(),
                      [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
 }
