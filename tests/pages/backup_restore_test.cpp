@@ -411,7 +411,7 @@ TEST_F(BackupRestorePage, RefusedFilesNeverReachTheDevice) {
     QString message;
   };
   const Case cases[] = {
-      {"not a backup", QByteArray("PK\x03\x04 some archive", 20), l10n.backup_file_not_backup()},
+      {"not a backup", QByteArray("PK\x03\x04 some archive", 17), l10n.backup_file_not_backup()},
       {"header only", valid.left(64), l10n.backup_file_damaged()},
       {"segment cut off", valid.chopped(1), l10n.backup_file_damaged()},
       {"trailing bytes", valid + QByteArray(3, '\x10'), l10n.backup_file_damaged()},

@@ -92,6 +92,13 @@ class DeviceMaintenancePage : public page_test::PageTest {
   }
   std::size_t receivedCount() { return firmware(0).received().size(); }
 
+  // Replies come in the order of their requests: once a later request has
+  // been answered, the lock's answer has reached the page's event queue.
+  void awaitLockAnswer() {
+    program_test::await(config->device().get_device_info());
+    settle();
+  }
+
   // Sets the lock through the dialog: types both fields and submits; waits
   // for the lock request and the page's handling of the answer.
   FirmwareRequest lockWith(const QString& password) {
@@ -103,7 +110,7 @@ class DeviceMaintenancePage : public page_test::PageTest {
     });
     click("deviceLock");
     EXPECT_TRUE(processUntil([&] { return !requests(fw::kLock, before).empty(); }));
-    settle();
+    awaitLockAnswer();
     const auto sent = requests(fw::kLock, before);
     return sent.empty() ? FirmwareRequest{} : sent.front();
   }
@@ -344,6 +351,7 @@ TEST_F(DeviceMaintenancePage, TheDeviceReceivesTheSetAndRemoveRecords) {
   });
   click("deviceLock");
   ASSERT_TRUE(processUntil([&] { return !requests(fw::kLock, before).empty(); }));
+  awaitLockAnswer();
   const FirmwareRequest removal = requests(fw::kLock, before).front();
   EXPECT_EQ(removal.status, 4);
   EXPECT_EQ(removal.payload, (Bytes{1, 0, 0, 0, 0}));
