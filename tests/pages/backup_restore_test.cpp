@@ -83,14 +83,8 @@ class BackupRestorePage : public page_test::PageTest {
 
   // Opens the device's frame on the Backup & Restore page.
   QWidget* openPage(const ZuviDevice& device) {
-    ConfigurationFrame::open(device);
-    ConfigurationFrame* frame = ConfigurationFrame::current();
-    EXPECT_NE(frame, nullptr);
+    ConfigurationFrame* frame = page_test::openFrame(device, ConfigPage::backup);
     if (!frame) return nullptr;
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    frame->showPage(ConfigPage::backup);
-    // The page it replaced goes with the deferred deletions.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
     QWidget* page = frame->pageElement();
     EXPECT_EQ(page->objectName(), "BackupRestore");

@@ -34,6 +34,7 @@ namespace {
 using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
+using page_test::shortMessage;
 using zuvi::api::zuvi_device::ZuviDevice;
 namespace fw = zuvi::testing::fw_cmd;
 
@@ -52,11 +53,7 @@ class ConfigurationFrames : public page_test::PageTest {
   // Opens the frame of `device` as the device card does and waits until it
   // has read the device.
   ConfigurationFrame* open(const ZuviDevice& device) {
-    ConfigurationFrame::open(device);
-    ConfigurationFrame* frame = ConfigurationFrame::current();
-    EXPECT_NE(frame, nullptr);
-    if (!frame) return nullptr;
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+    ConfigurationFrame* frame = page_test::openFrame(device);
     settle();
     return frame;
   }
@@ -76,11 +73,6 @@ class ConfigurationFrames : public page_test::PageTest {
     auto found = requests(product, cmd, from);
     std::erase_if(found, [](const auto& request) { return request.payload.empty(); });
     return found;
-  }
-
-  QString shortMessage(QWidget* frame) const {
-    auto* message = find<QLabel>(frame, "shortMessage");
-    return message ? message->text() : QString();
   }
 
   QWidget* home = nullptr;

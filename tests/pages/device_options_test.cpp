@@ -5,7 +5,6 @@
 // failed save), the upgrade buttons against a firmware site whose answers
 // the test gives, and late answers for a device that was left. Screenshots
 // per product, wide and narrow, light and dark.
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +38,8 @@ using page_test::find;
 using page_test::openDialog;
 using page_test::processUntil;
 using page_test::settle;
+using page_test::shortMessage;
+using page_test::UrlRecorder;
 using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
@@ -87,19 +88,6 @@ class FakeSite : public FirmwareSite {
   }
 };
 
-// Records the web addresses the program asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
 class OptionsPage : public page_test::PageTest {
  protected:
   void SetUp() override {
@@ -133,15 +121,8 @@ class OptionsPage : public page_test::PageTest {
       QTest::qWait(50);
     }
     EXPECT_EQ(answered, 2);
-    ConfigurationFrame::open(device);
-    frame = ConfigurationFrame::current();
-    EXPECT_NE(frame, nullptr);
+    frame = page_test::openFrame(device, ConfigPage::deviceOption);
     if (!frame) return nullptr;
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    frame->showPage(ConfigPage::deviceOption);
-    // The page shown before goes (a test's event processing does not run
-    // the deletions queued with deleteLater by itself).
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* page = dynamic_cast<DeviceOptions*>(frame->pageElement());
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;
@@ -321,8 +302,7 @@ TEST_F(OptionsPage, AFailedWriteIsShownAndTheRecordKeepsTheEdit) {
   });
   find<DropDownSingleSelection>(page, "keyboardLayout")->comboBox()->activated(4);
   EXPECT_TRUE(processUntil([&] {
-    auto* message = find<QLabel>(page, "shortMessage");
-    return message && message->text() == "Failed to communicate with device";
+    return shortMessage(page) == "Failed to communicate with device";
   }));
   EXPECT_EQ(page->optionalBytes()->keyboard_layout(), 4);
   EXPECT_EQ(model(0).record(fw::kOptions, 0).at(kLayout), 0);
@@ -431,8 +411,7 @@ TEST_F(OptionsPage, AFailedSaveIsShownAndNothingRestarts) {
   ASSERT_TRUE(processUntil([] { return openDialog("rebootPrompt") != nullptr; }));
   find<QPushButton>(openDialog("rebootPrompt"), "confirm")->click();
   ASSERT_TRUE(processUntil([&] {
-    auto* message = find<QLabel>(page, "shortMessage");
-    return message && message->text() == "Save Failed";
+    return shortMessage(page) == "Save Failed";
   }));
   settle();
   EXPECT_EQ(model(0).restarts(), 0);
@@ -591,5 +570,3 @@ TEST_F(OptionsPage, Screenshots) {
 }
 
 }  // namespace
-
-#include "device_options_test.moc"

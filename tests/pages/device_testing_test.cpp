@@ -42,13 +42,8 @@ class TestDevicePage : public page_test::PageTest {
   // Opens the frame of `device` on the Test Device page and waits until the
   // page has drawn the keys.
   DeviceTesting* openTestPage(const ZuviDevice& device) {
-    ConfigurationFrame::open(device);
-    frame = ConfigurationFrame::current();
-    EXPECT_NE(frame, nullptr);
+    frame = page_test::openFrame(device, ConfigPage::deviceTesting);
     if (!frame) return nullptr;
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    frame->showPage(ConfigPage::deviceTesting);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page it replaced
     auto* page = dynamic_cast<DeviceTesting*>(frame->pageElement());
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;

@@ -74,12 +74,7 @@ class MenuImages : public page_test::PageTest {
     return "/firmware/menu_img/" + QString::number(zuvi::testing::small_keypad().product_id) + "/" + fileName(crc);
   }
 
-  ConfigurationFrame* open(const ZuviDevice& device) {
-    ConfigurationFrame::open(device);
-    ConfigurationFrame* frame = ConfigurationFrame::current();
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    return frame;
-  }
+  ConfigurationFrame* open(const ZuviDevice& device) { return page_test::openFrame(device); }
 
   QByteArray storeBytes(int size) const {
     const Bytes slot = stores->slot(kMenuAssets, 0);

@@ -112,13 +112,8 @@ class MeterPage : public page_test::PageTest {
   }
 
   Meter* openMeter(const ZuviDevice& device) {
-    ConfigurationFrame::open(device);
-    frame = ConfigurationFrame::current();
-    EXPECT_NE(frame, nullptr);
+    frame = page_test::openFrame(device, ConfigPage::meter);
     if (!frame) return nullptr;
-    EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    frame->showPage(ConfigPage::meter);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page it replaced
     auto* page = dynamic_cast<Meter*>(frame->pageElement());
     EXPECT_NE(page, nullptr);
     settle();

@@ -1,7 +1,9 @@
 #include "pages/page_harness.hpp"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "app_settings.hpp"
 #include "support/attached_device.hpp"
+#include "widgets/device_configuration/configuration_frame.hpp"
 #include "widgets/welcome/device_list.hpp"
 #include "zuvi_driver_app.hpp"
 
@@ -190,5 +193,30 @@ void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QStr
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, text);
   QApplication::sendEvent(target, &release);
 }
+
+ConfigurationFrame* openFrame(const ZuviDevice& device) {
+  ConfigurationFrame::open(device);
+  ConfigurationFrame* frame = ConfigurationFrame::current();
+  EXPECT_NE(frame, nullptr);
+  if (!frame) return nullptr;
+  EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+  return frame;
+}
+
+ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page) {
+  ConfigurationFrame* frame = openFrame(device);
+  if (!frame) return nullptr;
+  frame->showPage(page);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return frame;
+}
+
+QString shortMessage(const QObject* root) {
+  auto* message = find<QLabel>(root, QStringLiteral("shortMessage"));
+  return message ? message->text() : QString();
+}
+
+UrlRecorder::UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+UrlRecorder::~UrlRecorder() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
 }  // namespace page_test

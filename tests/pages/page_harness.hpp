@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +30,10 @@
 #include "support/emulated_firmware/named_products.hpp"
 #include "themes.hpp"
 #include "utilitys/state_data.hpp"
+#include "widgets/device_configuration/config_page.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
+
+class ConfigurationFrame;
 
 namespace page_test {
 
@@ -115,6 +120,31 @@ T* find(const QObject* root, const QString& name) {
 
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);
+
+// Opens the configuration frame of `device` as the device card does and
+// waits until it has read the device; the frame, or nullptr (a failed
+// expectation).
+ConfigurationFrame* openFrame(const ZuviDevice& device);
+// The same, then shows `page` in it; the page it replaced is deleted (a
+// test's event processing does not run deferred deletions by itself).
+ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page);
+
+// The text of the short message under `root`, or empty when there is none.
+QString shortMessage(const QObject* root);
+
+// Records the web addresses the program asks the desktop to open, while it
+// lives.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder();
+  ~UrlRecorder() override;
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
 
 // Presses a key as a keyboard does: the native scan code is the X key code
 // of the physical key, the Qt key and text those of the layout.

@@ -30,6 +30,7 @@ using page_test::find;
 using page_test::openDialog;
 using page_test::processUntil;
 using page_test::settle;
+using page_test::shortMessage;
 using rf_options::PairOutcome;
 using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::testing::Bytes;
@@ -190,11 +191,6 @@ class RfPages : public page_test::PageTest {
   Bytes working(std::size_t product) { return model(product).record(fw::kRf, 0); }
   Bytes stored(std::size_t product) { return model(product).stored_record(fw::kRf, 0); }
   bool unsaved(const ZuviDevice& device) { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
-
-  static QString shortMessage(QWidget* page) {
-    auto* message = find<QLabel>(page, "shortMessage");
-    return message ? message->text() : QString();
-  }
 
   PairDeviceDialog* openPairDialog(RFOptions* page) {
     auto* button = find<QAbstractButton>(page, "pairDevice");

@@ -2,7 +2,6 @@
 // loopback: the program and library lines, the update line, the update
 // dialog through download and restart, a mandatory build, skipping, and the
 // download page when the program has no key.
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -23,20 +22,9 @@ using page_test::find;
 using page_test::openDialog;
 using page_test::processUntil;
 using page_test::settle;
+using page_test::UrlRecorder;
 using update_test::Build;
 using update_test::Files;
-
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 const Files kInstalled{{"bin/zuvi_driver", "program 5"}};
 const Files kBuild7{{"bin/zuvi_driver", QByteArray(3 * 1024 * 1024, 'p')},
@@ -208,5 +196,3 @@ TEST_F(VersionBlock, ATamperedFileShowsTheFailureAndOffersTheDownloadAgain) {
 }
 
 }  // namespace
-
-#include "version_block_test.moc"

@@ -3,7 +3,6 @@
 // high-speed question, the pages closing when the open device leaves, the
 // card's loading with its retries and late answers, the notice for devices
 // that cannot be opened, and screenshots.
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,23 +30,11 @@ using page_test::find;
 using page_test::openDialog;
 using page_test::processUntil;
 using page_test::settle;
+using page_test::UrlRecorder;
 using page_test::ZuviDevice;
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
 namespace fw_cmd = zuvi::testing::fw_cmd;
-
-// Records the URLs the program asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 class StartScreen : public page_test::PageTest {
  protected:
@@ -514,5 +501,3 @@ TEST_F(StartScreen, ScreenshotWithThreeDevices) {
 }
 
 }  // namespace
-
-#include "welcome_test.moc"

@@ -54,7 +54,13 @@ class Reader {
   void fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
   }
-  const QString& error() const { return error_; }
+
+  // The record read, or the first wrong type met while reading it.
+  template <typename Record>
+  zuvi::Result<Record, QString> finish(Record record) const {
+    if (!error_.isEmpty()) return zuvi::err(error_);
+    return record;
+  }
 
  private:
   // Absent and null both read as undefined.
@@ -88,8 +94,7 @@ zuvi::Result<Cmd, QString> Cmd::fromJson(const QJsonObject& json) {
   read.integer("WRITE_DATA", cmd.WRITE_DATA);
   read.integer("EXECUTE_APP", cmd.EXECUTE_APP);
   read.integer("VERIFY", cmd.VERIFY);
-  if (!read.error().isEmpty()) return zuvi::err(read.error());
-  return cmd;
+  return read.finish(std::move(cmd));
 }
 
 QJsonObject Cmd::toJson() const {
@@ -109,8 +114,7 @@ zuvi::Result<Data, QString> Data::fromJson(const QJsonObject& json) {
   read.integer("model_code", data.model_code);
   read.integer("version", data.version);
   read.string("file_path", data.file_path);
-  if (!read.error().isEmpty()) return zuvi::err(read.error());
-  return data;
+  return read.finish(std::move(data));
 }
 
 QJsonObject Data::toJson() const {
@@ -153,8 +157,7 @@ zuvi::Result<FirmwareConfig, QString> FirmwareConfig::fromJson(const QJsonObject
     }
     config.data = std::move(data);
   }
-  if (!read.error().isEmpty()) return zuvi::err(read.error());
-  return config;
+  return read.finish(std::move(config));
 }
 
 zuvi::Result<FirmwareConfig, QString> FirmwareConfig::parse(const QByteArray& body) {

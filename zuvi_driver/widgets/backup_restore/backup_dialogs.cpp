@@ -14,6 +14,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
 
 namespace {
@@ -187,29 +188,6 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
 }
 
 QDialog* showComfirmDialog(QWidget* parent, const QString& text, std::function<void(bool)> answer) {
-  const AppL10n l10n = AppL10n::of();
-  auto* dialog = new QDialog;
-  prepareDialog(dialog, parent);
-  dialog->setObjectName(QStringLiteral("showComfirmDialog"));
-  QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("⚠"), kDialogWidth);
-  auto* body = plainLabel(text);
-  body->setObjectName(QStringLiteral("question"));
-  column->addWidget(body);
-  auto* cancel = makeButton(l10n.cancel(), ButtonVariant::text);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  auto* confirm = makeButton(l10n.confirm(), ButtonVariant::text);
-  confirm->setObjectName(QStringLiteral("confirm"));
-  addActions(column, {cancel, confirm});
-  auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, pending] {
-    auto call = std::exchange(*pending, nullptr);
-    dialog->accept();
-    if (call) call(true);
-  });
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(dialog, &QDialog::finished, dialog, [pending] {
-    if (auto call = std::exchange(*pending, nullptr)) call(false);
-  });
-  dialog->open();
-  return dialog;
+  return showConfirmation(parent, {.name = "showComfirmDialog", .title = QStringLiteral("⚠"), .text = text},
+                          std::move(answer));
 }

@@ -12,6 +12,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
 
@@ -19,44 +20,12 @@ namespace {
 
 constexpr int kDialogWidth = 400;
 
-
 // A row of text buttons at the right end; the buttons in the order given.
 void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   for (QPushButton* button : buttons) row->addWidget(button);
   column->addLayout(row);
-}
-
-// A question with Cancel and Confirm; answered once, whichever way it closes.
-QDialog* showQuestion(QWidget* parent, const char* name, const QString& title, const QString& text,
-                      std::function<void(bool)> done) {
-  auto* dialog = new QDialog;
-  prepareDialog(dialog, parent);
-  dialog->setObjectName(QString::fromLatin1(name));
-  QVBoxLayout* column = dialogColumn(dialog, title, kDialogWidth);
-  auto* body = new QLabel(text);
-  body->setObjectName(QStringLiteral("question"));
-  body->setTextFormat(Qt::PlainText);
-  body->setWordWrap(true);
-  column->addWidget(body);
-  const AppL10n l10n = AppL10n::of();
-  auto* cancel = makeButton(l10n.cancel(), ButtonVariant::text);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  auto* confirm = makeButton(l10n.confirm(), ButtonVariant::text);
-  confirm->setObjectName(QStringLiteral("confirm"));
-  addActions(column, {cancel, confirm});
-  auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, answer] {
-    if (auto call = std::exchange(*answer, nullptr)) call(true);
-    dialog->accept();
-  });
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(dialog, &QDialog::finished, dialog, [answer] {
-    if (auto call = std::exchange(*answer, nullptr)) call(false);
-  });
-  dialog->open();
-  return dialog;
 }
 
 // A field with its label above the outline's edge and its error text below.
@@ -155,14 +124,19 @@ QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, 
 }
 
 QDialog* showUsbIdConfirmDialog(QWidget* parent, quint16 vid, quint16 pid, std::function<void(bool)> done) {
-  return showQuestion(parent, "usbIdConfirmDialog", QStringLiteral("Change USB ids"),
-                      QStringLiteral("Write VID %1 and PID %2 to the device? The device takes them after it has "
-                                     "saved its settings and reconnected; the device filter must then admit them.")
-                          .arg(device_edit::usbIdText(vid), device_edit::usbIdText(pid)),
-                      std::move(done));
+  return showConfirmation(
+      parent,
+      {.name = "usbIdConfirmDialog",
+       .title = QStringLiteral("Change USB ids"),
+       .text = QStringLiteral("Write VID %1 and PID %2 to the device? The device takes them after it has "
+                              "saved its settings and reconnected; the device filter must then admit them.")
+                   .arg(device_edit::usbIdText(vid), device_edit::usbIdText(pid))},
+      std::move(done));
 }
 
 QDialog* showLeaveDialog(QWidget* parent, std::function<void(bool)> done) {
   const AppL10n l10n = AppL10n::of();
-  return showQuestion(parent, "leaveDialog", l10n.has_unsaved_changes(), l10n.exit_app_tip(), std::move(done));
+  return showConfirmation(
+      parent, {.name = "leaveDialog", .title = l10n.has_unsaved_changes(), .text = l10n.exit_app_tip()},
+      std::move(done));
 }

@@ -1,8 +1,6 @@
 #include "widgets/device_options/device_maintenance.hpp"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +11,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/short_message.hpp"
 #include "widgets/device_configuration/device_configuration.hpp"
@@ -26,7 +25,6 @@ using zuvi::api::zuvi_device::structures::StringContent;
 
 constexpr int kButtonMinWidth = 100;
 constexpr int kButtonHeight = 50;
-constexpr int kDialogWidth = 400;
 
 QPushButton* maintenanceButton(const char* name) {
   auto* button = makeButton(QString(), ButtonVariant::danger);
@@ -41,25 +39,15 @@ QPushButton* maintenanceButton(const char* name) {
 class MaintenanceQuestion final : public QDialog {
  public:
   MaintenanceQuestion(QWidget* parent, const char* name, const QString& title, const QString& text) {
-    prepareDialog(this, parent);
-    setObjectName(QString::fromLatin1(name));
-    QVBoxLayout* column = dialogColumn(this, title, kDialogWidth);
-    auto* body = new QLabel(text);
-    body->setObjectName(QStringLiteral("question"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    column->addWidget(body);
-    const AppL10n texts = AppL10n::of();
-    cancel_ = makeButton(texts.cancel(), ButtonVariant::text);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    reset_ = makeButton(texts.reset(), ButtonVariant::danger);
-    reset_->setObjectName(QStringLiteral("reset"));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(cancel_);
-    row->addWidget(reset_);
-    column->addLayout(row);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    const ConfirmButtons buttons = fillConfirmation(this, parent,
+                                                    {.name = name,
+                                                     .title = title,
+                                                     .text = text,
+                                                     .confirmText = AppL10n::of().reset(),
+                                                     .confirmName = "reset",
+                                                     .confirmVariant = ButtonVariant::danger});
+    cancel_ = buttons.cancel;
+    reset_ = buttons.confirm;
   }
 
   QPushButton* resetButton() const { return reset_; }

@@ -1,13 +1,12 @@
 #include "widgets/os_service/meter.hpp"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
 #include "utilitys/print_line.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/device_configuration/config_page.hpp"
 #include "widgets/device_configuration/device_configuration.hpp"
@@ -20,44 +19,12 @@ using zuvi::api::zuvi_device::structures::RwBytes;
 constexpr int kMeterIntervalMs = 200;
 constexpr std::uint8_t kLedIndex = 0;
 constexpr std::uint8_t kMenuAssetsSlot = 0;
-constexpr int kDialogWidth = 400;
 
 ThemedButton* addButton(QVBoxLayout* column, const char* name, const QString& text) {
   auto* button = makeButton(text);
   button->setObjectName(QString::fromLatin1(name));
   column->addWidget(button, 0, Qt::AlignLeft);
   return button;
-}
-
-// Asks before the menu images are overwritten; `confirmed` runs only on
-// Confirm.
-QDialog* showClearMenuAssetsDialog(QWidget* parent, std::function<void()> confirmed) {
-  const AppL10n l10n = AppL10n::of();
-  auto* dialog = new QDialog;
-  prepareDialog(dialog, parent);
-  dialog->setObjectName(QStringLiteral("clearMenuAssetsDialog"));
-  QVBoxLayout* column = dialogColumn(dialog, l10n.warningTitleText(), kDialogWidth);
-  auto* body = new QLabel(QStringLiteral("The device's menu images are overwritten with a test pattern."));
-  body->setObjectName(QStringLiteral("question"));
-  body->setTextFormat(Qt::PlainText);
-  body->setWordWrap(true);
-  column->addWidget(body);
-  auto* cancel = makeButton(l10n.cancel(), ButtonVariant::text);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  auto* confirm = makeButton(l10n.confirm(), ButtonVariant::text);
-  confirm->setObjectName(QStringLiteral("confirm"));
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  actions->addWidget(cancel);
-  actions->addWidget(confirm);
-  column->addLayout(actions);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, confirmed = std::move(confirmed)] {
-    dialog->accept();
-    confirmed();
-  });
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  dialog->open();
-  return dialog;
 }
 
 }  // namespace
@@ -115,9 +82,15 @@ void Meter::setMeter(double level) {
 void Meter::askClearMenuAssets() {
   if (confirmDialog_) return;
   QPointer<Meter> self(this);
-  confirmDialog_ = showClearMenuAssetsDialog(this, [self] {
-    if (self) self->clearMenuAssets();
-  });
+  // The menu images are overwritten only on Confirm.
+  confirmDialog_ = showConfirmation(
+      this,
+      {.name = "clearMenuAssetsDialog",
+       .title = AppL10n::of().warningTitleText(),
+       .text = QStringLiteral("The device's menu images are overwritten with a test pattern.")},
+      [self](bool confirmed) {
+        if (confirmed && self) self->clearMenuAssets();
+      });
 }
 
 void Meter::clearMenuAssets() {

@@ -13,6 +13,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/short_message.hpp"
 #include "widgets/common/themed_button.hpp"
@@ -21,7 +22,6 @@
 #include "widgets/device_options/option_row.hpp"
 #include "widgets/rf_options/pair_device_dialog.hpp"
 #include "widgets/rf_options/pair_icon_button.hpp"
-#include "widgets/rf_options/rf_reboot_dialog.hpp"
 #include "widgets/welcome/busy_indicator.hpp"
 
 namespace {
@@ -260,7 +260,10 @@ UiFlow RFOptions::changeChannel(int channel) {
 QDialog* RFOptions::showRebootDialog() {
   // Writes answered while the question is open do not ask again.
   if (rebootDialog_ && rebootDialog_->isVisible()) return rebootDialog_;
-  rebootDialog_ = showRfRebootDialog(this, [this] { saveThenReboot(/*reboot=*/true); });
+  rebootDialog_ =
+      showRebootQuestion(this, "rfRebootDialog", AppL10n::of().reboot_to_apply(), [this](bool confirmed) {
+        if (confirmed) saveThenReboot(/*reboot=*/true);
+      });
   return rebootDialog_;
 }
 
