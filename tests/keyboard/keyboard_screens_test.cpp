@@ -77,9 +77,14 @@ class KeyboardScreens : public page_test::PageTest {
         EXPECT_FALSE(box.intersects(keyboard->keyBox(keys[j]))) << "keys " << i << " and " << j << " overlap";
       const QString& label = keys[i]->value()->label;
       const FittedText fitted = fitKeyText(label, keyboard->font(), 14, box.adjusted(3, 3, -3, -3).size());
-      // Broken into lines maybe, but every character is there.
+      // Broken into lines maybe, but every character is there, unless even
+      // the smallest text size cannot hold the label: then an ellipsis marks
+      // the cut.
       const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
-      EXPECT_EQ(letters(fitted.lines.join(QString())), letters(label)) << "the label of key " << i << " is cut";
+      const QString shown = fitted.lines.join(QString());
+      if (letters(shown) == letters(label)) continue;
+      EXPECT_EQ(fitted.font.pixelSize(), kKeyTextMinPixels) << "the label of key " << i << " is cut";
+      EXPECT_TRUE(shown.contains(QChar(0x2026))) << "the label of key " << i << " is cut without a mark";
     }
   }
 

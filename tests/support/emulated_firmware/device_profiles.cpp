@@ -48,6 +48,9 @@ Bytes binding(std::uint8_t mode, std::uint8_t arg0, std::uint8_t arg1 = 0) {
   return Layout().u8(mode).zeros(3).u8(arg0).u8(arg1).zeros(2).done();
 }
 
+// A keyboard binding: no modifier bits (b0), one key usage (b1).
+Bytes key_binding(std::uint8_t usage) { return binding(kModeKeyboard, 0, usage); }
+
 // A key at grid position (column, row) of 19-unit squares, with one binding
 // per layer: usage `usage` on layer 0, usage + 0x20 above it, and the last
 // key of the board switching to layer 1.
@@ -60,7 +63,7 @@ Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bo
   const auto usage = static_cast<std::uint8_t>(0x04 + key % 0x60);
   for (std::uint8_t layer = 0; layer < layers; ++layer) {
     if (layer_key) record.raw(binding(kModeLayer, 1));
-    else record.raw(binding(kModeKeyboard, static_cast<std::uint8_t>(usage + 0x20 * layer)));
+    else record.raw(key_binding(static_cast<std::uint8_t>(usage + 0x20 * layer)));
   }
   return record.done();
 }
@@ -107,7 +110,7 @@ RecordTable advanced_key_table(std::uint8_t slots) {
   table.records.assign(slots, Bytes(48, 0));  // every slot starts unused
   // Slot 0: a mod-tap on key 1 (tap: A, hold: left shift).
   table.records[0] = Layout().u8(2).u8(1).zeros(2)
-                         .raw(binding(kModeKeyboard, 0x04)).raw(binding(kModeKeyboard, 0xE1))
+                         .raw(key_binding(0x04)).raw(key_binding(0xE1))
                          .zeros(16).u8(200).zeros(11).done();
   return table;
 }
