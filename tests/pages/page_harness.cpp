@@ -13,6 +13,7 @@
 
 #include "app_settings.hpp"
 #include "support/attached_device.hpp"
+#include "utilitys/ui_thread.hpp"
 #include "widgets/device_configuration/configuration_frame.hpp"
 #include "widgets/welcome/device_list.hpp"
 #include "zuvi_driver_app.hpp"
@@ -58,6 +59,10 @@ void PageTest::SetUp() {
 
 void PageTest::TearDown() {
   window_.reset();
+  // Answers still on their way to flows of the closed pages: let them arrive
+  // (the flows are then dropped), so none is left in the event queue when
+  // the test ends.
+  processUntil([] { return waitingUiFlows() == 0; }, 3000);
   localeListener_->cancel();
   scope_.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <atomic>
 #include <string>
 
 #include "utilitys/print_line.hpp"
@@ -19,7 +20,14 @@ QObject* uiDispatcher() {
   return dispatcher;
 }
 
+std::atomic<int> waitingFlows{0};
+
 }  // namespace
+
+int waitingUiFlows() { return waitingFlows.load(); }
+
+void ui_thread_detail::flowWaits() { ++waitingFlows; }
+void ui_thread_detail::flowContinues() { --waitingFlows; }
 
 bool postToUi(std::function<void()> call) {
   if (!QCoreApplication::instance()) return false;

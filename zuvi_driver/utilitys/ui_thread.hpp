@@ -54,6 +54,17 @@
 // thread. False (and `call` dropped) when there is no application.
 bool postToUi(std::function<void()> call);
 
+// The flows waiting in onUi right now: for a library answer, or for their
+// turn on the UI thread. A flow whose answer is still queued when the event
+// loop stops for good is never resumed nor freed, so whatever ends the
+// event loop (the test harness) waits for none to be left.
+int waitingUiFlows();
+
+namespace ui_thread_detail {
+void flowWaits();
+void flowContinues();
+}  // namespace ui_thread_detail
+
 class UiFlow {
  public:
   struct promise_type {
@@ -92,8 +103,10 @@ class OnUi {
   bool await_ready() const noexcept { return false; }
 
   void await_suspend(std::coroutine_handle<> flow) {
+    ui_thread_detail::flowWaits();
     auto continueOnUi = [waiting = waiting_, flow](Value value) {
       postToUi([waiting, flow, value = std::move(value)]() mutable {
+        ui_thread_detail::flowContinues();
         if (waiting->guarded && !waiting->receiver) {
           flow.destroy();
           return;
