@@ -28,6 +28,5 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
     default:
       break;
   }
-  (void)config;
   return new PagePlaceholder(page);
 }
