@@ -4,13 +4,14 @@
 //                           comma-separated list, in its order: keypad,
 //                           keyboard, lcd, locked, receiver,
 //                           foreign_receiver (default: keypad; empty: none)
-//   ZUVI_OPEN_PAGE          when set: opens the first device's configuration
+//   ZUVI_OPEN_PAGE          when set: opens the first product's configuration
 //                           frame on this page, named by its class name
 //                           (KeyConfig, LightConfig, DeviceOptions, ...)
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -25,20 +26,26 @@
 #include "widgets/welcome/device_list.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
+#include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {
 
-// Opens the frame of the first device on `page` once the device list holds
-// one (it may be found before or after the window shows).
-void openFirstDevice(QWidget* window, ConfigPage page) {
+// Opens the frame of the first product plugged (the one named `productName`)
+// on `page`, once the device list holds every product (they may be found
+// before or after the window shows, in any order).
+void openFirstDevice(QWidget* window, ConfigPage page, std::size_t productCount, std::string productName) {
   auto* poll = new QTimer(window);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, page] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, page, productCount, productName] {
     const auto& devices = DeviceList::devices.value();
-    if (!devices || devices->empty()) return;
+    if (!devices || devices->size() < productCount || devices->empty()) return;
     poll->stop();
     poll->deleteLater();
-    ConfigurationFrame::open(devices->front());
+    auto first = std::find_if(devices->begin(), devices->end(), [&](const auto& device) {
+      const auto name = zuvi::api::hid::hid_api::HidDevice{device.uuid}.get_product_name();
+      return name.ok() && name.value() == productName;
+    });
+    ConfigurationFrame::open(first != devices->end() ? *first : devices->front());
     if (ConfigurationFrame* frame = ConfigurationFrame::current()) frame->showPage(page);
   });
   poll->start(20);
@@ -69,8 +76,10 @@ int main(int argc, char* argv[]) {
   }
 
   const char* screenshot = std::getenv("ZUVI_SCREENSHOT");
-  return runZuviDriver(argc, argv, [screenshot, page](QWidget* window) {
-    if (page) openFirstDevice(window, *page);
+  const std::size_t productCount = products.size();
+  const std::string firstName = products.empty() ? std::string() : products.front().model->profile().product_name;
+  return runZuviDriver(argc, argv, [screenshot, page, productCount, firstName](QWidget* window) {
+    if (page) openFirstDevice(window, *page, productCount, firstName);
     if (!screenshot) return;
     QTimer::singleShot(1500, window, [window, path = QString::fromLocal8Bit(screenshot)] {
       window->grab().save(path, "PNG");
