@@ -335,6 +335,32 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       p.setPen(stroke(color));
       p.drawPolyline(QPolygonF{{7, 9.5}, {12, 14.5}, {17, 9.5}});
       break;
+    case AppIcon::remote:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(7.5, 2.5, 9, 19), 2.5, 2.5);
+      p.drawEllipse(QPointF(12, 8), 2.2, 2.2);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) p.drawEllipse(QPointF(10.3 + col * 3.4, 13.5 + row * 3.4), 1, 1);
+      break;
+    case AppIcon::warning:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(QPolygonF{{12, 3}, {22, 20.5}, {2, 20.5}});
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawRoundedRect(QRectF(11.1, 9, 1.8, 6.5), 0.9, 0.9);
+      p.drawEllipse(QPointF(12, 17.7), 1.1, 1.1);
+      break;
+    case AppIcon::upload:
+      p.setPen(stroke(color));
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(QPointF(12, 16), QPointF(12, 4));
+      p.drawPolyline(QPolygonF{{7, 9}, {12, 4}, {17, 9}});
+      p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
+      break;
   }
 }
 

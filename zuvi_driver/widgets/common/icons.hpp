@@ -41,6 +41,10 @@ enum class AppIcon {
   edit,
   newReleases,  // a badge: something new is there
   expandMore,   // a chevron pointing down
+  // The device cards.
+  remote,   // a remote control
+  warning,  // a triangle with an exclamation mark
+  upload,   // an arrow up out of a tray
 };
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.

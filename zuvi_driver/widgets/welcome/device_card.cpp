@@ -20,9 +20,9 @@
 #include "utilitys/print_line.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/icons.hpp"
 #include "widgets/common/popup_windows.hpp"
 #include "widgets/welcome/busy_indicator.hpp"
-#include "widgets/welcome/card_icons.hpp"
 #include "widgets/welcome/speed_upgrade_dialog.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -50,9 +50,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
   return label;
 }
 
-QLabel* iconLabel(CardIcon icon, const QColor& color, int side, QWidget* owner) {
+QLabel* iconLabel(AppIcon icon, const QColor& color, int side, QWidget* owner) {
   auto* label = new QLabel;
-  label->setPixmap(cardIcon(icon, color).pixmap(QSize(side, side), owner->devicePixelRatioF()));
+  label->setPixmap(appIcon(icon, color).pixmap(QSize(side, side), owner->devicePixelRatioF()));
   label->setFixedSize(side, side);
   return label;
 }
@@ -284,7 +284,7 @@ QWidget* DeviceCard::buildHeader() {
   row->setSpacing(10);
   row->addStretch();
   const auto& colors = Themes::active().colors;
-  auto* kind = iconLabel(device_card::isRemote(connectionInfo_) ? CardIcon::remote : CardIcon::keyboard,
+  auto* kind = iconLabel(device_card::isRemote(connectionInfo_) ? AppIcon::remote : AppIcon::keyboard,
                          colors.onSurface, kHeaderIcon, this);
   kind->setObjectName(device_card::isRemote(connectionInfo_) ? QStringLiteral("remoteIcon")
                                                              : QStringLiteral("keyboardIcon"));
@@ -323,7 +323,7 @@ QWidget* DeviceCard::buildButtons() {
     row->setContentsMargins(0, 0, 0, ui::kSpaceS);
     row->setSpacing(10);
     row->addStretch();
-    row->addWidget(iconLabel(CardIcon::warning, color, 20, this));
+    row->addWidget(iconLabel(AppIcon::warning, color, 20, this));
     auto* text = plainLabel(texts.has_unsaved_changes());
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -362,7 +362,7 @@ void DeviceCard::placeFirmwareIcon() {
   const bool shown = !isLoading_ && device_card::showsFirmwareIcon(connectionInfo_, AppSettings::devMode);
   firmwareIcon_->setVisible(shown);
   if (!shown) return;
-  firmwareIcon_->setIcon(cardIcon(CardIcon::upload, Themes::active().colors.primary));
+  firmwareIcon_->setIcon(appIcon(AppIcon::upload, Themes::active().colors.primary));
   firmwareIcon_->setToolTip(Qt::convertFromPlainText(device_card::firmwareIconTip(connectionInfo_, AppL10n::of())));
   firmwareIcon_->adjustSize();
   firmwareIcon_->move(width() - kFirmwareIconRight - firmwareIcon_->width(), kFirmwareIconTop);
