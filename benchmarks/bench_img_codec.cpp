@@ -8,7 +8,7 @@
 #include <QImage>
 #include <cmath>
 
-#include "utilitys/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "widgets/configuration/key_options/keyboard.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Assembling and disassembling a full 4 KiB script slot.
 #include <benchmark/benchmark.h>
 
-#include "utilitys/scripts/assmbler.hpp"
-#include "utilitys/scripts/script_buffer.hpp"
+#include "logic/scripts/assembler.hpp"
+#include "logic/scripts/script_buffer.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/pages/config_page.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
-#include "widgets/device_configuration/config_page.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // narrow edit dialog refuses and writes.
 #include <gtest/gtest.h>
 
-#include "widgets/device_configuration/device_edit_model.hpp"
+#include "pages/configuration_frame/device_edit_model.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The fixed names of the device's option choices.
 #include <gtest/gtest.h>
 
-#include "widgets/device_options/device_option_args.hpp"
-#include "widgets/device_options/device_options.hpp"
+#include "logic/options/device_option_args.hpp"
+#include "pages/device_options/device_options.hpp"
 
 namespace {
 
@@ -25,7 +25,5 @@ TEST(DeviceOptionNames, UnknownChoicesAndBitsAreNamedByTheirNumber) {
   EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::devFeature0(), 128), "Unknow 80");
   EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::devFeature1(), 1), "Disable Bottom Deadzone");
 }
-
-TEST(PendingFirmwareChannel, StartsWithNoUpgrade) { EXPECT_EQ(DeviceOptions::pendingFirmwareChannel, 0); }
 
 }  // namespace

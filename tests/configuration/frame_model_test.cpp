@@ -3,7 +3,7 @@
 
 #include "l10n/app_localizations.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "widgets/device_configuration/frame_model.hpp"
+#include "pages/configuration_frame/frame_model.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // lies on the server, and the CRC-32 check of a download.
 #include <gtest/gtest.h>
 
-#include "widgets/device_configuration/menu_assets_check.hpp"
+#include "pages/configuration_frame/menu_assets_check.hpp"
 
 namespace {
 

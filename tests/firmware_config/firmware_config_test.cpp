@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "utilitys/firmware/firmware_config.hpp"
+#include "services/firmware/firmware_config.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "network/tls_test_server.hpp"
 #include "program_core/ui_test_support.hpp"
-#include "utilitys/firmware/firmware_config_cache.hpp"
-#include "utilitys/firmware/firmware_upgrade_service.hpp"
-#include "widgets/welcome/device_list.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/firmware/firmware_config_cache.hpp"
+#include "services/firmware/firmware_upgrade_service.hpp"
 
 namespace {
 

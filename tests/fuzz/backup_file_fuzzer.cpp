@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fuzz_support.hpp"
-#include "widgets/backup_restore/backup_data.hpp"
+#include "pages/backup_restore/backup_data.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zuvi_fuzz::silence_standard_output();

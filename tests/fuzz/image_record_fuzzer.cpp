@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
 
 using zuvi::api::zuvi_device::byte_converter::RwBytes;
 using zuvi::api::zuvi_device::structures::DisplayData;

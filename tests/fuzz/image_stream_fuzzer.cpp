@@ -9,7 +9,7 @@
 
 #include "fuzz_support.hpp"
 #include "fuzz_support_qt.hpp"
-#include "utilitys/img_codec/image_data_stream_decoder.hpp"
+#include "logic/img_codec/image_data_stream_decoder.hpp"
 
 namespace {
 

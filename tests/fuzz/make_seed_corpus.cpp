@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app_settings_vid_pids.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
+#include "logic/scripts/assembler.hpp"
+#include "logic/scripts/script_buffer.hpp"
+#include "services/settings/app_settings_vid_pids.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/emulated_firmware.hpp"
 #include "support/emulated_hid/descriptors.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
-#include "utilitys/scripts/assmbler.hpp"
-#include "utilitys/scripts/script_buffer.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "fuzz_support.hpp"
-#include "utilitys/scripts/assmbler.hpp"
+#include "logic/scripts/assembler.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zuvi_fuzz::silence_standard_output();

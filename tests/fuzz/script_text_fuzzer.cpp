@@ -8,8 +8,8 @@
 
 #include "fuzz_support.hpp"
 #include "fuzz_support_qt.hpp"
-#include "utilitys/scripts/assmbler.hpp"
-#include "utilitys/scripts/script_buffer.hpp"
+#include "logic/scripts/assembler.hpp"
+#include "logic/scripts/script_buffer.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zuvi_fuzz::silence_standard_output();

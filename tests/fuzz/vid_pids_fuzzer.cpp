@@ -3,8 +3,8 @@
 // the same filter. Input: the stored value.
 #include <cstdint>
 
-#include "app_settings_vid_pids.hpp"
 #include "fuzz_support.hpp"
+#include "services/settings/app_settings_vid_pids.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString stored = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "utilitys/img_codec/color_converter.hpp"
-#include "utilitys/img_codec/picture.hpp"
+#include "logic/img_codec/color_converter.hpp"
+#include "logic/img_codec/picture.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 
 // Readable texts in test failures.

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_util.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_data_stream_decoder.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "stream_feeder.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
-#include "utilitys/img_codec/image_data_stream_decoder.hpp"
 
 using namespace codec_test;
 

@@ -6,12 +6,12 @@
 #include "codec_test_util.hpp"
 #include "l10n/app_localizations.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_list_data.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "support/attached_device.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_hid/descriptors.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
-#include "utilitys/img_codec/image_list_data.hpp"
 
 using namespace codec_test;
 using namespace std::chrono_literals;

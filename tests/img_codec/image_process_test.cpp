@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "codec_test_util.hpp"
-#include "utilitys/img_codec/image_process.hpp"
+#include "logic/img_codec/image_process.hpp"
 
 using namespace codec_test;
 

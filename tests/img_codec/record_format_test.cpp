@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_util.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
 
 using namespace codec_test;
 

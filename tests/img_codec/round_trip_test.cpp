@@ -8,7 +8,7 @@
 
 #include "codec_test_util.hpp"
 #include "gif_writer.hpp"
-#include "utilitys/img_codec/image_assets_codec.hpp"
+#include "logic/img_codec/image_assets_codec.hpp"
 
 using namespace codec_test;
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "utilitys/memory_stream_async.hpp"
-#include "utilitys/ui_thread.hpp"
+#include "logic/streams/memory_stream_async.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 
 namespace codec_test {
 

@@ -8,10 +8,11 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "device_context/device_configuration.hpp"
 #include "pages/page_harness.hpp"
-#include "utilitys/ui_thread.hpp"
-#include "widgets/configuration/key_options/fn_layers.hpp"
-#include "widgets/configuration/key_options/fn_tab_bar.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "widgets/keyboard/fn_layers.hpp"
+#include "widgets/keyboard/fn_tab_bar.hpp"
 
 namespace {
 
@@ -34,12 +35,14 @@ class FnLayersStrip : public page_test::PageTest {
     PageTest::SetUp();
     FnLayers::fnSync = true;  // as at program start
     device = plug("keyboard").front();
+    // The device's context, whose status poll the strip follows.
+    context = &openContext(device);
   }
 
   FnLayers* makeStrip() {
     return new FnLayers(
         4, [this](int layer) { changes.push_back(layer); },
-        {statusOf(device), [this](int layer) { writeFnLayer(device, layer); }});
+        {&context->fnLayer, [this](int layer) { writeFnLayer(device, layer); }});
   }
 
   void clickTab(FnLayers* strip, int index) {
@@ -47,6 +50,7 @@ class FnLayersStrip : public page_test::PageTest {
   }
 
   ZuviDevice device;
+  DeviceConfiguration* context = nullptr;
   std::vector<int> changes;
 };
 

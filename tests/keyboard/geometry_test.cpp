@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "keyboard/keyboard_test_support.hpp"
-#include "widgets/configuration/key_options/key_rotation.hpp"
-#include "widgets/configuration/key_options/keyboard_geometry.hpp"
-#include "widgets/configuration/key_options/keyboard_modifiers.hpp"
-#include "widgets/configuration/key_options/tap_tracker.hpp"
+#include "widgets/keyboard/key_rotation.hpp"
+#include "widgets/keyboard/keyboard_geometry.hpp"
+#include "widgets/keyboard/keyboard_modifiers.hpp"
+#include "widgets/keyboard/tap_tracker.hpp"
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include <QVBoxLayout>
 
 #include "keyboard/keyboard_test_support.hpp"
+#include "logic/keys/key_names.hpp"
+#include "device_context/device_configuration.hpp"
 #include "pages/page_harness.hpp"
-#include "utilitys/keys/key_names.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
-#include "widgets/configuration/key_options/fn_layers.hpp"
-#include "widgets/configuration/key_options/key_layouts_builder.hpp"
-#include "widgets/configuration/key_options/key_text.hpp"
-#include "widgets/configuration/key_options/keyboard.hpp"
-#include "widgets/configuration/key_options/keyboard_utility.hpp"
+#include "widgets/keyboard/fn_layers.hpp"
+#include "widgets/keyboard/key_layouts_builder.hpp"
+#include "widgets/keyboard/key_text.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_utility.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ class KeyboardScreens : public page_test::PageTest {
     column->setContentsMargins(8, 8, 8, 8);
     const int layers = int(records.front().key_fn().size());
     if (layers > 1) {
-      auto* strip = new FnLayers(layers, [this](int layer) { relabel(layer); }, {statusOf(device), {}});
+      auto* strip = new FnLayers(layers, [this](int layer) { relabel(layer); }, {&openContext(device).fnLayer, {}});
       column->addWidget(strip);
     }
     keyboard = new Keyboard(keys, selected,

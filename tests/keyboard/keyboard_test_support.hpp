@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "utilitys/keys/key_layout.hpp"
-#include "widgets/configuration/key_options/key_holders.hpp"
+#include "logic/keys/key_layout.hpp"
+#include "widgets/keyboard/key_holders.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
 namespace keyboard_test {

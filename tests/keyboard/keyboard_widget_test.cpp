@@ -10,10 +10,10 @@
 #include "keyboard/keyboard_test_support.hpp"
 #include "pages/page_harness.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
-#include "widgets/configuration/key_options/key_overlay.hpp"
-#include "widgets/configuration/key_options/keyboard.hpp"
-#include "widgets/configuration/key_options/keyboard_key.hpp"
-#include "widgets/configuration/key_options/tap_tracker.hpp"
+#include "widgets/keyboard/key_overlay.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_key.hpp"
+#include "widgets/keyboard/tap_tracker.hpp"
 
 namespace {
 

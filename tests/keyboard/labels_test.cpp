@@ -5,11 +5,11 @@
 
 #include "keyboard/keyboard_test_support.hpp"
 #include "keys/keys_test_support.hpp"
+#include "logic/keys/key_names.hpp"
 #include "themes/color_scheme.hpp"
-#include "utilitys/keys/key_names.hpp"
-#include "widgets/configuration/key_options/key_marks.hpp"
-#include "widgets/configuration/key_options/keyboard_key_style.hpp"
-#include "widgets/configuration/key_options/keyboard_utility.hpp"
+#include "widgets/keyboard/key_marks.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
+#include "widgets/keyboard/keyboard_utility.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "widgets/configuration/key_options/number_options_model.hpp"
+#include "widgets/common/number_options_model.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "pages/page_harness.hpp"
+#include "widgets/common/number_options.hpp"
 #include "widgets/common/outlined_field.hpp"
-#include "widgets/configuration/key_options/number_options.hpp"
 
 namespace {
 

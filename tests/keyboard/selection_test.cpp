@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "keyboard/keyboard_test_support.hpp"
-#include "widgets/configuration/key_options/keyboard_selection.hpp"
+#include "widgets/keyboard/keyboard_selection.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "keyboard/keyboard_test_support.hpp"
 #include "themes/color_scheme.hpp"
-#include "widgets/configuration/key_options/key_layouts_builder.hpp"
-#include "widgets/configuration/key_options/keyboard_key_style.hpp"
+#include "widgets/keyboard/key_layouts_builder.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
 

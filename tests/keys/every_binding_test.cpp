@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "keys_test_support.hpp"
-#include "utilitys/keys/key_arg_layout.hpp"
-#include "utilitys/keys/key_mode_args.hpp"
-#include "utilitys/keys/key_names.hpp"
-#include "utilitys/keys/script_key_binding.hpp"
+#include "logic/keys/key_arg_layout.hpp"
+#include "logic/keys/key_mode_args.hpp"
+#include "logic/keys/key_names.hpp"
+#include "logic/keys/script_key_binding.hpp"
 
 using namespace Qt::StringLiterals;
 using zuvi::api::zuvi_device::structures::KeyData;

@@ -1,10 +1,10 @@
 // Where arguments sit in the four value bytes, and binding keys to scripts.
-#include "utilitys/keys/key_arg_layout.hpp"
+#include "logic/keys/key_arg_layout.hpp"
 
 #include <gtest/gtest.h>
 
 #include "keys_test_support.hpp"
-#include "utilitys/keys/script_key_binding.hpp"
+#include "logic/keys/script_key_binding.hpp"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,5 @@
 // The argument-spec grammar: what each spec parses to, and every error.
-#include "utilitys/keys/key_arg_parser.hpp"
+#include "logic/keys/key_arg_parser.hpp"
 
 #include <gtest/gtest.h>
 

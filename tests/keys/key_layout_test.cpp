@@ -1,5 +1,5 @@
 // Palette tables, and the conversions between palette rows and bindings.
-#include "utilitys/keys/key_layout.hpp"
+#include "logic/keys/key_layout.hpp"
 
 #include <gtest/gtest.h>
 

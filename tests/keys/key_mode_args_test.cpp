@@ -1,5 +1,5 @@
 // The key-mode table and its localised specs.
-#include "utilitys/keys/key_mode_args.hpp"
+#include "logic/keys/key_mode_args.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "keys_test_support.hpp"
 #include "l10n/custom_translation_loader.hpp"
-#include "utilitys/keys/key_arg_parser.hpp"
-#include "utilitys/keys/mode_arg_definations.hpp"
+#include "logic/keys/key_arg_parser.hpp"
+#include "logic/keys/mode_arg_definitions.hpp"
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,13 @@
 // Names of media keys, mouse buttons and axes, and the labels of bindings.
-#include "utilitys/keys/key_names.hpp"
+#include "logic/keys/key_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include "keys_test_support.hpp"
 #include "l10n/custom_translation_loader.hpp"
-#include "utilitys/keys/joystick_axis.hpp"
-#include "utilitys/keys/media_key.hpp"
-#include "utilitys/keys/mouse_key.hpp"
+#include "logic/keys/joystick_axis.hpp"
+#include "logic/keys/media_key.hpp"
+#include "logic/keys/mouse_key.hpp"
 
 using namespace Qt::StringLiterals;
 

@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "app_settings.hpp"
 #include "l10n/app_localizations.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "utilitys/keys/key_layout.hpp"
-#include "utilitys/keys/selected_os_key_layout.hpp"
+#include "logic/keys/key_layout.hpp"
+#include "logic/keys/selected_os_key_layout.hpp"
+#include "services/settings/app_settings.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
 // Readable texts and rows in test failures.

@@ -1,12 +1,12 @@
 // The drawn PC keyboard's layouts and the names of keyboard bindings.
-#include "utilitys/keys/selected_os_key_layout.hpp"
+#include "logic/keys/selected_os_key_layout.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "keys_test_support.hpp"
-#include "utilitys/keys/qwerty.hpp"
+#include "logic/keys/qwerty.hpp"
 
 using namespace Qt::StringLiterals;
 

@@ -2,12 +2,12 @@
 // placeholders, and the display names of device command ids.
 #include <gtest/gtest.h>
 
-#include "app_settings.hpp"
 #include "l10n/custom_translation_loader.hpp"
+#include "l10n/l10n_apis.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "l10n_test_support.hpp"
-#include "utilitys/l10n/l10n_apis.hpp"
+#include "services/settings/app_settings.hpp"
 
 namespace {
 

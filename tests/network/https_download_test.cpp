@@ -8,7 +8,7 @@
 
 #include "network/tls_test_server.hpp"
 #include "program_core/ui_test_support.hpp"
-#include "utilitys/https_download.hpp"
+#include "services/downloads/https_download.hpp"
 
 namespace {
 

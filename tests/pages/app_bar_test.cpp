@@ -9,14 +9,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app_settings.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/settings/app_settings_page.hpp"
+#include "pages/welcome/welcome_page.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/app_theme.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
 #include "widgets/app_bar/translator_buttons.hpp"
-#include "widgets/settings/app_settings_page.hpp"
-#include "widgets/welcome/welcome_page.hpp"
-#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(AppBarActions, ThemeButtonCyclesSystemLightDarkAndItsIconFollows) {
   WelcomePage* page = start();
   auto* button = find<QToolButton>(page, "themeButton");
   ASSERT_NE(button, nullptr);
-  ZuviDriverApp::setThemeMode(0);
+  AppTheme::setThemeMode(0);
   std::vector<int> modes;
   for (int i = 0; i < 3; ++i) {
     button->click();
@@ -46,7 +47,7 @@ TEST_F(AppBarActions, ThemeButtonCyclesSystemLightDarkAndItsIconFollows) {
 
 TEST_F(AppBarActions, LanguageMenuListsTheLanguagesByTheirOwnNamesAndDismissingChangesNothing) {
   WelcomePage* page = start();
-  ZuviDriverApp::setLocate(std::nullopt);
+  AppLocale::setLocate(std::nullopt);
   QMenu* menu = app_bar_actions::showLanguageMenu(page);
   settle();
   QStringList names;
@@ -56,13 +57,13 @@ TEST_F(AppBarActions, LanguageMenuListsTheLanguagesByTheirOwnNamesAndDismissingC
   grab(menu, QStringLiteral("language_menu"));
   menu->close();
   settle();
-  EXPECT_FALSE(ZuviDriverApp::locale.value().has_value());
+  EXPECT_FALSE(AppLocale::locale.value().has_value());
 
   menu = app_bar_actions::showLanguageMenu(page);
   menu->actions().at(2)->trigger();
   settle();
-  ASSERT_TRUE(ZuviDriverApp::locale.value().has_value());
-  EXPECT_EQ(ZuviDriverApp::locale.value()->language(), QLocale::Russian);
+  ASSERT_TRUE(AppLocale::locale.value().has_value());
+  EXPECT_EQ(AppLocale::locale.value()->language(), QLocale::Russian);
   EXPECT_EQ(AppL10n::of().localeName(), QStringLiteral("ru"));
 }
 
@@ -88,7 +89,7 @@ TEST_F(AppBarActions, TranslatorButtonsShowInTranslatorModeAndStepThroughTheDisp
   ASSERT_NE(buttons, nullptr);
   EXPECT_FALSE(buttons->isVisible());
   AppSettings::enableL10nDev = true;
-  ZuviDriverApp::locale.notify();
+  AppLocale::locale.notify();
   settle();
   ASSERT_TRUE(buttons->isVisible());
   EXPECT_EQ(buttons->width(), 180);

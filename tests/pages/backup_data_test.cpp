@@ -2,7 +2,7 @@
 // against a worked example written out by hand, and the decoder's refusals
 // (header variants, short files, cut-off and trailing bytes, lengths near
 // 2^32, random bytes).
-#include "widgets/backup_restore/backup_data.hpp"
+#include "pages/backup_restore/backup_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,17 +16,17 @@
 #include <QTest>
 #include <map>
 
+#include "l10n/l10n_apis.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/backup_restore/backup_data.hpp"
+#include "pages/backup_restore/backup_dialogs.hpp"
+#include "pages/backup_restore/backup_restore.hpp"
+#include "pages/backup_restore/backup_tile.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
-#include "utilitys/l10n/l10n_apis.hpp"
-#include "widgets/backup_restore/backup_data.hpp"
-#include "widgets/backup_restore/backup_dialogs.hpp"
-#include "widgets/backup_restore/backup_restore.hpp"
-#include "widgets/backup_restore/backup_tile.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/welcome/device_list.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -23,7 +24,6 @@
 #include "widgets/common/options/custom.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/common/widget_container.hpp"
-#include "widgets/welcome/device_list.hpp"
 
 namespace {
 

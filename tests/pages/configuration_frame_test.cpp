@@ -7,27 +7,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
-#include "app_settings.hpp"
+#include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/device_header.hpp"
+#include "pages/configuration_frame/drawer.hpp"
+#include "pages/configuration_frame/frame_bar.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/status_colors.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/profile_button.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/device_configuration/device_configuration.hpp"
-#include "widgets/device_configuration/device_header.hpp"
-#include "widgets/device_configuration/drawer.hpp"
-#include "widgets/device_configuration/frame_bar.hpp"
-#include "widgets/device_configuration/profile_selector.hpp"
-#include "widgets/device_configuration/side_menu.hpp"
-#include "widgets/device_configuration/side_menu_entry.hpp"
-#include "widgets/welcome/device_list.hpp"
-#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -593,21 +594,27 @@ TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
 
 namespace {
 
-TEST_F(ConfigurationFrames, ADeviceThatDoesNotAnswerLeavesTheFrameLoading) {
+TEST_F(ConfigurationFrames, ADeviceThatDoesNotAnswerShowsTheFailureAndRetryReadsItAgain) {
   const ZuviDevice device = plug("keypad").front();
   firmware(0).drop_replies(100000);
   ConfigurationFrame::open(device);
   ConfigurationFrame* frame = ConfigurationFrame::current();
   ASSERT_NE(frame, nullptr);
   QPointer<ConfigurationFrame> guard(frame);
-  processUntil([] { return false; }, 1500);  // both reads time out
+  // Both reads time out.
+  ASSERT_TRUE(processUntil([&] { return find<QWidget>(frame, "pageFailure")->isVisible(); }, 3000));
   EXPECT_EQ(frame->pageElement(), nullptr);
-  EXPECT_TRUE(find<QLabel>(frame, "loading")->isVisible());
-  EXPECT_EQ(find<QLabel>(frame, "loading")->text(), "Loading...");
+  EXPECT_EQ(find<QLabel>(frame, "pageFailureText")->text(), "Failed to communicate with device");
   EXPECT_EQ(frame->header()->name()->toolTip(), "Loading...");
   EXPECT_FALSE(frame->header()->editButton()->isVisible());
   EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
   EXPECT_TRUE(frame->configuration().apiList().empty());
+
+  firmware(0).drop_replies(0);
+  find<QPushButton>(frame, "pageRetry")->click();
+  EXPECT_TRUE(find<QWidget>(frame, "pageLoading")->isVisible());
+  ASSERT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
+  EXPECT_FALSE(frame->configuration().apiList().empty());
   frame->leave();
   ASSERT_TRUE(processUntil([&] { return deleted(guard); }));
   EXPECT_EQ(navigator()->currentWidget(), home);
@@ -619,7 +626,7 @@ TEST_F(ConfigurationFrames, TextsFollowTheLanguage) {
   ASSERT_NE(frame, nullptr);
   auto* binding = frame->sideMenu()->entry(ConfigPage::keyConfig);
   EXPECT_EQ(binding->text(), "Binding");
-  ZuviDriverApp::setLocate(QLocale("es"));
+  AppLocale::setLocate(QLocale("es"));
   settle();
   const AppL10n spanish = AppL10n::of();
   EXPECT_EQ(binding->text(), spanish.key_binding());
@@ -627,7 +634,7 @@ TEST_F(ConfigurationFrames, TextsFollowTheLanguage) {
   EXPECT_EQ(frame->bar()->cpuUsage()->text(), spanish.cpu_usage() + ": 0%");
   EXPECT_EQ(find<QLabel>(frame->pageElement(), "pageTitle")->text(), spanish.key_binding());
   EXPECT_EQ(frame->sideMenu()->saveButton()->text(), spanish.save());
-  ZuviDriverApp::setLocate(std::nullopt);
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(ConfigurationFrames, DialogsOfTheHeaderAndOfLeaving) {

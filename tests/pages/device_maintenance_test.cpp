@@ -14,16 +14,16 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app_settings.hpp"
+#include "device_context/device_configuration.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "logic/device_password/device_password.hpp"
+#include "pages/device_options/device_lock_dialog.hpp"
+#include "pages/device_options/device_maintenance.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
-#include "widgets/common/device_password.hpp"
 #include "widgets/common/themed_button.hpp"
-#include "widgets/device_configuration/device_configuration.hpp"
-#include "widgets/device_options/device_lock_dialog.hpp"
-#include "widgets/device_options/device_maintenance.hpp"
-#include "widgets/welcome/device_list.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "widgets/device_options/device_options_model.hpp"
+#include "pages/device_options/device_options_model.hpp"
 
 namespace {
 

@@ -17,20 +17,21 @@
 #include <QUrl>
 #include <wayland-client-protocol.h>
 
-#include "app_settings.hpp"
-#include "l10n/l10n_wrap.hpp"
 #include "host_services/fake_wayland_compositor.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/device_options/device_options.hpp"
+#include "pages/device_options/firmware_header.hpp"
+#include "pages/device_options/options_dialogs.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
+#include "l10n/app_locale.hpp"
+#include "services/firmware/firmware_channels.hpp"
+#include "services/firmware/firmware_site.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
-#include "utilitys/firmware/firmware_site.hpp"
 #include "widgets/common/dropdowns.hpp"
-#include "widgets/configuration/key_options/number_options.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/device_options/device_options.hpp"
-#include "widgets/device_options/firmware_header.hpp"
-#include "widgets/device_options/options_dialogs.hpp"
-#include "widgets/welcome/device_list.hpp"
-#include "zuvi_driver_app.hpp"
+#include "widgets/common/number_options.hpp"
 
 namespace {
 
@@ -84,7 +85,7 @@ class FakeSite : public FirmwareSite {
       return FirmwareOnSite{QStringLiteral("model"), *version};
     };
     for (std::size_t i = from; i < from + 2 && i < asks.size(); ++i)
-      asks[i].answer.set(onSite(asks[i].channelBase == ZuviDriverApp::firmwareStable() ? stable : nightly));
+      asks[i].answer.set(onSite(asks[i].channelBase == FirmwareChannels::firmwareStable() ? stable : nightly));
   }
 };
 
@@ -93,7 +94,6 @@ class OptionsPage : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
-    DeviceOptions::pendingFirmwareChannel = DeviceOptions::kNoUpgrade;
     auto installed = std::make_unique<FakeSite>();
     site = installed.get();
     installFirmwareSite(std::move(installed));
@@ -317,24 +317,30 @@ TEST_F(OptionsPage, AFeatureChangeClearsBitsTheMaskDoesNotOffer) {
   EXPECT_TRUE(holds(0, kHidFeature0, 0x07));
 }
 
-TEST_F(OptionsPage, TheSliderWritesOnceWhenTheDragEnds) {
-  DeviceOptions* page = open(plug("lcd").front());
+TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPosition) {
+  const ZuviDevice device = plug("lcd").front();
+  DeviceOptions* page = open(device);
   ASSERT_NE(page, nullptr);
   auto* slider = find<QSlider>(page, "hkMultisampling");
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->maximum(), 3);
   EXPECT_EQ(slider->value(), 1);
+  // A slow device: positions passed while a write is on its way wait, and
+  // only the newest of them is sent after it.
+  firmware(0).delay_replies(std::chrono::milliseconds(150));
   const std::size_t before = optionWrites(0).size();
   slider->setSliderDown(true);
-  slider->setValue(2);
-  slider->setValue(3);
-  settle();
-  EXPECT_EQ(page->optionalBytes()->hk_multisampling(), 3);
-  EXPECT_EQ(find<QLabel>(page, "multisamplingValue")->text(), "3");
-  EXPECT_EQ(optionWrites(0).size(), before) << "nothing is written while dragging";
+  for (int position : {2, 3, 0}) slider->setValue(position);
+  EXPECT_EQ(page->optionalBytes()->hk_multisampling(), 0);
+  EXPECT_EQ(find<QLabel>(page, "multisamplingValue")->text(), "0");
   slider->setSliderDown(false);
-  EXPECT_TRUE(holds(0, kMultisampling, 3));
-  EXPECT_EQ(optionWrites(0).size(), before + 1);
+  EXPECT_TRUE(holds(0, kMultisampling, 0));
+  QTest::qWait(400);
+  const auto writes = optionWrites(0);
+  ASSERT_EQ(writes.size(), before + 2) << "the first position at once, then only the last one";
+  EXPECT_EQ(writes[before].at(kMultisampling), 2);
+  EXPECT_EQ(writes[before + 1].at(kMultisampling), 0);
+  EXPECT_TRUE(unsaved(device));
 }
 
 TEST_F(OptionsPage, AutoFillTakesTheDesktopBoundsAndTheIconOpensTheHelpPicture) {
@@ -444,7 +450,8 @@ TEST_F(OptionsPage, TheFirmwareIsLookedUpByTheSystemInformationsProductIdElseThe
 }
 
 TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
-  DeviceOptions* page = open(plug("keyboard").front());
+  const ZuviDevice device = plug("keyboard").front();
+  DeviceOptions* page = open(device);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(site->asks.size(), 2u);
   const auto& profile = model(0).profile();
@@ -452,8 +459,8 @@ TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
     EXPECT_EQ(ask.productId, profile.product_id);
     EXPECT_EQ(ask.modelCode, profile.model_code);
   }
-  EXPECT_EQ(site->asks[0].channelBase, ZuviDriverApp::firmwareStable());
-  EXPECT_EQ(site->asks[1].channelBase, ZuviDriverApp::firmwareNightly());
+  EXPECT_EQ(site->asks[0].channelBase, FirmwareChannels::firmwareStable());
+  EXPECT_EQ(site->asks[1].channelBase, FirmwareChannels::firmwareNightly());
 
   auto* stable = find<QPushButton>(page, "upgradeStable");
   auto* nightly = find<QPushButton>(page, "upgradeNightly");
@@ -476,14 +483,14 @@ TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
   EXPECT_TRUE(find<QLabel>(openDialog("upgradeConfirm"), "question")->text().startsWith("Upgrade to stable 2.1.5"));
   find<QPushButton>(openDialog("upgradeConfirm"), "cancel")->click();
   settle();
-  EXPECT_EQ(DeviceOptions::pendingFirmwareChannel, DeviceOptions::kNoUpgrade);
+  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::none);
   EXPECT_FALSE(model(0).in_bootloader());
 
   stable->click();
   ASSERT_TRUE(processUntil([] { return openDialog("upgradeConfirm") != nullptr; }));
   find<QPushButton>(openDialog("upgradeConfirm"), "confirm")->click();
+  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::stable);
   ASSERT_TRUE(processUntil([&] { return model(0).in_bootloader(); }));
-  EXPECT_EQ(DeviceOptions::pendingFirmwareChannel, DeviceOptions::kStable);
 }
 
 TEST_F(OptionsPage, TheSameVersionIsNoNews) {
@@ -533,13 +540,13 @@ TEST_F(OptionsPage, TextsFollowTheLanguageAndEditsStay) {
   ASSERT_NE(page, nullptr);
   find<DropDownSingleSelection>(page, "keyboardLayout")->comboBox()->activated(2);
   EXPECT_TRUE(holds(0, kLayout, 2));
-  ZuviDriverApp::setLocate(QLocale("es"));
+  AppLocale::setLocate(QLocale("es"));
   settle();
   const AppL10n spanish = AppL10n::of();
   EXPECT_EQ(find<QLabel>(page, "deviceFirmwareVersion")->text(), spanish.this_firmware_ver() + " 0.1.36");
   EXPECT_TRUE(find<QPushButton>(page, "upgradeStable")->text().startsWith(spanish.upgrade_firmware_stable()));
   EXPECT_EQ(find<DropDownSingleSelection>(page, "keyboardLayout")->value(), 2);
-  ZuviDriverApp::setLocate(std::nullopt);
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(OptionsPage, Screenshots) {

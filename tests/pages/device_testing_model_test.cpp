@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "keys/keys_test_support.hpp"
-#include "utilitys/keys/key_names.hpp"
-#include "widgets/device_testing/device_testing_model.hpp"
+#include "logic/keys/key_names.hpp"
+#include "pages/device_testing/device_testing_model.hpp"
 
 namespace {
 

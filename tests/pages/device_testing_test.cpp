@@ -6,18 +6,18 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app_settings.hpp"
+#include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/device_testing/device_testing.hpp"
+#include "pages/device_testing/device_testing_model.hpp"
 #include "pages/page_harness.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
-#include "themes.hpp"
-#include "widgets/configuration/key_options/keyboard.hpp"
-#include "widgets/configuration/key_options/keyboard_key_style.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/device_configuration/device_configuration.hpp"
-#include "widgets/device_testing/device_testing.hpp"
-#include "widgets/device_testing/device_testing_model.hpp"
-#include "zuvi_driver_app.hpp"
+#include "themes/themes.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
 
@@ -147,11 +147,11 @@ TEST_F(TestDevicePage, KeyNamesFollowTheLanguage) {
   DeviceTesting* page = openTestPage(device);
   ASSERT_NE(page, nullptr);
   const QStringList english = labelsOf(page);
-  ZuviDriverApp::setLocate(QLocale("es"));
+  AppLocale::setLocate(QLocale("es"));
   settle();
   EXPECT_EQ(labelsOf(page), expectedLabels(0, 0));
   EXPECT_NE(labelsOf(page), english) << "the layer key's name is translated";
-  ZuviDriverApp::setLocate(std::nullopt);
+  AppLocale::setLocate(std::nullopt);
   settle();
   EXPECT_EQ(labelsOf(page), english);
 }
@@ -164,7 +164,7 @@ TEST_F(TestDevicePage, ADeviceWithoutKeysShowsAnEmptyKeyboardAndStillFollowsTheL
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->keys().empty());
   EXPECT_TRUE(page->keyboard()->isVisible());
-  EXPECT_FALSE(find<QLabel>(page, "loading")->isVisible());
+  EXPECT_EQ(page->state(), DevicePage::State::content);
   QTest::mouseClick(page->keyboard(), Qt::LeftButton, {}, page->keyboard()->rect().center());
   settle();
   EXPECT_TRUE(model(0).key_status_writes().empty());
@@ -182,10 +182,10 @@ TEST_F(TestDevicePage, ShowsLoadingUntilTheKeysArrive) {
   auto* page = dynamic_cast<DeviceTesting*>(frame->pageElement());
   ASSERT_NE(page, nullptr);
   settle();
-  auto* loading = find<QLabel>(page, "loading");
+  auto* loading = find<QWidget>(page, "pageLoading");
   ASSERT_NE(loading, nullptr);
   EXPECT_TRUE(loading->isVisible());
-  EXPECT_EQ(loading->text(), AppL10n::of().loading());
+  EXPECT_EQ(find<QLabel>(page, "pageLoadingText")->text(), AppL10n::of().loading());
   EXPECT_EQ(page->keyboard(), nullptr);
   firmware(0).delay_replies(std::chrono::milliseconds(0));
   EXPECT_TRUE(processUntil([&] { return page->keyboard() != nullptr; }));

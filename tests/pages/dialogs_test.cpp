@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
+#include "logic/device_password/device_password.hpp"
 #include "pages/page_harness.hpp"
-#include "widgets/common/device_password.hpp"
 #include "widgets/common/physical_key_names.hpp"
 #include "widgets/common/popup_windows.hpp"
 

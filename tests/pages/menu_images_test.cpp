@@ -9,14 +9,14 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app_settings.hpp"
 #include "network/tls_test_server.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/menu_assets_updater.hpp"
 #include "pages/page_harness.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/linear_progress.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/device_configuration/menu_assets_updater.hpp"
 
 namespace {
 

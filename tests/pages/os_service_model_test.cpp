@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "widgets/os_service/meter_model.hpp"
+#include "pages/meter/meter_model.hpp"
 
 namespace {
 

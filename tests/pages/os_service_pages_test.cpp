@@ -11,15 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app_settings.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/meter/meter.hpp"
+#include "pages/meter/meter_model.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/service/service_config.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/outlined_field.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/os_service/meter.hpp"
-#include "widgets/os_service/meter_model.hpp"
-#include "widgets/os_service/service_config.hpp"
 
 namespace {
 
@@ -37,7 +37,23 @@ constexpr std::size_t kStoreSize = 4096;
 constexpr std::size_t kFirstEntryRed = 16 + 4;
 const QString kWindowsOnly = QStringLiteral("This program is only intended to run on Windows.");
 
-class ServicePage : public page_test::PageTest {};
+class ServicePage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = true;
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+  void TearDown() override {
+    AppSettings::devMode = false;
+    PageTest::TearDown();
+  }
+  ServiceConfig* open() {
+    ConfigurationFrame* frame = page_test::openFrame(plug("keypad").front(), ConfigPage::osServiceCfg);
+    return frame ? dynamic_cast<ServiceConfig*>(frame->pageElement()) : nullptr;
+  }
+};
 
 TEST_F(ServicePage, ButtonsRunNothingAndShowTheLibrarysAnswer) {
   // A program that would leave a mark if anything ran it.
@@ -52,7 +68,8 @@ TEST_F(ServicePage, ButtonsRunNothingAndShowTheLibrarysAnswer) {
   }
   QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  auto* page = show(new ServiceConfig);
+  ServiceConfig* page = open();
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->objectName(), "ServiceConfig");
   auto* path = find<QLineEdit>(page, "servicePath");
   ASSERT_NE(path, nullptr);
@@ -76,7 +93,8 @@ TEST_F(ServicePage, ButtonsRunNothingAndShowTheLibrarysAnswer) {
 }
 
 TEST_F(ServicePage, Screenshots) {
-  auto* page = show(new ServiceConfig);
+  ServiceConfig* page = open();
+  ASSERT_NE(page, nullptr);
   QTest::mouseClick(find<QPushButton>(page, "installService"), Qt::LeftButton);
   for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{700, "narrow"}}) {
     window()->resize(width, 600);

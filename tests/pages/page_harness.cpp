@@ -11,12 +11,16 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app_settings.hpp"
+#include "app/page_factory.hpp"
+#include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 #include "support/attached_device.hpp"
-#include "utilitys/ui_thread.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/welcome/device_list.hpp"
-#include "zuvi_driver_app.hpp"
+#include "themes/app_theme.hpp"
+#include "widgets/common/navigation.hpp"
 
 namespace page_test {
 
@@ -45,7 +49,7 @@ bool DialogAnswerer::eventFilter(QObject* watched, QEvent* event) {
 void PageTest::SetUp() {
   AppSettings::init();
   scope_ = std::make_unique<L10nScope>(QStringList{QStringLiteral("en")});
-  localeListener_ = ZuviDriverApp::locale.listen(
+  localeListener_ = AppLocale::locale.listen(
       [this](const std::optional<QLocale>& locale) { scope_->setLocale(locale); }, /*invokeNow=*/false);
   window_ = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(window_.get());
@@ -53,18 +57,27 @@ void PageTest::SetUp() {
   navigator_ = new QStackedWidget;
   layout->addWidget(navigator_);
   navigatorKey = navigator_;
+  installPageFactories();
   window_->resize(1200, 800);
   useTheme(false);
 }
 
 void PageTest::TearDown() {
   window_.reset();
+  contexts_.clear();
   // Answers still on their way to flows of the closed pages: let them arrive
   // (the flows are then dropped), so none is left in the event queue when
   // the test ends.
   processUntil([] { return waitingUiFlows() == 0; }, 3000);
   localeListener_->cancel();
   scope_.reset();
+}
+
+DeviceConfiguration& PageTest::openContext(const ZuviDevice& device) {
+  auto& context = contexts_.emplace_back(std::make_unique<DeviceConfiguration>(device));
+  context->open();
+  EXPECT_TRUE(processUntil([&] { return context->loaded.value().value_or(false); }));
+  return *context;
 }
 
 void PageTest::startLibrary() {
@@ -149,7 +162,7 @@ QWidget* PageTest::show(QWidget* page) {
 }
 
 void PageTest::useTheme(bool dark) {
-  ZuviDriverApp::isDarkTheme = dark;
+  AppTheme::isDarkTheme = dark;
   Themes::apply(window_.get(), dark ? Themes::darkMode() : Themes::lightMode());
   settle();
 }

@@ -25,15 +25,17 @@
 #include <string>
 #include <vector>
 
+#include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
+#include "logic/pages/config_page.hpp"
 #include "program_core/ui_test_support.hpp"
+#include "services/state/state_data.hpp"
 #include "support/emulated_firmware/named_products.hpp"
-#include "themes.hpp"
-#include "utilitys/state_data.hpp"
-#include "widgets/device_configuration/config_page.hpp"
+#include "themes/themes.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 
 class ConfigurationFrame;
+
 
 namespace page_test {
 
@@ -79,6 +81,10 @@ class PageTest : public ::testing::Test {
   // list has let it go.
   void unplug(std::size_t index);
   zuvi::testing::FirmwareModel& model(std::size_t index) { return *products_.at(index).model; }
+  // The context of `device` as a configuration frame makes it (read, with its
+  // status poll running), for widgets tested outside a frame; it lives until
+  // the test ends.
+  DeviceConfiguration& openContext(const ZuviDevice& device);
   zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
 
   // Shows `page` as the navigator's home page in the window.
@@ -110,6 +116,7 @@ class PageTest : public ::testing::Test {
   StateData<QLocale>::Listener localeListener_;
   std::unique_ptr<QWidget> window_;
   QStackedWidget* navigator_ = nullptr;
+  std::vector<std::unique_ptr<DeviceConfiguration>> contexts_;
 };
 
 // The descendant of `root` with this object name, or nullptr.

@@ -7,7 +7,7 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "widgets/rf_options/rf_options_model.hpp"
+#include "pages/rf_options/rf_options_model.hpp"
 
 namespace {
 

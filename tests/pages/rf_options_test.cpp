@@ -11,18 +11,18 @@
 #include <QTextDocument>
 #include <set>
 
-#include "app_settings.hpp"
+#include "device_context/device_configuration.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/rf_options/pair_device_dialog.hpp"
+#include "pages/rf_options/rf_options.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_hid/descriptors.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/number_options.hpp"
 #include "widgets/common/themed_button.hpp"
-#include "widgets/configuration/key_options/number_options.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/device_configuration/device_configuration.hpp"
-#include "widgets/rf_options/pair_device_dialog.hpp"
-#include "widgets/rf_options/rf_options.hpp"
-#include "widgets/welcome/device_list.hpp"
 
 namespace {
 

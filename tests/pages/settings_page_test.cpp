@@ -9,16 +9,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app_settings.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/settings/app_settings_page.hpp"
+#include "pages/settings/settings_box.hpp"
+#include "pages/settings/settings_model.hpp"
+#include "pages/settings/vid_pid_editor.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/app_theme.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/switch_button.hpp"
-#include "widgets/settings/app_settings_page.hpp"
-#include "widgets/settings/settings_box.hpp"
-#include "widgets/settings/settings_model.hpp"
-#include "widgets/settings/vid_pid_editor.hpp"
-#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -223,8 +223,8 @@ TEST_F(SettingsPage, FirmwareChannelIsStoredAndClearAllBringsBackEveryDefault) {
   AppSettings::enableL10nDev = true;
   AppSettings::vidPids = {{7, {1}}};
   AppSettings::colorSeed = 0xFFE91E63;
-  ZuviDriverApp::setThemeColor(QColor::fromRgba(0xFFE91E63));
-  ZuviDriverApp::setThemeMode(2);
+  AppTheme::setThemeColor(QColor::fromRgba(0xFFE91E63));
+  AppTheme::setThemeMode(2);
   AppSettingsPage* page = open();
   EXPECT_EQ(page->colorPicker()->color().rgba(), 0xFFE91E63u);
   page->firmwareChannel()->comboBox()->activated(2);

@@ -8,12 +8,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app_settings.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/welcome/update_dialog.hpp"
+#include "pages/welcome/version_text.hpp"
 #include "self_update/update_fixture.hpp"
-#include "version.hpp"
-#include "widgets/welcome/update_dialog.hpp"
-#include "widgets/welcome/version_text.hpp"
+#include "services/settings/app_settings.hpp"
+#include "services/version/version.hpp"
 #include "zuvi/api/version.hpp"
 
 namespace {

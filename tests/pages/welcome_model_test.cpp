@@ -6,8 +6,8 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "utilitys/firmware/firmware_version.hpp"
-#include "widgets/welcome/device_card_model.hpp"
+#include "pages/welcome/device_card_model.hpp"
+#include "services/firmware/firmware_version.hpp"
 
 namespace {
 

@@ -12,17 +12,16 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app_settings.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/welcome/device_list_widget.hpp"
+#include "pages/welcome/speed_upgrade_dialog.hpp"
+#include "pages/welcome/welcome_page.hpp"
+#include "services/device_list/device_access.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
-#include "widgets/device_options/device_options.hpp"
-#include "widgets/welcome/device_access.hpp"
-#include "widgets/welcome/device_list_widget.hpp"
-#include "widgets/welcome/speed_upgrade_dialog.hpp"
-#include "widgets/welcome/welcome_page.hpp"
-#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -266,15 +265,21 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   EXPECT_EQ(navigator()->currentWidget(), above);
   EXPECT_TRUE(dialog && dialog->isVisible());
 
-  // The device left for its bootloader after an upgrade button: the request
-  // ends with its leaving.
-  DeviceOptions::pendingFirmwareChannel = DeviceOptions::kNightly;
+  // The device left for its bootloader after an upgrade button: its
+  // listeners still read the request, which ends with its leaving.
+  DeviceList::session(devices[0]).pendingFirmwareChannel = FirmwareChannel::nightly;
+  FirmwareChannel heardOnLeaving = FirmwareChannel::none;
+  auto listener = std::make_shared<DeviceList::ConnectionListener>([&](DeviceList::ZuviDevice device, bool) {
+    heardOnLeaving = DeviceList::session(device).pendingFirmwareChannel;
+  });
+  DeviceList::addDeviceConnectionListener(devices[0], listener);
   DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
   ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
   EXPECT_EQ(navigator()->currentWidget(), page);
   EXPECT_EQ(navigator()->count(), 1);
   EXPECT_EQ(navigator()->indexOf(frame), -1);
-  EXPECT_EQ(DeviceOptions::pendingFirmwareChannel, DeviceOptions::kNoUpgrade);
+  EXPECT_EQ(heardOnLeaving, FirmwareChannel::nightly);
+  EXPECT_EQ(DeviceList::session(devices[0]).pendingFirmwareChannel, FirmwareChannel::none);
 }
 
 // A connection-info service whose answers the test gives, when it wants.

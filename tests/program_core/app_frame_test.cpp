@@ -1,13 +1,15 @@
 // The application frame's theme mode, seed colour and firmware channel bases.
-#include "zuvi_driver_app.hpp"
+#include "app/zuvi_driver_app.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSettings>
 
-#include "app_settings.hpp"
 #include "program_core/ui_test_support.hpp"
+#include "services/firmware/firmware_channels.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/app_theme.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ struct Frame : ::testing::Test {
     QGuiApplication::setPalette(palette);
   }
   QVariant stored(const QString& key) const { return QSettings(settings.file(), QSettings::IniFormat).value(key); }
-  static const Theme& theme() { return *ZuviDriverApp::theme().value(); }
+  static const Theme& theme() { return *AppTheme::theme().value(); }
 };
 
 TEST_F(Frame, ThemeModeStoresWhatItAppliesAndFollowsThePlatformOutsideItsRange) {
@@ -38,14 +40,14 @@ TEST_F(Frame, ThemeModeStoresWhatItAppliesAndFollowsThePlatformOutsideItsRange) 
       {3, true, 0, true},  {-1, false, 0, false}, {1, true, 1, false},  // unchanged: still set
   };
   int applied = 0;
-  auto counting = ZuviDriverApp::theme().listen([&](const auto&) { ++applied; }, /*invokeNow=*/false);
+  auto counting = AppTheme::theme().listen([&](const auto&) { ++applied; }, /*invokeNow=*/false);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     setPlatformDark(c.platformDark);
-    ZuviDriverApp::setThemeMode(c.mode);
+    AppTheme::setThemeMode(c.mode);
     EXPECT_EQ(AppSettings::darkMode, c.storedMode) << "case " << i;
     EXPECT_EQ(stored("darkMode").toInt(), c.storedMode) << "case " << i;
-    EXPECT_EQ(ZuviDriverApp::isDarkTheme, c.dark) << "case " << i;
+    EXPECT_EQ(AppTheme::isDarkTheme, c.dark) << "case " << i;
     EXPECT_EQ(theme().dark, c.dark) << "case " << i;
     EXPECT_EQ(applied, int(i + 1)) << "case " << i;
   }
@@ -67,9 +69,9 @@ TEST_F(Frame, ANewColourRebuildsTheThemeInTheModeLastApplied) {
   };
   for (const auto& c : cases) {
     setPlatformDark(c.platformDarkAtMode);
-    ZuviDriverApp::setThemeMode(c.mode);
+    AppTheme::setThemeMode(c.mode);
     setPlatformDark(c.platformDarkAtColour);
-    ZuviDriverApp::setThemeColor(c.seed);
+    AppTheme::setThemeColor(c.seed);
     EXPECT_EQ(Themes::primaryColor, c.seed);
     EXPECT_EQ(theme().dark, c.dark) << c.seed.name().toStdString();
     const Theme expected = c.dark ? Themes::darkMode() : Themes::lightMode();
@@ -94,8 +96,8 @@ TEST_F(Frame, FirmwareChannelsUseTheMirrorInDeveloperModeAtEachRead) {
   };
   for (const auto& c : cases) {
     AppSettings::devMode = c.devMode;
-    EXPECT_EQ(ZuviDriverApp::firmwareStable(), c.stable);
-    EXPECT_EQ(ZuviDriverApp::firmwareNightly(), c.nightly);
+    EXPECT_EQ(FirmwareChannels::firmwareStable(), c.stable);
+    EXPECT_EQ(FirmwareChannels::firmwareNightly(), c.nightly);
   }
 }
 
@@ -106,13 +108,13 @@ TEST_F(Frame, AStoredModeOutOfRangeFollowsThePlatformAndIsStoredBackAsZero) {
   ZuviDriverApp frame;
   frame.show();  // the platform's changes reach shown windows
   EXPECT_EQ(stored("darkMode").toInt(), 0);
-  EXPECT_TRUE(ZuviDriverApp::isDarkTheme);
+  EXPECT_TRUE(AppTheme::isDarkTheme);
   EXPECT_EQ(frame.palette().color(QPalette::Window), Themes::darkMode().palette.color(QPalette::Window));
 
   // The desktop turns light: mode 0 follows it at once.
   setPlatformDark(false);
   program_test::settle();
-  EXPECT_FALSE(ZuviDriverApp::isDarkTheme);
+  EXPECT_FALSE(AppTheme::isDarkTheme);
   EXPECT_EQ(frame.palette().color(QPalette::Window), Themes::lightMode().palette.color(QPalette::Window));
 }
 

@@ -1,4 +1,4 @@
-#include "app_settings.hpp"
+#include "services/settings/app_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app_settings_vid_pids.hpp"
 #include "program_core/ui_test_support.hpp"
+#include "services/settings/app_settings_vid_pids.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "widgets/welcome/device_list.hpp"
+#include "services/device_list/device_list.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-#include "app_settings.hpp"
 #include "program_core/ui_test_support.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/attached_device.hpp"
 #include "support/emulated_firmware/firmware_model.hpp"
 #include "support/emulated_hid/descriptors.hpp"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app_startup.hpp"
-#include "widgets/device_configuration/config_page.hpp"
-#include "widgets/device_configuration/configuration_frame.hpp"
-#include "widgets/welcome/device_list.hpp"
+#include "app/app_startup.hpp"
+#include "logic/pages/config_page.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "zuvi/api/hid/hid_api.hpp"

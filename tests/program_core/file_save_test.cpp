@@ -1,4 +1,4 @@
-#include "utilitys/file/file_save.hpp"
+#include "services/files/file_save.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utilitys/memory_stream_async.hpp"
+#include "logic/streams/memory_stream_async.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "program_core/ui_test_support.hpp"
-#include "utilitys/ui_thread.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 
 namespace {
 

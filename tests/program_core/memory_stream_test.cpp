@@ -1,4 +1,4 @@
-#include "utilitys/memory_stream.hpp"
+#include "logic/streams/memory_stream.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "native_log.hpp"
+#include "services/log/native_log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program's guard against a second running copy: a lock file that one
 // copy holds while it runs.
-#include "single_instance.hpp"
+#include "app/single_instance.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

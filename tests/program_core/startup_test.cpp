@@ -1,6 +1,6 @@
 // The program's start-up run in this process against the emulated backend,
 // and the exit guard of the frame it shows.
-#include "app_startup.hpp"
+#include "app/app_startup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "program_core/ui_test_support.hpp"
+#include "services/device_list/device_list.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
-#include "widgets/welcome/device_list.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "utilitys/state_builder.hpp"
+#include "widgets/common/state_builder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utilitys/state_data.hpp"
+#include "services/state/state_data.hpp"
 
 #include <gtest/gtest.h>
 

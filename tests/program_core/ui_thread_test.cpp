@@ -1,4 +1,4 @@
-#include "utilitys/ui_thread.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "logic/scripts/assembler.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/assmbler.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "utilitys/scripts/hid_keys.hpp"
+#include "logic/scripts/hid_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "utilitys/scripts/key_codes.hpp"
+#include "logic/scripts/key_codes.hpp"
 
 namespace {
 

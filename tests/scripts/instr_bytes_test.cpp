@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "logic/scripts/instr.hpp"
+#include "logic/scripts/instr_operand.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/instr.hpp"
-#include "utilitys/scripts/instr_oprand.hpp"
 
 namespace {
 

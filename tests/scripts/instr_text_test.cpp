@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "logic/scripts/instr.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/instr.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "utilitys/scripts/boundary_instrs.hpp"
-#include "utilitys/scripts/instructions.hpp"
-#include "utilitys/scripts/registers.hpp"
+#include "logic/scripts/boundary_instrs.hpp"
+#include "logic/scripts/instructions.hpp"
+#include "logic/scripts/registers.hpp"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QRandomGenerator>
 
+#include "logic/scripts/boundary_instrs.hpp"
+#include "logic/scripts/hid_keys.hpp"
+#include "logic/scripts/key_codes.hpp"
+#include "logic/scripts/registers.hpp"
 #include "script_round_trip.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/boundary_instrs.hpp"
-#include "utilitys/scripts/hid_keys.hpp"
-#include "utilitys/scripts/key_codes.hpp"
-#include "utilitys/scripts/registers.hpp"
 
 namespace {
 

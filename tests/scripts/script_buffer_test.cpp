@@ -1,9 +1,9 @@
-#include "utilitys/scripts/script_buffer.hpp"
+#include "logic/scripts/script_buffer.hpp"
 
 #include <gtest/gtest.h>
 
+#include "logic/scripts/assembler.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/assmbler.hpp"
 
 namespace {
 

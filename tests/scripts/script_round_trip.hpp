@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "utilitys/scripts/assmbler.hpp"
-#include "utilitys/scripts/script_buffer.hpp"
+#include "logic/scripts/assembler.hpp"
+#include "logic/scripts/script_buffer.hpp"
 
 struct SlotReading {
   bool generateLabels;

@@ -5,9 +5,9 @@
 
 #include <QRandomGenerator>
 
+#include "logic/scripts/boundary_instrs.hpp"
 #include "script_round_trip.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/boundary_instrs.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "utilitys/scripts/string_coded.hpp"
+#include "logic/scripts/string_coded.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 
+#include "logic/scripts/assembler.hpp"
 #include "script_test_support.hpp"
-#include "utilitys/scripts/assmbler.hpp"
 
 namespace {
 

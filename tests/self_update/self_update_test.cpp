@@ -9,7 +9,7 @@
 
 #include "program_core/ui_test_support.hpp"
 #include "self_update/update_fixture.hpp"
-#include "utilitys/self_update/self_updater.hpp"
+#include "services/self_update/self_updater.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "self_update/update_fixture.hpp"
-#include "utilitys/self_update/install_folder.hpp"
-#include "utilitys/self_update/update_archive.hpp"
-#include "utilitys/self_update/update_crypto.hpp"
+#include "services/self_update/install_folder.hpp"
+#include "services/self_update/update_archive.hpp"
+#include "services/self_update/update_crypto.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <stdexcept>
 
-#include "utilitys/self_update/update_crypto.hpp"
+#include "services/self_update/update_crypto.hpp"
 
 namespace update_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "self_update/tls_test_server.hpp"
-#include "utilitys/self_update/self_updater.hpp"
+#include "services/self_update/self_updater.hpp"
 
 namespace update_test {
 

@@ -41,5 +41,5 @@ add_custom_command(
   VERBATIM)
 
 set_source_files_properties(${ZUVI_L10N_OUTPUTS} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
-target_sources(zuvi_driver_core PRIVATE ${ZUVI_L10N_OUTPUTS})
-target_include_directories(zuvi_driver_core PUBLIC ${ZUVI_L10N_OUT})
+target_sources(zuvi_driver_l10n PRIVATE ${ZUVI_L10N_OUTPUTS})
+target_include_directories(zuvi_driver_l10n PUBLIC ${ZUVI_L10N_OUT})

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "l10n/l10n_wrap.hpp"
-#include "utilitys/print_line.hpp"
-#include "utilitys/ui_thread.hpp"
+#include "services/log/print_line.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 
 namespace {
 

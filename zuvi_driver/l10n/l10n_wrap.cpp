@@ -1,6 +1,6 @@
 #include "l10n/l10n_wrap.hpp"
 
-#include "app_settings.hpp"
+#include "services/settings/app_settings.hpp"
 
 NoLanguageTable::NoLanguageTable()
     : std::runtime_error("No language table: the localisation scope does not exist") {}

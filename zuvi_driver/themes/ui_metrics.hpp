@@ -10,6 +10,8 @@ inline constexpr int kSpaceS = 8;
 inline constexpr int kSpaceM = 16;
 inline constexpr int kSpaceL = 24;
 inline constexpr int kSpaceXl = 32;
+// Around the content of every page, and of the start screen.
+inline constexpr int kPageMargin = kSpaceL;
 
 // Corner radii: small controls, cards and boxes, dialogs.
 inline constexpr int kRadiusS = 4;

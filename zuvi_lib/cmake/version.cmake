@@ -11,7 +11,7 @@ set(ZUVI_BUILD_TIME "")
 
 function(zuvi_git out)
   execute_process(COMMAND ${GIT_EXECUTABLE} ${ARGN}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE output RESULT_VARIABLE failed
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(failed)
@@ -31,7 +31,7 @@ function(zuvi_follow_head)
   set(watched ${head_file})
   if(NOT branch STREQUAL "")
     zuvi_git(branch_file rev-parse --git-path ${branch})
-    get_filename_component(branch_file ${branch_file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(branch_file ${branch_file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
     if(EXISTS ${branch_file})
       list(APPEND watched ${branch_file})
     else()
@@ -44,7 +44,7 @@ function(zuvi_follow_head)
     endif()
   endif()
   foreach(file IN LISTS watched)
-    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
     if(EXISTS ${file})
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
     endif()

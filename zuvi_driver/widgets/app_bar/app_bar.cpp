@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icon_button.hpp"
 

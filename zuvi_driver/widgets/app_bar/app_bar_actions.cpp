@@ -5,15 +5,15 @@
 #include <QToolButton>
 #include <array>
 
-#include "app_settings.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "themes.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/app_theme.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/app_bar/app_bar.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/navigation.hpp"
-#include "widgets/settings/app_settings_page.hpp"
-#include "zuvi_driver_app.hpp"
 
 namespace app_bar_actions {
 namespace {
@@ -31,6 +31,11 @@ constexpr std::array<Language, 5> kLanguages = {{
 }};
 
 constexpr QPoint kLanguageMenuAt(100, 40);
+
+std::function<QWidget*()>& settingsScreen() {
+  static std::function<QWidget*()> make;
+  return make;
+}
 
 AppIcon themeIcon() {
   switch (AppSettings::darkMode) {
@@ -51,7 +56,7 @@ class ThemeButton final : public IconButton {
  public:
   explicit ThemeButton(QWidget* parent) : IconButton(themeIcon(), ui::kAppBarIcon, parent) {
     setObjectName(QStringLiteral("themeButton"));
-    listener_ = ZuviDriverApp::theme().listen([this](const auto&) { refresh(); });
+    listener_ = AppTheme::theme().listen([this](const auto&) { refresh(); });
     connect(this, &QToolButton::clicked, this, &nextThemeMode);
   }
   ~ThemeButton() override { listener_->cancel(); }
@@ -80,7 +85,7 @@ QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettin
   return {theme, language, settings};
 }
 
-void nextThemeMode() { ZuviDriverApp::setThemeMode((AppSettings::darkMode + 1) % 3); }
+void nextThemeMode() { AppTheme::setThemeMode((AppSettings::darkMode + 1) % 3); }
 
 QMenu* showLanguageMenu(QWidget* screen) {
   auto* menu = new QMenu(screen);
@@ -97,13 +102,17 @@ QMenu* showLanguageMenu(QWidget* screen) {
     QAction* entry = menu->addAction(QString::fromUtf8(language.name));
     entry->setObjectName(QString::fromLatin1(language.code));
     const QLocale locale(QString::fromLatin1(language.code));
-    QObject::connect(entry, &QAction::triggered, screen, [locale] { ZuviDriverApp::setLocate(locale); });
+    QObject::connect(entry, &QAction::triggered, screen, [locale] { AppLocale::setLocate(locale); });
   }
   menu->popup(screen->mapToGlobal(kLanguageMenuAt));
   return menu;
 }
 
-void openSettings(std::function<void()> onReturn) { pushPage(new AppSettingsPage, std::move(onReturn)); }
+void openSettings(std::function<void()> onReturn) {
+  if (const auto& make = settingsScreen()) pushPage(make(), std::move(onReturn));
+}
+
+void setSettingsScreen(std::function<QWidget*()> make) { settingsScreen() = std::move(make); }
 
 void nextDisplayMode() {
   switch (AppSettings::l10nMode) {
@@ -111,11 +120,11 @@ void nextDisplayMode() {
     case L10nMode::keyStr: AppSettings::l10nMode = L10nMode::custom; break;
     case L10nMode::custom: AppSettings::l10nMode = L10nMode::original; break;
   }
-  ZuviDriverApp::locale.notify();
+  AppLocale::locale.notify();
 }
 
 void loadCustomTranslations(QWidget* screen) {
-  AppL10n::loadCustomTranslations([] { ZuviDriverApp::locale.notify(); }, screen);
+  AppL10n::loadCustomTranslations([] { AppLocale::locale.notify(); }, screen);
 }
 
 }  // namespace app_bar_actions

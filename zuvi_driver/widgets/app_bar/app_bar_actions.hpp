@@ -27,6 +27,8 @@ void nextThemeMode();
 QMenu* showLanguageMenu(QWidget* screen);
 // Pushes the settings screen; `onReturn` runs once it is popped.
 void openSettings(std::function<void()> onReturn);
+// How the settings screen is made: the application installs it at start.
+void setSettingsScreen(std::function<QWidget*()> make);
 // Translator mode: the next text display mode (original, key, custom ...),
 // every screen reads its texts again. Not stored.
 void nextDisplayMode();

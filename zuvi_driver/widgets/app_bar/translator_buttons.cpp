@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app_settings.hpp"
 #include "l10n/l10n_scope.hpp"
+#include "services/settings/app_settings.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
 #include "widgets/common/themed_button.hpp"

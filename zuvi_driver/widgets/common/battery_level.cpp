@@ -10,13 +10,13 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "themes.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/log/print_line.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "utilitys/print_line.hpp"
-#include "utilitys/state_builder.hpp"
-#include "utilitys/ui_thread.hpp"
 #include "widgets/common/navigation.hpp"
-#include "widgets/welcome/device_list.hpp"
+#include "widgets/common/state_builder.hpp"
 
 namespace {
 constexpr int kPollMs = 1000;

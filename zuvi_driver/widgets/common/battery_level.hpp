@@ -12,7 +12,7 @@
 #include <map>
 #include <optional>
 
-#include "utilitys/state_data.hpp"
+#include "services/state/state_data.hpp"
 #include "widgets/common/icons.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/u128.hpp"

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
-#include "themes.hpp"
+#include "logic/device_password/device_password.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "utilitys/ui_thread.hpp"
-#include "widgets/common/device_password.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/password_edit.hpp"

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 
 void prepareDialog(QDialog* dialog, QWidget* parent) {
   dialog->setParent(parent ? parent->window() : nullptr, dialog->windowFlags() | Qt::Dialog);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-#include "utilitys/state_data.hpp"
+#include "services/state/state_data.hpp"
 
 class QToolButton;
 class QVBoxLayout;

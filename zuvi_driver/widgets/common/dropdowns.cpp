@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/outlined_field.hpp"
 

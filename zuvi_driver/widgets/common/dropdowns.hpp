@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "utilitys/multi_select_dropdown_item.hpp"
+#include "widgets/common/multi_select_dropdown_item.hpp"
 
 class OutlinedField;
 class QFrame;

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 IconButton::IconButton(AppIcon icon, int iconSide, QWidget* parent) : QToolButton(parent), icon_(icon) {

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
-#include "themes.hpp"
+#include "services/state/state_data.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "utilitys/state_data.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/physical_key_names.hpp"
 #include "widgets/common/popup_windows.hpp"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 
 namespace {
 constexpr int kHeight = 4;

@@ -1,9 +1,8 @@
 #include "widgets/common/navigation.hpp"
 
-#include <QStackedWidget>
 #include <QVariant>
 
-#include "zuvi_driver_app.hpp"
+QPointer<QStackedWidget> navigatorKey;
 
 namespace {
 using PoppedAction = std::function<void()>;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {

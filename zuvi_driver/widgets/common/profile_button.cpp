@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {

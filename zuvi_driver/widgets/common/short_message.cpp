@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {

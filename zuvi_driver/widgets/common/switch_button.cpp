@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 
 namespace {
 constexpr int kTrackWidth = 52;

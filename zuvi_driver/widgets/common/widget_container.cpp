@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icons.hpp"
 

@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "services/log/print_line.hpp"
 #include "themes/ui_metrics.hpp"
-#include "utilitys/print_line.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
 #include "widgets/common/color_picker/color_text.hpp"
 #include "widgets/common/outlined_field.hpp"

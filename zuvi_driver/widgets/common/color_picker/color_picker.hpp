@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "utilitys/state_data.hpp"
+#include "services/state/state_data.hpp"
 
 class QAbstractButton;
 class QCheckBox;

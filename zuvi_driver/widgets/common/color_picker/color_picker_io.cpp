@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "l10n/l10n_wrap.hpp"
-#include "themes.hpp"
+#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/hsv_picker.hpp"
 #include "widgets/common/dialog_support.hpp"

@@ -21,9 +21,6 @@ namespace zuvi::api::zuvi_device::device::transfer {
 using Bytes = std::vector<std::uint8_t>;
 using byte_converter::RwBytes;
 
-inline constexpr std::uint8_t kCmdScripts = 0x1A;
-inline constexpr std::uint8_t kCmdImageStore = 0x20;
-inline constexpr std::uint8_t kCmdMenuAssets = 0x2B;
 
 inline constexpr std::size_t kBlockSize = 4096;
 inline constexpr int kChunkTries = 3;

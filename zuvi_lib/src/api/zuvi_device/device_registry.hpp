@@ -9,11 +9,11 @@
 #include <shared_mutex>
 #include <type_traits>
 
+#include "api/zuvi_device/outgoing_wire.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/api/zuvi_device/device_status.hpp"
 #include "zuvi/api/zuvi_device/report_decoder.hpp"
-#include "api/zuvi_device/outgoing_wire.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

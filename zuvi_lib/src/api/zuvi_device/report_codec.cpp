@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/zuvi_device/commands.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::report_codec {
 

@@ -6,6 +6,7 @@
 #include "api/zuvi_device/reply_watchdog.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::report_codec {
 
@@ -193,11 +194,11 @@ Result<void, ReportError> ReportDecoder::join(Bytes report) {
     }
     message.insert(message.end(), payload_begin, payload_end);
     Bytes header(report.begin(), report.begin() + kHeaderSize);
-    if (cmd == kCmdBroadcast && echo == kEchoBroadcast) {
+    if (cmd == device::cmd::kBroadcast && echo == kEchoBroadcast) {
       if (broadcast_handler_) broadcast_handler_(uuid_, std::move(message));
       return {};
     }
-    if (cmd == kCmdScreenBuffer) {
+    if (cmd == device::cmd::kScreenBuffer) {
       fill_screen_buffer(message);
       return {};
     }

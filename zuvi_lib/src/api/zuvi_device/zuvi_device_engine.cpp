@@ -1,9 +1,9 @@
 // ZuviDevice's request-engine operations: asynchronous wrappers over the
 // synchronous engine.
+#include "api/zuvi_device/device_registry.hpp"
 #include "api/zuvi_device/request_engine.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
-#include "api/zuvi_device/device_registry.hpp"
 #include "zuvi/runtime/device_waits.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 

@@ -33,9 +33,9 @@
 #include "zuvi/api/zuvi_device/structures/led_info.hpp"
 #include "zuvi/api/zuvi_device/structures/optional_bytes.hpp"
 #include "zuvi/api/zuvi_device/structures/rf_config.hpp"
+#include "zuvi/api/zuvi_device/structures/string_content.hpp"
 #include "zuvi/api/zuvi_device/structures/transfer_packets.hpp"
 #include "zuvi/api/zuvi_device/structures/zuvi_script.hpp"
-#include "zuvi/api/zuvi_device/structures/string_content.hpp"
 #include "zuvi/runtime/task.hpp"
 #include "zuvi/u128.hpp"
 

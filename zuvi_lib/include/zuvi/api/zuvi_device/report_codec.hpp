@@ -18,8 +18,6 @@ inline constexpr std::uint8_t kReportId64 = 0x21;
 inline constexpr std::uint8_t kReportId1024 = 0x22;
 inline constexpr std::uint8_t kEchoRequest = 0x13;    // checksummed report
 inline constexpr std::uint8_t kEchoBroadcast = 0x00;  // unchecked device broadcast
-inline constexpr std::uint8_t kCmdBroadcast = 0xFF;
-inline constexpr std::uint8_t kCmdScreenBuffer = 0x25;
 inline constexpr std::size_t kHeaderSize = 8;
 
 // Reply status codes.

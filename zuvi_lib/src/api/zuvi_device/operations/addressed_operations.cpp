@@ -4,6 +4,7 @@
 #include "api/zuvi_device/operations/record_exchange.hpp"
 #include "api/zuvi_device/request_engine.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 
@@ -34,7 +35,7 @@ runtime::Task<std::optional<std::pair<std::uint32_t, Whole>>> whole_slot(Region 
 runtime::Task<std::vector<std::pair<std::uint32_t, ZuviScript>>> all_scripts(u128 uuid) {
   std::vector<std::pair<std::uint32_t, ZuviScript>> scripts;
   for (unsigned slot = 0; slot <= kLastSlot; ++slot) {
-    auto pending = whole_slot<ZuviScript>(Region{uuid, transfer::kCmdScripts, static_cast<std::uint8_t>(slot)});
+    auto pending = whole_slot<ZuviScript>(Region{uuid, cmd::kScripts, static_cast<std::uint8_t>(slot)});
     auto script = co_await pending;
     if (!script) break;
     scripts.push_back(std::move(*script));
@@ -53,17 +54,17 @@ runtime::Task<std::optional<MenuAssetsPacket>> menu_assets(Region region) {
 }  // namespace
 
 runtime::Task<std::uint32_t> ZuviDevice::get_script_address_len(std::uint8_t slot) const {
-  return transfer::get_addressable_data_len(Region{uuid, transfer::kCmdScripts, slot});
+  return transfer::get_addressable_data_len(Region{uuid, cmd::kScripts, slot});
 }
 
 runtime::Task<std::optional<std::pair<std::uint32_t, ZuviScript>>> ZuviDevice::get_script(
     std::uint8_t slot) const {
-  return whole_slot<ZuviScript>(Region{uuid, transfer::kCmdScripts, slot});
+  return whole_slot<ZuviScript>(Region{uuid, cmd::kScripts, slot});
 }
 
 runtime::Task<std::optional<ZuviScriptPacket>> ZuviDevice::get_script_with_addr(
     std::uint8_t slot, std::uint32_t address) const {
-  return chunk_at<ZuviScriptPacket>(Region{uuid, transfer::kCmdScripts, slot}, address);
+  return chunk_at<ZuviScriptPacket>(Region{uuid, cmd::kScripts, slot}, address);
 }
 
 runtime::Task<std::vector<std::pair<std::uint32_t, ZuviScript>>> ZuviDevice::get_all_scripts() const {
@@ -72,43 +73,43 @@ runtime::Task<std::vector<std::pair<std::uint32_t, ZuviScript>>> ZuviDevice::get
 
 runtime::Task<bool> ZuviDevice::set_script(std::uint8_t slot, ZuviScript data, std::uint64_t address,
                                            ProgressCallback on_progress) const {
-  return transfer::write_region(Region{uuid, transfer::kCmdScripts, slot}, data.bytes(), address,
+  return transfer::write_region(Region{uuid, cmd::kScripts, slot}, data.bytes(), address,
                                 std::move(on_progress));
 }
 
 runtime::Task<std::uint32_t> ZuviDevice::get_display_assets_address_len(std::uint8_t slot) const {
-  return transfer::get_addressable_data_len(Region{uuid, transfer::kCmdImageStore, slot});
+  return transfer::get_addressable_data_len(Region{uuid, cmd::kImageStore, slot});
 }
 
 runtime::Task<std::optional<std::pair<std::uint32_t, DisplayAssets>>> ZuviDevice::get_display_assets(
     std::uint8_t slot) const {
-  return whole_slot<DisplayAssets>(Region{uuid, transfer::kCmdImageStore, slot});
+  return whole_slot<DisplayAssets>(Region{uuid, cmd::kImageStore, slot});
 }
 
 runtime::Task<std::optional<DisplayAssetsPacket>> ZuviDevice::get_display_assets_with_addr(
     std::uint8_t slot, std::uint32_t address) const {
-  return chunk_at<DisplayAssetsPacket>(Region{uuid, transfer::kCmdImageStore, slot}, address);
+  return chunk_at<DisplayAssetsPacket>(Region{uuid, cmd::kImageStore, slot}, address);
 }
 
 runtime::Task<bool> ZuviDevice::set_display_assets(std::uint8_t slot, DisplayAssets data,
                                                    std::uint64_t address,
                                                    ProgressCallback on_progress) const {
-  return transfer::write_region(Region{uuid, transfer::kCmdImageStore, slot}, data.bytes(), address,
+  return transfer::write_region(Region{uuid, cmd::kImageStore, slot}, data.bytes(), address,
                                 std::move(on_progress));
 }
 
 runtime::Task<void> ZuviDevice::get_display_assets_data_stream(
     std::uint8_t slot, utility::SafeCallbackVecU8 on_data_recv) const {
-  return transfer::stream_region(Region{uuid, transfer::kCmdImageStore, slot}, std::move(on_data_recv));
+  return transfer::stream_region(Region{uuid, cmd::kImageStore, slot}, std::move(on_data_recv));
 }
 
 runtime::Task<std::optional<MenuAssetsPacket>> ZuviDevice::get_menu_assets(std::uint8_t slot) const {
-  return menu_assets(Region{uuid, transfer::kCmdMenuAssets, slot});
+  return menu_assets(Region{uuid, cmd::kMenuAssets, slot});
 }
 
 runtime::Task<bool> ZuviDevice::set_menu_assets(std::uint8_t slot, RwBytes data, std::uint64_t address,
                                                 ProgressCallback on_progress) const {
-  return transfer::write_region(Region{uuid, transfer::kCmdMenuAssets, slot}, std::move(data), address,
+  return transfer::write_region(Region{uuid, cmd::kMenuAssets, slot}, std::move(data), address,
                                 std::move(on_progress));
 }
 
@@ -124,7 +125,7 @@ runtime::Task<std::vector<std::uint8_t>> ZuviDevice::pull_screen_buffer(std::uin
   }
   auto frame = channel->decoder->resized_screen_buffer(len);
   auto request = report_codec::encode_report(engine::get_report_id(uuid), report_codec::kEchoRequest,
-                                             report_codec::kCmdScreenBuffer, 0, {}, 0);
+                                             cmd::kScreenBuffer, 0, {}, 0);
   if (!request) {
     debug_log("Pull screen buffer: Encode report failed: " + request.error().to_string());
   } else {

@@ -1,9 +1,9 @@
 // Analog keys: the version-1 records as the device holds them, and every
 // analog key as a version-2 record, converted for devices that speak only
 // version 1.
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

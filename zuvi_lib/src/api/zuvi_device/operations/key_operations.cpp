@@ -1,8 +1,8 @@
 // Key records: key bindings, advanced keys, touch keys, the gamepad and the
 // Hall-sensor readings.
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

@@ -1,6 +1,6 @@
 // Record lists: every record of one kind, read index by index.
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

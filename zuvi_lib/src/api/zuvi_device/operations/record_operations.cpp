@@ -3,9 +3,9 @@
 // the stored texts.
 #include <algorithm>
 
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/device_registry.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

@@ -1,8 +1,8 @@
 // Commands on the device as a whole: save, restart, factory reset, the
 // bootloader switch, and the password lock.
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

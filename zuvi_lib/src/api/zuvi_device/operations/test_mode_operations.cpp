@@ -1,7 +1,7 @@
 // Test-mode commands that carry raw bytes: the key status bitmap and the LED
 // status records.
-#include "api/zuvi_device/commands.hpp"
 #include "api/zuvi_device/operations/record_exchange.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace zuvi::api::zuvi_device::device {
 

@@ -1,0 +1,40 @@
+#include "app/page_factory.hpp"
+
+#include "device_context/device_configuration.hpp"
+#include "pages/backup_restore/backup_restore.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/page_placeholder.hpp"
+#include "pages/device_options/device_options.hpp"
+#include "pages/device_testing/device_testing.hpp"
+#include "pages/meter/meter.hpp"
+#include "pages/rf_options/rf_options.hpp"
+#include "pages/service/service_config.hpp"
+#include "pages/settings/app_settings_page.hpp"
+#include "widgets/app_bar/app_bar_actions.hpp"
+
+// Each page takes the device's context (its device, profile and narrow
+// values, stores); the pages that are not built yet show their placeholder.
+QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
+  switch (page) {
+    case ConfigPage::backup:
+      return new BackupRestore(config);
+    case ConfigPage::deviceOption:
+      return new DeviceOptions(config);
+    case ConfigPage::rfSetting:
+      return new RFOptions(config);
+    case ConfigPage::deviceTesting:
+      return new DeviceTesting(config);
+    case ConfigPage::osServiceCfg:
+      return new ServiceConfig(config);
+    case ConfigPage::meter:
+      return new Meter(config);
+    default:
+      break;
+  }
+  return new PagePlaceholder(config, page);
+}
+
+void installPageFactories() {
+  ConfigurationFrame::setPageBuilder(&buildConfigPage);
+  app_bar_actions::setSettingsScreen([] { return new AppSettingsPage; });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The application frame: the main window with its navigator, whose home page
+// is the start screen. It owns the two holders every screen depends on, the
+// theme and the display language, and the localisation scope.
+#include <QLocale>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <functional>
+
+#include "zuvi/api/zuvi_device/device.hpp"
+
+#include "l10n/l10n_scope.hpp"
+#include "services/state/state_data.hpp"
+#include "themes/themes.hpp"
+#include "widgets/common/navigation.hpp"
+
+class ZuviDriverApp : public QMainWindow {
+ public:
+  ZuviDriverApp();
+  ~ZuviDriverApp() override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void applyTheme(const Theme& theme);
+  // A device card's Connect: pushes the device's configuration frame and
+  // tells the card through `closed` when that frame is gone.
+  void openDevice(zuvi::api::zuvi_device::ZuviDevice device, int modelCode, std::function<void()> closed);
+
+  L10nScope scope_;
+  QStackedWidget* navigator_;
+  StateData<Theme>::Listener themeListener_;
+  StateData<QLocale>::Listener localeListener_;
+};

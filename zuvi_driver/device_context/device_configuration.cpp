@@ -1,0 +1,270 @@
+#include "device_context/device_configuration.hpp"
+
+#include <QPointer>
+#include <algorithm>
+#include <string>
+
+#include "l10n/l10n_wrap.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/firmware/firmware_channels.hpp"
+#include "services/settings/app_settings.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+namespace cmd = zuvi::api::zuvi_device::device::cmd;
+using zuvi::u128;
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+namespace {
+
+constexpr int kStatusPollMs = 100;
+
+// What the HID transport knows of the connection. Asking it may wait for the
+// device's handle, so it is asked on a worker.
+struct UsbIdentity {
+  std::optional<quint16> vid;
+  std::optional<quint16> pid;
+  std::optional<std::string> productName;
+};
+
+UsbIdentity readIdentity(zuvi::api::zuvi_device::ZuviDevice device) {
+  return {device.vid(), device.pid(), device.get_product_name()};
+}
+
+QString deviceFailure() {
+  try {
+    return AppL10n::of().fw_manual_device_comm_failed();
+  } catch (const NoLanguageTable&) {
+    return QStringLiteral("Failed to communicate with device");
+  }
+}
+
+}  // namespace
+
+DeviceConfiguration::DeviceConfiguration(ZuviDevice device, int modelCode, QObject* parent)
+    : QObject(parent),
+      device_(device),
+      modelCode_(modelCode),
+      imageStores_(device, [device] { markUnsaved(device); }) {
+  statusTimer_.setInterval(kStatusPollMs);
+  connect(&statusTimer_, &QTimer::timeout, this, &DeviceConfiguration::pollStatus);
+}
+
+DeviceConfiguration::~DeviceConfiguration() { close(); }
+
+void DeviceConfiguration::open() {
+  runOpenSequence();
+  runConnectionInfo();
+}
+
+void DeviceConfiguration::retryOpen() {
+  if (closed_ || loaded.value().value_or(false)) return;
+  openFailed.set(false);
+  runOpenSequence();
+}
+
+void DeviceConfiguration::close() {
+  if (closed_) return;
+  closed_ = true;
+  statusTimer_.stop();
+  imageStores_.clear();
+}
+
+bool DeviceConfiguration::hasApi(std::uint8_t command) const {
+  return std::find(apiList_.begin(), apiList_.end(), command) != apiList_.end();
+}
+
+UiFlow DeviceConfiguration::runOpenSequence() {
+  const auto info = co_await onUi(device_.get_device_info(), this);
+  const auto system = co_await onUi(device_.get_system_info(), this);
+  if (!info) {
+    if (!closed_) openFailed.set(true);
+    co_return;
+  }
+  auto askIdentity = [device = device_] { return readIdentity(device); };
+  const UsbIdentity identity = co_await onUi(zuvi::runtime::spawn(askIdentity), this);
+  if (closed_) co_return;
+  usbVendorId_ = identity.vid;
+  usbProductId_ = identity.pid;
+  const auto apis = info->api_list().value_or(std::vector<std::uint8_t>{});
+  const auto listed = [&](std::uint8_t command) { return std::find(apis.begin(), apis.end(), command) != apis.end(); };
+  if (listed(cmd::kDeviceName)) {
+    const auto name = co_await onUi(device_.get_device_name(), this);
+    if (closed_) co_return;
+    if (name) {
+      deviceName_ = QString::fromStdString(name->first);
+      deviceNameLength_ = name->second;
+    }
+  } else {
+    if (identity.productName) deviceName_ = QString::fromStdString(*identity.productName);
+    deviceNameLength_ = 0;
+  }
+  deviceInfo_ = info;
+  systemInfo_ = system;
+  analogKeyInfoVer_ = listed(cmd::kAnalogKey) && !listed(cmd::kAnalogKey2) ? info->ver() : std::nullopt;
+  apiList_ = apis;
+  profileCount_ = 1;
+  int selected = 0;
+  if (system) {
+    if (const auto range = system->cfg_range()) profileCount_ = int(*range);
+    if (const auto selection = system->cfg_selection()) selected = int(*selection);
+  }
+  profile.set(selected);
+  fnLayer.set(int(getDeviceStatus().fn_layer.value_or(0)));
+  openFailed.set(false);
+  loaded.set(true);
+  if (polling_) statusTimer_.start();
+}
+
+UiFlow DeviceConfiguration::runConnectionInfo() {
+  const auto cached = co_await onUi(DeviceList::getConnectionInfo(device_), this);
+  if (closed_) co_return;
+  connectionInfo.set(cached);
+  const auto enriched = co_await onUi(DeviceList::loadRemoteFirmwareInfo(device_, cached), this);
+  if (closed_) co_return;
+  connectionInfo.set(enriched);
+}
+
+void DeviceConfiguration::pollStatus() {
+  const DeviceStatus status = getDeviceStatus();
+  if (status.profile) profile.setIfChanged(int(*status.profile));
+  cpuUsage.setIfChanged(int(status.cpu_usage));
+  fnLayer.setIfChanged(int(status.fn_layer.value_or(0)));
+}
+
+void DeviceConfiguration::setPolling(bool on) {
+  polling_ = on;
+  if (!on) statusTimer_.stop();
+  else if (loaded.value().value_or(false) && !closed_) statusTimer_.start();
+}
+
+bool DeviceConfiguration::devMode() const { return AppSettings::devMode; }
+
+FirmwareSite* DeviceConfiguration::firmwareSite() const { return ::firmwareSite(); }
+
+QString DeviceConfiguration::firmwareChannelBase(FirmwareChannel channel) const {
+  return channel == FirmwareChannel::nightly ? FirmwareChannels::firmwareNightly() : FirmwareChannels::firmwareStable();
+}
+
+bool DeviceConfiguration::hasUnsavedChanges() const {
+  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
+  return unsaved && unsaved->count(device_.uuid) > 0;
+}
+
+DeviceConfiguration::DeviceStatus DeviceConfiguration::getDeviceStatus() const { return device_.get_status(); }
+
+void DeviceConfiguration::markUnsaved(ZuviDevice device) {
+  ++DeviceList::session(device).changeCount;
+  DeviceList::hasUnsavedChanges.value()->insert(device.uuid);
+  DeviceList::hasUnsavedChanges.notify();
+}
+
+void DeviceConfiguration::configChanged() { markUnsaved(device_); }
+
+Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
+  const quint64 changesSent = DeviceList::session(device).changeCount;
+  Promise<bool> answer;
+  // Not bound to a frame: the device's answer counts also after its frame
+  // closed.
+  auto settle = [device, changesSent, answer](bool ok) mutable {
+    postToUi([device, changesSent, answer, ok]() mutable {
+      // A change made after the save went out is not stored by it.
+      if (ok && DeviceList::session(device).changeCount == changesSent) {
+        DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
+        DeviceList::hasUnsavedChanges.notify();
+      }
+      answer.set(ok);
+    });
+  };
+  device.save_all().then(settle);
+  return answer.task();
+}
+
+Task<zuvi::Result<void, QString>> DeviceConfiguration::setDeviceFnLayer(int layer) {
+  using Answer = zuvi::Result<void, QString>;
+  if (!fnLayerCount_) return Task<Answer>::ready(zuvi::err(QStringLiteral("Can't get current device")));
+  if (layer < 0 || layer >= *fnLayerCount_) return Task<Answer>::ready(zuvi::err(QStringLiteral("Invalid layer")));
+  Promise<Answer> answer;
+  auto task = answer.task();
+  runSetFnLayer(layer, answer);
+  return task;
+}
+
+UiFlow DeviceConfiguration::runSetFnLayer(int layer, Promise<zuvi::Result<void, QString>> done) {
+  AnswerOnDrop<zuvi::Result<void, QString>> answer(done, zuvi::err(deviceFailure()));
+  const auto info = co_await onUi(device_.get_device_info(), this);
+  if (!info || closed_) co_return;
+  auto edited = info->deep_clone();
+  edited.key_fn(std::uint8_t(layer));
+  const auto written = co_await onUi(device_.set_device_info(edited), this);
+  if (!written || closed_) co_return;
+  answer.set({});
+}
+
+Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int index) {
+  if (index == profile.value().value_or(0)) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
+  // Without the system information command the device has no profiles to pick.
+  if (!hasApi(cmd::kSystemInfo)) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
+  Promise<ProfileSwitch> answer;
+  auto task = answer.task();
+  runSwitchProfile(index, answer);
+  return task;
+}
+
+UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
+  AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
+  if (!systemInfo_) {
+    const auto read = co_await onUi(device_.get_system_info(), this);
+    if (closed_) co_return;
+    systemInfo_ = read;
+    if (!systemInfo_) co_return;
+  }
+  // The record keeps its values until the device has accepted the new ones.
+  auto edited = systemInfo_->deep_clone();
+  if (!edited.cfg_selection(std::uint8_t(index))) co_return;
+  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  if (!written || closed_) co_return;
+  systemInfo_ = written;
+  profile.set(index);
+  answer.set(ProfileSwitch::switched);
+}
+
+Task<bool> DeviceConfiguration::rename(QString name) {
+  Promise<bool> answer;
+  auto task = answer.task();
+  runRename(std::move(name), answer);
+  return task;
+}
+
+UiFlow DeviceConfiguration::runRename(QString name, Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
+  // The device's own record length: the name is cut or padded to it.
+  const std::uint64_t length = deviceNameLength_ ? deviceNameLength_ : std::uint64_t(name.size() * 2);
+  const auto stored = co_await onUi(device_.set_device_name(name.toStdString(), length), this);
+  if (!stored || closed_) co_return;
+  deviceName_ = QString::fromStdString(*stored);
+  configChanged();
+  answer.set(true);
+}
+
+Task<bool> DeviceConfiguration::writeUsbIds(quint16 vid, quint16 pid) {
+  if (!systemInfo_) return Task<bool>::ready(false);
+  Promise<bool> answer;
+  auto task = answer.task();
+  runWriteUsbIds(vid, pid, answer);
+  return task;
+}
+
+UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
+  auto edited = systemInfo_->deep_clone();
+  edited.vid(vid);
+  edited.pid(pid);
+  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  if (!written || closed_) co_return;
+  systemInfo_ = written;
+  configChanged();
+  answer.set(true);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The open device's context: one per configuration frame, owned by it, and
+// handed to every page in its constructor. It holds the device, what the frame
+// read from it when it opened (device information, system information, name,
+// API list), the live values the pages follow (profile, CPU usage, connection
+// information, narrow layout), the device's image stores and the facts the
+// pages share (function-layer count, keyboard rotation, analog record
+// version, model code). Nothing of an open device lives in statics: closing
+// the frame drops all of it.
+//
+// The open sequence reads the device and starts the 100 ms status poll; the
+// operations below write the device and answer once it has answered. After
+// close() nothing that arrives late changes the context.
+//
+// UI thread only.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "logic/img_codec/image_list_data.hpp"
+#include "services/device_list/device_session.hpp"
+#include "services/firmware/device_connection_info.hpp"
+#include "services/firmware/firmware_site.hpp"
+#include "services/state/state_data.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+#include "zuvi/result.hpp"
+#include "zuvi/runtime/task.hpp"
+
+class DeviceConfiguration : public QObject {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  using DeviceInfo = zuvi::api::zuvi_device::structures::DeviceInfo;
+  using SystemInfo = zuvi::api::zuvi_device::structures::SystemInfo;
+  using DeviceStatus = zuvi::api::zuvi_device::DeviceStatus;
+
+  // `modelCode`: the model code of the device card's connection information
+  // (0 when it has none), for pages whose device information lacks one.
+  explicit DeviceConfiguration(ZuviDevice device, int modelCode = 0, QObject* parent = nullptr);
+  ~DeviceConfiguration() override;
+
+  // Runs the open sequence (device information, system information, name,
+  // then the status poll) and looks up the connection information.
+  void open();
+  // Reads the device again after the open sequence failed.
+  void retryOpen();
+  // Stops the poll and the stores' work; late answers are dropped from now on.
+  void close();
+
+  const ZuviDevice& device() const { return device_; }
+
+  // ---- Read when the frame opened ----
+  // Set once the device information has been read; the frame shows
+  // "Loading..." until then.
+  StateData<bool> loaded{false};
+  // Set when the device information could not be read; retryOpen() tries
+  // again.
+  StateData<bool> openFailed{false};
+  const std::optional<DeviceInfo>& deviceInfo() const { return deviceInfo_; }
+  const std::optional<SystemInfo>& systemInfo() const { return systemInfo_; }
+  // The device's name, or its USB product name when it has no name record.
+  const std::optional<QString>& deviceName() const { return deviceName_; }
+  // The USB ids of the present connection (as the HID transport reports
+  // them); a written id takes effect only after a save and a reconnection.
+  std::optional<quint16> usbVendorId() const { return usbVendorId_; }
+  std::optional<quint16> usbProductId() const { return usbProductId_; }
+  // Byte length of the name record; 0 when the product name is shown (no rename).
+  std::uint64_t deviceNameLength() const { return deviceNameLength_; }
+  // The command ids the firmware supports; empty until loaded (and for a
+  // device information without a list).
+  const std::vector<std::uint8_t>& apiList() const { return apiList_; }
+  bool hasApi(std::uint8_t command) const;
+  // The number of profiles; 1 without system information.
+  int profileCount() const { return profileCount_; }
+  // The firmware version to pass as the legacy record version to the analog
+  // key operations: only for a device that lists API 20 but not 28.
+  std::optional<std::uint16_t> analogKeyInfoVer() const { return analogKeyInfoVer_; }
+  int modelCode() const { return modelCode_; }
+
+  // ---- Live values the pages follow ----
+  // The selected profile; a profile switched on the device itself arrives
+  // through the status poll.
+  StateData<int> profile{0};
+  // The device's CPU load in percent and the function layer it is on, from
+  // the status poll; listeners hear only changes.
+  StateData<int> cpuUsage{0};
+  StateData<int> fnLayer{0};
+  // The device card's connection information, then enriched with the
+  // firmware server's facts.
+  StateData<DeviceConnectionInfo> connectionInfo;
+  // The frame is narrower than 1000 pixels.
+  StateData<bool> isNarrow{false};
+
+  // ---- Shared by the pages ----
+  // Written by the pages that load the key or LED table.
+  std::optional<int> fnLayerCount() const { return fnLayerCount_; }
+  void setFnLayerCount(int count) { fnLayerCount_ = count; }
+  // Quarter turns (0 to 3) of every drawn keyboard of the frame.
+  int keyboardRotation() const { return keyboardRotation_; }
+  void rotateKeyboards() { keyboardRotation_ = (keyboardRotation_ + 1) & 3; }
+  ImageStores& imageStores() { return imageStores_; }
+
+  // ---- The program around the device ----
+  // Developer mode, which shows more rows and pages.
+  bool devMode() const;
+  // The firmware server's lookup; nullptr when none is installed.
+  FirmwareSite* firmwareSite() const;
+  // The address of a firmware channel's folder on the server.
+  QString firmwareChannelBase(FirmwareChannel channel) const;
+
+  // ---- Operations ----
+  // A page wrote to the device: the device now has unsaved changes.
+  void configChanged();
+  // Whether the device has changes its Save has not stored yet (they outlive
+  // the frame: the device list keeps them per device).
+  bool hasUnsavedChanges() const;
+  // The 100 ms status poll runs only while the frame is shown.
+  void setPolling(bool on);
+  // The live status of the device, without device traffic.
+  DeviceStatus getDeviceStatus() const;
+  // Makes the device switch to function layer `layer` and answers once it
+  // has: "Can't get current device" while the layer count is unknown,
+  // "Invalid layer" outside 0 .. count - 1, or the device's failure.
+  zuvi::runtime::Task<zuvi::Result<void, QString>> setDeviceFnLayer(int layer);
+
+  enum class ProfileSwitch { unchanged, switched, failed };
+  // Selects profile `index` on the device (API 2): the profile value follows
+  // only once the device has accepted it.
+  zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
+  // Writes the name into the device's name record; true once the device
+  // stored it (the name shown follows), false when it did not.
+  zuvi::runtime::Task<bool> rename(QString name);
+  // Writes the USB ids into the system information; true once the device
+  // accepted them. They take effect after a save and a reconnection.
+  zuvi::runtime::Task<bool> writeUsbIds(quint16 vid, quint16 pid);
+
+  // Makes the device store every setting written so far. On success its
+  // unsaved mark goes, unless a change was made after the save was sent; the
+  // answer also comes after its frame has closed.
+  static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);
+  // Marks `device` as having unsaved changes.
+  static void markUnsaved(ZuviDevice device);
+
+ private:
+  UiFlow runOpenSequence();
+  UiFlow runConnectionInfo();
+  void pollStatus();
+  UiFlow runSetFnLayer(int layer, zuvi::runtime::Promise<zuvi::Result<void, QString>> done);
+  UiFlow runSwitchProfile(int index, zuvi::runtime::Promise<ProfileSwitch> done);
+  UiFlow runRename(QString name, zuvi::runtime::Promise<bool> done);
+  UiFlow runWriteUsbIds(quint16 vid, quint16 pid, zuvi::runtime::Promise<bool> done);
+
+  ZuviDevice device_;
+  int modelCode_;
+  bool closed_ = false;
+  std::optional<DeviceInfo> deviceInfo_;
+  std::optional<SystemInfo> systemInfo_;
+  std::optional<QString> deviceName_;
+  std::uint64_t deviceNameLength_ = 0;
+  std::optional<quint16> usbVendorId_;
+  std::optional<quint16> usbProductId_;
+  std::vector<std::uint8_t> apiList_;
+  int profileCount_ = 1;
+  std::optional<std::uint16_t> analogKeyInfoVer_;
+  std::optional<int> fnLayerCount_;
+  int keyboardRotation_ = 0;
+  ImageStores imageStores_;
+  QTimer statusTimer_;
+  bool polling_ = true;
+};

@@ -1,3 +1,0 @@
-#include "app_startup.hpp"
-
-int main(int argc, char* argv[]) { return runZuviDriver(argc, argv, {}, InstanceRule::single); }

@@ -1,0 +1,309 @@
+#include "pages/backup_restore/backup_restore.hpp"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "device_context/device_configuration.hpp"
+#include "l10n/l10n_apis.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/backup_restore/backup_dialogs.hpp"
+#include "pages/backup_restore/backup_tile.hpp"
+#include "services/files/file_save.hpp"
+#include "services/log/print_line.hpp"
+#include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/linear_progress.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+namespace {
+
+constexpr int kStatusWidth = 420;
+constexpr std::uint8_t kTagPasswords = 23;
+const QString kSuggestedFile = QStringLiteral("zuvibk.zuvibak");
+
+QString groupName(std::uint8_t tag) { return ApisL10n::api(backup_groups::apiOfTag(tag)); }
+
+// "Keys (4), Texts (2)": the groups with a non-zero count.
+QString groupCounts(const RestoreReport& report, int RestoreGroupResult::*count) {
+  QStringList parts;
+  for (const RestoreGroupResult& group : report)
+    if (group.*count > 0) parts << QStringLiteral("%1 (%2)").arg(groupName(group.tag)).arg(group.*count);
+  return parts.join(QStringLiteral(", "));
+}
+
+// What was written and what was not, each said only when there is some.
+QString restoreSummary(const RestoreReport& report) {
+  const AppL10n l10n = AppL10n::of();
+  QStringList sentences;
+  if (const QString written = groupCounts(report, &RestoreGroupResult::written); !written.isEmpty())
+    sentences << l10n.restore_written_groups(written);
+  if (const QString failed = groupCounts(report, &RestoreGroupResult::failed); !failed.isEmpty())
+    sentences << l10n.restore_failed_groups(failed);
+  return sentences.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
+    : QWidget(parent),
+      config_(config),
+      backupTile_(new BackupTile),
+      restoreTile_(new BackupTile),
+      progressBox_(new QWidget),
+      progressLabel_(new QLabel),
+      progressBar_(new LinearProgress),
+      message_(new QLabel) {
+  setObjectName(QStringLiteral("BackupRestore"));
+  backupTile_->setObjectName(QStringLiteral("backupTile"));
+  restoreTile_->setObjectName(QStringLiteral("restoreTile"));
+
+  auto* tiles = new QHBoxLayout;
+  tiles->setSpacing(ui::kSpaceL);
+  tiles->addStretch();
+  tiles->addWidget(backupTile_);
+  tiles->addWidget(restoreTile_);
+  tiles->addStretch();
+
+  progressBox_->setObjectName(QStringLiteral("progress"));
+  progressBox_->setFixedWidth(kStatusWidth);
+  auto* progressColumn = new QVBoxLayout(progressBox_);
+  progressColumn->setContentsMargins(0, 0, 0, 0);
+  progressColumn->setSpacing(ui::kSpaceS);
+  progressLabel_->setObjectName(QStringLiteral("progressLabel"));
+  progressLabel_->setTextFormat(Qt::PlainText);
+  progressLabel_->setAlignment(Qt::AlignCenter);
+  progressBar_->setObjectName(QStringLiteral("progressBar"));
+  progressColumn->addWidget(progressLabel_);
+  progressColumn->addWidget(progressBar_);
+  progressBox_->hide();
+
+  message_->setObjectName(QStringLiteral("message"));
+  message_->setTextFormat(Qt::PlainText);
+  message_->setWordWrap(true);
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setFixedWidth(kStatusWidth);
+  message_->hide();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  column->setSpacing(ui::kSpaceL);
+  column->addStretch(2);
+  column->addLayout(tiles);
+  column->addWidget(progressBox_, 0, Qt::AlignHCenter);
+  column->addWidget(message_, 0, Qt::AlignHCenter);
+  column->addStretch(3);
+
+  connect(backupTile_, &QAbstractButton::clicked, this, [this] { runBackup(); });
+  connect(restoreTile_, &QAbstractButton::clicked, this, &BackupRestore::chooseRestoreFile);
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &BackupRestore::refreshTexts);
+  refreshTexts();
+}
+
+BackupRestore::~BackupRestore() { *alive_ = false; }
+
+void BackupRestore::refreshTexts() {
+  const AppL10n l10n = AppL10n::of();
+  backupTile_->setText(l10n.backup());
+  restoreTile_->setText(l10n.restore());
+  if (progressText_) progressLabel_->setText(progressText_());
+  if (messageText_) setMessageText(messageText_());
+}
+
+void BackupRestore::setBusy(bool busy) {
+  busy_ = busy;
+  backupTile_->setEnabled(!busy);
+  restoreTile_->setEnabled(!busy);
+  if (busy) {
+    message_->hide();
+    messageText_ = nullptr;
+  } else {
+    progressBox_->hide();
+    progressText_ = nullptr;
+  }
+}
+
+void BackupRestore::showProgress(std::uint8_t tag, int done, int total, bool writing) {
+  progressText_ = [tag, writing] {
+    const AppL10n l10n = AppL10n::of();
+    return writing ? l10n.restore_writing(groupName(tag)) : l10n.backup_reading(groupName(tag));
+  };
+  progressLabel_->setText(progressText_());
+  progressBar_->setValue(total > 0 ? double(done) / total : 0);
+  progressBox_->show();
+}
+
+ZuviBakDevice::Progress BackupRestore::progressOnUi(bool writing) {
+  // Called on the library's threads; the page is looked at on the UI thread only.
+  return [alive = alive_, page = this, writing](std::uint8_t tag, int done, int total) {
+    postToUi([alive, page, writing, tag, done, total] {
+      if (*alive && page->busy_) page->showProgress(tag, done, total, writing);
+    });
+  };
+}
+
+void BackupRestore::showMessage(std::function<QString()> text, bool failure) {
+  messageText_ = std::move(text);
+  message_->setProperty("failure", failure);
+  setMessageText(messageText_());
+  message_->show();
+}
+
+void BackupRestore::setMessageText(const QString& text) {
+  message_->setText(text);
+  // A centred item does not get the height its wrapped lines need by itself.
+  message_->setMinimumHeight(message_->heightForWidth(kStatusWidth));
+  paintMessage();
+}
+
+void BackupRestore::paintMessage() {
+  QPalette palette = message_->palette();
+  const auto& colors = Themes::active().colors;
+  palette.setColor(QPalette::WindowText, message_->property("failure").toBool() ? colors.error : colors.onSurface);
+  message_->setPalette(palette);
+}
+
+void BackupRestore::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The theme changed: the message takes the new scheme's colours.
+  if (event->type() == QEvent::PaletteChange) paintMessage();
+}
+
+UiFlow BackupRestore::runBackup() {
+  if (busy_ || askingDevice_) co_return;
+  askingDevice_ = true;
+  auto pendingInfo = config_.device().get_device_info();
+  auto info = co_await onUi(pendingInfo, this);
+  askingDevice_ = false;
+  const auto listed = info ? info->api_list() : std::nullopt;
+  if (!listed) {
+    showMessage([] { return AppL10n::of().read_device_failed(); }, true);
+    co_return;
+  }
+  // Only the ids that have a record group: ticking one without (the device
+  // name, RF settings, touch keys) would back up nothing.
+  std::vector<SelectionEntry> offered;
+  for (std::uint8_t api : *listed) {
+    const auto& serializable = backup_groups::serializableApis();
+    if (std::find(serializable.begin(), serializable.end(), api) != serializable.end() &&
+        backup_groups::tagOfApi(api))
+      offered.push_back({api, ApisL10n::api(api)});
+  }
+  auto passwordsNote = [](const std::vector<std::uint8_t>& chosen) {
+    return std::find(chosen.begin(), chosen.end(), zuvi::api::zuvi_device::device::cmd::kPassword) != chosen.end()
+               ? AppL10n::of().backup_includes_passwords()
+               : QString();
+  };
+  // The dialog belongs to the window: the page may be gone when it answers.
+  popupSelection(this, AppL10n::of().select_backup_content(), std::move(offered),
+                 [page = QPointer(this)](std::vector<std::uint8_t> chosen) {
+                   if (page) page->takeBackup(std::move(chosen));
+                 },
+                 passwordsNote);
+}
+
+UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
+  if (busy_) co_return;
+  setBusy(true);
+  printLine("get backup");
+  const auto device = config_.device();
+  auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config_.analogKeyInfoVer(), progressOnUi(false));
+  auto read = co_await onUi(pending, this);
+  setBusy(false);
+  if (!read) {
+    const auto tag = read.error().tag;
+    showMessage([tag] {
+      const AppL10n l10n = AppL10n::of();
+      return tag ? l10n.backup_failed_group(groupName(*tag)) : l10n.read_device_failed();
+    }, true);
+    co_return;
+  }
+  const ZuviBak& backup = read.value();
+  printLine("backup: " + std::to_string(backup.segments.size()));
+  const bool holdsPasswords = std::any_of(backup.segments.begin(), backup.segments.end(),
+                                          [](const ZuviBakSegment& s) { return s.cmd() == kTagPasswords; });
+  const BackupBytes image = backup.bytes();
+  auto saving = FileSave::save(kSuggestedFile, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())),
+                               this, holdsPasswords);
+  printLine("mode code: " + std::to_string(device.pid().value_or(0)));
+  auto saved = co_await onUi(saving, this);
+  if (!saved) {
+    const QString reason = saved.error();
+    showMessage([reason] { return AppL10n::of().save_failed() + QStringLiteral(": ") + reason; }, true);
+  }
+}
+
+void BackupRestore::chooseRestoreFile() {
+  if (busy_) return;
+  auto* dialog = new QFileDialog(this, AppL10n::of().restore());
+  dialog->setObjectName(QStringLiteral("restoreFileDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QStringLiteral("*.zuvibak"));
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      const QString reason = file.errorString();
+      showMessage([reason] { return reason; }, true);
+      return;
+    }
+    restoreFrom(file.readAll());
+  });
+  dialog->open();
+}
+
+void BackupRestore::restoreFrom(const QByteArray& content) {
+  auto decoded = ZuviBak::decode(std::span(reinterpret_cast<const std::uint8_t*>(content.constData()),
+                                           std::size_t(content.size())));
+  if (!decoded) {
+    const bool notBackup = decoded.error() == BackupFileError::notBackup;
+    showMessage([notBackup] {
+      const AppL10n l10n = AppL10n::of();
+      return notBackup ? l10n.backup_file_not_backup() : l10n.backup_file_damaged();
+    }, true);
+    return;
+  }
+  ZuviBak backup = std::move(decoded).value();
+  message_->hide();
+  messageText_ = nullptr;
+  if (backup.matchesProduct(config_.device().pid().value_or(0))) {
+    offerRestore(std::move(backup));
+    return;
+  }
+  showComfirmDialog(this, AppL10n::of().backup_not_match_device_warning(),
+                    [page = QPointer(this), backup = std::move(backup)](bool yes) mutable {
+                      if (yes && page) page->offerRestore(std::move(backup));
+                    });
+}
+
+void BackupRestore::offerRestore(ZuviBak backup) {
+  std::vector<SelectionEntry> offered;
+  for (std::uint8_t tag : backup.tags()) offered.push_back({tag, groupName(tag)});
+  popupSelection(this, AppL10n::of().select_restore_content(), std::move(offered),
+                 [page = QPointer(this), backup = std::move(backup)](std::vector<std::uint8_t> chosen) mutable {
+                   backup.keepTags(chosen);
+                   // Nothing chosen: nothing is written and nothing marked unsaved.
+                   if (page && !backup.segments.empty()) page->runRestore(std::move(backup));
+                 });
+}
+
+UiFlow BackupRestore::runRestore(ZuviBak backup) {
+  if (busy_) co_return;
+  // What restore writes stays unsaved on the device until Save.
+  config_.configChanged();
+  setBusy(true);
+  auto pending = ZuviBakDevice::writeToDevice(config_.device(), std::move(backup), config_.analogKeyInfoVer(),
+                                              progressOnUi(true));
+  // The writes go on when the page closes; only the summary needs the page.
+  auto report = co_await onUi(pending, this);
+  setBusy(false);
+  const bool anyFailed = std::any_of(report.begin(), report.end(), [](const auto& g) { return g.failed > 0; });
+  showMessage([report] { return restoreSummary(report); }, anyFailed);
+}

@@ -1,0 +1,398 @@
+#include "pages/configuration_frame/configuration_frame.hpp"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "device_context/device_configuration.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/device_header.hpp"
+#include "pages/configuration_frame/drawer.hpp"
+#include "pages/configuration_frame/frame_bar.hpp"
+#include "pages/configuration_frame/frame_model.hpp"
+#include "pages/configuration_frame/menu_assets_updater.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/app_bar/translator_buttons.hpp"
+#include "widgets/common/battery_level.hpp"
+#include "widgets/common/icon_button.hpp"
+#include "widgets/common/navigation.hpp"
+#include "widgets/common/popup_windows.hpp"
+#include "widgets/common/short_message.hpp"
+#include "widgets/page/page_state_view.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+namespace {
+
+// The frame above the start screen; only one is open at a time.
+QPointer<ConfigurationFrame>& openFrame() {
+  static QPointer<ConfigurationFrame> frame;
+  return frame;
+}
+
+ConfigurationFrame::PageBuilder& pageBuilder() {
+  static ConfigurationFrame::PageBuilder build;
+  return build;
+}
+
+}  // namespace
+
+void ConfigurationFrame::setPageBuilder(PageBuilder build) { pageBuilder() = std::move(build); }
+
+ConfigurationFrame* ConfigurationFrame::current() {
+  ConfigurationFrame* frame = openFrame();
+  return frame && !frame->gone() ? frame : nullptr;
+}
+
+void ConfigurationFrame::open(ZuviDevice device, int modelCode) {
+  const auto push = [device, modelCode] { pushPage(new ConfigurationFrame(device, modelCode)); };
+  ConfigurationFrame* shown = current();
+  if (!shown) {
+    push();
+    return;
+  }
+  if (shown->device() != device) shown->leave(push);
+}
+
+ConfigurationFrame::ConfigurationFrame(ZuviDevice device, int modelCode, QWidget* parent)
+    : QWidget(parent), device_(device), config_(std::make_unique<DeviceConfiguration>(device, modelCode)) {
+  setObjectName(QStringLiteral("configurationFrame"));
+  openFrame() = this;
+  BatteryLevel::openPageDevice = [] {
+    ConfigurationFrame* frame = current();
+    return frame ? std::optional<ZuviDevice>(frame->device()) : std::nullopt;
+  };
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  bar_ = new FrameBar([this] { leave(); }, [this] { drawer_->open(); });
+  header_ = new DeviceHeader(*config_, [this] { editName(); }, [this] { editUsbId(true); },
+                             [this] { editUsbId(false); });
+  bar_->titleRow()->addWidget(header_, 0);
+  // Without profile tabs the header keeps to the left.
+  bar_->titleRow()->addStretch(1);
+  for (QWidget* button : app_bar_actions::globalButtons(this, [this] {
+         // Developer mode may have changed what the menu and header offer.
+         if (!config_->loaded.value().value_or(false)) return;
+         rebuildMenus();
+         header_->refresh(narrow_);
+       }))
+    bar_->actionsRow()->addWidget(button);
+  column->addWidget(bar_);
+  buildBody();
+  column->addWidget(body_, 1);
+  drawer_ = new Drawer(this);
+  new TranslatorButtons(this);
+
+  cpuListener_ = config_->cpuUsage.listen([this](const auto&) { refreshCpuUsage(); });
+  loadedListener_ = config_->loaded.listen([this](const std::optional<bool>& loaded) {
+    if (loaded.value_or(false)) onLoaded();
+  }, /*invokeNow=*/false);
+  failedListener_ = config_->openFailed.listen([this](const std::optional<bool>& failed) {
+    if (failed.value_or(false)) body_->showFailure();
+  }, /*invokeNow=*/false);
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ConfigurationFrame::refreshTexts);
+
+  // The device leaving closes the frame.
+  QPointer<ConfigurationFrame> self(this);
+  connectionListener_ = std::make_shared<DeviceList::ConnectionListener>([self](ZuviDevice, bool connected) {
+    if (!connected && self) self->dismiss();
+  });
+  DeviceList::addDeviceConnectionListener(device_, connectionListener_);
+
+  narrow_ = frame_model::isNarrow(width());
+  applyLayout();
+  refreshTexts();
+  config_->open();
+}
+
+ConfigurationFrame::~ConfigurationFrame() {
+  // Dialogs closed below answer into a frame that is gone.
+  dismissed_ = true;
+  DeviceList::removeDeviceConnectionListener(device_, connectionListener_);
+  loadedListener_->cancel();
+  failedListener_->cancel();
+  cpuListener_->cancel();
+  config_->close();
+  for (const auto& dialog : dialogs_)
+    if (dialog) dialog->close();
+  // The pages and elements hold the context: they go before it does.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  delete menuAssets_;
+}
+
+void ConfigurationFrame::buildBody() {
+  body_ = new PageStateView([this] {
+    body_->showLoading();
+    config_->retryOpen();
+  });
+
+  content_ = new QWidget;
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  narrowRow_ = new QWidget;
+  narrowRow_->setObjectName(QStringLiteral("narrowRow"));
+  auto* narrowLayout = new QHBoxLayout(narrowRow_);
+  narrowLayout->setContentsMargins(0, 0, 0, 0);
+  narrowCpu_ = new QLabel;
+  narrowCpu_->setObjectName(QStringLiteral("narrowCpuUsage"));
+  narrowCpu_->setTextFormat(Qt::PlainText);
+  narrowCpu_->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
+  narrowLayout->addWidget(narrowCpu_);
+  narrowLayout->addStretch(1);
+  narrowProfileSlot_ = new QHBoxLayout;
+  narrowLayout->addLayout(narrowProfileSlot_);
+  column->addWidget(narrowRow_);
+  mainRow_ = new QHBoxLayout;
+  mainRow_->setContentsMargins(0, 0, 0, 0);
+  mainRow_->setSpacing(0);
+  column->addLayout(mainRow_, 1);
+  body_->setContent(content_);
+}
+
+void ConfigurationFrame::onLoaded() {
+  if (gone()) return;
+  if (frame_model::showsBattery(config_->deviceInfo()))
+    bar_->batterySlot()->addWidget(BatteryLevel::batteryWidget(device_));
+  rebuildMenus();
+  rebuildProfiles();
+  showPage(currentPage_);
+  body_->showContent();
+  applyLayout();
+  refreshTexts();
+  menuAssets_ = new MenuAssetsUpdater(*config_, this);
+  menuAssets_->start();
+}
+
+void ConfigurationFrame::rebuildMenus() {
+  auto* menu = new SideMenu(
+      *config_, currentPage_, /*inDrawer=*/false, [this](ConfigPage page) { showPage(page); },
+      [this](bool ok) { reportSave(ok); });
+  if (sideMenu_) {
+    delete mainRow_->replaceWidget(sideMenu_, menu);
+    sideMenu_->deleteLater();
+  } else {
+    mainRow_->insertWidget(0, menu);
+  }
+  sideMenu_ = menu;
+  drawer_->setContent(new SideMenu(
+      *config_, currentPage_, /*inDrawer=*/true,
+      [this](ConfigPage page) {
+        showPage(page);
+        drawer_->close();
+      },
+      [this](bool ok) { reportSave(ok); }));
+}
+
+SideMenu* ConfigurationFrame::drawerMenu() const { return static_cast<SideMenu*>(drawer_->content()); }
+
+void ConfigurationFrame::rebuildProfiles() {
+  delete profileButtons_;
+  delete profileDropdown_;
+  profileButtons_ = nullptr;
+  profileDropdown_ = nullptr;
+  if (config_->profileCount() <= 1) return;
+  profileButtons_ = new ProfileButtons(*config_, [this](int index) { pickProfile(index); });
+  // Between the header and the closing stretch, with four times its room.
+  bar_->titleRow()->insertWidget(1, profileButtons_, 4);
+  profileDropdown_ = new ProfileDropdown(*config_, [this](int index) { pickProfile(index); });
+  narrowProfileSlot_->addWidget(profileDropdown_);
+}
+
+void ConfigurationFrame::showPage(ConfigPage page) {
+  currentPage_ = page;
+  if (!config_->loaded.value().value_or(false)) return;  // built once the device is read
+  QWidget* element = pageBuilder() ? pageBuilder()(page, *config_) : new QWidget;
+  if (page_) {
+    delete mainRow_->replaceWidget(page_, element);
+    page_->deleteLater();
+  } else {
+    mainRow_->addWidget(element, 1);
+  }
+  page_ = element;
+  if (sideMenu_) sideMenu_->setSelectedPage(page);
+  if (SideMenu* menu = drawerMenu()) menu->setSelectedPage(page);
+}
+
+void ConfigurationFrame::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool narrow = frame_model::isNarrow(event->size().width());
+  if (narrow == narrow_) return;
+  narrow_ = narrow;
+  applyLayout();
+}
+
+void ConfigurationFrame::applyLayout() {
+  config_->isNarrow.set(narrow_);
+  const bool loaded = config_->loaded.value().value_or(false);
+  bar_->menuButton()->setVisible(narrow_ && loaded);
+  bar_->cpuArea()->setVisible(!narrow_ && loaded);
+  narrowRow_->setVisible(narrow_);
+  if (sideMenu_) sideMenu_->setVisible(!narrow_);
+  if (profileButtons_) profileButtons_->setVisible(!narrow_);
+  if (!narrow_) drawer_->close();
+  header_->refresh(narrow_);
+}
+
+void ConfigurationFrame::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  config_->setPolling(true);
+}
+
+void ConfigurationFrame::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  config_->setPolling(false);
+}
+
+void ConfigurationFrame::refreshTexts() {
+  refreshCpuUsage();
+  header_->refresh(narrow_);
+}
+
+void ConfigurationFrame::refreshCpuUsage() {
+  const QString cpu = frame_model::cpuUsageText(config_->cpuUsage.value().value_or(0), AppL10n::of());
+  bar_->cpuUsage()->setText(cpu);
+  narrowCpu_->setText(cpu);
+}
+
+void ConfigurationFrame::reportSave(bool ok) {
+  if (gone()) return;
+  const AppL10n l10n = AppL10n::of();
+  showShortMessage(this, ok ? l10n.save_success() : l10n.save_failed());
+}
+
+void ConfigurationFrame::pickProfile(int index) { runPickProfile(index); }
+
+UiFlow ConfigurationFrame::runPickProfile(int index) {
+  const auto outcome = co_await onUi(config_->switchProfile(index), this);
+  if (gone()) co_return;
+  if (outcome == DeviceConfiguration::ProfileSwitch::failed) showFailure();
+  // The drop-down shows the profile in force, also after a refusal.
+  if (profileDropdown_) profileDropdown_->follow();
+}
+
+void ConfigurationFrame::showFailure() { showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed()); }
+
+QDialog* ConfigurationFrame::track(QDialog* dialog) {
+  std::erase_if(dialogs_, [](const QPointer<QDialog>& shown) { return shown.isNull(); });
+  dialogs_.emplace_back(dialog);
+  return dialog;
+}
+
+void ConfigurationFrame::editName() {
+  if (!config_->deviceName() || config_->deviceNameLength() == 0) return;
+  QPointer<ConfigurationFrame> self(this);
+  if (!narrow_) {
+    track(showTextFieldDialog(this, AppL10n::of().api_0x01(), *config_->deviceName(), {},
+                              [self](std::optional<QString> text) {
+                                if (self && !self->gone() && text) self->runRename(*text);
+                              }));
+    return;
+  }
+  const bool showIds = config_->devMode() && config_->hasApi(zuvi::api::zuvi_device::device::cmd::kSystemInfo) &&
+                       config_->systemInfo() && config_->usbVendorId() && config_->usbProductId();
+  DeviceEditFields fields{*config_->deviceName(), {}, {}};
+  if (showIds) {
+    fields.vid = device_edit::usbIdText(*config_->usbVendorId());
+    fields.pid = device_edit::usbIdText(*config_->usbProductId());
+  }
+  track(showDeviceEditDialog(this, fields, showIds, [self, showIds](std::optional<DeviceEditFields> edited) {
+    if (self && !self->gone() && edited) self->runNarrowEdit(*edited, showIds);
+  }));
+}
+
+UiFlow ConfigurationFrame::runRename(QString name) {
+  const bool stored = co_await onUi(config_->rename(name), this);
+  if (gone()) co_return;
+  if (!stored) showFailure();
+  header_->refresh(narrow_);
+}
+
+UiFlow ConfigurationFrame::runNarrowEdit(DeviceEditFields fields, bool showIds) {
+  std::optional<std::pair<quint16, quint16>> connection;
+  if (config_->usbVendorId() && config_->usbProductId())
+    connection = std::make_pair(*config_->usbVendorId(), *config_->usbProductId());
+  const auto plan = device_edit::planEdit(*config_->deviceName(), connection, fields.name, showIds, fields.vid,
+                                          fields.pid);
+  if (plan.name) {
+    const bool stored = co_await onUi(config_->rename(*plan.name), this);
+    if (gone()) co_return;
+    if (!stored) showFailure();
+    header_->refresh(narrow_);
+  }
+  if (plan.ids) {
+    const auto [vid, pid] = *plan.ids;
+    if (!co_await onUi(confirmUsbIds(vid, pid), this) || gone()) co_return;
+    const bool written = co_await onUi(config_->writeUsbIds(vid, pid), this);
+    if (!gone() && !written) showFailure();
+  }
+}
+
+void ConfigurationFrame::editUsbId(bool vendor) {
+  const auto current = vendor ? config_->usbVendorId() : config_->usbProductId();
+  if (!current || !config_->systemInfo()) return;
+  QPointer<ConfigurationFrame> self(this);
+  track(showTextFieldDialog(this, vendor ? QStringLiteral("Change VID") : QStringLiteral("Change PID"),
+                            device_edit::usbIdText(*current), {device_edit::usbIdFilter()},
+                            [self, vendor](std::optional<QString> text) {
+                              if (self && !self->gone() && text) self->runUsbIdEdit(vendor, *text);
+                            }));
+}
+
+UiFlow ConfigurationFrame::runUsbIdEdit(bool vendor, QString text) {
+  const auto value = device_edit::usbIdToWrite(text);
+  if (!value) {
+    showShortMessage(this, vendor ? QStringLiteral("Invalid VID") : QStringLiteral("Invalid PID"));
+    co_return;
+  }
+  const quint16 vid = vendor ? *value : *config_->usbVendorId();
+  const quint16 pid = vendor ? *config_->usbProductId() : *value;
+  if (!co_await onUi(confirmUsbIds(vid, pid), this) || gone()) co_return;
+  const bool written = co_await onUi(config_->writeUsbIds(vid, pid), this);
+  if (!gone() && !written) showFailure();
+}
+
+Task<bool> ConfigurationFrame::confirmUsbIds(quint16 vid, quint16 pid) {
+  Promise<bool> answer;
+  track(showUsbIdConfirmDialog(this, vid, pid, [answer](bool confirmed) mutable { answer.set(confirmed); }));
+  return answer.task();
+}
+
+void ConfigurationFrame::leave(std::function<void()> afterLeaving) {
+  if (gone()) return;
+  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
+  if (!unsaved || unsaved->count(device_.uuid) == 0) {
+    dismiss();
+    if (afterLeaving) afterLeaving();
+    return;
+  }
+  QPointer<ConfigurationFrame> self(this);
+  track(showLeaveDialog(this, [self, afterLeaving = std::move(afterLeaving)](bool confirmed) {
+    if (!confirmed || !self || self->gone()) return;
+    self->dismiss();
+    if (afterLeaving) afterLeaving();
+  }));
+}
+
+void ConfigurationFrame::dismiss() {
+  if (std::exchange(dismissed_, true)) return;
+  config_->close();
+  // Stops a menu-image download or write at once.
+  delete std::exchange(menuAssets_, nullptr);
+  for (const auto& dialog : dialogs_)
+    if (dialog) dialog->close();
+  dialogs_.clear();
+  drawer_->close();
+  popPage(this);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The configuration frame's side menu: the pages the open device offers,
+// grouped under "Configuration" and "Assets", the top-level entries, the
+// developer section in developer mode, and below the list the Save button,
+// whose icon and text take the unsaved colour while the device has unsaved
+// changes. Beside the page on wide frames, in the drawer on narrow ones.
+//
+// The menu never takes the keyboard focus: the page keeps receiving keys.
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "logic/pages/config_page.hpp"
+#include "services/firmware/device_connection_info.hpp"
+#include "services/state/state_data.hpp"
+#include "zuvi/u128.hpp"
+
+class DeviceConfiguration;
+class MenuEntry;
+class MenuSectionHeading;
+class QScrollArea;
+class QVBoxLayout;
+class SaveButton;
+
+class SideMenu : public QWidget {
+ public:
+  static constexpr int kWidth = 220;
+
+  using OnPageSelected = std::function<void(ConfigPage)>;
+  // After a save: whether the device stored its settings. Not called when the
+  // menu is gone by then.
+  using OnSaved = std::function<void(bool ok)>;
+
+  SideMenu(DeviceConfiguration& config, ConfigPage selected, bool inDrawer, OnPageSelected onPageSelected,
+           OnSaved onSaved, QWidget* parent = nullptr);
+  ~SideMenu() override;
+
+  ConfigPage selectedPage() const { return selected_; }
+  // The frame shows another page: the menu highlights it.
+  void setSelectedPage(ConfigPage page);
+
+  // The entry of `page`, nullptr when the device does not offer it.
+  MenuEntry* entry(ConfigPage page) const;
+  SaveButton* saveButton() const { return save_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void build();
+  void refreshTexts();
+  void refreshSaveButton();
+  void refreshBadge();
+  void selectPage(ConfigPage page);
+  void save();
+
+  DeviceConfiguration& config_;
+  ConfigPage selected_;
+  OnPageSelected onPageSelected_;
+  OnSaved onSaved_;
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* list_ = nullptr;
+  std::map<ConfigPage, MenuEntry*> entries_;
+  std::map<MenuGroup, MenuSectionHeading*> headings_;
+  SaveButton* save_ = nullptr;
+  StateData<std::set<zuvi::u128>>::Listener unsavedListener_;
+  StateData<DeviceConnectionInfo>::Listener connectionListener_;
+};

@@ -1,0 +1,67 @@
+#include "pages/rf_options/rf_pairing.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "zuvi/api/zuvi_device/report_codec.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+namespace rf_options {
+
+namespace {
+
+constexpr std::uint8_t kTwoPointFour = 1;
+constexpr auto kAttachPoll = std::chrono::milliseconds(20);
+constexpr int kAttachPolls = 100;  // two seconds
+
+}  // namespace
+
+// The transport may wait for the device's handle: it is asked on a worker.
+zuvi::runtime::Task<std::optional<std::string>> readProductName(ZuviDevice other) {
+  return zuvi::runtime::spawn([other] { return other.get_product_name(); });
+}
+
+zuvi::runtime::Task<PairQuery> queryPairing(ZuviDevice other) {
+  auto offersProtocol = [other] {
+    if (!other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId64) && !other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId1024)) return false;
+    // The device list hears of a device as the transport finds it, while the
+    // protocol attaches it beside that: a device just plugged (or back from
+    // a restart) is given a moment before it is asked.
+    for (int poll = 0; poll < kAttachPolls && !other.is_active_mode().get(); ++poll)
+      std::this_thread::sleep_for(kAttachPoll);
+    return true;
+  };
+  PairQuery query;
+  query.offersProtocol = co_await zuvi::runtime::spawn(offersProtocol);
+  if (!query.offersProtocol) co_return query;
+  const auto info = co_await other.get_device_info();
+  if (info) {
+    if (const auto code = info->model_code()) query.modelCode = int(*code);
+  }
+  query.rfConfig = co_await other.get_rf_config();
+  co_return query;
+}
+
+zuvi::runtime::Task<bool> pairDevice(ZuviDevice self, ZuviDevice other) {
+  const auto mine = co_await self.get_rf_config();
+  if (!mine) co_return false;
+  const auto address = mine->rf_addr();
+  const auto channel = mine->rf_ch();
+  if (!address || !channel) co_return false;
+  auto theirs = co_await other.get_rf_config();
+  if (!theirs || theirs->rf_mode_select_range().value_or(0) == 0) co_return false;
+  if (theirs->rf_mode() != kTwoPointFour) {
+    theirs->rf_mode(kTwoPointFour);
+    theirs = co_await other.set_rf_config(theirs->deep_clone());
+    if (!theirs) co_return false;
+  }
+  theirs->rf_addr(*address);
+  theirs->rf_ch(*channel);
+  // Only a confirmed record and save count: a receiver that restarts keeps
+  // what it stored, nothing else.
+  const auto written = co_await other.set_rf_config(theirs->deep_clone());
+  if (!written) co_return false;
+  co_return co_await other.save_all();
+}
+
+}  // namespace rf_options

@@ -1,0 +1,395 @@
+#include "pages/welcome/device_card.hpp"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/welcome/speed_upgrade_dialog.hpp"
+#include "services/log/print_line.hpp"
+#include "services/settings/app_settings.hpp"
+#include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/battery_level.hpp"
+#include "widgets/common/busy_indicator.hpp"
+#include "widgets/common/dialog_support.hpp"
+#include "widgets/common/icons.hpp"
+#include "widgets/common/popup_windows.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
+
+using zuvi::api::zuvi_device::structures::StringContent;
+
+namespace {
+
+constexpr int kRadius = 10;
+constexpr int kHeaderHeight = 40;
+constexpr int kHeaderIcon = 20;
+constexpr int kNameWidth = 160;
+constexpr int kSpinner = 40;
+constexpr int kFirmwareIcon = 24;
+constexpr int kFirmwareIconTop = 5;
+constexpr int kFirmwareIconRight = 10;
+
+// The unsaved-changes marker stands out from the scheme on purpose: yellow
+// on a dark theme, orange on a light one.
+const QColor kUnsavedOnDark(0xFF, 0xD6, 0x00);
+const QColor kUnsavedOnLight(0xEF, 0x6C, 0x00);
+
+QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* iconLabel(AppIcon icon, const QColor& color, int side, QWidget* owner) {
+  auto* label = new QLabel;
+  label->setPixmap(appIcon(icon, color).pixmap(QSize(side, side), owner->devicePixelRatioF()));
+  label->setFixedSize(side, side);
+  return label;
+}
+
+}  // namespace
+
+DeviceCard::DeviceCard(ZuviDevice device, DeviceList::ConnectionListenerHandle onDisconnect,
+                       CardRequests requests, QWidget* parent)
+    : QFrame(parent),
+      device_(device),
+      onDisconnect_(std::move(onDisconnect)),
+      requests_(std::move(requests)),
+      layout_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("deviceCard"));
+  setProperty("uuid", DeviceList::formatUuid(device_.uuid));
+  setFixedSize(kWidth, kHeight);
+  layout_->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
+  firmwareIcon_ = new QToolButton(this);
+  firmwareIcon_->setObjectName(QStringLiteral("firmwareIcon"));
+  firmwareIcon_->setAutoRaise(true);
+  firmwareIcon_->setIconSize(QSize(kFirmwareIcon, kFirmwareIcon));
+  firmwareIcon_->setCursor(Qt::PointingHandCursor);
+  connect(firmwareIcon_, &QToolButton::clicked, this, [this] { upgradeFirmware(); });
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &DeviceCard::refresh);
+  refresh();
+  readUsbIdentity();
+  loadDeviceInfo();
+}
+
+// ---- Loading ----
+
+UiFlow DeviceCard::loadDeviceInfo() {
+  const int generation = ++loadGeneration_;
+  const zuvi::u128 uuid = device_.uuid;
+  const DeviceConnectionInfo info = co_await onUi(DeviceList::getConnectionInfo(device_), this);
+  if (info.fallback) {
+    loadFailed(QStringLiteral("the device's connection information could not be gathered"), generation);
+    co_return;
+  }
+  // Absent when the device refuses or does not answer: not a failed load.
+  const auto options = co_await onUi(device_.get_optional_bytes(), this);
+  if (generation != loadGeneration_ || device_.uuid != uuid) co_return;  // a newer load runs
+  connectionInfo_ = info;
+  optionalBytes_ = options;
+  isLoading_ = false;
+  refresh();
+  retryCount_ = 0;
+  loadRemoteFirmwareInfo(generation, uuid, info);
+}
+
+UiFlow DeviceCard::loadRemoteFirmwareInfo(int generation, zuvi::u128 uuid, DeviceConnectionInfo info) {
+  const DeviceConnectionInfo enriched = co_await onUi(DeviceList::loadRemoteFirmwareInfo(device_, info), this);
+  if (generation != loadGeneration_ || device_.uuid != uuid) co_return;
+  connectionInfo_ = enriched;
+  refresh();
+}
+
+void DeviceCard::loadFailed(const QString& why, int generation) {
+  printLine(QStringLiteral("Error loading device info: ") + why);
+  if (retryCount_ >= kMaxRetries) {
+    isLoading_ = false;
+    refresh();
+    return;
+  }
+  ++retryCount_;
+  // Bound to the card: a card that is gone tries nothing more.
+  QTimer::singleShot(retryDelay, this, [this, generation, uuid = device_.uuid] {
+    if (generation == loadGeneration_ && device_.uuid == uuid) loadDeviceInfo();
+  });
+}
+
+UiFlow DeviceCard::readUsbIdentity() {
+  // Asking the HID transport reaches the device: a worker waits for it.
+  auto read = [device = device_] {
+    device_card::UsbIdentity usb;
+    if (const auto name = device.get_product_name()) usb.productName = QString::fromStdString(*name);
+    usb.vendorId = device.vid().value_or(0);
+    usb.productId = device.pid().value_or(0);
+    return usb;
+  };
+  usb_ = co_await onUi(zuvi::runtime::spawn(read), this);
+  refresh();
+}
+
+// ---- Actions ----
+
+void DeviceCard::runMainAction() {
+  switch (device_card::mainAction(connectionInfo_)) {
+    case device_card::MainAction::connect: connectDevice(); break;
+    case device_card::MainAction::unlock: unlockDevice(); break;
+    case device_card::MainAction::none: break;
+  }
+}
+
+UiFlow DeviceCard::connectDevice() {
+  if (connecting_) co_return;  // one configuration frame at a time
+  connecting_ = true;
+  auto options = co_await onUi(device_.get_optional_bytes(), this);
+  if (device_card::asksForHighSpeed(options) && AppSettings::useSpeedNotification) {
+    zuvi::runtime::Promise<SpeedUpgradeDialogAction> asked;
+    showSpeedUpgradeDialog(this, [asked](SpeedUpgradeDialogAction action) mutable { asked.set(action); });
+    const SpeedUpgradeDialogAction action = co_await onUi(asked.task(), this);
+    if (action == SpeedUpgradeDialogAction::dontShowAgain) AppSettings::setUseSpeedNotification(false);
+    if (action == SpeedUpgradeDialogAction::upgrade) {
+      // Handed to the library in this order; nobody waits for the answers.
+      // The device restarts at the new rate and comes back as a new device.
+      options->usb_speed(1);
+      device_.set_optional_bytes(options->deep_clone());
+      device_.save_all();
+      device_.reboot();
+      connecting_ = false;
+      co_return;
+    }
+  }
+  connecting_ = false;
+  openConfiguration();
+}
+
+void DeviceCard::openConfiguration() {
+  try {
+    const int modelCode = connectionInfo_ ? connectionInfo_->modelCode : 0;
+    DeviceList::addDeviceConnectionListener(device_, onDisconnect_);
+    if (!requests_.openConfiguration) return;
+    requests_.openConfiguration(device_, modelCode,
+                                [self = QPointer<DeviceCard>(this), device = device_, listener = onDisconnect_] {
+                                  DeviceList::removeDeviceConnectionListener(device, listener);
+                                  if (self) self->refresh();
+                                });
+  } catch (const std::exception& error) {
+    printLine(QStringLiteral("Error connecting device: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+void DeviceCard::unlockDevice() {
+  if (!device_card::isLockedDevice(connectionInfo_)) return;
+  auto attempt = [device = device_](StringContent password) { return device.unlock_device(std::move(password)); };
+  showDeviceUnlockDialog(this, attempt, [self = QPointer<DeviceCard>(this)](UnlockOutcome outcome) {
+    // Whether the device took the password shows in the reload.
+    if (self && outcome != UnlockOutcome::cancelled) self->reloadAfterUnlock();
+  });
+}
+
+void DeviceCard::reloadAfterUnlock() {
+  isLoading_ = true;
+  refresh();
+  DeviceList::forgetConnectionInfo(device_);
+  loadDeviceInfo();
+}
+
+UiFlow DeviceCard::upgradeFirmware() {
+  std::optional<DeviceConnectionInfo> info = connectionInfo_;
+  if (!info) info = co_await onUi(DeviceList::getConnectionInfo(device_), this);
+  if (!requests_.upgradeFirmware) co_return;
+  requests_.upgradeFirmware(device_, device_card::upgradeToNightly(info), [self = QPointer<DeviceCard>(this)] {
+    if (self) self->refresh();
+  });
+}
+
+// ---- Drawing ----
+
+void DeviceCard::refresh() {
+  QWidget* built = isLoading_ ? buildLoading() : buildLoaded();
+  if (content_) {
+    // Unparented at once, so nothing finds the old controls any more; deleted
+    // later, since a control of it may be the one that asked for this.
+    layout_->removeWidget(content_);
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  content_ = built;
+  layout_->addWidget(content_);
+  placeFirmwareIcon();
+  update();
+}
+
+QWidget* DeviceCard::buildLoading() {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  const AppL10n texts = AppL10n::of();
+  auto* name = plainLabel(device_card::productName(usb_, texts));
+  name->setObjectName(QStringLiteral("productName"));
+  name->setAlignment(Qt::AlignCenter);
+  name->setWordWrap(true);
+  auto* spinner = new BusyIndicator(kSpinner);
+  spinner->setObjectName(QStringLiteral("loadingIndicator"));
+  auto* loading = plainLabel(texts.loading());
+  loading->setObjectName(QStringLiteral("loadingText"));
+  loading->setAlignment(Qt::AlignCenter);
+  column->addStretch();
+  column->addWidget(name);
+  column->addStretch();
+  column->addWidget(spinner, 0, Qt::AlignCenter);
+  column->addStretch();
+  column->addWidget(loading);
+  column->addStretch();
+  return box;
+}
+
+QWidget* DeviceCard::buildLoaded() {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addStretch();
+  column->addWidget(buildHeader());
+  column->addStretch();
+  auto* info = plainLabel(
+      device_card::infoText(connectionInfo_, optionalBytes_, usb_, AppSettings::devMode, AppL10n::of()));
+  info->setObjectName(QStringLiteral("infoText"));
+  info->setWordWrap(true);
+  column->addWidget(info);
+  column->addStretch();
+  column->addWidget(buildButtons());
+  column->addStretch();
+  return box;
+}
+
+QWidget* DeviceCard::buildHeader() {
+  auto* header = new QWidget;
+  auto* column = new QVBoxLayout(header);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* rowBox = new QWidget;
+  rowBox->setFixedHeight(kHeaderHeight);
+  auto* row = new QHBoxLayout(rowBox);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(10);
+  row->addStretch();
+  const auto& colors = Themes::active().colors;
+  auto* kind = iconLabel(device_card::isRemote(connectionInfo_) ? AppIcon::remote : AppIcon::keyboard,
+                         colors.onSurface, kHeaderIcon, this);
+  kind->setObjectName(device_card::isRemote(connectionInfo_) ? QStringLiteral("remoteIcon")
+                                                             : QStringLiteral("keyboardIcon"));
+  row->addWidget(kind);
+  const QString fullName = device_card::productName(usb_, AppL10n::of());
+  auto* name = plainLabel(QString());
+  name->setObjectName(QStringLiteral("productName"));
+  name->setFixedWidth(kNameWidth);
+  QFont bold = name->font();
+  bold.setBold(true);
+  name->setFont(bold);
+  name->setText(QFontMetrics(bold).elidedText(fullName, Qt::ElideRight, kNameWidth));
+  if (name->text() != fullName) name->setToolTip(Qt::convertFromPlainText(fullName));
+  row->addWidget(name);
+  row->addStretch();
+  column->addWidget(rowBox);
+  const auto battery = connectionInfo_ && connectionInfo_->deviceInfo ? connectionInfo_->deviceInfo->batt_lv()
+                                                                      : std::nullopt;
+  if (battery && *battery != 0) column->addWidget(BatteryLevel::batteryWidget(device_));
+  return header;
+}
+
+QWidget* DeviceCard::buildButtons() {
+  const AppL10n texts = AppL10n::of();
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(ui::kSpaceS);
+
+  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
+  if (unsaved && unsaved->count(device_.uuid)) {
+    const QColor color = Themes::active().dark ? kUnsavedOnDark : kUnsavedOnLight;
+    auto* marker = new QWidget;
+    marker->setObjectName(QStringLiteral("unsavedMarker"));
+    auto* row = new QHBoxLayout(marker);
+    row->setContentsMargins(0, 0, 0, ui::kSpaceS);
+    row->setSpacing(10);
+    row->addStretch();
+    row->addWidget(iconLabel(AppIcon::warning, color, 20, this));
+    auto* text = plainLabel(texts.has_unsaved_changes());
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, color);
+    text->setPalette(palette);
+    row->addWidget(text);
+    row->addStretch();
+    column->addWidget(marker);
+  }
+
+  const auto action = device_card::mainAction(connectionInfo_);
+  if (action != device_card::MainAction::none) {
+    const bool unlock = action == device_card::MainAction::unlock;
+    auto* button = makeButton(unlock ? texts.device_unlock_button() : texts.connect(), ButtonVariant::filled);
+    button->setObjectName(unlock ? QStringLiteral("unlockButton") : QStringLiteral("connectButton"));
+    connect(button, &QPushButton::clicked, this, [this] { runMainAction(); });
+    column->addWidget(button);
+  }
+  if (device_card::offersUpgrade(connectionInfo_)) {
+    auto* button = makeButton(texts.upgrade_firmware());
+    button->setObjectName(QStringLiteral("upgradeButton"));
+    connect(button, &QPushButton::clicked, this, [this] { upgradeFirmware(); });
+    column->addWidget(button);
+  }
+  if (device_card::offersOldDriver(connectionInfo_)) {
+    auto* button = makeButton(texts.open_old_site());
+    button->setObjectName(QStringLiteral("oldDriverButton"));
+    button->setToolTip(Qt::convertFromPlainText(device_card::oldDriverTip(connectionInfo_, texts)));
+    connect(button, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(AppSettings::oldDriverSite)); });
+    column->addWidget(button);
+  }
+  return box;
+}
+
+void DeviceCard::placeFirmwareIcon() {
+  const bool shown = !isLoading_ && device_card::showsFirmwareIcon(connectionInfo_, AppSettings::devMode);
+  firmwareIcon_->setVisible(shown);
+  if (!shown) return;
+  firmwareIcon_->setIcon(appIcon(AppIcon::upload, Themes::active().colors.primary));
+  firmwareIcon_->setToolTip(Qt::convertFromPlainText(device_card::firmwareIconTip(connectionInfo_, AppL10n::of())));
+  firmwareIcon_->adjustSize();
+  firmwareIcon_->move(width() - kFirmwareIconRight - firmwareIcon_->width(), kFirmwareIconTop);
+  firmwareIcon_->raise();
+}
+
+void DeviceCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const auto& colors = Themes::active().colors;
+  painter.setPen(QPen(colors.outlineVariant, 1));
+  painter.setBrush(colors.surfaceContainerLow);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+void DeviceCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) runMainAction();
+  QFrame::mouseReleaseEvent(event);
+}
+
+void DeviceCard::changeEvent(QEvent* event) {
+  // The theme changed: the icons are drawn anew in its colours.
+  if (event->type() == QEvent::PaletteChange) refresh();
+  QFrame::changeEvent(event);
+}
+
+void DeviceCard::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  placeFirmwareIcon();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// One connected device on the start screen: what the program knows of it
+// (kind, product name, battery, model, firmware version, USB speed and, in
+// developer mode, its ids and model code), whether it has unsaved edits, and
+// what can be done with it: Connect, Unlock a locked device, Upgrade
+// Firmware, or the old configurator for a device the program cannot serve.
+//
+// Loading: the card asks the device list for the connection information and
+// the device for its option record, then the firmware server's facts. Every
+// answer is applied only while the card exists and its load is the latest
+// (a load generation counter); a failed load is tried again 2 s later, at
+// most 3 times. The card never sends anything that changes the device's
+// state while it builds itself; only the user's actions do.
+#include <QFrame>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "pages/welcome/device_card_model.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/firmware/device_connection_info.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+
+class QVBoxLayout;
+class QToolButton;
+
+// What a card asks of the screens above it; the start screen passes these
+// on (WelcomePage's signals).
+struct CardRequests {
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  // Open the device's configuration frame; `closed` runs once it is closed.
+  std::function<void(ZuviDevice device, int modelCode, std::function<void()> closed)> openConfiguration;
+  // Restart the device into its bootloader and open the firmware upgrade on
+  // the nightly or the stable channel; `closed` runs once it is closed.
+  std::function<void(ZuviDevice device, bool nightly, std::function<void()> closed)> upgradeFirmware;
+};
+
+class DeviceCard : public QFrame {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  using OptionalBytes = zuvi::api::zuvi_device::structures::OptionalBytes;
+
+  static constexpr int kWidth = 220;
+  static constexpr int kHeight = 300;
+  static constexpr int kMaxRetries = 3;
+  // The pause before a failed load is tried again.
+  static inline std::chrono::milliseconds retryDelay{2000};
+
+  // `onDisconnect` is registered for the device while its frame is open.
+  DeviceCard(ZuviDevice device, DeviceList::ConnectionListenerHandle onDisconnect, CardRequests requests,
+             QWidget* parent = nullptr);
+
+  const ZuviDevice& device() const { return device_; }
+  bool isLoading() const { return isLoading_; }
+  const std::optional<DeviceConnectionInfo>& connectionInfo() const { return connectionInfo_; }
+  const std::optional<OptionalBytes>& optionalBytes() const { return optionalBytes_; }
+  int retryCount() const { return retryCount_; }
+  int loadGeneration() const { return loadGeneration_; }
+
+  // Builds the card's content anew from what it knows (the device list calls
+  // it on every change of the list).
+  void refresh();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  UiFlow loadDeviceInfo();
+  UiFlow loadRemoteFirmwareInfo(int generation, zuvi::u128 uuid, DeviceConnectionInfo info);
+  void loadFailed(const QString& why, int generation);
+  UiFlow readUsbIdentity();
+  UiFlow connectDevice();
+  void openConfiguration();
+  void unlockDevice();
+  void reloadAfterUnlock();
+  UiFlow upgradeFirmware();
+  void runMainAction();
+
+  QWidget* buildLoading();
+  QWidget* buildLoaded();
+  QWidget* buildHeader();
+  QWidget* buildButtons();
+  void placeFirmwareIcon();
+
+  const ZuviDevice device_;
+  const DeviceList::ConnectionListenerHandle onDisconnect_;
+  const CardRequests requests_;
+
+  bool isLoading_ = true;
+  std::optional<DeviceConnectionInfo> connectionInfo_;
+  std::optional<OptionalBytes> optionalBytes_;
+  std::optional<device_card::UsbIdentity> usb_;
+  int loadGeneration_ = 0;
+  int retryCount_ = 0;
+  bool connecting_ = false;  // a Connect is under way
+
+  QVBoxLayout* layout_;
+  QWidget* content_ = nullptr;
+  QToolButton* firmwareIcon_ = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "pages/welcome/flow_layout.hpp"
+
+#include <QWidget>
+#include <algorithm>
+
+FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {}
+
+FlowLayout::~FlowLayout() {
+  while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+  return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+  return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
+
+QSize FlowLayout::minimumSize() const {
+  QSize size;
+  for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+  const QMargins margins = contentsMargins();
+  return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+void FlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  arrange(rect, true);
+}
+
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  // Rows of items, each as wide as fits.
+  std::vector<std::vector<QLayoutItem*>> rows(1);
+  int rowWidth = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    const int width = item->sizeHint().width();
+    if (!rows.back().empty() && rowWidth + spacing_ + width > area.width()) {
+      rows.emplace_back();
+      rowWidth = 0;
+    }
+    rowWidth += (rows.back().empty() ? 0 : spacing_) + width;
+    rows.back().push_back(item);
+  }
+  int y = area.y();
+  for (const auto& row : rows) {
+    if (row.empty()) continue;
+    int height = 0;
+    for (QLayoutItem* item : row) height = std::max(height, item->sizeHint().height());
+    int x = area.x();
+    for (QLayoutItem* item : row) {
+      if (apply) item->setGeometry(QRect(QPoint(x, y), item->sizeHint()));
+      x += item->sizeHint().width() + spacing_;
+    }
+    y += height + spacing_;
+  }
+  const QMargins margins = contentsMargins();
+  return std::max(0, y - spacing_ - area.y()) + margins.top() + margins.bottom();
+}

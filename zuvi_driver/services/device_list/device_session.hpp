@@ -1,0 +1,17 @@
+#pragma once
+// What the program keeps of one connected device beyond the life of its
+// configuration frame: the device list holds one session per device uuid
+// from its connection until its leaving (see DeviceList::session).
+#include <QtGlobal>
+
+// A firmware channel of the firmware server.
+enum class FirmwareChannel { none = 0, stable = 1, nightly = 2 };
+
+struct DeviceSession {
+  // Changes written to the device so far: a save clears the unsaved mark only
+  // when no change came after it was sent.
+  quint64 changeCount = 0;
+  // The channel an upgrade button asked for while the device restarts into
+  // its bootloader; the connection listeners read it when the device leaves.
+  FirmwareChannel pendingFirmwareChannel = FirmwareChannel::none;
+};

@@ -1,8 +1,0 @@
-#include "utilitys/img_codec/bgr565.hpp"
-
-#include "utilitys/img_codec/color_converter.hpp"
-#include "utilitys/img_codec/picture.hpp"
-
-QImage BGR565Image::fromMemory(QByteArrayView pixels, int width, int height) {
-  return rgbaImage(ColorConverter::convertBGR565ToRGBA(pixels, width, height), width, height);
-}

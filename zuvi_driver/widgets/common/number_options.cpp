@@ -1,0 +1,150 @@
+#include "widgets/common/number_options.hpp"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/outlined_field.hpp"
+
+NumberOptions::NumberOptions(int value, QString label, std::function<void(int)> onChanged, std::pair<int, int> range,
+                             Options options, QWidget* parent)
+    : QWidget(parent),
+      label_(std::move(label)),
+      onChanged_(std::move(onChanged)),
+      options_(std::move(options)),
+      model_(value, range, options_.customValidator, options_.warnInput),
+      edit_(new QLineEdit) {
+  setObjectName(QStringLiteral("numberOptions"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  edit_->setObjectName(QStringLiteral("numberField"));
+  edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  field_ = new OutlinedField(caption(), edit_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(field_);
+  if (!options_.suffix.isEmpty()) {
+    suffix_ = new QLabel(options_.suffix, edit_);
+    suffix_->setTextFormat(Qt::PlainText);
+    suffix_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edit_->installEventFilter(this);
+  }
+  connect(edit_, &QLineEdit::textEdited, this, &NumberOptions::edited);
+  if (options_.applyWhenDone) {
+    applied_ = value;
+    connect(edit_, &QLineEdit::editingFinished, this, &NumberOptions::finishedEditing);
+  } else {
+    connect(edit_, &QLineEdit::returnPressed, this, &NumberOptions::submitted);
+  }
+  rebuild(/*keepText=*/false);
+}
+
+QString NumberOptions::caption() const {
+  return NumberOptionsModel::caption(label_, model_.range(), options_.showLabel, options_.showRange);
+}
+
+QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QString::number(model_.value()); }
+
+void NumberOptions::setValue(int value) {
+  model_ = NumberOptionsModel(value, model_.range(), options_.customValidator, options_.warnInput);
+  applied_ = value;
+  // Text that already stands for the value stays as typed, cursor and all.
+  rebuild(/*keepText=*/model_.readBack(shown_) == value);
+}
+
+void NumberOptions::rebuild(bool keepText) {
+  if (!keepText) {
+    shown_ = model_.initialText();
+    const QSignalBlocker blocker(edit_);
+    edit_->setText(shown_);
+  }
+  warning_ = model_.initialWarning();
+  restyle();
+  if (options_.onWarn) options_.onWarn(warning_);
+}
+
+void NumberOptions::edited(const QString& newText) {
+  const QString old = shown_;
+  const int cursor = edit_->cursorPosition();
+  NumberOptionsModel::Edit result{old, std::nullopt, std::nullopt};
+  try {
+    result = model_.edit(old, newText);
+    if (result.warning) setWarning(*result.warning);
+    if (result.applied && onChanged_ && !options_.applyWhenDone) onChanged_(*result.applied);
+  } catch (const std::exception&) {
+    result.text = old;  // a failing conversion or owner keeps what was there
+  }
+  shown_ = result.text;
+  if (result.text != newText) {
+    const QSignalBlocker blocker(edit_);
+    edit_->setText(result.text);
+    const qsizetype moved = newText.size() - result.text.size();
+    edit_->setCursorPosition(std::clamp(int(cursor - moved), 0, int(result.text.size())));
+  }
+}
+
+void NumberOptions::submitted() {
+  const std::optional<int> number = model_.readBack(edit_->text());
+  if (!number) return;
+  if (onChanged_) onChanged_(*number);
+  setWarning(false);
+}
+
+void NumberOptions::finishedEditing() {
+  const std::optional<int> number = model_.readBack(edit_->text());
+  if (!number || *number == applied_) return;
+  applied_ = *number;
+  if (onChanged_) onChanged_(*number);
+  setWarning(false);
+}
+
+void NumberOptions::setWarning(bool warning) {
+  if (warning == warning_) return;
+  warning_ = warning;
+  restyle();
+  if (options_.onWarn) options_.onWarn(warning_);
+}
+
+void NumberOptions::restyle() {
+  edit_->setProperty("invalid", warning_);
+  if (warning_) {
+    const QString error = Themes::active().colors.error.name(QColor::HexArgb);
+    edit_->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus, QLineEdit:hover { color: %1; border-color: %1; }")
+                             .arg(error));
+  } else {
+    edit_->setStyleSheet(QString());
+  }
+  edit_->style()->unpolish(edit_);
+  edit_->style()->polish(edit_);
+  if (suffix_) {
+    const auto& colors = Themes::active().colors;
+    suffix_->setStyleSheet(
+        QStringLiteral("color: %1;").arg((warning_ ? colors.error : colors.onSurfaceVariant).name(QColor::HexArgb)));
+    placeSuffix();
+  }
+}
+
+void NumberOptions::placeSuffix() {
+  suffix_->adjustSize();
+  const int right = ui::kSpaceM;
+  suffix_->move(edit_->width() - suffix_->width() - right, (edit_->height() - suffix_->height()) / 2);
+  QMargins margins = edit_->textMargins();
+  margins.setRight(suffix_->width() + ui::kSpaceXs);
+  edit_->setTextMargins(margins);
+}
+
+bool NumberOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::Resize) placeSuffix();
+  return QWidget::eventFilter(watched, event);
+}
+
+void NumberOptions::changeEvent(QEvent* event) {
+  // A new theme: the error colour may differ.
+  if (event->type() == QEvent::PaletteChange) restyle();
+  QWidget::changeEvent(event);
+}

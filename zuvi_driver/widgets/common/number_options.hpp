@@ -1,0 +1,72 @@
+#pragma once
+// The program's integer field: a labelled text field with its allowed range
+// in the caption that keeps only acceptable typing and applies each
+// acceptable entry at once (rules in number_options_model.hpp). A value that
+// the warning test flags is shown in the error colour and waits for Enter.
+//
+// The owner hands it each new value with setValue; text that already stands
+// for that value stays as typed, other text starts again from the value.
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "widgets/common/number_options_model.hpp"
+
+class OutlinedField;
+class QLabel;
+class QLineEdit;
+
+struct NumberOptionsOptions {
+  NumberOptionsModel::CustomValidator customValidator;
+  NumberOptionsModel::WarnInput warnInput;
+  // Told the warning state when the field is built and whenever it changes.
+  std::function<void(bool)> onWarn;
+  bool showLabel = true;
+  bool showRange = true;
+  QString suffix;  // shown after the text inside the field, e.g. a unit
+  // Typed numbers wait for Enter or for the focus to leave the field, and a
+  // number equal to the one last applied is not applied again: for values
+  // whose every write costs something (a save, a restart question).
+  bool applyWhenDone = false;
+};
+
+class NumberOptions : public QWidget {
+ public:
+  using Options = NumberOptionsOptions;
+
+  NumberOptions(int value, QString label, std::function<void(int)> onChanged, std::pair<int, int> range,
+                Options options = {}, QWidget* parent = nullptr);
+
+  void setValue(int value);
+  int value() const { return model_.value(); }
+  bool warning() const { return warning_; }
+  QString caption() const;
+  QLineEdit* lineEdit() const { return edit_; }
+  // "<label> <value>", for diagnostics.
+  QString toString() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void rebuild(bool keepText);
+  void edited(const QString& newText);
+  void submitted();
+  void finishedEditing();
+  void setWarning(bool warning);
+  void restyle();
+  void placeSuffix();
+
+  QString label_;
+  std::function<void(int)> onChanged_;
+  Options options_;
+  NumberOptionsModel model_;
+  OutlinedField* field_;
+  QLineEdit* edit_;
+  QLabel* suffix_ = nullptr;
+  QString shown_;  // the text last accepted
+  int applied_ = 0;  // with applyWhenDone: the number last applied or set
+  bool warning_ = false;
+};

@@ -1,0 +1,70 @@
+#include "widgets/keyboard/key_marks.hpp"
+
+#include <QFontMetricsF>
+#include <algorithm>
+
+#include "widgets/keyboard/key_text.hpp"
+#include "widgets/keyboard/keyboard_geometry.hpp"
+
+namespace {
+
+constexpr int kMarkPixels = 12;
+constexpr int kMarkWeight = 800;
+// Marks keep this far from the key's edge, plus a share of the corner
+// radius so that a rounded corner does not cut them.
+constexpr double kMarkInset = 2;
+constexpr double kCornerShare = 0.3;
+
+constexpr double kPillPadding = 2;
+
+// Draws `text` in the corner of the key that `alignment` names, on a small
+// rounded plate of `plate` when it is valid.
+void paintCornerText(QPainter& painter, const KeyOverlayContext& context, const QString& text, const QColor& color,
+                     Qt::Alignment alignment, const QColor& plate = QColor()) {
+  // A plate's round ends keep clear of the key's corner by themselves.
+  const auto radii = keyboard_geometry::cornerRadii(context.key, context.scale);
+  const double inset =
+      kMarkInset + (plate.isValid() ? 0 : kCornerShare * *std::max_element(radii.begin(), radii.end()));
+  const double padding = plate.isValid() ? kPillPadding : 0;
+  const QRectF room = context.box.adjusted(inset, kMarkInset, -inset, -kMarkInset);
+  QFont font = painter.font();
+  font.setWeight(QFont::Weight(kMarkWeight));
+  const FittedText fitted =
+      fitKeyText(text, font, kMarkPixels, QSizeF(room.width() - 2 * padding, room.height() / 3));
+  painter.setFont(fitted.font);
+  const QString shown = fitted.lines.join(QLatin1Char('\n'));
+  if (plate.isValid()) {
+    const QRectF textBox = painter.fontMetrics().boundingRect(room.toRect(), int(alignment), shown);
+    QRectF pill = textBox.adjusted(-padding, 0, padding, 0);
+    // Kept inside the room: the text moves in by the padding.
+    pill.translate(alignment & Qt::AlignLeft ? padding : alignment & Qt::AlignRight ? -padding : 0, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plate);
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    painter.setPen(color);
+    painter.drawText(pill, Qt::AlignCenter, shown);
+    return;
+  }
+  painter.setPen(color);
+  painter.drawText(room, int(alignment), shown);
+}
+
+}  // namespace
+
+void AdvKeyOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
+  paintCornerText(painter, context, label_, Qt::white, Qt::AlignTop | Qt::AlignRight);
+}
+
+void AnalogkeyNotCalibratedOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
+  // On a plate: the error colour alone can match the key's own tone.
+  paintCornerText(painter, context, text_, context.colors.error, Qt::AlignBottom | Qt::AlignLeft,
+                  withOpacity(context.colors.errorContainer, 0.9));
+}
+
+void KeyIconOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
+  if (icon_.isNull()) return;
+  const QSizeF size = icon_.deviceIndependentSize();
+  const QPointF topLeft = context.box.center() - QPointF(size.width() / 2, size.height() / 2);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(topLeft, icon_);
+}

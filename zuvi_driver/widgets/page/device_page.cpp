@@ -1,0 +1,61 @@
+#include "widgets/page/device_page.hpp"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "device_context/device_configuration.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/short_message.hpp"
+
+DevicePage::DevicePage(DeviceConfiguration& config, ConfigPage page, Reload reload, QWidget* parent)
+    : QWidget(parent), config_(config), page_(page), title_(new QLabel), states_(new PageStateView([this] {
+        this->reload();
+      })) {
+  // The page's class name, as the frame and the emulated program name pages.
+  setObjectName(pageClassName(page));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, 0);
+  column->setSpacing(ui::kSpaceM);
+  title_->setObjectName(QStringLiteral("pageTitle"));
+  title_->setTextFormat(Qt::PlainText);
+  QFont font = title_->font();
+  font.setPixelSize(ui::kTypeHeadline);
+  title_->setFont(font);
+  column->addWidget(title_);
+  column->addWidget(states_, 1);
+
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &DevicePage::refreshTitle);
+  refreshTitle();
+  if (reload == Reload::onProfileChange)
+    profileListener_ = config_.profile.listen(
+        [this](const std::optional<int>& profile) {
+          if (profile != loadedProfile_) this->reload();
+        },
+        /*invokeNow=*/false);
+}
+
+DevicePage::~DevicePage() {
+  if (profileListener_) profileListener_->cancel();
+}
+
+void DevicePage::reload() {
+  ++generation_;
+  loadedProfile_ = config_.profile.value();
+  states_->showLoading();
+  load(generation_);
+}
+
+void DevicePage::setContent(QWidget* content) { states_->setContent(content); }
+
+void DevicePage::showContent(QWidget* content) { states_->showContent(content); }
+
+void DevicePage::showFailure(const QString& message) { states_->showFailure(message); }
+
+void DevicePage::writeFailed() {
+  showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed());
+  reload();
+}
+
+void DevicePage::refreshTitle() { title_->setText(pageLabel(page_, AppL10n::of())); }

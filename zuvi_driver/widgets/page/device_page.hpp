@@ -1,0 +1,85 @@
+#pragma once
+// The shape every page of the configuration frame shares.
+//
+// - Its title, then its content inside the one page margin.
+// - Loading, content and failure-with-retry states drawn alike
+//   (PageStateView).
+// - A generation counter: every load gets a new generation, and an answer
+//   that arrives for an older one (a newer load started, the page closed) is
+//   dropped. Flows wait with `onUi(task, this)`, so nothing runs after the
+//   page is gone, and check `isCurrent(generation)` after each wait.
+// - A page that shows records of the selected profile reads them again when
+//   the profile changes.
+// - After a failed write the page says so where the user acted and reads its
+//   data again, so that no control shows a value the device does not hold.
+//
+//   class MyPage : public DevicePage {
+//    public:
+//     MyPage(DeviceConfiguration& config) : DevicePage(config, ConfigPage::x, Reload::onProfileChange) {
+//       start();
+//     }
+//    protected:
+//     UiFlow load(int generation) override {
+//       const auto record = co_await onUi(config().device().get_x(), this);
+//       if (!isCurrent(generation)) co_return;
+//       if (!record) co_return showFailure();
+//       ...fill the widgets...
+//       showContent(content);
+//     }
+//   };
+#include <QWidget>
+#include <optional>
+
+#include "logic/pages/config_page.hpp"
+#include "services/state/state_data.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "widgets/page/page_state_view.hpp"
+
+class DeviceConfiguration;
+class QLabel;
+
+class DevicePage : public QWidget {
+ public:
+  using State = PageStateView::State;
+  // Whether the page reads its records again when the selected profile
+  // changes (they belong to a profile).
+  enum class Reload { never, onProfileChange };
+
+  DevicePage(DeviceConfiguration& config, ConfigPage page, Reload reload, QWidget* parent = nullptr);
+  ~DevicePage() override;
+
+  State state() const { return states_->state(); }
+  // Starts a new load; answers of older ones are dropped from now on.
+  void reload();
+
+ protected:
+  // Reads what the page shows and ends in showContent or showFailure.
+  virtual UiFlow load(int generation) = 0;
+  // The first load: the last call of the page's constructor.
+  void start() { reload(); }
+  bool isCurrent(int generation) const { return generation == generation_; }
+
+  DeviceConfiguration& config() const { return config_; }
+
+  // Makes `content` the page's content (the page takes it) without showing it.
+  void setContent(QWidget* content);
+  // Shows `content` (as setContent does), or the content set before.
+  void showContent(QWidget* content = nullptr);
+  // The failure state with a Retry button; the device communication failure
+  // when `message` is empty.
+  void showFailure(const QString& message = {});
+  // A write the user asked for failed: says so over the page and reads the
+  // page's data again.
+  void writeFailed();
+
+ private:
+  void refreshTitle();
+
+  DeviceConfiguration& config_;
+  ConfigPage page_;
+  QLabel* title_;
+  PageStateView* states_;
+  int generation_ = 0;
+  std::optional<int> loadedProfile_;
+  StateData<int>::Listener profileListener_;
+};
