@@ -24,6 +24,7 @@
 #include "widgets/common/profile_button.hpp"
 #include "widgets/common/widget_container.hpp"
 #include "widgets/welcome/device_list.hpp"
+#include "zuvi_driver_app.hpp"
 
 namespace {
 
@@ -411,6 +412,11 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   QWidget* second = BatteryLevel::batteryWidget(device, page);
   settle();
   EXPECT_EQ(batteryText(second), QStringLiteral("Battery 87%"));
+  // The level is worded in the user's language.
+  ZuviDriverApp::setLocate(QLocale(QStringLiteral("zh")));
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("电量 87%"); }));
+  ZuviDriverApp::setLocate(std::nullopt);
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("Battery 87%"); }));
 
   // The device stops answering: the failure shows, the poll goes on, and the
   // level comes back with the answers.

@@ -246,8 +246,8 @@ TEST_F(OptionsPage, ALanguageSelectRangeOfZeroOffersOneChoiceAndLayoutsBeyondThe
   EXPECT_EQ(language->options()[0].second, QString::fromUtf8("中文"));
   auto* layout = find<DropDownSingleSelection>(page, "keyboardLayout");
   ASSERT_EQ(layout->options().size(), 7u);
-  EXPECT_EQ(layout->options()[5].second, "Unknow 5");
-  EXPECT_EQ(layout->options()[6].second, "Unknow 6");
+  EXPECT_EQ(layout->options()[5].second, "Unknown 5");
+  EXPECT_EQ(layout->options()[6].second, "Unknown 6");
   EXPECT_EQ(find<DropDownSingleSelection>(page, "usbSpeed")->comboBox()->itemText(1), "8000hz");
 }
 

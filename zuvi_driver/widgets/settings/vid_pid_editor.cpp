@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app_settings.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "utilitys/print_line.hpp"
@@ -109,8 +110,9 @@ void VidPidEditor::refresh() {
 }
 
 void VidPidEditor::add() {
-  if (const auto refusal = settings_model::addFilterEntry(AppSettings::vidPids, vid_->text(), pid_->text())) {
-    message_->setText(*refusal);
+  if (const auto refused = settings_model::addFilterEntry(AppSettings::vidPids, vid_->text(), pid_->text())) {
+    const AppL10n texts = AppL10n::of();
+    message_->setText(*refused == settings_model::RefusedId::vendor ? texts.invalid_vid() : texts.invalid_pid());
     message_->show();
     return;
   }
