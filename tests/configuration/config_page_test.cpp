@@ -1,10 +1,13 @@
 // The side menu is a pure function of the device's API list and developer
-// mode; every page has a class name the emulated program can open it by.
+// mode; every page has a class name the emulated program can open it by and,
+// but for the developer pages, a label in the user's language.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "l10n/app_localizations.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "logic/pages/config_page.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 
@@ -79,6 +82,16 @@ TEST(ConfigPages, EachHasAClassNameThatNamesItBack) {
   }
   EXPECT_EQ(configPageNamed("keyconfig"), std::nullopt);
   EXPECT_EQ(configPageNamed(""), std::nullopt);
+}
+
+TEST(ConfigPages, UserPagesAreLabelledInTheUsersLanguageDeveloperPagesInEnglish) {
+  const AppL10n en(AppLocalizations::forLanguage(u"en"));
+  const AppL10n zh(AppLocalizations::forLanguage(u"zh"));
+  for (int i = 0; i < kConfigPageCount; ++i) {
+    const auto page = ConfigPage(i);
+    const bool developerPage = page == P::osServiceCfg || page == P::meter;
+    EXPECT_EQ(pageLabel(page, zh) == pageLabel(page, en), developerPage) << pageClassName(page).toStdString();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // narrow edit dialog refuses and writes.
 #include <gtest/gtest.h>
 
+#include "l10n/app_localizations.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/device_edit_model.hpp"
 
 namespace {
@@ -38,11 +40,15 @@ TEST(UsbIdFields, LetThroughWhatReadsAsASixteenBitNumberAndWriteNoZero) {
 }
 
 TEST(DeviceEditDialog, RefusesAnEmptyNameAndIdsThatCannotBeWritten) {
-  EXPECT_FALSE(checkFields("Pad", true, "0x8089", "0x0101").any());
-  EXPECT_EQ(checkFields("   ", false, "", ""), (FieldErrors{"Name can't be empty", "", ""}));
-  EXPECT_EQ(checkFields("Pad", true, "0", "0x"), (FieldErrors{"", "Invalid VID", "Invalid PID"}));
+  const AppL10n en(AppLocalizations::forLanguage(u"en"));
+  EXPECT_FALSE(checkFields("Pad", true, "0x8089", "0x0101", en).any());
+  EXPECT_EQ(checkFields("   ", false, "", "", en), (FieldErrors{"Name can't be empty", "", ""}));
+  EXPECT_EQ(checkFields("Pad", true, "0", "0x", en), (FieldErrors{"", "Invalid VID", "Invalid PID"}));
   // Without the id fields their texts do not count.
-  EXPECT_FALSE(checkFields("Pad", false, "", "").any());
+  EXPECT_FALSE(checkFields("Pad", false, "", "", en).any());
+  // The id refusals are in the user's language.
+  const AppL10n zh(AppLocalizations::forLanguage(u"zh"));
+  EXPECT_EQ(checkFields("Pad", true, "0", "0x", zh), (FieldErrors{"", "VID 无效", "PID 无效"}));
 }
 
 TEST(DeviceEditDialog, WritesOnlyWhatChanged) {

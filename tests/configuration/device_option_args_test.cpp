@@ -17,12 +17,12 @@ TEST(DeviceOptionNames, UsbSpeedsAreNotInSpeedOrder) {
 
 TEST(DeviceOptionNames, UnknownChoicesAndBitsAreNamedByTheirNumber) {
   EXPECT_EQ(DeviceOptionArgs::choiceName(DeviceOptionArgs::keyboardLayout(), 4), "Linux/MAC");
-  EXPECT_EQ(DeviceOptionArgs::choiceName(DeviceOptionArgs::keyboardLayout(), 5), "Unknow 5");
+  EXPECT_EQ(DeviceOptionArgs::choiceName(DeviceOptionArgs::keyboardLayout(), 5), "Unknown 5");
   EXPECT_EQ(DeviceOptionArgs::choiceName(DeviceOptionArgs::language(), 0), QString::fromUtf8("中文"));
   EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::hidFeature0(), 8), "Absolute Mouse");
   // Bit 4 (value 16) has no name: its value in hexadecimal.
-  EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::hidFeature0(), 16), "Unknow 10");
-  EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::devFeature0(), 128), "Unknow 80");
+  EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::hidFeature0(), 16), "Unknown 10");
+  EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::devFeature0(), 128), "Unknown 80");
   EXPECT_EQ(DeviceOptionArgs::featureName(DeviceOptionArgs::devFeature1(), 1), "Disable Bottom Deadzone");
 }
 

@@ -33,7 +33,7 @@ TEST(FrameLayout, ShowsTheBatteryOfBatteryModelsThatReportALevel) {
 
 TEST(FrameLayout, CpuUsageText) {
   const AppL10n l10n(AppLocalizations::forLanguage(u"en"));
-  EXPECT_EQ(frame_model::cpuUsageText(42, l10n), "Cpu Usage: 42%");
+  EXPECT_EQ(frame_model::cpuUsageText(42, l10n), "CPU Usage: 42%");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(FirmwareLookups, FirmwareOnSiteIsTheFirstRowOfTheModelWithItsDefaults) {
   };
   const Case cases[] = {
       {7, "Pad 4", 4163},
-      {8, "Unknow", 12},
+      {8, "Unknown", 12},
       {9, "Board", 0},
       {10, std::nullopt, 0},
   };

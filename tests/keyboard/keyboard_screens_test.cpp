@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "device_context/device_configuration.hpp"
 #include "keyboard/keyboard_test_support.hpp"
 #include "logic/keys/key_names.hpp"
-#include "device_context/device_configuration.hpp"
 #include "pages/page_harness.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/keyboard/fn_layers.hpp"

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
@@ -411,6 +412,11 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   QWidget* second = BatteryLevel::batteryWidget(device, page);
   settle();
   EXPECT_EQ(batteryText(second), QStringLiteral("Battery 87%"));
+  // The level is worded in the user's language.
+  AppLocale::setLocate(QLocale(QStringLiteral("zh")));
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("电量 87%"); }));
+  AppLocale::setLocate(std::nullopt);
+  ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("Battery 87%"); }));
 
   // The device stops answering: the failure shows, the poll goes on, and the
   // level comes back with the answers.

@@ -148,7 +148,7 @@ TEST_F(ConfigurationFrames, OpeningReadsTheDeviceAndOffersItsPages) {
     EXPECT_EQ(frame->profileButtons()->buttons()[0]->text(), "Profile 1");
     EXPECT_TRUE(frame->profileButtons()->buttons()[0]->selected());
     EXPECT_TRUE(frame->bar()->cpuUsage()->isVisible());
-    EXPECT_EQ(frame->bar()->cpuUsage()->text(), "Cpu Usage: 0%");
+    EXPECT_EQ(frame->bar()->cpuUsage()->text(), "CPU Usage: 0%");
     EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
     // Neither the menu nor anything in it takes the keyboard focus.
     for (auto* widget : frame->sideMenu()->findChildren<QWidget*>())
@@ -211,7 +211,7 @@ TEST_F(ConfigurationFrames, TheStatusPollFollowsProfileAndCpuLoadOfTheDevice) {
 
   firmware(0).broadcast({kBroadcastProfile, 1, kBroadcastCpuLoad, 37});
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }, 1000));
-  EXPECT_TRUE(processUntil([&] { return frame->bar()->cpuUsage()->text() == "Cpu Usage: 37%"; }, 1000));
+  EXPECT_TRUE(processUntil([&] { return frame->bar()->cpuUsage()->text() == "CPU Usage: 37%"; }, 1000));
   EXPECT_TRUE(frame->profileButtons()->buttons()[1]->selected());
   EXPECT_FALSE(frame->profileButtons()->buttons()[0]->selected());
   // The status stays at profile 1: the value moved once.
@@ -305,7 +305,7 @@ TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
   EXPECT_TRUE(unsaved(device));
 
   QTest::mouseClick(save, Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Sucess"; }));
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Succeeded"; }));
   EXPECT_FALSE(unsaved(device));
   EXPECT_FALSE(save->unsaved());
   EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Left", 32));
@@ -322,7 +322,7 @@ TEST_F(ConfigurationFrames, ASaveClearsOnlyItsDeviceAndNoChangeMadeAfterIt) {
   firmware(1).delay_replies(std::chrono::milliseconds(200));
   QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
   frame->configuration().configChanged();
-  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Sucess"; }));
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Succeeded"; }));
   firmware(1).delay_replies(std::chrono::milliseconds(0));
   EXPECT_TRUE(unsaved(devices[1]));
 

@@ -1,6 +1,6 @@
 // The device options page's rules without a window: which rows a record
 // offers (edge cases of short records and zero companions), the choice
-// lists with their "Unknow" names, the feature masks, the PC screen area from
+// lists with their "Unknown" names, the feature masks, the PC screen area from
 // the desktop's bounds, and the texts and marks of the firmware header.
 #include <gtest/gtest.h>
 
@@ -97,18 +97,18 @@ TEST(DeviceOptionsChoices, SingleChoicesAreNamedUpToTheirRangeUnknownsInDecimal)
             (QStringList{"1000hz", "8000hz", "4000hz", "2000hz"}));
   EXPECT_EQ(names(singleChoices(DeviceOptionArgs::language(), 0)), QStringList{QString::fromUtf8("中文")});
   EXPECT_EQ(names(singleChoices(DeviceOptionArgs::keyboardLayout(), 6)),
-            (QStringList{"ANSI", "AZERTY", "ISO", "JIS", "Linux/MAC", "Unknow 5", "Unknow 6"}));
-  EXPECT_EQ(names(singleChoices(DeviceOptionArgs::usbSpeed(), 11)).back(), "Unknow 11");
+            (QStringList{"ANSI", "AZERTY", "ISO", "JIS", "Linux/MAC", "Unknown 5", "Unknown 6"}));
+  EXPECT_EQ(names(singleChoices(DeviceOptionArgs::usbSpeed(), 11)).back(), "Unknown 11");
   const auto values = singleChoices(DeviceOptionArgs::language(), 2);
   EXPECT_EQ(values.back().first, 2);
 }
 
 TEST(DeviceOptionsChoices, MaskChoicesOfferTheMaskBitsUnknownsInHex) {
   const auto hid = maskChoices(DeviceOptionArgs::hidFeature0(), 0x1F);
-  EXPECT_EQ(names(hid), (QStringList{"Mouse", "Media", "Gamepad(only keys)", "Absolute Mouse", "Unknow 10"}));
+  EXPECT_EQ(names(hid), (QStringList{"Mouse", "Media", "Gamepad(only keys)", "Absolute Mouse", "Unknown 10"}));
   EXPECT_EQ(hid.back().first, 16);
   EXPECT_EQ(names(maskChoices(DeviceOptionArgs::devFeature0(), 0xC4)),
-            (QStringList{"Unknow 4", "Unknow 40", "Unknow 80"}));
+            (QStringList{"Unknown 4", "Unknown 40", "Unknown 80"}));
   EXPECT_TRUE(maskChoices(DeviceOptionArgs::devFeature1(), 0).empty());
 }
 

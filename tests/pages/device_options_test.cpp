@@ -18,6 +18,7 @@
 #include <wayland-client-protocol.h>
 
 #include "host_services/fake_wayland_compositor.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/device_options/device_options.hpp"
@@ -25,7 +26,6 @@
 #include "pages/device_options/options_dialogs.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
-#include "l10n/app_locale.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_site.hpp"
 #include "services/settings/app_settings.hpp"
@@ -246,8 +246,8 @@ TEST_F(OptionsPage, ALanguageSelectRangeOfZeroOffersOneChoiceAndLayoutsBeyondThe
   EXPECT_EQ(language->options()[0].second, QString::fromUtf8("中文"));
   auto* layout = find<DropDownSingleSelection>(page, "keyboardLayout");
   ASSERT_EQ(layout->options().size(), 7u);
-  EXPECT_EQ(layout->options()[5].second, "Unknow 5");
-  EXPECT_EQ(layout->options()[6].second, "Unknow 6");
+  EXPECT_EQ(layout->options()[5].second, "Unknown 5");
+  EXPECT_EQ(layout->options()[6].second, "Unknown 6");
   EXPECT_EQ(find<DropDownSingleSelection>(page, "usbSpeed")->comboBox()->itemText(1), "8000hz");
 }
 

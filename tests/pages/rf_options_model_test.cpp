@@ -83,10 +83,10 @@ TEST_F(RfOptionsModel, RowsFollowModeDeveloperModeAndRanges) {
 TEST_F(RfOptionsModel, ModeNamesAndChoices) {
   EXPECT_EQ(modeName(0, texts), "BLE & Auto");
   EXPECT_EQ(modeName(1, texts), "2.4GHz");
-  EXPECT_EQ(modeName(7, texts), "Unknow 7");
+  EXPECT_EQ(modeName(7, texts), "Unknown 7");
   const auto choices = modeChoices(2, texts);
   ASSERT_EQ(choices.size(), 3u);
-  EXPECT_EQ(choices[2], (std::pair<int, QString>{2, "Unknow 2"}));
+  EXPECT_EQ(choices[2], (std::pair<int, QString>{2, "Unknown 2"}));
   EXPECT_EQ(modeChoices(0, texts).size(), 1u);
 }
 
@@ -197,10 +197,10 @@ TEST_F(RfOptionsModel, PairOutcomes) {
   EXPECT_FALSE(canPair(0x0868, 0x3868));
 }
 
-TEST_F(RfOptionsModel, OtherDeviceNameFallsBackToUnknowDevice) {
+TEST_F(RfOptionsModel, OtherDeviceNameFallsBackToUnknownDevice) {
   EXPECT_EQ(otherDeviceName(std::string("Zuvi Link 68"), texts), "Zuvi Link 68");
-  EXPECT_EQ(otherDeviceName(std::nullopt, texts), "Unknow Device");
-  EXPECT_EQ(otherDeviceName(std::string(), texts), "Unknow Device");
+  EXPECT_EQ(otherDeviceName(std::nullopt, texts), "Unknown Device");
+  EXPECT_EQ(otherDeviceName(std::string(), texts), "Unknown Device");
 }
 
 }  // namespace

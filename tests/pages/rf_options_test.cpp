@@ -386,7 +386,7 @@ TEST_F(RfPages, AReceiverAsksToRestartAfterAnAddressOrChannel) {
 
   // Confirm: saved first, then restarted with what was saved.
   dialogs.answerNext([](QDialog* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), "Device need reboot to apply");
+    EXPECT_EQ(dialog->windowTitle(), "Device needs a reboot to apply");
     EXPECT_EQ(find<QLabel>(dialog, "question")->text(), "Reboot Device Now?");
     find<QPushButton>(dialog, "confirm")->click();
   });
@@ -436,7 +436,7 @@ TEST_F(RfPages, PairingDialogRowsSayWhoCanPair) {
   RFOptions* page = openPage(keyboard);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->windowTitle(), "Pair with devoce");
+  EXPECT_EQ(dialog->windowTitle(), "Pair with device");
   ASSERT_TRUE(processUntil([&] { return answered(dialog); }));
   settle();
 
@@ -452,7 +452,7 @@ TEST_F(RfPages, PairingDialogRowsSayWhoCanPair) {
       {keypad, "Zuvi Pad 4", PairOutcome::notCompatible, "Not Compatible"},
       {paired, "Zuvi Link 68 (paired)", PairOutcome::paired, "Paired"},
       {boot, "Zuvi Boot", PairOutcome::unreadable, "Can't get device info."},
-      {nameless, "Unknow Device", PairOutcome::unreadable, "Can't get device info."},
+      {nameless, "Unknown Device", PairOutcome::unreadable, "Can't get device info."},
   };
   // One row per other device, in the device list's order.
   std::vector<ZuviDevice> order;

@@ -57,16 +57,16 @@ TEST(SettingsModel, FilterDisplayAddAndRemove) {
 
   struct Step {
     QString vid, pid;
-    std::optional<QString> refusal;
+    std::optional<RefusedId> refusal;
     AppSettings::VidPids after;
   };
   const Step steps[] = {
       {"0x8089", "", std::nullopt, {{0x8089, {0}}}},
       {"0x8089", "", std::nullopt, {{0x8089, {0}}}},  // the same again changes nothing
       {"0x8089", "0x5", std::nullopt, {{0x8089, {0, 5}}}},
-      {"", "1", kInvalidVid, {{0x8089, {0, 5}}}},  // vendor 0 names no device
-      {"0", "1", kInvalidVid, {{0x8089, {0, 5}}}},
-      {"7", "70000", kInvalidPid, {{0x8089, {0, 5}}}},
+      {"", "1", RefusedId::vendor, {{0x8089, {0, 5}}}},  // vendor 0 names no device
+      {"0", "1", RefusedId::vendor, {{0x8089, {0, 5}}}},
+      {"7", "70000", RefusedId::product, {{0x8089, {0, 5}}}},
       {"7", "", std::nullopt, {{0x8089, {0, 5}}, {7, {0}}}},
   };
   for (const auto& step : steps) {

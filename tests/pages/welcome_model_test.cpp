@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "l10n/app_localizations.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/welcome/device_card_model.hpp"
@@ -87,10 +88,10 @@ TEST_F(CardModel, ButtonsFollowWhatIsKnownOfTheDevice) {
       {"protocol device", protocolDevice(), MainAction::connect, false, false, {}},
       {"locked", protocolDevice({6}), MainAction::unlock, false, false, {}},
       {"bootloader", bootloader, MainAction::none, true, false, {}},
-      {"nothing known", std::nullopt, MainAction::none, false, true, "Device can't upgrade"},
-      {"not supported", unsupported, MainAction::none, false, true, "Device can't upgrade"},
-      {"silent, server has firmware", withServerFirmware, MainAction::none, true, true, "No avaliable firmware yet"},
-      {"silent, nothing on the server", silentProtocol, MainAction::none, false, true, "No avaliable firmware yet"},
+      {"nothing known", std::nullopt, MainAction::none, false, true, "Device can't be upgraded"},
+      {"not supported", unsupported, MainAction::none, false, true, "Device can't be upgraded"},
+      {"silent, server has firmware", withServerFirmware, MainAction::none, true, true, "No available firmware yet"},
+      {"silent, nothing on the server", silentProtocol, MainAction::none, false, true, "No available firmware yet"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mainAction(c.info), c.main) << c.name;
@@ -126,6 +127,11 @@ TEST_F(CardModel, TheInfoTextNamesModelFirmwareAndSpeedAndInDeveloperModeTheIds)
   const UsbIdentity usb{QStringLiteral("Pad"), 0x8089, 0x0101};
   EXPECT_EQ(infoText(named, options(0, 3), usb, true, texts),
             "Model: Pad Pro\nFirmware Version: 1.1.3\nUSB Speed: 1000hz\nVID: 0x8089\nPID: 0x0101\nModelCode: 1025\n");
+
+  // What is not known is said in the user's language too.
+  const AppL10n zh(AppLocalizations::forLanguage(u"zh"));
+  EXPECT_EQ(infoText(std::nullopt, std::nullopt, std::nullopt, false, zh),
+            QStringLiteral("型号: 未知\n固件版本: 0.0.0\nUSB 速率: 未知\n"));
 }
 
 TEST_F(CardModel, TheFirmwareIconShowsInDeveloperModeOrForNewerFirmware) {
@@ -140,7 +146,7 @@ TEST_F(CardModel, TheFirmwareIconShowsInDeveloperModeOrForNewerFirmware) {
   EXPECT_FALSE(showsFirmwareIcon(same, false));
   EXPECT_TRUE(showsFirmwareIcon(same, true));
   EXPECT_TRUE(showsFirmwareIcon(std::nullopt, true));
-  EXPECT_EQ(firmwareIconTip(newer, texts), "New firmware abaliable. Click to upgrade. Firmware Version 1.1.4");
+  EXPECT_EQ(firmwareIconTip(newer, texts), "New firmware available. Click to upgrade. Firmware Version 1.1.4");
   EXPECT_EQ(firmwareIconTip(same, texts), "Force upgrade 1.1.3");
   EXPECT_EQ(firmwareIconTip(std::nullopt, texts), "Force upgrade 0.0.0");
   EXPECT_EQ(firmwareIconTip(protocolDevice(), texts), "Loading...") << "the server not asked yet";
@@ -156,8 +162,8 @@ TEST_F(CardModel, KindNameNightlyAndTheSpeedQuestion) {
   EXPECT_FALSE(isRemote(std::nullopt));
 
   EXPECT_EQ(productName(UsbIdentity{QStringLiteral("Zuvi Pad")}, texts), "Zuvi Pad");
-  EXPECT_EQ(productName(UsbIdentity{}, texts), "Unknow");
-  EXPECT_EQ(productName(std::nullopt, texts), "Unknow");
+  EXPECT_EQ(productName(UsbIdentity{}, texts), "Unknown");
+  EXPECT_EQ(productName(std::nullopt, texts), "Unknown");
 
   EXPECT_TRUE(upgradeToNightly(protocolDevice()));  // 0x0843 is odd
   DeviceConnectionInfo stable = protocolDevice();

@@ -369,7 +369,7 @@ TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
   EXPECT_EQ(text(card, "infoText"), "Model: Unknown\nFirmware Version: 0.0.0\nUSB Speed: Unknown\n");
   auto* oldDriver = find<QPushButton>(card, "oldDriverButton");
   ASSERT_NE(oldDriver, nullptr);
-  EXPECT_EQ(tip(oldDriver), "Device can't upgrade");
+  EXPECT_EQ(tip(oldDriver), "Device can't be upgraded");
   EXPECT_EQ(find<QPushButton>(card, "connectButton"), nullptr);
   shoot(card, QStringLiteral("device_card_nothing_known"));  // built anew in each theme
 

@@ -4,7 +4,7 @@ namespace {
 
 QString nameOr(const DeviceOptionArgs::Names& table, int key, const QString& unknown) {
   const auto found = table.find(key);
-  return found == table.end() ? QStringLiteral("Unknow ") + unknown : found->second;
+  return found == table.end() ? QStringLiteral("Unknown ") + unknown : found->second;
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ class DeviceOptionArgs {
   static const Names& devFeature0();
   static const Names& devFeature1();
 
-  // The name of a single choice; "Unknow " and the number in decimal when
+  // The name of a single choice; "Unknown " and the number in decimal when
   // the table has none.
   static QString choiceName(const Names& table, int number);
-  // The name of a feature bit value; "Unknow " and the value in lower-case
-  // hexadecimal when the table has none (bit 4 shows as "Unknow 10").
+  // The name of a feature bit value; "Unknown " and the value in lower-case
+  // hexadecimal when the table has none (bit 4 shows as "Unknown 10").
   static QString featureName(const Names& table, int bitValue);
 };

@@ -83,7 +83,7 @@ QString pageLabel(ConfigPage page, const AppL10n& l10n) {
     case ConfigPage::keyConfig: return l10n.key_binding();
     case ConfigPage::advancedKey: return l10n.advanced_key();
     case ConfigPage::lightConfig: return l10n.light();
-    case ConfigPage::ambientLight: return QStringLiteral("Ambient Led");
+    case ConfigPage::ambientLight: return l10n.ambient_led();
     case ConfigPage::screenConfig: return l10n.screen();
     case ConfigPage::analogkeyConfig: return l10n.analog_key();
     case ConfigPage::gamepadConfig: return l10n.gamepad();

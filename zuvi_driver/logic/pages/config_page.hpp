@@ -51,8 +51,8 @@ QString pageClassName(ConfigPage page);
 // The page of a class name; nothing for an unknown name.
 std::optional<ConfigPage> configPageNamed(const QString& className);
 
-// The entry's label; a few are fixed texts ("Ambient Led", "Service",
-// "Meter").
+// The entry's label in the user's language; the developer pages keep fixed
+// English labels ("Service", "Meter").
 QString pageLabel(ConfigPage page, const AppL10n& l10n);
 
 // Whether the device offers the page: its gate command is in the API list

@@ -353,7 +353,8 @@ void ConfigurationFrame::editUsbId(bool vendor) {
 UiFlow ConfigurationFrame::runUsbIdEdit(bool vendor, QString text) {
   const auto value = device_edit::usbIdToWrite(text);
   if (!value) {
-    showShortMessage(this, vendor ? QStringLiteral("Invalid VID") : QStringLiteral("Invalid PID"));
+    const AppL10n texts = AppL10n::of();
+    showShortMessage(this, vendor ? texts.invalid_vid() : texts.invalid_pid());
     co_return;
   }
   const quint16 vid = vendor ? *value : *config_->usbVendorId();

@@ -104,7 +104,7 @@ QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, 
   };
   QObject::connect(save, &QPushButton::clicked, dialog, [dialog, answer, read, name, vid, pid, showIds] {
     const DeviceEditFields typed = read();
-    const auto errors = device_edit::checkFields(typed.name, showIds, typed.vid, typed.pid);
+    const auto errors = device_edit::checkFields(typed.name, showIds, typed.vid, typed.pid, AppL10n::of());
     showError(name, errors.name);
     if (showIds) {
       showError(vid, errors.vid);

@@ -1,5 +1,6 @@
 #include "pages/configuration_frame/device_edit_model.hpp"
 
+#include "l10n/l10n_wrap.hpp"
 #include "logic/numbers/dec_or_hex.hpp"
 
 namespace device_edit {
@@ -19,11 +20,12 @@ std::optional<quint16> usbIdToWrite(const QString& text) {
   return id;
 }
 
-FieldErrors checkFields(const QString& name, bool showIds, const QString& vidText, const QString& pidText) {
+FieldErrors checkFields(const QString& name, bool showIds, const QString& vidText, const QString& pidText,
+                        const AppL10n& texts) {
   FieldErrors errors;
   if (name.trimmed().isEmpty()) errors.name = QStringLiteral("Name can't be empty");
-  if (showIds && !usbIdToWrite(vidText)) errors.vid = QStringLiteral("Invalid VID");
-  if (showIds && !usbIdToWrite(pidText)) errors.pid = QStringLiteral("Invalid PID");
+  if (showIds && !usbIdToWrite(vidText)) errors.vid = texts.invalid_vid();
+  if (showIds && !usbIdToWrite(pidText)) errors.pid = texts.invalid_pid();
   return errors;
 }
 

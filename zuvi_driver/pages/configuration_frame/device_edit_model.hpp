@@ -13,6 +13,8 @@
 
 #include "widgets/common/text_input_filter.hpp"
 
+class AppL10n;
+
 namespace device_edit {
 
 // "0x" and four lower-case hexadecimal digits: 0x8089.
@@ -34,9 +36,10 @@ struct FieldErrors {
   bool any() const { return !name.isEmpty() || !vid.isEmpty() || !pid.isEmpty(); }
   bool operator==(const FieldErrors&) const = default;
 };
-// "Name can't be empty" for a name of blanks only; with `showIds`,
-// "Invalid VID" and "Invalid PID" for ids that cannot be written.
-FieldErrors checkFields(const QString& name, bool showIds, const QString& vidText, const QString& pidText);
+// "Name can't be empty" for a name of blanks only; with `showIds`, the
+// table's invalid_vid and invalid_pid for ids that cannot be written.
+FieldErrors checkFields(const QString& name, bool showIds, const QString& vidText, const QString& pidText,
+                        const AppL10n& texts);
 
 // What a confirmed narrow edit writes: a new name (trimmed, when it differs
 // from the one shown) and new ids (when they differ from the connection's).

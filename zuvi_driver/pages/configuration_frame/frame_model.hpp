@@ -16,7 +16,7 @@ bool isNarrow(double width);
 // and that reports a battery level above 0.
 bool showsBattery(const std::optional<zuvi::api::zuvi_device::structures::DeviceInfo>& info);
 
-// "Cpu Usage: 42%".
+// "CPU Usage: 42%".
 QString cpuUsageText(int percent, const AppL10n& l10n);
 
 }  // namespace frame_model

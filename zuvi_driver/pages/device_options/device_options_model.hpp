@@ -51,11 +51,11 @@ bool rowShown(OptionRow row, const OptionalBytes& record);
 // The rows `record` offers, in display order.
 std::vector<OptionRow> shownRows(const OptionalBytes& record);
 
-// Choices 0 to `selectRange` named from `names` ("Unknow N" in decimal
+// Choices 0 to `selectRange` named from `names` ("Unknown N" in decimal
 // where the table has no entry).
 std::vector<Choice> singleChoices(const DeviceOptionArgs::Names& names, int selectRange);
 // The bit values 1 << i (i = 0 to 7, ascending) whose bit is set in `mask`,
-// named from `names` ("Unknow N", N in lower-case hex, where it has none).
+// named from `names` ("Unknown N", N in lower-case hex, where it has none).
 std::vector<Choice> maskChoices(const DeviceOptionArgs::Names& names, std::uint8_t mask);
 // The offered bit values that are set in `value`.
 std::vector<int> chosenBits(std::uint8_t value, std::uint8_t mask);

@@ -38,7 +38,7 @@ std::vector<RfRow> rowsFor(const RFConfig& record, bool devMode);
 
 // The wireless modes by number: 0 "BLE & Auto", 1 "2.4GHz".
 const std::map<int, QString>& rfModeNames();
-// The mode's name; one without an entry is "Unknow" (in the user's language),
+// The mode's name; one without an entry is "Unknown" (in the user's language),
 // a space and its number.
 QString modeName(int mode, const AppL10n& texts);
 // The choices 0 to `selectRange` with their names.
@@ -88,7 +88,7 @@ enum class PairOutcome {
 bool pairedWith(const RFConfig& other, const RFConfig& mine);
 PairOutcome pairOutcome(const PairQuery& query, const RFConfig& mine, int myModelCode);
 
-// The USB product name, or "Unknow Device" (in the user's language) for a
+// The USB product name, or "Unknown Device" (in the user's language) for a
 // device without one.
 QString otherDeviceName(const std::optional<std::string>& productName, const AppL10n& texts);
 

@@ -32,11 +32,11 @@ QString productRow(quint16 pid) {
       .arg(pid == 0 ? QStringLiteral("(All PIDs)") : QString());
 }
 
-std::optional<QString> addFilterEntry(AppSettings::VidPids& vidPids, const QString& vidText, const QString& pidText) {
+std::optional<RefusedId> addFilterEntry(AppSettings::VidPids& vidPids, const QString& vidText, const QString& pidText) {
   const auto vid = tryParseDecOrHexU16(vidText);
-  if (!vid || *vid == 0) return kInvalidVid;
+  if (!vid || *vid == 0) return RefusedId::vendor;
   const auto pid = tryParseDecOrHexU16(pidText);
-  if (!pid) return kInvalidPid;
+  if (!pid) return RefusedId::product;
   auto vendor = std::find_if(vidPids.begin(), vidPids.end(), [&](const auto& entry) { return entry.first == *vid; });
   if (vendor == vidPids.end()) vendor = vidPids.insert(vidPids.end(), {*vid, {}});
   auto& products = vendor->second;

@@ -29,15 +29,13 @@ QString vendorTitle(quint16 vid);
 // "        PID: 0x0005 ", or "        PID: 0x0000 (All PIDs)".
 QString productRow(quint16 pid);
 
-// Why "Add" refused its inputs.
-inline const QString kInvalidVid = QStringLiteral("Invalid VID");
-inline const QString kInvalidPid = QStringLiteral("Invalid PID");
+// The input "Add" refused.
+enum class RefusedId { vendor, product };
 
 // Adds the inputs' product id to their vendor (creating the vendor first);
-// a product id listed already stays once, where it was. Refuses, with
-// kInvalidVid or kInvalidPid, an input that fails the number rule and the
-// vendor id 0, which no device has.
-std::optional<QString> addFilterEntry(AppSettings::VidPids& vidPids, const QString& vidText, const QString& pidText);
+// a product id listed already stays once, where it was. Refuses an input
+// that fails the number rule and the vendor id 0, which no device has.
+std::optional<RefusedId> addFilterEntry(AppSettings::VidPids& vidPids, const QString& vidText, const QString& pidText);
 
 // Removes the shown row (vendor, product; 0 for every product): the product
 // id leaves the vendor's list, and a vendor whose list is then empty leaves

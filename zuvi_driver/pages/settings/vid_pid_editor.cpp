@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "l10n/l10n_wrap.hpp"
 #include "logic/numbers/dec_or_hex.hpp"
 #include "pages/settings/settings_model.hpp"
 #include "services/log/print_line.hpp"
@@ -110,8 +111,9 @@ void VidPidEditor::refresh() {
 }
 
 void VidPidEditor::add() {
-  if (const auto refusal = settings_model::addFilterEntry(AppSettings::vidPids, vid_->text(), pid_->text())) {
-    message_->setText(*refusal);
+  if (const auto refused = settings_model::addFilterEntry(AppSettings::vidPids, vid_->text(), pid_->text())) {
+    const AppL10n texts = AppL10n::of();
+    message_->setText(*refused == settings_model::RefusedId::vendor ? texts.invalid_vid() : texts.invalid_pid());
     message_->show();
     return;
   }

@@ -12,20 +12,19 @@ namespace device_card {
 namespace {
 
 constexpr int kLastKeyboardModel = 4096;
-const QString kUnknown = QStringLiteral("Unknown");
 
 QString hex4(std::uint16_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')); }
 
 QString modelName(const std::optional<DeviceConnectionInfo>& info, const AppL10n& texts) {
   if (info && info->modelName) return *info->modelName;
   // The server may still name it, unless it was asked already.
-  if (!info || !info->supported || info->remoteLoaded) return kUnknown;
+  if (!info || !info->supported || info->remoteLoaded) return texts.fw_option_unknown_model();
   return texts.loading();
 }
 
-QString usbSpeed(const std::optional<OptionalBytes>& options) {
+QString usbSpeed(const std::optional<OptionalBytes>& options, const AppL10n& texts) {
   const auto speed = options ? options->usb_speed() : std::nullopt;
-  if (!speed) return kUnknown;
+  if (!speed) return texts.unknow();
   const auto& names = DeviceOptionArgs::usbSpeed();
   const auto name = names.find(*speed);
   return name == names.end() ? QString::number(*speed) : name->second;
@@ -62,7 +61,7 @@ QString infoText(const std::optional<DeviceConnectionInfo>& info, const std::opt
   text += texts.model() + QStringLiteral(": ") + modelName(info, texts) + u'\n';
   const std::uint16_t version = info && info->version ? *info->version : 0;
   text += texts.firmware_ver() + QStringLiteral(": ") + firmware_version::toStrVersion(version) + u'\n';
-  text += texts.usb_speed() + QStringLiteral(": ") + usbSpeed(options) + u'\n';
+  text += texts.usb_speed() + QStringLiteral(": ") + usbSpeed(options, texts) + u'\n';
   if (devMode) {
     const UsbIdentity ids = usb.value_or(UsbIdentity{});
     text += QStringLiteral("VID: 0x") + hex4(ids.vendorId) + QStringLiteral("\nPID: 0x") + hex4(ids.productId) +

@@ -32,7 +32,7 @@ QString apiListLine(const std::vector<std::uint8_t>& apis);
 // at.
 bool isLockedDevice(const std::optional<DeviceConnectionInfo>& info);
 
-// The product string, or the table's "Unknow" when the device gives none.
+// The product string, or the table's "Unknown" when the device gives none.
 QString productName(const std::optional<UsbIdentity>& usb, const AppL10n& texts);
 
 // The icon of the header: a remote control above model code 4096.

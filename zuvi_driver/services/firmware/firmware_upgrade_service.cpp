@@ -84,7 +84,7 @@ UiFlow lookUpFirmware(int productId, int modelCode, QString channelBase,
     answer.set(std::nullopt);
     co_return;
   }
-  answer.set(FirmwareOnSite{row->model.value_or(QStringLiteral("Unknow")), std::uint16_t(row->version.value_or(0))});
+  answer.set(FirmwareOnSite{row->model.value_or(QStringLiteral("Unknown")), std::uint16_t(row->version.value_or(0))});
 }
 
 }  // namespace

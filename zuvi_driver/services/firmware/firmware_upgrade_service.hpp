@@ -23,7 +23,7 @@ class FirmwareUpgradeService {
 
   // The description, with a 5-second limit on the request.
   static zuvi::runtime::Task<std::optional<FirmwareConfig>> getFirmwareConfig(int productId, QString channelBase);
-  // The model name ("Unknow" when the row has none) and version (0 when it
+  // The model name ("Unknown" when the row has none) and version (0 when it
   // has none) of the first row for `modelCode`.
   static zuvi::runtime::Task<std::optional<FirmwareOnSite>> hasFirmwareOnSite(int productId, int modelCode,
                                                                               QString channelBase);

@@ -124,7 +124,7 @@ QWidget* buildIndicator(const BatteryView& view, QWidget* parent) {
       row->addWidget(icon);
       text->setText(view.kind == BatteryView::Kind::failed
                         ? texts.read_device_failed()
-                        : QStringLiteral("Battery %1%").arg(view.percent));
+                        : texts.battery_level(QString::number(view.percent)));
       break;
     }
   }
