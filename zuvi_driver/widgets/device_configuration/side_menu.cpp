@@ -23,17 +23,6 @@ constexpr int kGroupIndent = 40;
 constexpr int kTopLevelIndent = 16;
 constexpr int kListEnd = 64;
 
-// A slim scroll bar in the scheme's colours: a handle only, no arrows.
-void styleScrollBar(QScrollBar* bar) {
-  const auto& colors = Themes::active().colors;
-  bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-                                    " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                                    " min-height: 32px; margin: 0 2px 0 0; }"
-                                    " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                    " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                         .arg(colors.outlineVariant.name()));
-}
-
 QString headingOf(MenuGroup group, const AppL10n& l10n) {
   switch (group) {
     case MenuGroup::configuration:
@@ -87,7 +76,6 @@ void SideMenu::build() {
   scroll->setObjectName(QStringLiteral("sideMenuList"));
   scroll->setFocusPolicy(Qt::NoFocus);
   scroll->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  styleScrollBar(scroll->verticalScrollBar());
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -167,10 +155,7 @@ void SideMenu::refreshSaveButton() {
 
 void SideMenu::changeEvent(QEvent* event) {
   // Rows paint from the active theme: a new theme repaints them.
-  if (event->type() == QEvent::PaletteChange) {
-    styleScrollBar(scroll_->verticalScrollBar());
-    update();
-  }
+  if (event->type() == QEvent::PaletteChange) update();
   QWidget::changeEvent(event);
 }
 
