@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app_settings.hpp"
@@ -565,6 +567,51 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
   EXPECT_EQ(written[0].payload[14] | written[0].payload[15] << 8, 0x0101);
   // The header keeps showing the ids of the present connection.
   EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
+}
+
+// Whether `widget` lies wholly inside the viewport of `area`.
+bool shownIn(const QScrollArea* area, const QWidget* widget) {
+  return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
+}
+
+// In developer mode the header also shows the USB ids: the tabs still get
+// their room on the narrowest wide frame, and a device with more tabs than
+// fit scrolls them with the bar beneath them, inside the app bar.
+TEST_F(ConfigurationFrames, ProfileTabsKeepTheirRoomBesideTheDeveloperHeader) {
+  AppSettings::devMode = true;
+  auto many = zuvi::testing::analog_keyboard();
+  many.system_info[5] = 0xF0;  // 15 profiles
+  const ZuviDevice keyboard = plug("keyboard").front();
+  const ZuviDevice crowded = plugProfile(many);
+
+  ConfigurationFrame* frame = open(keyboard);
+  ASSERT_NE(frame, nullptr);
+  for (int width : {1000, 1200, 1600}) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 800);
+    settle();
+    ASSERT_TRUE(frame->header()->vendorId()->isVisible());
+    ProfileButtons* tabs = frame->profileButtons();
+    EXPECT_FALSE(tabs->horizontalScrollBar()->isVisible());
+    for (ProfileButton* tab : tabs->buttons()) EXPECT_TRUE(shownIn(tabs, tab)) << tab->text().toStdString();
+    // The name gives way before the tabs do, but stays readable.
+    EXPECT_GE(frame->header()->name()->width(), frame->header()->name()->minimumSizeHint().width());
+    if (width != 1600) shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_%1").arg(width));
+  }
+
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+  window()->resize(1000, 800);
+  frame = open(crowded);
+  ASSERT_NE(frame, nullptr);
+  ProfileButtons* tabs = frame->profileButtons();
+  ASSERT_EQ(tabs->buttons().size(), 15u);
+  QScrollBar* bar = tabs->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int barTop = bar->mapTo(tabs, QPoint(0, 0)).y();
+  for (ProfileButton* tab : tabs->buttons()) EXPECT_LE(tab->mapTo(tabs, QPoint(0, tab->height())).y(), barTop);
+  EXPECT_LE(tabs->mapTo(frame->bar(), QPoint(0, tabs->height())).y(), frame->bar()->height());
+  shoot(window(), "configuration_frame_fifteen_profiles");
 }
 
 TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
