@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app_settings.hpp"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kGroupIndent = 40;
 constexpr int kTopLevelIndent = 16;
 constexpr int kListEnd = 64;
+// The room kept above or below an entry scrolled into view.
+constexpr int kRevealMargin = ui::kSpaceL;
 
 QString headingOf(MenuGroup group, const AppL10n& l10n) {
   switch (group) {
@@ -134,6 +137,15 @@ MenuEntry* SideMenu::entry(ConfigPage page) const {
 void SideMenu::setSelectedPage(ConfigPage page) {
   selected_ = page;
   for (auto& [entryPage, entry] : entries_) entry->setSelected(entryPage == page);
+  revealSelected();
+}
+
+void SideMenu::revealSelected() {
+  // After the pending layout: a menu just made or shown has no geometry yet.
+  QTimer::singleShot(0, this, [this] {
+    if (MenuEntry* shown = entry(selected_); shown && isVisible())
+      scroll_->ensureWidgetVisible(shown, 0, kRevealMargin);
+  });
 }
 
 void SideMenu::selectPage(ConfigPage page) {
@@ -157,6 +169,11 @@ void SideMenu::changeEvent(QEvent* event) {
   // Rows paint from the active theme: a new theme repaints them.
   if (event->type() == QEvent::PaletteChange) update();
   QWidget::changeEvent(event);
+}
+
+void SideMenu::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  revealSelected();
 }
 
 void SideMenu::paintEvent(QPaintEvent*) {
