@@ -121,7 +121,10 @@ TEST_F(Elements, MultiChoiceReportsTheStartingTicksInOptionOrderThenTheUsersInTh
   click(2);
   EXPECT_EQ(dropdown->summary(), QStringLiteral("4 selected"));
   for (int value : {4, 5, 1, 3}) dropdown->toggle(value);
-  EXPECT_EQ(dropdown->summary(), QString());
+  // Nothing ticked reads as such, not as an empty field.
+  EXPECT_EQ(dropdown->summary(), AppL10n::of().none());
+  EXPECT_EQ(dropdown->findChild<QComboBox*>()->currentText(), AppL10n::of().none());
+  EXPECT_EQ(dropdown->description(), QStringLiteral("Keys: "));
   EXPECT_TRUE(reports.back().empty());
 }
 
