@@ -225,6 +225,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
      "to the device."},
     {"backup_file_not_backup", "This file is not a device backup file. Nothing was written to the device."},
     {"backup_includes_passwords", "The backup file will hold the device's passwords. Keep it private."},
+    {"backup_cancelled", "Backup cancelled. No file was written."},
     {"basic_key", "Basic Key"},
     {"bass", "Bass"},
     {"begin_streaming", "Begin Streaming"},

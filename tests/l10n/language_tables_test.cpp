@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 491u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 493u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 491u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 493u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -80,6 +80,7 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"backup_failed_group", {"Lights"},
        "Backup failed: Lights could not be read from the device. No file was written."},
       {"backup_reading", {"Keys"}, "Reading Keys…"},
+      {"backup_stopping", {"Keys"}, "Stopping after Keys…"},
       {"restore_writing", {"Texts"}, "Writing Texts…"},
       {"restore_written_groups", {"Keys (4)"}, "Restored: Keys (4)."},
       {"restore_failed_groups", {"Scripts (1)"}, "Not restored: Scripts (1)."},

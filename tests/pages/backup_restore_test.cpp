@@ -1,8 +1,8 @@
 // The Backup & Restore page against the firmware model: every record group
 // backed up, changed on the device and restored bit for bit (unsaved until
 // Save), the texts and passwords entries, the product warning, refused files
-// that never reach the device, a group failing mid-backup, and screenshots
-// of the page and its dialogs.
+// that never reach the device, a group failing mid-backup, a backup
+// cancelled, and screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <set>
 
 #include "l10n/l10n_apis.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -493,6 +494,58 @@ TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(find<QAbstractButton>(page, "backupTile")->isEnabled());
+}
+
+// Cancel stops the backup once the group being read is complete: no later
+// group is asked for, no file is offered for saving, and the page says it was
+// cancelled; Backup can start again.
+TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
+  const ZuviDevice device = plug("keypad").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* cancel = find<QAbstractButton>(page, "cancelBackup");
+  auto* label = find<QLabel>(page, "progressLabel");
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_FALSE(cancel->isVisible());
+  const AppL10n l10n = AppL10n::of();
+  // Slow replies: the key group (after the options) takes a while.
+  firmware(0).delay_replies(std::chrono::milliseconds(60));
+  answerSelection({});
+  const std::size_t from = firmware(0).received().size();
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return label->isVisible() && label->text() == l10n.backup_reading(l10n.api_0x10()); },
+                           10000));
+  ASSERT_TRUE(cancel->isVisible());
+  shoot(page, "backup_restore_cancel");
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_FALSE(cancel->isEnabled());
+  EXPECT_EQ(label->text(), l10n.backup_stopping(l10n.api_0x10()));
+  shoot(page, "backup_restore_stopping");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }, 20000));
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
+  EXPECT_EQ(message->text(), l10n.backup_cancelled());
+  EXPECT_FALSE(message->property("failure").toBool());
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_FALSE(label->isVisible());
+  shoot(page, "backup_restore_cancelled");
+
+  // The key list was read to its end (the index after the last key is the
+  // question that ends it); nothing was asked of the groups after it.
+  std::set<std::uint8_t> keyIndexes;
+  const auto received = firmware(0).received();
+  for (std::size_t i = from; i < received.size(); ++i) {
+    EXPECT_NE(received[i].cmd, fw::kLeds);
+    if (received[i].cmd == fw::kKeys) keyIndexes.insert(received[i].index);
+  }
+  EXPECT_EQ(keyIndexes.size(), model(0).record_count(fw::kKeys) + 1);
+  settle();
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
+
+  // The next backup is not cancelled by the last one's request.
+  const QString path = dir.filePath("after.zuvibak");
+  backUp(page, path, {16});
+  ASSERT_TRUE(decodeFile(path));
+  EXPECT_EQ(decodeFile(path)->segments.size(), model(0).record_count(fw::kKeys));
 }
 
 // A script slot that the device lists but does not give (its reads go

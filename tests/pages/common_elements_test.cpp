@@ -1,6 +1,7 @@
 // The common elements: drop-downs, the option editor, the colour field, the
 // drag box, hover and profile buttons, panels and the battery indicator.
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
+#include "themes/ui_metrics.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -120,7 +122,10 @@ TEST_F(Elements, MultiChoiceReportsTheStartingTicksInOptionOrderThenTheUsersInTh
   click(2);
   EXPECT_EQ(dropdown->summary(), QStringLiteral("4 selected"));
   for (int value : {4, 5, 1, 3}) dropdown->toggle(value);
-  EXPECT_EQ(dropdown->summary(), QString());
+  // Nothing ticked reads as such, not as an empty field.
+  EXPECT_EQ(dropdown->summary(), AppL10n::of().none());
+  EXPECT_EQ(dropdown->findChild<QComboBox*>()->currentText(), AppL10n::of().none());
+  EXPECT_EQ(dropdown->description(), QStringLiteral("Keys: "));
   EXPECT_TRUE(reports.back().empty());
 }
 
@@ -297,7 +302,7 @@ TEST_F(Elements, DragBoxReportsGlobalCornersLetsThePointerThroughAndShowsItsButt
   delete flipping;
 }
 
-TEST_F(Elements, HoverGrowsTheChildAndProfileButtonsFillBySelection) {
+TEST_F(Elements, HoverGrowsTheChildAndProfileTabsTakeTaps) {
   int enters = 0, exits = 0;
   auto* swatch = new QLabel(QStringLiteral("x"));
   swatch->setFixedSize(40, 40);
@@ -323,20 +328,52 @@ TEST_F(Elements, HoverGrowsTheChildAndProfileButtonsFillBySelection) {
   int taps = 0;
   ProfileButton selected(QStringLiteral("Profile 1"), true, [&] { ++taps; });
   ProfileButton other(QStringLiteral("Profile 2"), false, [&] { ++taps; });
-  EXPECT_EQ(selected.size(), QSize(120, 55));
-  EXPECT_EQ(selected.background(), [] {
-    QColor c = Themes::active().colors.primary;
-    c.setAlpha(64);
-    return c;
-  }());
-  EXPECT_EQ(other.background().alpha(), 0);
-  QApplication::sendEvent(&other, &enter);
-  EXPECT_EQ(other.background(), QColor(255, 255, 255, 64));
   EXPECT_EQ(selected.cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(other.cursor().shape(), Qt::PointingHandCursor);
   selected.click();
   other.click();
   EXPECT_EQ(taps, 2);
+}
+
+// The selected tab and the hovered one stand out from the bar in either
+// theme, each from the other, and both are rounded rather than blocks.
+TEST_F(Elements, ProfileTabsShowSelectionAndHoverInTheThemesColours) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  auto* selected = new ProfileButton(QStringLiteral("Profile 1"), true, {});
+  auto* other = new ProfileButton(QStringLiteral("Profile 2"), false, {});
+  layout->addWidget(selected);
+  layout->addWidget(other);
+  show(row);
+  // Lightness apart, on the 0-255 scale: 8 is well above what an eye misses.
+  const auto apart = [](const QColor& a, const QColor& b) { return std::abs(a.lightness() - b.lightness()) >= 8; };
+  const auto pixel = [](QWidget* tab, QPoint at) { return QColor(tab->grab().toImage().pixel(at)); };
+  const QPoint inside(ui::kSpaceM, selected->height() / 2);
+  const QPoint corner(ui::kSpaceXs + 1, (selected->height() - ui::kControlHeight) / 2 + 1);
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    const ColorScheme& colors = Themes::active().colors;
+    EXPECT_EQ(pixel(other, inside).rgb(), colors.surface.rgb());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(other, &enter);
+    const QColor hovered = pixel(other, inside);
+    EXPECT_TRUE(apart(hovered, colors.surface)) << hovered.name().toStdString();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(other, &leave);
+    EXPECT_EQ(pixel(selected, inside).rgb(), colors.secondaryContainer.rgb());
+    EXPECT_TRUE(apart(colors.secondaryContainer, colors.surface));
+    EXPECT_NE(pixel(selected, inside), hovered);
+    EXPECT_EQ(pixel(selected, corner).rgb(), colors.surface.rgb());
+  }
+  // Tabs give up room down to their label, never below it.
+  EXPECT_LE(selected->sizeHint().width(), ProfileButton::kWidth);
+  EXPECT_GT(selected->minimumSizeHint().width(), selected->fontMetrics().horizontalAdvance(selected->text()));
+  // The second tab hovered.
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(other, &enter);
+  window()->resize(300, 72);
+  shoot(window(), "profile_tabs");
 }
 
 TEST_F(Elements, PanelPlacesChildrenAndItsHeaderCarriesTheTooltipAsPlainText) {

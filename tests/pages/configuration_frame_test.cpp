@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "device_context/device_configuration.hpp"
@@ -566,6 +568,99 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
   EXPECT_EQ(written[0].payload[14] | written[0].payload[15] << 8, 0x0101);
   // The header keeps showing the ids of the present connection.
   EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
+}
+
+// Whether `widget` lies wholly inside the viewport of `area`.
+bool shownIn(const QScrollArea* area, const QWidget* widget) {
+  return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
+}
+
+bool entryShown(SideMenu* menu, ConfigPage page) {
+  return shownIn(find<QScrollArea>(menu, "sideMenuList"), menu->entry(page));
+}
+
+// In developer mode the header also shows the USB ids: the tabs still get
+// their room on the narrowest wide frame, and a device with more tabs than
+// fit scrolls them with the bar beneath them, inside the app bar.
+TEST_F(ConfigurationFrames, ProfileTabsKeepTheirRoomBesideTheDeveloperHeader) {
+  AppSettings::devMode = true;
+  auto many = zuvi::testing::analog_keyboard();
+  many.system_info[5] = 0xF0;  // 15 profiles
+  const ZuviDevice keyboard = plug("keyboard").front();
+  const ZuviDevice crowded = plugProfile(many);
+
+  ConfigurationFrame* frame = open(keyboard);
+  ASSERT_NE(frame, nullptr);
+  for (int width : {1000, 1200, 1600}) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 800);
+    settle();
+    ASSERT_TRUE(frame->header()->vendorId()->isVisible());
+    ProfileButtons* tabs = frame->profileButtons();
+    EXPECT_FALSE(tabs->horizontalScrollBar()->isVisible());
+    for (ProfileButton* tab : tabs->buttons()) EXPECT_TRUE(shownIn(tabs, tab)) << tab->text().toStdString();
+    // The name gives way before the tabs do, but stays readable.
+    EXPECT_GE(frame->header()->name()->width(), frame->header()->name()->minimumSizeHint().width());
+    if (width != 1600) shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_%1").arg(width));
+  }
+
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+  window()->resize(1000, 800);
+  frame = open(crowded);
+  ASSERT_NE(frame, nullptr);
+  ProfileButtons* tabs = frame->profileButtons();
+  ASSERT_EQ(tabs->buttons().size(), 15u);
+  QScrollBar* bar = tabs->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int barTop = bar->mapTo(tabs, QPoint(0, 0)).y();
+  for (ProfileButton* tab : tabs->buttons()) EXPECT_LE(tab->mapTo(tabs, QPoint(0, tab->height())).y(), barTop);
+  EXPECT_LE(tabs->mapTo(frame->bar(), QPoint(0, tabs->height())).y(), frame->bar()->height());
+  shoot(window(), "configuration_frame_fifteen_profiles");
+}
+
+// Entries far down the menu are scrolled to when their page is shown: in the
+// menu beside the page, and in the drawer's menu when the drawer opens.
+TEST_F(ConfigurationFrames, TheMenuScrollsToTheSelectedEntry) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(1200, 480);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto sections = sideMenuSections(frame->configuration().apiList(), true);
+  const ConfigPage first = sections.front().pages.front();
+  const ConfigPage last = sections.back().pages.back();
+  EXPECT_TRUE(entryShown(frame->sideMenu(), first));
+  ASSERT_FALSE(entryShown(frame->sideMenu(), last)) << "the window is short enough for the menu to scroll";
+
+  frame->showPage(last);
+  settle();
+  EXPECT_TRUE(entryShown(frame->sideMenu(), last));
+  frame->showPage(first);
+  settle();
+  EXPECT_TRUE(entryShown(frame->sideMenu(), first));
+  shoot(window(), "configuration_frame_short_window");
+
+  // A page opened with the frame: its entry is in view from the start.
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+  frame = page_test::openFrame(device, last);
+  ASSERT_NE(frame, nullptr);
+  settle();
+  EXPECT_TRUE(entryShown(frame->sideMenu(), last));
+
+  window()->resize(900, 480);
+  settle();
+  frame->showPage(first);
+  QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(entryShown(frame->drawerMenu(), first));
+  QTest::mouseClick(frame->drawerMenu()->entry(first), Qt::LeftButton);
+  frame->showPage(last);
+  QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(entryShown(frame->drawerMenu(), last));
+  shoot(window(), "configuration_frame_short_window_drawer");
 }
 
 TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {

@@ -1,9 +1,16 @@
 // The colour scheme: derived from the seed in light and dark, with text roles
-// that stand out from what they are drawn on.
+// that stand out from what they are drawn on; the themes reach every
+// widget, and every scroll bar is the program's own.
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 
 #include "pages/page_harness.hpp"
 #include "themes/color_scheme.hpp"
+#include "themes/scroll_bar_style.hpp"
 #include "themes/tonal_palette.hpp"
 
 namespace {
@@ -89,6 +96,38 @@ TEST_F(Themed, AppliedThemesReachTheWindowItsControlsAndTheActiveScheme) {
     // A page added now takes the window's palette too.
     auto* later = show(new QWidget);
     EXPECT_EQ(later->palette().color(QPalette::Window), theme.colors.surface);
+  }
+}
+
+// Every scrolling view has the program's one scroll bar: slim, without
+// arrows (a click at the bar's end pages like anywhere else on the track),
+// its handle in the scheme's outline colour in light and dark.
+TEST_F(Themed, EveryScrollBarIsTheProgramsSlimOne) {
+  auto* page = new QWidget;
+  auto* row = new QHBoxLayout(page);
+  auto* list = new QListWidget;
+  for (int i = 0; i < 100; ++i) list->addItem(QStringLiteral("Entry %1").arg(i));
+  auto* area = new QScrollArea;
+  auto* tall = new QWidget;
+  tall->setMinimumSize(200, 3000);
+  area->setWidget(tall);
+  row->addWidget(list);
+  row->addWidget(area);
+  show(page);
+  window()->resize(500, 300);
+  page_test::settle();
+  for (QScrollBar* bar : {list->verticalScrollBar(), area->verticalScrollBar()}) {
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->width(), ScrollBarStyle::kThickness);
+    bar->setValue(0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    bar->setValue(0);
+    for (bool dark : {false, true}) {
+      useTheme(dark);
+      const QColor handle(bar->grab().toImage().pixel(bar->width() / 2, ScrollBarStyle::kMinHandle / 2));
+      EXPECT_EQ(handle.rgb(), Themes::active().colors.outlineVariant.rgb()) << (dark ? "dark" : "light");
+    }
   }
 }
 

@@ -250,7 +250,8 @@ std::optional<std::uint8_t> tagOfApi(std::uint8_t api) {
 Task<zuvi::Result<ZuviBak, BackupFailure>> ZuviBakDevice::fromDevice(ZuviDevice device,
                                                                      std::vector<std::uint8_t> apis,
                                                                      std::optional<std::uint16_t> ver,
-                                                                     Progress progress) {
+                                                                     Progress progress,
+                                                                     std::shared_ptr<const std::atomic<bool>> stop) {
   auto pendingInfo = device.get_device_info();
   auto info = co_await pendingInfo;
   if (!info) co_return zuvi::err(BackupFailure{});
@@ -263,9 +264,11 @@ Task<zuvi::Result<ZuviBak, BackupFailure>> ZuviBakDevice::fromDevice(ZuviDevice 
     if (holds(*listed, api) && holds(apis, api)) wanted.push_back(tag);
   }
 
+  const auto stopped = [&stop] { return stop && stop->load(); };
   ZuviBak backup;
   backup.pid = device.pid().value_or(0);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (stopped()) co_return zuvi::err(BackupFailure{.cancelled = true});
     const std::uint8_t tag = wanted[i];
     if (progress) progress(tag, int(i), int(wanted.size()));
     if (tag != kTexts) printLine("get api 0x" + hex2(tag));
@@ -274,6 +277,7 @@ Task<zuvi::Result<ZuviBak, BackupFailure>> ZuviBakDevice::fromDevice(ZuviDevice 
     if (!segments) co_return zuvi::err(BackupFailure{tag});
     for (auto& segment : *segments) backup.segments.push_back(std::move(segment));
   }
+  if (stopped()) co_return zuvi::err(BackupFailure{.cancelled = true});
   co_return backup;
 }
 

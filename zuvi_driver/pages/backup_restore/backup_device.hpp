@@ -10,8 +10,10 @@
 // Both operations run on the library's threads (they never wait on the UI
 // thread), one device operation after the other; their progress callbacks
 // are called there too.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,8 @@ std::uint8_t apiOfTag(std::uint8_t tag);
 struct BackupFailure {
   // Absent: the device information (or its API list) could not be read.
   std::optional<std::uint8_t> tag;
+  // The caller stopped it.
+  bool cancelled = false;
 };
 
 // What a restore wrote, per group in the order the file holds them.
@@ -61,10 +65,12 @@ class ZuviBakDevice {
   // table order. Every read must succeed: a read the device did not answer,
   // or a list that ended early, fails the whole backup naming its group.
   // `analogKeyInfoVer`: the legacy record version for the version-2 analog
-  // records (see DeviceConfiguration::analogKeyInfoVer).
+  // records (see DeviceConfiguration::analogKeyInfoVer). Once `stop` is set
+  // the backup ends after the group being read (the reads of a group cannot
+  // be broken off safely) and fails as cancelled, also after the last group.
   static zuvi::runtime::Task<zuvi::Result<ZuviBak, BackupFailure>> fromDevice(
       ZuviDevice device, std::vector<std::uint8_t> apis, std::optional<std::uint16_t> analogKeyInfoVer,
-      Progress progress = {});
+      Progress progress = {}, std::shared_ptr<const std::atomic<bool>> stop = {});
 
   // Writes every segment in order, each record over a copy of the file's
   // bytes; a failed write does not stop the next. Nothing is saved: the

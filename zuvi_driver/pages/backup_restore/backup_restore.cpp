@@ -19,6 +19,7 @@
 #include "services/log/print_line.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/dialog_support.hpp"
 #include "widgets/common/linear_progress.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -59,6 +60,7 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
       progressBox_(new QWidget),
       progressLabel_(new QLabel),
       progressBar_(new LinearProgress),
+      cancel_(makeButton(QString(), ButtonVariant::text)),
       message_(new QLabel) {
   setObjectName(QStringLiteral("BackupRestore"));
   backupTile_->setObjectName(QStringLiteral("backupTile"));
@@ -82,6 +84,9 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   progressBar_->setObjectName(QStringLiteral("progressBar"));
   progressColumn->addWidget(progressLabel_);
   progressColumn->addWidget(progressBar_);
+  cancel_->setObjectName(QStringLiteral("cancelBackup"));
+  cancel_->hide();
+  progressColumn->addWidget(cancel_, 0, Qt::AlignHCenter);
   progressBox_->hide();
 
   message_->setObjectName(QStringLiteral("message"));
@@ -102,16 +107,22 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
 
   connect(backupTile_, &QAbstractButton::clicked, this, [this] { runBackup(); });
   connect(restoreTile_, &QAbstractButton::clicked, this, &BackupRestore::chooseRestoreFile);
+  connect(cancel_, &QAbstractButton::clicked, this, &BackupRestore::cancelBackup);
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &BackupRestore::refreshTexts);
   refreshTexts();
 }
 
-BackupRestore::~BackupRestore() { *alive_ = false; }
+BackupRestore::~BackupRestore() {
+  *alive_ = false;
+  // Nobody is left to save what a running backup reads.
+  stopBackup_->store(true);
+}
 
 void BackupRestore::refreshTexts() {
   const AppL10n l10n = AppL10n::of();
   backupTile_->setText(l10n.backup());
   restoreTile_->setText(l10n.restore());
+  cancel_->setText(l10n.cancel());
   if (progressText_) progressLabel_->setText(progressText_());
   if (messageText_) setMessageText(messageText_());
 }
@@ -126,13 +137,15 @@ void BackupRestore::setBusy(bool busy) {
   } else {
     progressBox_->hide();
     progressText_ = nullptr;
+    cancel_->hide();
   }
 }
 
 void BackupRestore::showProgress(std::uint8_t tag, int done, int total, bool writing) {
-  progressText_ = [tag, writing] {
+  progressText_ = [this, tag, writing] {
     const AppL10n l10n = AppL10n::of();
-    return writing ? l10n.restore_writing(groupName(tag)) : l10n.backup_reading(groupName(tag));
+    if (writing) return l10n.restore_writing(groupName(tag));
+    return stopBackup_->load() ? l10n.backup_stopping(groupName(tag)) : l10n.backup_reading(groupName(tag));
   };
   progressLabel_->setText(progressText_());
   progressBar_->setValue(total > 0 ? double(done) / total : 0);
@@ -211,11 +224,19 @@ UiFlow BackupRestore::runBackup() {
 UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   if (busy_) co_return;
   setBusy(true);
+  stopBackup_ = std::make_shared<std::atomic<bool>>(false);
+  cancel_->setEnabled(true);
+  cancel_->show();
   printLine("get backup");
   const auto device = config_.device();
-  auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config_.analogKeyInfoVer(), progressOnUi(false));
+  auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config_.analogKeyInfoVer(), progressOnUi(false),
+                                           stopBackup_);
   auto read = co_await onUi(pending, this);
   setBusy(false);
+  if (!read && read.error().cancelled) {
+    showMessage([] { return AppL10n::of().backup_cancelled(); }, false);
+    co_return;
+  }
   if (!read) {
     const auto tag = read.error().tag;
     showMessage([tag] {
@@ -237,6 +258,13 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
     const QString reason = saved.error();
     showMessage([reason] { return AppL10n::of().save_failed() + QStringLiteral(": ") + reason; }, true);
   }
+}
+
+void BackupRestore::cancelBackup() {
+  stopBackup_->store(true);
+  cancel_->setEnabled(false);
+  // The group being read is finished first: the page says so.
+  if (progressText_) progressLabel_->setText(progressText_());
 }
 
 void BackupRestore::chooseRestoreFile() {

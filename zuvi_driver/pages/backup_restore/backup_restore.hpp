@@ -3,8 +3,10 @@
 // groups of the device into a .zuvibak file, and a Restore tile that writes
 // the chosen groups of such a file back into the device (unsaved until the
 // frame's Save). Progress and the outcome show on the page; the device is
-// never waited for on the UI thread.
+// never waited for on the UI thread. A backup can be cancelled: it stops
+// after the group being read and writes no file (as when the page closes).
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@ class BackupTile;
 class DeviceConfiguration;
 class LinearProgress;
 class QLabel;
+class QPushButton;
 
 class BackupRestore : public QWidget {
  public:
@@ -29,6 +32,7 @@ class BackupRestore : public QWidget {
   void refreshTexts();
   UiFlow runBackup();
   UiFlow takeBackup(std::vector<std::uint8_t> apis);
+  void cancelBackup();
   void chooseRestoreFile();
   void restoreFrom(const QByteArray& content);
   void offerRestore(ZuviBak backup);
@@ -55,11 +59,14 @@ class BackupRestore : public QWidget {
   QWidget* progressBox_;
   QLabel* progressLabel_;
   LinearProgress* progressBar_;
+  QPushButton* cancel_;
   QLabel* message_;
   std::function<QString()> messageText_;
   std::function<QString()> progressText_;
   bool busy_ = false;
   bool askingDevice_ = false;  // a tap on Backup reads the device information
+  // The running backup's stop request, read on the library's threads.
+  std::shared_ptr<std::atomic<bool>> stopBackup_ = std::make_shared<std::atomic<bool>>(false);
   // Read on the UI thread only; false once the page is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -78,9 +78,7 @@ ConfigurationFrame::ConfigurationFrame(ZuviDevice device, int modelCode, QWidget
   bar_ = new FrameBar([this] { leave(); }, [this] { drawer_->open(); });
   header_ = new DeviceHeader(*config_, [this] { editName(); }, [this] { editUsbId(true); },
                              [this] { editUsbId(false); });
-  bar_->titleRow()->addWidget(header_, 0);
-  // Without profile tabs the header keeps to the left.
-  bar_->titleRow()->addStretch(1);
+  bar_->setHeader(header_);
   for (QWidget* button : app_bar_actions::globalButtons(this, [this] {
          // Developer mode may have changed what the menu and header offer.
          if (!config_->loaded.value().value_or(false)) return;
@@ -204,8 +202,7 @@ void ConfigurationFrame::rebuildProfiles() {
   profileDropdown_ = nullptr;
   if (config_->profileCount() <= 1) return;
   profileButtons_ = new ProfileButtons(*config_, [this](int index) { pickProfile(index); });
-  // Between the header and the closing stretch, with four times its room.
-  bar_->titleRow()->insertWidget(1, profileButtons_, 4);
+  bar_->setTabs(profileButtons_);
   profileDropdown_ = new ProfileDropdown(*config_, [this](int index) { pickProfile(index); });
   narrowProfileSlot_->addWidget(profileDropdown_);
 }

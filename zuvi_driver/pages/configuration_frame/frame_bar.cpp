@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "pages/configuration_frame/title_layout.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icon_button.hpp"
@@ -36,7 +37,8 @@ FrameBar::FrameBar(std::function<void()> onBack, std::function<void()> onMenu, Q
   leadingRow->addStretch(1);
   row->addWidget(leading);
 
-  title_ = new QHBoxLayout;
+  title_ = new TitleLayout;
+  title_->setContentsMargins(0, 0, 0, 0);
   title_->setSpacing(ui::kSpaceXs);
   row->addLayout(title_, 1);
 
@@ -57,5 +59,9 @@ FrameBar::FrameBar(std::function<void()> onBack, std::function<void()> onMenu, Q
   actions_->setSpacing(ui::kSpaceXs);
   row->addLayout(actions_);
 }
+
+void FrameBar::setHeader(QWidget* header) { title_->setHeader(header); }
+
+void FrameBar::setTabs(QWidget* tabs) { title_->addWidget(tabs); }
 
 void FrameBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Themes::active().colors.surface); }

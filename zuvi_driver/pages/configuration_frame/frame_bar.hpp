@@ -10,6 +10,7 @@
 class IconButton;
 class QHBoxLayout;
 class QLabel;
+class TitleLayout;
 
 class FrameBar : public QWidget {
  public:
@@ -19,8 +20,11 @@ class FrameBar : public QWidget {
 
   IconButton* backButton() const { return back_; }
   IconButton* menuButton() const { return menu_; }
-  // The device header and the profile tabs go here, in this order.
-  QHBoxLayout* titleRow() const { return title_; }
+  // The title row (title_layout.hpp): the device header at the left, the
+  // profile tabs in the rest.
+  void setHeader(QWidget* header);
+  // Places new tabs (the previous ones, if any, are deleted by then).
+  void setTabs(QWidget* tabs);
   // Where the battery indicator goes (empty when there is none).
   QHBoxLayout* batterySlot() const { return battery_; }
   // The CPU usage text of the wide layout.
@@ -35,7 +39,7 @@ class FrameBar : public QWidget {
  private:
   IconButton* back_;
   IconButton* menu_;
-  QHBoxLayout* title_;
+  TitleLayout* title_;
   QHBoxLayout* battery_;
   QWidget* cpuArea_;
   QLabel* cpu_;

@@ -1,6 +1,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -38,13 +39,16 @@ void ProfileButtons::rebuild() {
     auto* button = new ProfileButton(label + QStringLiteral(" %1").arg(i + 1), false, [this, i] { onPick_(i); });
     button->setObjectName(QStringLiteral("profile%1").arg(i));
     button->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(button);
+    // Tabs and the stretches around them share the spare room alike; a tab
+    // stops growing at its full width and the stretches centre the row.
+    layout->addWidget(button, 1);
     buttons_.push_back(button);
   }
   layout->addStretch(1);
   setWidget(row);
   row->setAutoFillBackground(false);  // setWidget fills it: the bar shows through
-  setFixedHeight(row->sizeHint().height());
+  // Room for the scroll bar under the tabs: it never covers them.
+  setFixedHeight(row->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
   follow();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The profile choice of the configuration frame, shown only for a device
-// with more than one profile: in the wide layout a centred, horizontally
-// scrolling row of profile tabs in the app bar; in the narrow layout a
+// with more than one profile: in the wide layout a centred row of profile
+// tabs in the app bar, which narrows its tabs towards their labels before it
+// scrolls (its scroll bar beneath the tabs); in the narrow layout a
 // "Profile" drop-down. Both follow the context's profile value and ask for
 // a switch with `onPick`; the value (and so the selection) changes only
 // when the device has accepted the new profile.

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "device_context/device_configuration.hpp"
@@ -23,17 +24,8 @@ namespace {
 constexpr int kGroupIndent = 40;
 constexpr int kTopLevelIndent = 16;
 constexpr int kListEnd = 64;
-
-// A slim scroll bar in the scheme's colours: a handle only, no arrows.
-void styleScrollBar(QScrollBar* bar) {
-  const auto& colors = Themes::active().colors;
-  bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-                                    " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                                    " min-height: 32px; margin: 0 2px 0 0; }"
-                                    " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                    " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                         .arg(colors.outlineVariant.name()));
-}
+// The room kept above or below an entry scrolled into view.
+constexpr int kRevealMargin = ui::kSpaceL;
 
 QString headingOf(MenuGroup group, const AppL10n& l10n) {
   switch (group) {
@@ -88,7 +80,6 @@ void SideMenu::build() {
   scroll->setObjectName(QStringLiteral("sideMenuList"));
   scroll->setFocusPolicy(Qt::NoFocus);
   scroll->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  styleScrollBar(scroll->verticalScrollBar());
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -147,6 +138,15 @@ MenuEntry* SideMenu::entry(ConfigPage page) const {
 void SideMenu::setSelectedPage(ConfigPage page) {
   selected_ = page;
   for (auto& [entryPage, entry] : entries_) entry->setSelected(entryPage == page);
+  revealSelected();
+}
+
+void SideMenu::revealSelected() {
+  // After the pending layout: a menu just made or shown has no geometry yet.
+  QTimer::singleShot(0, this, [this] {
+    if (MenuEntry* shown = entry(selected_); shown && isVisible())
+      scroll_->ensureWidgetVisible(shown, 0, kRevealMargin);
+  });
 }
 
 void SideMenu::selectPage(ConfigPage page) {
@@ -168,11 +168,13 @@ void SideMenu::refreshSaveButton() {
 
 void SideMenu::changeEvent(QEvent* event) {
   // Rows paint from the active theme: a new theme repaints them.
-  if (event->type() == QEvent::PaletteChange) {
-    styleScrollBar(scroll_->verticalScrollBar());
-    update();
-  }
+  if (event->type() == QEvent::PaletteChange) update();
   QWidget::changeEvent(event);
+}
+
+void SideMenu::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  revealSelected();
 }
 
 void SideMenu::paintEvent(QPaintEvent*) {

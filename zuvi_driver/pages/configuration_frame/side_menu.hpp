@@ -37,7 +37,8 @@ class SideMenu : public QWidget {
   ~SideMenu() override;
 
   ConfigPage selectedPage() const { return selected_; }
-  // The frame shows another page: the menu highlights it.
+  // The frame shows another page: the menu highlights it and scrolls its
+  // entry into view (as it does whenever it is shown).
   void setSelectedPage(ConfigPage page);
 
   // The entry of `page`, nullptr when the device does not offer it.
@@ -47,6 +48,7 @@ class SideMenu : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void build();
@@ -54,6 +56,7 @@ class SideMenu : public QWidget {
   void refreshSaveButton();
   void refreshBadge();
   void selectPage(ConfigPage page);
+  void revealSelected();
   void save();
 
   DeviceConfiguration& config_;

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/outlined_field.hpp"
@@ -148,9 +150,12 @@ DropdownMultiSelection::DropdownMultiSelection(const QString& label, std::vector
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFocusProxy(box_);
   refresh();
+  // "None" is said in the language of the moment.
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] { refresh(); });
 }
 
 QString DropdownMultiSelection::summary() const {
+  if (selected_.empty()) return AppL10n::of().none();
   if (selected_.size() > 3) return QString::number(selected_.size()) + QStringLiteral(" selected");
   QStringList labels;
   for (int value : selected_)

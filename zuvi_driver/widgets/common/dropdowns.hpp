@@ -69,7 +69,7 @@ class DropdownMultiSelection : public QWidget {
 
   const std::vector<MultiSelectDropdownItem>& items() const { return items_; }
   const std::vector<int>& selectedValues() const { return selected_; }
-  // The closed field's text: nothing, up to three labels joined by ", ", or
+  // The closed field's text: "None", up to three labels joined by ", ", or
   // the number ticked and " selected".
   QString summary() const;
   // "label: " and the ticked entries as (value, label) joined by "+".

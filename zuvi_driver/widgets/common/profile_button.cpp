@@ -1,20 +1,23 @@
 #include "widgets/common/profile_button.hpp"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {
-constexpr int kWidth = 120;
-constexpr int kHeight = 55;
-constexpr int kFillAlpha = 64;
+constexpr double kHoverOpacity = 0.08;
+// The room on either side of the label in the narrowest tab.
+constexpr int kLabelPadding = ui::kSpaceM - 4;
 }  // namespace
 
 ProfileButton::ProfileButton(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent), selected_(selected) {
   setText(label);
-  setFixedSize(kWidth, kHeight);
+  setFixedHeight(ui::kFieldHeight);
+  setMaximumWidth(kWidth);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   QFont bold = font();
   bold.setPixelSize(ui::kTypeBody);
   bold.setBold(true);
@@ -31,20 +34,28 @@ void ProfileButton::setSelected(bool selected) {
   update();
 }
 
+QSize ProfileButton::sizeHint() const {
+  return {std::min(kWidth, fontMetrics().horizontalAdvance(text()) + 2 * kLabelPadding), ui::kFieldHeight};
+}
+
 QColor ProfileButton::background() const {
-  if (selected_) {
-    QColor fill = Themes::active().colors.primary;
-    fill.setAlpha(kFillAlpha);
-    return fill;
-  }
-  if (hovered_) return QColor(255, 255, 255, kFillAlpha);
+  const auto& colors = Themes::active().colors;
+  if (selected_) return colors.secondaryContainer;
+  if (hovered_) return withOpacity(colors.onSurface, kHoverOpacity);
   return Qt::transparent;
 }
 
 void ProfileButton::paintEvent(QPaintEvent*) {
+  const auto& colors = Themes::active().colors;
   QPainter p(this);
-  p.fillRect(rect(), background());
-  p.setPen(Themes::active().colors.primary);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A pill of a control's height, centred in the tab.
+  const QRectF pill(ui::kSpaceXs, (height() - ui::kControlHeight) / 2.0, width() - 2 * ui::kSpaceXs,
+                    ui::kControlHeight);
+  p.setPen(Qt::NoPen);
+  p.setBrush(background());
+  p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  p.setPen(selected_ ? colors.onSecondaryContainer : colors.primary);
   p.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -1,18 +1,23 @@
 #pragma once
-// One profile tab of the configuration frame's profile row: 120 by 55 with
-// its label in bold in the primary colour; filled faintly with the primary
-// colour while selected, with white while hovered. A click calls back, also
-// on the selected tab.
+// One profile tab of the configuration frame's profile row: as wide as its
+// label in bold needs, growing to 120 pixels where there is room; a pill of
+// the scheme's secondary container behind the label while selected, the
+// theme's hover layer while the pointer is over it (as the side menu's
+// entries). A click calls back, also on the selected tab.
 #include <QAbstractButton>
 #include <QString>
 #include <functional>
 
 class ProfileButton : public QAbstractButton {
  public:
+  static constexpr int kWidth = 120;
+
   ProfileButton(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
 
   void setSelected(bool selected);
   bool selected() const { return selected_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
   // The fill the button shows now.
   QColor background() const;
 
