@@ -348,6 +348,9 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"next_track", "Next Track"},
     {"no_avaliable_firmware", "No available firmware yet"},
     {"no_devices", "No devices"},
+    {"no_devices_hint",
+     "Plug in a Zuvi keypad or keyboard by USB and it shows here. If one is plugged in but this user may not open "
+     "it, a notice here says how to allow it with a udev rule."},
     {"device_no_access",
      "A device is plugged in, but this user may not open it. Install the udev rule 70-zuvi-devices.rules (see the "
      "README), reload the rules and plug the device in again:\nsudo udevadm control --reload"},

@@ -1,9 +1,12 @@
 // The app bar actions of the start screen: theme, language, settings and the
 // translator buttons with the custom translation file.
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,23 +51,59 @@ TEST_F(AppBarActions, ThemeButtonCyclesSystemLightDarkAndItsIconFollows) {
 TEST_F(AppBarActions, LanguageMenuListsTheLanguagesByTheirOwnNamesAndDismissingChangesNothing) {
   WelcomePage* page = start();
   AppLocale::setLocate(std::nullopt);
-  QMenu* menu = app_bar_actions::showLanguageMenu(page);
+  auto* button = find<QToolButton>(page, "languageButton");
+  QMenu* menu = app_bar_actions::showLanguageMenu(button);
   settle();
   QStringList names;
   for (QAction* action : menu->actions()) names << action->text();
   EXPECT_EQ(names, (QStringList{"English", "Español", "Русский", "Tiếng Việt", "中文"}));
-  EXPECT_EQ(menu->pos(), page->mapToGlobal(QPoint(100, 40)));
-  grab(menu, QStringLiteral("language_menu"));
   menu->close();
   settle();
   EXPECT_FALSE(AppLocale::locale.value().has_value());
 
-  menu = app_bar_actions::showLanguageMenu(page);
+  menu = app_bar_actions::showLanguageMenu(button);
   menu->actions().at(2)->trigger();
   settle();
   ASSERT_TRUE(AppLocale::locale.value().has_value());
   EXPECT_EQ(AppLocale::locale.value()->language(), QLocale::Russian);
   EXPECT_EQ(AppL10n::of().localeName(), QStringLiteral("ru"));
+}
+
+TEST_F(AppBarActions, TheLanguageButtonOpensItsMenuRightUnderItself) {
+  WelcomePage* page = start();
+  // Narrow, and so inside the offscreen screen, which would push a menu
+  // that leaves it back onto it.
+  window()->resize(760, 560);
+  settle();
+  auto* button = find<QToolButton>(page, "languageButton");
+  // A closed menu is deleted later: the open one is the visible one.
+  auto open = [button] {
+    button->click();
+    settle();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible() && menu->objectName() == "languageMenu")
+        return menu;
+    return static_cast<QMenu*>(nullptr);
+  };
+  QMenu* menu = open();
+  ASSERT_NE(menu, nullptr);
+  const QRect buttonOnScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+  EXPECT_EQ(menu->geometry().top(), buttonOnScreen.bottom() + 1);
+  EXPECT_EQ(menu->geometry().right(), buttonOnScreen.right());
+  EXPECT_GE(menu->geometry().left(), window()->mapToGlobal(QPoint(0, 0)).x()) << "inside the window";
+
+  // The window with the menu drawn where it opened.
+  for (bool dark : {false, true}) {
+    useTheme(dark);
+    menu->close();
+    menu = open();
+    ASSERT_NE(menu, nullptr);
+    QPixmap shot = window()->grab();
+    QPainter(&shot).drawPixmap(menu->geometry().topLeft() - window()->mapToGlobal(QPoint(0, 0)), menu->grab());
+    shot.save(QStringLiteral(ZUVI_PAGES_SCREENSHOT_DIR "/language_menu_") + (dark ? "dark" : "light") + ".png");
+  }
+  menu->close();
+  useTheme(false);
 }
 
 TEST_F(AppBarActions, ComingBackFromSettingsRebuildsTheDeviceArea) {

@@ -49,10 +49,7 @@ class ServicePage : public page_test::PageTest {
     AppSettings::devMode = false;
     PageTest::TearDown();
   }
-  ServiceConfig* open() {
-    ConfigurationFrame* frame = page_test::openFrame(plug("keypad").front(), ConfigPage::osServiceCfg);
-    return frame ? dynamic_cast<ServiceConfig*>(frame->pageElement()) : nullptr;
-  }
+  ServiceConfig* open() { return openPage<ServiceConfig>("keypad", ConfigPage::osServiceCfg); }
 };
 
 TEST_F(ServicePage, ButtonsRunNothingAndShowTheLibrarysAnswer) {
@@ -131,9 +128,7 @@ class MeterPage : public page_test::PageTest {
 
   Meter* openMeter(const ZuviDevice& device) {
     frame = page_test::openFrame(device, ConfigPage::meter);
-    if (!frame) return nullptr;
-    auto* page = dynamic_cast<Meter*>(frame->pageElement());
-    EXPECT_NE(page, nullptr);
+    Meter* page = page_test::loadedPage<Meter>(frame);
     settle();
     return page;
   }

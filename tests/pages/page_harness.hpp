@@ -28,10 +28,12 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "logic/pages/config_page.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/state/state_data.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "themes/themes.hpp"
+#include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 
 class ConfigurationFrame;
@@ -62,6 +64,26 @@ class DialogAnswerer : public QObject {
   int running_ = 0;  // answers taken but not yet run
 };
 
+// Opens the configuration frame of `device` as the device card does and
+// waits until it has read the device; the frame, or nullptr (a failed
+// expectation).
+ConfigurationFrame* openFrame(const ZuviDevice& device);
+// The same, then shows `page` in it; the page it replaced is deleted (a
+// test's event processing does not run deferred deletions by itself).
+ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page);
+
+// The page `frame` shows, once it has loaded (its content or its failure
+// shows); nullptr, a failed expectation, when it is no `Page`.
+template <typename Page>
+Page* loadedPage(ConfigurationFrame* frame) {
+  if (!frame) return nullptr;
+  auto* page = dynamic_cast<Page*>(frame->pageElement());
+  EXPECT_NE(page, nullptr) << "the frame shows another page";
+  if (!page) return nullptr;
+  EXPECT_TRUE(processUntil([&] { return page->state() != DevicePage::State::loading; }));
+  return page;
+}
+
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -73,6 +95,13 @@ class PageTest : public ::testing::Test {
   std::vector<ZuviDevice> plug(const std::string& names);
   // Plugs one product of a profile made by the test; its device.
   ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile);
+  // Plugs the product of the profile named `product`, opens its frame on
+  // `page` and waits until the page has loaded; the page, or nullptr (a
+  // failed expectation).
+  template <typename Page>
+  Page* openPage(const std::string& product, ConfigPage page) {
+    return loadedPage<Page>(openFrame(plug(product).front(), page));
+  }
   // Plugs a bare USB device without firmware behind it (one in its
   // bootloader, say) and waits until the device list holds it; its device.
   // It counts among the products for unplug; it has no model.
@@ -127,14 +156,6 @@ T* find(const QObject* root, const QString& name) {
 
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);
-
-// Opens the configuration frame of `device` as the device card does and
-// waits until it has read the device; the frame, or nullptr (a failed
-// expectation).
-ConfigurationFrame* openFrame(const ZuviDevice& device);
-// The same, then shows `page` in it; the page it replaced is deleted (a
-// test's event processing does not run deferred deletions by itself).
-ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page);
 
 // The text of the short message under `root`, or empty when there is none.
 QString shortMessage(const QObject* root);

@@ -166,6 +166,21 @@ TEST_F(SettingsPage, RowsPerDeveloperModeAndTheConsentDialog) {
   EXPECT_FALSE(page->filterEditor()->isVisibleTo(page));
 }
 
+TEST_F(SettingsPage, TheCreditsFollowAThemeChangeWhileThePageIsOpen) {
+  AppSettingsPage* page = open();
+  const QList<QLabel*> names = page->findChildren<QLabel*>(QStringLiteral("creditName"));
+  ASSERT_EQ(names.size(), 3);
+  for (bool dark : {true, false, true}) {
+    useTheme(dark);
+    const QColor expected = (dark ? Themes::darkMode() : Themes::lightMode()).colors.onSurfaceVariant;
+    for (QLabel* name : names) {
+      SCOPED_TRACE(name->text().toStdString());
+      EXPECT_EQ(name->palette().color(name->foregroundRole()), expected) << (dark ? "dark" : "light");
+    }
+  }
+  shoot(find<QWidget>(page, "credits"), QStringLiteral("settings_credits"));
+}
+
 TEST_F(SettingsPage, SwitchesStoreAtOnceAndTranslatorModeRebuildsTheScreens) {
   AppSettingsPage* page = open();
   int rebuilt = 0;

@@ -1,13 +1,16 @@
 // The version block of the start screen against an https update server on
-// loopback: the program and library lines, the update line, the update
-// dialog through download and restart, a mandatory build, skipping, and the
-// download page when the program has no key.
+// loopback: the program and library lines and their build times, the update
+// line, the update dialog through download and restart, a mandatory build,
+// skipping, and the download page when the program has no key.
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "l10n/app_locale.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/welcome/update_dialog.hpp"
 #include "pages/welcome/version_text.hpp"
@@ -70,19 +73,61 @@ class VersionBlock : public page_test::PageTest {
   int restarts = 0;
 };
 
-TEST_F(VersionBlock, ShowsTheLibraryAndTheProgramAndNoUpdateLineWhenUpToDate) {
+TEST(BuildTime, IsAShortLocalDateAndTimeOfTheLanguageAndStaysAsItIsWhenItIsNoTime) {
+  const QDateTime instant(QDate(2024, 5, 1), QTime(10, 34, 56), QTimeZone::utc());
+  const QLocale english(QStringLiteral("en"));
+  const QLocale russian(QStringLiteral("ru"));
+  struct Case {
+    QString iso;
+    QLocale locale;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"2024-05-01T12:34:56+02:00", english, english.toString(instant.toLocalTime(), QLocale::ShortFormat)},
+      {"2024-05-01T10:34:56Z", english, english.toString(instant.toLocalTime(), QLocale::ShortFormat)},
+      {"2024-05-01T05:34:56-05:00", russian, russian.toString(instant.toLocalTime(), QLocale::ShortFormat)},
+      {"not a time", english, "not a time"},
+      {"", english, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(localBuildTime(c.iso, c.locale), c.expected) << c.iso.toStdString();
+}
+
+TEST_F(VersionBlock, ShowsTheLibraryAndTheProgramInTwoColumnsAndNoUpdateLineWhenUpToDate) {
   fixture->install(7, kInstalled);
   fixture->publish({Build{7, kBuild7}});
   showBlock();
   namespace lib = zuvi::api::version;
+  const QLocale english(QStringLiteral("en"));
   EXPECT_EQ(find<QLabel>(block, "libraryName")->text().toStdString(), lib::get_lib_name());
   EXPECT_EQ(find<QLabel>(block, "libraryVersion")->text().toStdString(), lib::get_lib_version());
-  EXPECT_EQ(find<QLabel>(block, "libraryBuildTime")->text().toStdString(), "    " + lib::get_lib_build_time());
+  EXPECT_EQ(find<QLabel>(block, "libraryBuildTime")->text(),
+            localBuildTime(QString::fromStdString(lib::get_lib_build_time()), english));
   EXPECT_EQ(find<QLabel>(block, "programName")->text(), Version::full().appName);
   EXPECT_EQ(find<QLabel>(block, "programVersion")->text(), Version::full().version);
-  EXPECT_EQ(find<QLabel>(block, "programBuildTime")->text(), "    " + Version::full().buildTime);
+  EXPECT_EQ(find<QLabel>(block, "programBuildTime")->text(), localBuildTime(Version::full().buildTime, english));
   EXPECT_FALSE(block->updateLine()->isVisible());
-  EXPECT_EQ(block->size(), QSize(220, 100));
+
+  // The names share the label column, the versions and build times the value
+  // column, right of the widest name.
+  auto left = [this](const char* name) { return find<QLabel>(block, name)->geometry().left(); };
+  EXPECT_EQ(left("libraryName"), left("programName"));
+  for (const char* value : {"libraryBuildTime", "programVersion", "programBuildTime"})
+    EXPECT_EQ(left(value), left("libraryVersion")) << value;
+  for (const char* name : {"libraryName", "programName"})
+    EXPECT_LT(find<QLabel>(block, name)->geometry().right(), left("libraryVersion")) << name;
+  shoot(block, QStringLiteral("version_block"));
+}
+
+TEST_F(VersionBlock, TheBuildTimesFollowTheLanguage) {
+  showBlock();
+  for (const char* code : {"ru", "zh", "en"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(code)));
+    settle();
+    EXPECT_EQ(find<QLabel>(block, "programBuildTime")->text(),
+              localBuildTime(Version::full().buildTime, QLocale(QString::fromLatin1(code))))
+        << code;
+  }
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(VersionBlock, ANewerBuildIsDownloadedCheckedAndInstalledAfterTheRestartIsConfirmed) {

@@ -1,17 +1,23 @@
 // The start screen against the emulated products: a card per device that
 // comes and goes with it, what the cards show, Unlock, Connect with the
 // high-speed question, the pages closing when the open device leaves, the
-// card's loading with its retries and late answers, the notice for devices
-// that cannot be opened, and screenshots.
+// card's loading with its retries and late answers, the order of the cards,
+// what an empty screen says, the notice for devices that cannot be opened,
+// the help link and version block beside the cards, and screenshots.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
+#include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/welcome/device_list_widget.hpp"
 #include "pages/welcome/speed_upgrade_dialog.hpp"
@@ -20,6 +26,7 @@
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
+#include "themes/ui_metrics.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
 
@@ -118,7 +125,11 @@ TEST_F(StartScreen, EveryEmulatedProfileShowsItsCard) {
     EXPECT_EQ(info.modelCode, model(i).profile().model_code);
     EXPECT_EQ(info.pid, model(i).profile().product_id);
   }
-  EXPECT_EQ(page->deviceList()->cards(), inOrder);
+  // By product name; the two Pad 4 by uuid.
+  const bool keypadFirst = devices[0].uuid < devices[3].uuid;
+  const std::vector<DeviceCard*> byName{inOrder[1], inOrder[keypadFirst ? 0 : 3], inOrder[keypadFirst ? 3 : 0],
+                                        inOrder[2]};
+  EXPECT_TRUE(processUntil([&] { return page->deviceList()->cards() == byName; }));
   EXPECT_FALSE(find<QLabel>(page, "noDevices")->isVisible());
   EXPECT_EQ(requestsOf(0, fw_cmd::kSystem), 0) << "building a card changes nothing on the device";
 }
@@ -149,6 +160,39 @@ TEST_F(StartScreen, CardsComeAndGoWithTheirDevicesAndKeepWhatTheyLoaded) {
   DeviceList::onDeviceConnectonChanged(later[0].uuid, false);
   ASSERT_TRUE(processUntil([&] { return find<QLabel>(page, "noDevices")->isVisible(); }));
   EXPECT_TRUE(page->deviceList()->cards().empty());
+}
+
+TEST_F(StartScreen, CardsStandByProductNameWhateverOrderTheirDevicesWereFoundIn) {
+  const auto first = plug("lcd,keypad");
+  start();
+  // The names as the cards stand on the screen, row by row.
+  auto shown = [this] {
+    std::vector<DeviceCard*> cards = page->deviceList()->cards();
+    std::sort(cards.begin(), cards.end(), [](const DeviceCard* a, const DeviceCard* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QStringList names;
+    for (DeviceCard* card : cards) names << text(card, "productName");
+    return names;
+  };
+  EXPECT_TRUE(processUntil([&] { return shown() == QStringList{"Zuvi Pad 4", "Zuvi Screen Pad"}; }))
+      << shown().join(", ").toStdString();
+
+  // Found later, a device takes its place by name, not the last one.
+  const auto keyboard = plug("keyboard");
+  EXPECT_TRUE(processUntil([&] { return shown() == QStringList{"Zuvi Board 68HE", "Zuvi Pad 4", "Zuvi Screen Pad"}; }))
+      << shown().join(", ").toStdString();
+
+  // Two of one product stand by uuid.
+  const auto second = plug("locked");
+  ASSERT_TRUE(processUntil([&] {
+    return shown() == QStringList{"Zuvi Board 68HE", "Zuvi Pad 4", "Zuvi Pad 4", "Zuvi Screen Pad"};
+  })) << shown().join(", ").toStdString();
+  const auto [lower, higher] = std::minmax(first[1].uuid, second[0].uuid);
+  EXPECT_EQ(page->deviceList()->cards()[1]->device().uuid, lower);
+  EXPECT_EQ(page->deviceList()->cards()[2]->device().uuid, higher);
+  // The device list itself keeps the order in which the devices were found.
+  EXPECT_EQ(*DeviceList::devices.value(), (std::vector<ZuviDevice>{first[0], first[1], keyboard[0], second[0]}));
 }
 
 TEST_F(StartScreen, ALockedDeviceUnlocksWithTheRightPasswordAndNotWithAWrongOne) {
@@ -460,6 +504,8 @@ TEST_F(StartScreen, DeveloperModeShowsTheIdsAndTheFirmwareIconOnEveryCard) {
   ASSERT_TRUE(icon->isVisible());
   EXPECT_EQ(tip(icon), "Force upgrade 0.0.0");
   EXPECT_GE(icon->x(), card->width() - 10 - icon->width() - 1);
+  auto* name = find<QLabel>(card, "productName");
+  EXPECT_LT(name->mapTo(card, QPoint(name->width(), 0)).x(), icon->x()) << "the name keeps clear of the icon";
   shoot(window(), QStringLiteral("start_screen_developer_mode"));
 }
 
@@ -477,9 +523,81 @@ TEST_F(StartScreen, ADeviceThatCannotBeOpenedIsNamedInsteadOfNoDevices) {
   EXPECT_FALSE(find<QLabel>(page, "noAccess")->isVisible());
 }
 
+TEST_F(StartScreen, AnEmptyStartScreenSaysWhatToPlugInAndPointsToTheUdevNoticeInEveryLanguage) {
+  start();
+  auto* hint = find<QLabel>(page, "noDevicesHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  for (const char* code : {"en", "es", "ru", "vi", "zh"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(code)));
+    settle();
+    EXPECT_EQ(hint->text(), AppL10n::of().no_devices_hint()) << code;
+    EXPECT_TRUE(hint->text().contains("USB")) << code;
+    EXPECT_TRUE(hint->text().contains("udev")) << code;
+    for (int width : {1200, 600}) {
+      window()->resize(width, 700);
+      settle();
+      EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << code << " at " << width << ": every line shows";
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+}
+
 TEST_F(StartScreen, ScreenshotWithoutDevices) {
   start();
   shoot(window(), QStringLiteral("start_screen_none"));
+  window()->resize(600, 700);
+  shoot(window(), QStringLiteral("start_screen_none_narrow"));
+}
+
+TEST_F(StartScreen, TheHelpLinkAndTheVersionBlockNeverLieOverTheCards) {
+  const auto devices = plug("keypad,keyboard,lcd");
+  start();
+  for (const auto& device : devices) loaded(device);
+  auto* cards = find<QWidget>(page, "cardScroll");
+  auto* help = find<QPushButton>(page, "helpLink");
+  auto* version = find<QWidget>(page, "versionText");
+  auto inPage = [this](const QWidget* widget) { return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()); };
+  for (int width : {1200, 1000, 760, 600, 420}) {
+    window()->resize(width, 700);
+    settle();
+    SCOPED_TRACE(page->width());
+    for (const QWidget* corner : {static_cast<QWidget*>(help), version}) {
+      EXPECT_FALSE(inPage(corner).intersects(inPage(cards))) << corner->objectName().toStdString();
+      EXPECT_TRUE(page->rect().contains(inPage(corner))) << corner->objectName().toStdString();
+    }
+    EXPECT_FALSE(inPage(help).intersects(inPage(version)));
+    EXPECT_GE(help->width(), help->sizeHint().width()) << "the link is whole";
+  }
+  window()->resize(600, 700);
+  shoot(window(), QStringLiteral("start_screen_three_600"));
+}
+
+TEST_F(StartScreen, CardsShowTheirContentFromTheTopAndScrollOnlyWhenTheyDoNotFit) {
+  const auto devices = plug("keypad,keyboard,lcd");
+  start();
+  for (const auto& device : devices) batteryShown(device);
+  for (DeviceCard* card : page->deviceList()->cards()) {
+    EXPECT_LE(find<QLabel>(card, "productName")->mapTo(card, QPoint(0, 0)).y(), ui::kSpaceS)
+        << "no empty band above the name";
+    auto* connect = find<QPushButton>(card, "connectButton");
+    EXPECT_EQ(connect->mapTo(card, QPoint(0, connect->height())).y(), card->height() - ui::kSpaceS)
+        << "the button at the card's bottom";
+  }
+
+  // The area scrolls exactly as far as the last row and its margin need:
+  // not at all while the cards fit (one row, two rows), else until the last
+  // card shows whole.
+  auto* scroll = find<QScrollArea>(page, "cardScroll");
+  for (QSize size : {QSize(1200, 800), QSize(600, 800), QSize(1200, 400)}) {
+    window()->resize(size);
+    settle();
+    int cardsBottom = 0;
+    for (DeviceCard* card : page->deviceList()->cards()) cardsBottom = std::max(cardsBottom, card->geometry().bottom() + 1);
+    const int needed = std::max(0, cardsBottom + ui::kSpaceM - scroll->viewport()->height());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), needed) << size.width() << " x " << size.height();
+  }
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "a row does not fit 400 high";
 }
 
 TEST_F(StartScreen, ScreenshotWithOneDevice) {

@@ -62,16 +62,19 @@ QWidget* creditsCard() {
   bold.setBold(true);
   heading->setFont(bold);
   column->addWidget(heading);
-  const QColor grey = Themes::active().colors.onSurfaceVariant;
   for (const Credit& credit : kCredits) {
-    column->addWidget(new QLabel(QStringLiteral("  ") + QString::fromUtf8(credit.what)));
-    auto* name = new QLabel(QStringLiteral("    ") + QString::fromUtf8(credit.who));
+    auto* what = new QLabel(QString::fromUtf8(credit.what));
+    what->setIndent(ui::kSpaceS);
+    column->addWidget(what);
+    auto* name = new QLabel(QString::fromUtf8(credit.who));
+    name->setObjectName(QStringLiteral("creditName"));
+    name->setIndent(ui::kSpaceM);
     QFont small = name->font();
     small.setPixelSize(ui::kTypeCaption);
     name->setFont(small);
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, grey);
-    name->setPalette(palette);
+    // A role of the window's palette rather than a colour of its own, so
+    // that the name follows a change of the theme.
+    name->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(name);
   }
   return card;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -33,6 +34,7 @@ namespace {
 constexpr int kRadius = 10;
 constexpr int kHeaderHeight = 40;
 constexpr int kHeaderIcon = 20;
+constexpr int kHeaderGap = 10;
 constexpr int kNameWidth = 160;
 constexpr int kSpinner = 40;
 constexpr int kFirmwareIcon = 24;
@@ -135,6 +137,7 @@ UiFlow DeviceCard::readUsbIdentity() {
   };
   usb_ = co_await onUi(zuvi::runtime::spawn(read), this);
   refresh();
+  emit identityRead();
 }
 
 // ---- Actions ----
@@ -257,10 +260,9 @@ QWidget* DeviceCard::buildLoaded() {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addStretch();
+  column->setSpacing(ui::kSpaceS);
+  // What the card knows from its top down, the actions at its bottom.
   column->addWidget(buildHeader());
-  column->addStretch();
   auto* info = plainLabel(
       device_card::infoText(connectionInfo_, optionalBytes_, usb_, AppSettings::devMode, AppL10n::of()));
   info->setObjectName(QStringLiteral("infoText"));
@@ -268,7 +270,6 @@ QWidget* DeviceCard::buildLoaded() {
   column->addWidget(info);
   column->addStretch();
   column->addWidget(buildButtons());
-  column->addStretch();
   return box;
 }
 
@@ -280,8 +281,12 @@ QWidget* DeviceCard::buildHeader() {
   auto* rowBox = new QWidget;
   rowBox->setFixedHeight(kHeaderHeight);
   auto* row = new QHBoxLayout(rowBox);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
+  // Clear of the firmware icon in the card's top right corner.
+  const int iconRoom = showsFirmwareIcon()
+                           ? firmwareIcon_->sizeHint().width() + kFirmwareIconRight - ui::kSpaceS + ui::kSpaceXs
+                           : 0;
+  row->setContentsMargins(0, 0, iconRoom, 0);
+  row->setSpacing(kHeaderGap);
   row->addStretch();
   const auto& colors = Themes::active().colors;
   auto* kind = iconLabel(device_card::isRemote(connectionInfo_) ? AppIcon::remote : AppIcon::keyboard,
@@ -292,11 +297,12 @@ QWidget* DeviceCard::buildHeader() {
   const QString fullName = device_card::productName(usb_, AppL10n::of());
   auto* name = plainLabel(QString());
   name->setObjectName(QStringLiteral("productName"));
-  name->setFixedWidth(kNameWidth);
+  const int nameWidth = std::min(kNameWidth, kWidth - 2 * ui::kSpaceS - iconRoom - kHeaderIcon - kHeaderGap);
+  name->setFixedWidth(nameWidth);
   QFont bold = name->font();
   bold.setBold(true);
   name->setFont(bold);
-  name->setText(QFontMetrics(bold).elidedText(fullName, Qt::ElideRight, kNameWidth));
+  name->setText(QFontMetrics(bold).elidedText(fullName, Qt::ElideRight, nameWidth));
   if (name->text() != fullName) name->setToolTip(Qt::convertFromPlainText(fullName));
   row->addWidget(name);
   row->addStretch();
@@ -358,8 +364,12 @@ QWidget* DeviceCard::buildButtons() {
   return box;
 }
 
+bool DeviceCard::showsFirmwareIcon() const {
+  return !isLoading_ && device_card::showsFirmwareIcon(connectionInfo_, AppSettings::devMode);
+}
+
 void DeviceCard::placeFirmwareIcon() {
-  const bool shown = !isLoading_ && device_card::showsFirmwareIcon(connectionInfo_, AppSettings::devMode);
+  const bool shown = showsFirmwareIcon();
   firmwareIcon_->setVisible(shown);
   if (!shown) return;
   firmwareIcon_->setIcon(appIcon(AppIcon::upload, Themes::active().colors.primary));

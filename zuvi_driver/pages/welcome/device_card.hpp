@@ -36,6 +36,8 @@ struct CardRequests {
 };
 
 class DeviceCard : public QFrame {
+  Q_OBJECT
+
  public:
   using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
   using OptionalBytes = zuvi::api::zuvi_device::structures::OptionalBytes;
@@ -54,12 +56,18 @@ class DeviceCard : public QFrame {
   bool isLoading() const { return isLoading_; }
   const std::optional<DeviceConnectionInfo>& connectionInfo() const { return connectionInfo_; }
   const std::optional<OptionalBytes>& optionalBytes() const { return optionalBytes_; }
+  // Absent until it has been read.
+  const std::optional<device_card::UsbIdentity>& usbIdentity() const { return usb_; }
   int retryCount() const { return retryCount_; }
   int loadGeneration() const { return loadGeneration_; }
 
   // Builds the card's content anew from what it knows (the device list calls
   // it on every change of the list).
   void refresh();
+
+ signals:
+  // The USB identity has been read (the card's name may have changed).
+  void identityRead();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -83,6 +91,7 @@ class DeviceCard : public QFrame {
   QWidget* buildLoaded();
   QWidget* buildHeader();
   QWidget* buildButtons();
+  bool showsFirmwareIcon() const;
   void placeFirmwareIcon();
 
   const ZuviDevice device_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,9 +22,8 @@
 
 namespace {
 
-// Room below the cards, so that the help link and the version block that
-// float over the bottom corners never hide the last row.
-constexpr int kBottomRoom = 110;
+// The line under "No devices" wraps at this width.
+constexpr int kHintWidth = 440;
 
 // A message on a rounded panel in the error container colours; its text can
 // be selected (it names a command to run).
@@ -56,7 +56,9 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
       requests_(std::move(requests)),
       disconnectPop_(std::make_shared<DeviceList::ConnectionListener>(&DeviceListWidget::deviceDisconPop)),
       noAccess_(new Notice),
+      emptyState_(new QWidget),
       noDevices_(new QLabel),
+      noDevicesHint_(new QLabel),
       scroll_(new QScrollArea) {
   setObjectName(QStringLiteral("deviceList"));
   auto* column = new QVBoxLayout(this);
@@ -71,16 +73,40 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
   noticeRow->addWidget(noAccess_);
   column->addWidget(noticeBox_);
 
+  // Nothing plugged in: what to plug in, and where a device that is plugged
+  // in but cannot be opened would be named.
+  emptyState_->setObjectName(QStringLiteral("emptyState"));
+  auto* empty = new QVBoxLayout(emptyState_);
+  empty->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  empty->setSpacing(ui::kSpaceS);
   noDevices_->setObjectName(QStringLiteral("noDevices"));
   noDevices_->setTextFormat(Qt::PlainText);
   noDevices_->setAlignment(Qt::AlignCenter);
-  column->addWidget(noDevices_, 1);
+  QFont title = noDevices_->font();
+  title.setPixelSize(ui::kTypeTitle);
+  title.setBold(true);
+  noDevices_->setFont(title);
+  noDevicesHint_->setObjectName(QStringLiteral("noDevicesHint"));
+  noDevicesHint_->setTextFormat(Qt::PlainText);
+  noDevicesHint_->setAlignment(Qt::AlignCenter);
+  noDevicesHint_->setWordWrap(true);
+  noDevicesHint_->setMaximumWidth(kHintWidth);
+  noDevicesHint_->setForegroundRole(QPalette::PlaceholderText);
+  empty->addStretch();
+  empty->addWidget(noDevices_);
+  // In a row of its own, which centres it at its greatest width and gives it
+  // the height of the lines it wraps into at the width it gets.
+  auto* hintRow = new QHBoxLayout;
+  hintRow->addWidget(noDevicesHint_);
+  empty->addLayout(hintRow);
+  empty->addStretch();
+  column->addWidget(emptyState_, 1);
   column->addStretch();
 
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("cardGrid"));
   flow_ = new FlowLayout(ui::kSpaceM, grid);
-  flow_->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, kBottomRoom);
+  flow_->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceM);
   scroll_->setObjectName(QStringLiteral("cardScroll"));
   scroll_->setWidget(grid);
   scroll_->setWidgetResizable(true);
@@ -136,17 +162,18 @@ void DeviceListWidget::rebuild() {
   const std::vector<DeviceList::ZuviDevice> devices = DeviceList::devices.value().value_or(
       std::vector<DeviceList::ZuviDevice>{});
   noDevices_->setText(texts.no_devices());
+  noDevicesHint_->setText(texts.no_devices_hint());
   // A device that cannot be opened is not "no devices".
-  noDevices_->setVisible(devices.empty() && !noAccess);
+  emptyState_->setVisible(devices.empty() && !noAccess);
   scroll_->setVisible(!devices.empty());
 
-  while (QLayoutItem* item = flow_->takeAt(0)) delete item;
   for (auto it = cards_.begin(); it != cards_.end();) {
     const bool listed = std::find(devices.begin(), devices.end(), DeviceList::ZuviDevice{it->first}) != devices.end();
     if (listed) {
       ++it;
       continue;
     }
+    flow_->removeWidget(it->second);
     it->second->hide();
     it->second->deleteLater();
     it = cards_.erase(it);
@@ -155,10 +182,24 @@ void DeviceListWidget::rebuild() {
     DeviceCard*& card = cards_[device.uuid];
     if (!card) {
       card = new DeviceCard(device, disconnectPop_, requests_);
+      connect(card, &DeviceCard::identityRead, this, &DeviceListWidget::placeCards);
     } else {
       // The card shows the device list's state anew (its unsaved mark).
       card->refresh();
     }
+  }
+  placeCards();
+}
+
+void DeviceListWidget::placeCards() {
+  std::vector<DeviceCard*> ordered;
+  for (const auto& [uuid, card] : cards_) ordered.push_back(card);
+  std::sort(ordered.begin(), ordered.end(), [](const DeviceCard* a, const DeviceCard* b) {
+    return device_card::showsBefore({a->usbIdentity(), a->device().uuid}, {b->usbIdentity(), b->device().uuid});
+  });
+  if (ordered == cards()) return;
+  while (QLayoutItem* item = flow_->takeAt(0)) delete item;
+  for (DeviceCard* card : ordered) {
     flow_->addWidget(card);
     card->show();
   }

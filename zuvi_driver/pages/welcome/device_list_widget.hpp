@@ -1,9 +1,12 @@
 #pragma once
-// The device area of the start screen: one card per connected device, in the
-// order the devices appeared, wrapping into rows; "No devices" while there is
-// none. It follows DeviceList::devices: a card is kept (with what it loaded)
-// while its device stays in the list, whatever else comes and goes. Devices
-// that are plugged in but cannot be opened are named above the cards.
+// The device area of the start screen: one card per connected device,
+// wrapping into rows; while there is none, what to plug in. It follows
+// DeviceList::devices: a card is kept (with what it loaded) while its device
+// stays in the list, whatever else comes and goes. Devices that are plugged
+// in but cannot be opened are named above the cards.
+//
+// The cards stand in one order, whatever order the devices were found in:
+// by product name, then by uuid (device_card::showsBefore).
 #include <QWidget>
 #include <map>
 
@@ -14,7 +17,6 @@
 class FlowLayout;
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 
 class DeviceListWidget : public QWidget {
  public:
@@ -23,6 +25,7 @@ class DeviceListWidget : public QWidget {
 
   // The card of a device, nullptr when it has none.
   DeviceCard* card(zuvi::u128 uuid) const;
+  // The cards as they stand, row by row.
   std::vector<DeviceCard*> cards() const;
 
   // The connection listener every card registers while its device's frame is
@@ -36,6 +39,8 @@ class DeviceListWidget : public QWidget {
  private:
   void scheduleRebuild();
   void rebuild();
+  // Lays the cards out in their order (again, once a card knows its name).
+  void placeCards();
 
   const CardRequests requests_;
   const DeviceList::ConnectionListenerHandle disconnectPop_;
@@ -45,7 +50,9 @@ class DeviceListWidget : public QWidget {
 
   QWidget* noticeBox_;
   QLabel* noAccess_;
+  QWidget* emptyState_;
   QLabel* noDevices_;
+  QLabel* noDevicesHint_;
   QScrollArea* scroll_;
   FlowLayout* flow_;
   std::map<zuvi::u128, DeviceCard*> cards_;

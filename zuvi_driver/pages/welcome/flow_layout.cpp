@@ -5,18 +5,23 @@
 
 FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {}
 
-FlowLayout::~FlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
+FlowLayout::~FlowLayout() { qDeleteAll(items_); }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+// Both lay the items out anew, as the toolkit's own layouts do: taking the
+// items and adding them again in another order moves no widget otherwise.
+void FlowLayout::addItem(QLayoutItem* item) {
+  items_.append(item);
+  invalidate();
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
   return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
 }
 
 QLayoutItem* FlowLayout::takeAt(int index) {
-  return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+  if (index < 0 || index >= items_.size()) return nullptr;
+  invalidate();
+  return items_.takeAt(index);
 }
 
 QSize FlowLayout::sizeHint() const { return minimumSize(); }

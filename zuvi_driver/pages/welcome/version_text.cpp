@@ -1,8 +1,9 @@
 #include "pages/welcome/version_text.hpp"
 
+#include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -14,12 +15,11 @@
 
 namespace {
 
-constexpr int kWidth = 220;
-constexpr int kHeight = 100;
+namespace lib = zuvi::api::version;
 
-QLabel* caption(const QString& text, const char* name) {
+QLabel* caption(const QString& text, const QString& name) {
   auto* label = new QLabel(text);
-  label->setObjectName(QString::fromLatin1(name));
+  label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   QFont font = label->font();
   font.setPixelSize(ui::kTypeCaption);
@@ -27,20 +27,21 @@ QLabel* caption(const QString& text, const char* name) {
   return label;
 }
 
-// A name at the left end and a version at the right end, the build time
-// below, indented.
-void addBuild(QVBoxLayout* column, const QString& name, const QString& version, const QString& buildTime,
-              const char* prefix) {
-  auto* row = new QHBoxLayout;
-  row->setSpacing(ui::kSpaceS);
-  row->addWidget(caption(name, (std::string(prefix) + "Name").c_str()));
-  row->addStretch();
-  row->addWidget(caption(version, (std::string(prefix) + "Version").c_str()));
-  column->addLayout(row);
-  column->addWidget(caption(QStringLiteral("    ") + buildTime, (std::string(prefix) + "BuildTime").c_str()));
+// Rows `row` and `row` + 1 of the grid for one build; its build time label.
+QLabel* addBuild(QGridLayout* grid, int row, const QString& name, const QString& version, const QString& prefix) {
+  grid->addWidget(caption(name, prefix + QStringLiteral("Name")), row, 0);
+  grid->addWidget(caption(version, prefix + QStringLiteral("Version")), row, 1);
+  auto* buildTime = caption(QString(), prefix + QStringLiteral("BuildTime"));
+  grid->addWidget(buildTime, row + 1, 1);
+  return buildTime;
 }
 
 }  // namespace
+
+QString localBuildTime(const QString& isoTime, const QLocale& locale) {
+  const QDateTime time = QDateTime::fromString(isoTime, Qt::ISODate);
+  return time.isValid() ? locale.toString(time.toLocalTime(), QLocale::ShortFormat) : isoTime;
+}
 
 VersionText::VersionText(QWidget* parent) : VersionText(self_update::UpdateSource::fromSettings(), parent) {}
 
@@ -49,34 +50,41 @@ VersionText::VersionText(self_update::UpdateSource source, QWidget* parent)
       updater_(new self_update::SelfUpdater(std::move(source), this)),
       updateLine_(new ThemedButton(QString(), ButtonVariant::text, /*compact=*/true)) {
   setObjectName(QStringLiteral("versionText"));
-  setFixedSize(kWidth, kHeight);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(ui::kSpaceS, 0, ui::kSpaceM, ui::kSpaceS);
-  column->setSpacing(0);
-  column->addStretch();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, ui::kSpaceXs, ui::kSpaceM, ui::kSpaceS);
+  row->setSpacing(ui::kSpaceS);
   updateLine_->setObjectName(QStringLiteral("updateAvailable"));
   connect(updateLine_, &QPushButton::clicked, this, [this] { showUpdateDialog(this, updater_); });
-  column->addWidget(updateLine_, 0, Qt::AlignHCenter);
+  row->addWidget(updateLine_, 0, Qt::AlignVCenter);
 
-  namespace lib = zuvi::api::version;
-  addBuild(column, QString::fromStdString(lib::get_lib_name()), QString::fromStdString(lib::get_lib_version()),
-           QString::fromStdString(lib::get_lib_build_time()), "library");
+  // Names in the label column; each build's version beside its name and its
+  // build time below the version.
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(ui::kSpaceS);
+  grid->setVerticalSpacing(0);
+  libraryBuildTime_ = addBuild(grid, 0, QString::fromStdString(lib::get_lib_name()),
+                               QString::fromStdString(lib::get_lib_version()), QStringLiteral("library"));
+  grid->setRowMinimumHeight(2, ui::kSpaceXs);  // between the two builds
   const VersionInfo& program = Version::full();
-  addBuild(column, program.appName, program.version, program.buildTime, "program");
+  programBuildTime_ = addBuild(grid, 3, program.appName, program.version, QStringLiteral("program"));
+  row->addLayout(grid);
 
   statusListener_ = updater_->status.listen([this](const auto&) { refreshUpdateLine(); });
-  if (auto* scope = L10nScope::current())
-    connect(scope, &L10nScope::changed, this, &VersionText::refreshUpdateLine);
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &VersionText::refreshTexts);
+  refreshTexts();
 }
 
 VersionText::~VersionText() { statusListener_->cancel(); }
 
+void VersionText::refreshTexts() {
+  const QLocale locale(AppL10n::of().localeName());
+  libraryBuildTime_->setText(localBuildTime(QString::fromStdString(lib::get_lib_build_time()), locale));
+  programBuildTime_->setText(localBuildTime(Version::full().buildTime, locale));
+  refreshUpdateLine();
+}
+
 void VersionText::refreshUpdateLine() {
   const auto& status = *updater_->status.value();
   updateLine_->setText(AppL10n::of().updateAvailableText());
-  // Kept in the layout while hidden, so the block does not move.
-  QSizePolicy policy = updateLine_->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  updateLine_->setSizePolicy(policy);
   updateLine_->setVisible(status.found && !status.skipped && !status.downloading);
 }

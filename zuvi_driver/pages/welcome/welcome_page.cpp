@@ -1,10 +1,10 @@
 #include "pages/welcome/welcome_page.hpp"
 
+#include <QBoxLayout>
 #include <QDesktopServices>
-#include <QGridLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -24,38 +24,66 @@ constexpr int kHelpHeight = 40;
 
 }  // namespace
 
-WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent), body_(new QGridLayout) {
+WelcomePage::WelcomePage(QWidget* parent)
+    : QWidget(parent),
+      layout_(new QVBoxLayout(this)),
+      footer_(new QBoxLayout(QBoxLayout::LeftToRight)),
+      version_(new VersionText) {
   setObjectName(QStringLiteral("welcomePage"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
   auto* bar = new AppBar;
   bar->setTitle(QStringLiteral("Zuvi Device"));
   QFont title = bar->title()->font();
   title.setPixelSize(int(ui::kTypeBody * kTitleScale + 0.5));
   bar->title()->setFont(title);
   app_bar_actions::addTo(bar, this, [this] { rebuildDeviceArea(); });
-  layout->addWidget(bar);
-
-  // Three layers in one cell: the device area, and over its bottom corners
-  // the help link and the version block.
-  body_->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(body_, 1);
+  layout_->addWidget(bar);
   rebuildDeviceArea();
 
-  auto* help = makeButton(AppL10n::of().document_url(), ButtonVariant::text);
-  help->setObjectName(QStringLiteral("helpLink"));
-  help->setFixedHeight(kHelpHeight);
-  connect(help, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(AppSettings::manualSite)); });
+  // The help link and the version block have a band of their own below the
+  // device area: over it they would hide the cards that scroll beneath them.
+  help_ = makeButton(AppL10n::of().document_url(), ButtonVariant::text);
+  help_->setObjectName(QStringLiteral("helpLink"));
+  help_->setFixedHeight(kHelpHeight);
+  // Its width never holds the window wide: the band puts it above the
+  // version block before it would have to shrink.
+  help_->setMinimumWidth(1);
+  connect(help_, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(AppSettings::manualSite)); });
   if (auto* scope = L10nScope::current())
-    connect(scope, &L10nScope::changed, help, [help] { help->setText(AppL10n::of().document_url()); });
-  body_->addWidget(help, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
-  body_->addWidget(new VersionText, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    connect(scope, &L10nScope::changed, help_, [this] {
+      help_->setText(AppL10n::of().document_url());
+      arrangeFooter();
+    });
+  footer_->setContentsMargins(ui::kSpaceS, 0, 0, 0);
+  footer_->setSpacing(0);
+  footer_->addWidget(help_, 0, Qt::AlignLeft | Qt::AlignBottom);
+  footer_->addStretch();
+  footer_->addWidget(version_, 0, Qt::AlignRight | Qt::AlignBottom);
+  layout_->addLayout(footer_);
+  // The update line coming or going changes the block's width.
+  version_->installEventFilter(this);
 
   new TranslatorButtons(this);
 }
 
 QWidget* WelcomePage::deviceArea() const { return deviceArea_; }
+
+void WelcomePage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrangeFooter();
+}
+
+bool WelcomePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == version_ && event->type() == QEvent::LayoutRequest) arrangeFooter();
+  return QWidget::eventFilter(watched, event);
+}
+
+void WelcomePage::arrangeFooter() {
+  const QMargins margins = footer_->contentsMargins();
+  const int sideBySide = margins.left() + help_->sizeHint().width() + version_->sizeHint().width() + margins.right();
+  footer_->setDirection(width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
 
 void WelcomePage::rebuildDeviceArea() {
   CardRequests requests;
@@ -67,13 +95,11 @@ void WelcomePage::rebuildDeviceArea() {
   };
   auto* area = new DeviceListWidget(std::move(requests));
   if (deviceArea_) {
-    delete body_->replaceWidget(deviceArea_, area);
+    delete layout_->replaceWidget(deviceArea_, area);
     deviceArea_->hide();
     deviceArea_->deleteLater();
   } else {
-    body_->addWidget(area, 0, 0);
+    layout_->addWidget(area, 1);
   }
   deviceArea_ = area;
-  // Under the floating layers.
-  area->lower();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The start screen: the app bar with the global actions, the device area
-// with one card per device (which follows DeviceList::devices), the help
-// link and the version block. Coming back from the settings screen builds
-// the device area afresh (its cards load their information again: the
-// settings may have changed what they show).
+// with one card per device (which follows DeviceList::devices) and, below
+// it, the help link and the version block. Coming back from the settings
+// screen builds the device area afresh (its cards load their information
+// again: the settings may have changed what they show).
 //
 // What a card cannot do by itself it asks of the screens above the start
 // screen through this page's signals.
@@ -13,7 +13,10 @@
 #include "zuvi/api/zuvi_device/device.hpp"
 
 class DeviceListWidget;
-class QGridLayout;
+class QBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+class VersionText;
 
 class WelcomePage : public QWidget {
   Q_OBJECT
@@ -36,9 +39,19 @@ class WelcomePage : public QWidget {
   // its bootloader with nothing to flash it.
   void upgradeRequested(zuvi::api::zuvi_device::ZuviDevice device, bool nightly, std::function<void()> closed);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void rebuildDeviceArea();
+  // The help link beside the version block where both fit the width, above
+  // it where they do not.
+  void arrangeFooter();
 
-  QGridLayout* body_;
+  QVBoxLayout* layout_;
+  QBoxLayout* footer_;
+  QPushButton* help_;
+  VersionText* version_;
   DeviceListWidget* deviceArea_ = nullptr;
 };

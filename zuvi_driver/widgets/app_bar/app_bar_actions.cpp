@@ -30,8 +30,6 @@ constexpr std::array<Language, 5> kLanguages = {{
     {"中文", "zh"},
 }};
 
-constexpr QPoint kLanguageMenuAt(100, 40);
-
 std::function<QWidget*()>& settingsScreen() {
   static std::function<QWidget*()> make;
   return make;
@@ -78,7 +76,7 @@ void addTo(AppBar* bar, QWidget* screen, std::function<void()> afterSettings) {
 QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettings) {
   auto* theme = new ThemeButton(nullptr);
   auto* language = iconButton("languageButton", AppIcon::language, nullptr);
-  QObject::connect(language, &QToolButton::clicked, screen, [screen] { showLanguageMenu(screen); });
+  QObject::connect(language, &QToolButton::clicked, language, [language] { showLanguageMenu(language); });
   auto* settings = iconButton("settingsButton", AppIcon::settings, nullptr);
   QObject::connect(settings, &QToolButton::clicked, screen,
                    [afterSettings = std::move(afterSettings)] { openSettings(afterSettings); });
@@ -87,8 +85,8 @@ QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettin
 
 void nextThemeMode() { AppTheme::setThemeMode((AppSettings::darkMode + 1) % 3); }
 
-QMenu* showLanguageMenu(QWidget* screen) {
-  auto* menu = new QMenu(screen);
+QMenu* showLanguageMenu(QWidget* button) {
+  auto* menu = new QMenu(button);
   menu->setObjectName(QStringLiteral("languageMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // Entries 48 high, in the scheme's colours (a menu is a window of its own).
@@ -102,9 +100,11 @@ QMenu* showLanguageMenu(QWidget* screen) {
     QAction* entry = menu->addAction(QString::fromUtf8(language.name));
     entry->setObjectName(QString::fromLatin1(language.code));
     const QLocale locale(QString::fromLatin1(language.code));
-    QObject::connect(entry, &QAction::triggered, screen, [locale] { AppLocale::setLocate(locale); });
+    QObject::connect(entry, &QAction::triggered, menu, [locale] { AppLocale::setLocate(locale); });
   }
-  menu->popup(screen->mapToGlobal(kLanguageMenuAt));
+  // Right below the button, flush with its right edge: the button stands at
+  // the right end of the bar, so the menu opens towards the window's inside.
+  menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
   return menu;
 }
 

@@ -22,9 +22,10 @@ QList<QWidget*> globalButtons(QWidget* screen, std::function<void()> afterSettin
 
 // Theme: follow the system, light, dark, follow the system ...
 void nextThemeMode();
-// The menu of the five languages, each by its own name, at (100, 40) of the
-// screen; a choice sets the language, dismissing it changes nothing.
-QMenu* showLanguageMenu(QWidget* screen);
+// The menu of the five languages, each by its own name, opened under
+// `button` (the language button); a choice sets the language, dismissing it
+// changes nothing.
+QMenu* showLanguageMenu(QWidget* button);
 // Pushes the settings screen; `onReturn` runs once it is popped.
 void openSettings(std::function<void()> onReturn);
 // How the settings screen is made: the application installs it at start.
