@@ -7,12 +7,13 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <iostream>
+#include <string>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "utilitys/print_line.hpp"
 #include "widgets/configuration/key_options/fn_sync_icon.hpp"
 #include "widgets/configuration/key_options/fn_tab_bar.hpp"
 
@@ -98,7 +99,7 @@ void FnLayers::follow() {
   try {
     active = getFnLayer(device_.status);
   } catch (const std::exception& error) {
-    std::cout << "Fn layer follow stopped: " << error.what() << std::endl;
+    printLine(std::string("Fn layer follow stopped: ") + error.what());
     followTimer_.stop();
     return;
   }

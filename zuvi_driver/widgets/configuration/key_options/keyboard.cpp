@@ -9,11 +9,12 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "themes.hpp"
+#include "utilitys/print_line.hpp"
 #include "widgets/configuration/key_options/key_overlay.hpp"
 #include "widgets/configuration/key_options/key_rotation.hpp"
 #include "widgets/configuration/key_options/keyboard_body_painter.hpp"
@@ -314,7 +315,7 @@ void Keyboard::pollDeviceStatus() {
   } catch (const std::exception& error) {
     // Without a device there is nothing to show; reading again would only
     // fail again.
-    std::cout << "Key feedback stopped: " << error.what() << std::endl;
+    printLine(std::string("Key feedback stopped: ") + error.what());
     feedbackTimer_.stop();
     return;
   }
