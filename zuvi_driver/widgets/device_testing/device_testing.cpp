@@ -76,7 +76,11 @@ UiFlow DeviceTesting::load() {
   options.onKeyTapped = [this](const KeyHolder& key) { tapped(key); };
   options.rotation = config_->keyboardRotation();
   keyboard_ = new Keyboard(keys_, nullptr, std::move(options));
-  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keyboard_->sizeHint().width() * kMaxKeyGrowth)));
+  // The hint holds the keys at their natural size inside the room kept for
+  // the body's shadow; only the keys grow.
+  const QMargins room = keyboard_->contentsMargins();
+  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
+  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
   loading_->hide();
   column_->addStretch(1);
   column_->addWidget(keyboard_);
