@@ -38,26 +38,36 @@ TEST(KeyRect, WithoutAreaIsTheUnitBoxAroundTheOrigin) {
   expectRect(keyRect(holdKeys({key(0, 0, 5, 10, 0), key(1, 20, 5, 10, 0)})), QRectF(-0.5, -0.5, 1, 1));
 }
 
-TEST(KeyScale, CompactBoardsTakeNineTwentyFirstsOfTheWidthTheyWouldFill) {
+TEST(KeyScale, CompactBoardsAreDrawnAtNineTwentyFirstsOfTheSizeThatWouldFillTheSpace) {
   struct Case {
+    const char* what;
     QSizeF keys, available;
     double scale;
   };
   const double inf = kUnbounded;
+  const double f = kCompactScale;
   const Case cases[] = {
-      {{60, 60}, {600, inf}, 10 * 9.0 / 21},   // 3 × 3 keypad: W / H = 1
-      {{60, 60}, {600, 300}, 10 * 9.0 / 21},
-      {{60, 60}, {600, 100}, 100.0 / 60},      // the height binds harder: filled
-      {{60, 60}, {inf, inf}, 9.0 / 21},
-      {{300, 100}, {600, 600}, 2},              // W / H = 3 fills the space
-      {{70, 30}, {700, 1000}, 10 * 9.0 / 21},  // W / H = 7/3 still compact
-      {{300, 100}, {600, inf}, 2},              // unbounded height: by width
-      {{300, 100}, {inf, inf}, 1},              // nothing bounds it
-      {{300, 100}, {0, 0}, 1},                  // no space: factors not above 0 count as none
-      {{300, 100}, {0, 50}, 0.5},
+      // W / H below 7/3 (a 3 × 3 keypad): compact, whichever side binds.
+      {"1, width binds", {60, 60}, {600, 900}, 10 * f},
+      {"1, height binds", {60, 60}, {600, 120}, 2 * f},
+      {"1, height unbounded", {60, 60}, {600, inf}, 10 * f},
+      {"1, nothing bounds", {60, 60}, {inf, inf}, f},
+      {"1, no space", {60, 60}, {0, 0}, f},
+      // W / H at 7/3: still compact.
+      {"7/3, width binds", {70, 30}, {700, 1000}, 10 * f},
+      {"7/3, height binds", {70, 30}, {7000, 60}, 2 * f},
+      // W / H just above 7/3 and at 3: the keys fill the space.
+      {"71/30, width binds", {71, 30}, {710, 1000}, 10},
+      {"71/30, height binds", {71, 30}, {7100, 60}, 2},
+      {"3, width binds", {300, 100}, {600, 600}, 2},
+      {"3, height binds", {300, 100}, {6000, 100}, 1},
+      {"3, height unbounded", {300, 100}, {600, inf}, 2},
+      {"3, nothing bounds", {300, 100}, {inf, inf}, 1},
+      // Fit factors not above 0 count as none.
+      {"3, no space", {300, 100}, {0, 0}, 1},
+      {"3, no width", {300, 100}, {0, 50}, 0.5},
   };
-  for (const Case& c : cases)
-    EXPECT_NEAR(keyScale(c.keys, c.available), c.scale, 1e-12) << c.keys.width() << "x" << c.keys.height();
+  for (const Case& c : cases) EXPECT_NEAR(keyScale(c.keys, c.available), c.scale, 1e-12) << c.what;
 }
 
 TEST(Placement, CentresTheBodyWithItsPortStripsAndPlacesKeysInIt) {
@@ -82,11 +92,42 @@ TEST(Placement, CentresTheBodyWithItsPortStripsAndPlacesKeysInIt) {
   EXPECT_TRUE(placement.keyBox(key(0, 5, 5, 0, 10)).isEmpty());
 }
 
-TEST(Placement, UnboundedHeightTakesTheHeightTheKeysNeed) {
-  const KeyHolders keys = grid(4, 4);
-  const Placement placement(keys, {}, QSizeF(800, kUnbounded));
-  EXPECT_EQ(placement.outer().top(), 0);
-  EXPECT_NEAR(placement.height(), placement.keyRect().height() * 800 / placement.keyRect().width(), 1e-9);
+TEST(Placement, TheFillHeightIsTheHeightInWhichTheScaleStaysAsAtUnboundedHeight) {
+  struct Case {
+    const char* what;
+    KeyHolders keys;
+    UsbPorts ports;
+  };
+  const Case cases[] = {
+      {"a row of four", grid(4, 4), {}},
+      {"a 3 x 3 pad", grid(9, 3), {}},
+      {"a 3 x 3 pad with ports above and below", grid(9, 3), {{0, 50}, {2, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Placement unbounded(c.keys, c.ports, QSizeF(800, kUnbounded));
+    const QRectF r = unbounded.keyRect();
+    const double vertical = unbounded.margins().top() + unbounded.margins().bottom();
+    EXPECT_EQ(unbounded.outer().top(), 0);
+    EXPECT_NEAR(unbounded.fillHeight(), vertical + r.height() * 800 / r.width(), 1e-9);
+    // Given that height the keys come out the same, the board centred in it;
+    // any less height shrinks them.
+    const Placement filled(c.keys, c.ports, QSizeF(800, unbounded.fillHeight()));
+    EXPECT_NEAR(filled.scale(), unbounded.scale(), 1e-9);
+    EXPECT_NEAR(filled.outer().center().y(), unbounded.fillHeight() / 2, 1e-9);
+    EXPECT_LT(Placement(c.keys, c.ports, QSizeF(800, unbounded.fillHeight() - 1)).scale(), unbounded.scale());
+  }
+}
+
+TEST(Placement, AnAreaAwayFromTheOriginMovesTheLayoutWithIt) {
+  const KeyHolders keys = grid(9, 3);
+  const UsbPorts ports{{0, 50}};
+  const Placement atOrigin(keys, ports, QSizeF(300, 200));
+  const Placement moved(keys, ports, QRectF(9, 7, 300, 200));
+  EXPECT_EQ(moved.scale(), atOrigin.scale());
+  expectRect(moved.outer(), atOrigin.outer().translated(9, 7));
+  expectRect(moved.keyBox(*keys[4]->value()), atOrigin.keyBox(*keys[4]->value()).translated(9, 7));
+  EXPECT_EQ(moved.portMark(ports[0])->center, atOrigin.portMark(ports[0])->center + QPointF(9, 7));
 }
 
 TEST(NaturalWidth, TypicalKeysComeOutAtTheirNaturalSize) {
@@ -165,6 +206,26 @@ TEST(KeyShapes, CornersFollowTheOutlineClassAndRoundKeysAreFound) {
   round.fillet = 30;
   round.size = QSizeF(20, 21);
   EXPECT_FALSE(isCircular(round));
+}
+
+TEST(KeyShapes, ShadowModesShadeNoKeyEveryKeyOrTheRoundOnes) {
+  KeyLayout round = key(0, 0, 0, 20, 20);
+  round.fillet = 10;
+  KeyLayout square = key(1, 0, 0, 20, 20);
+  square.fillet = 4;
+  struct Case {
+    KeyboardShadow mode;
+    bool round, square;
+  };
+  const Case cases[] = {
+      {KeyboardShadow::none, false, false},
+      {KeyboardShadow::all, true, true},
+      {KeyboardShadow::overlap, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(castsShadow(c.mode, round), c.round) << int(c.mode);
+    EXPECT_EQ(castsShadow(c.mode, square), c.square) << int(c.mode);
+  }
 }
 
 TEST(DrawingOrder, HigherClassesFirstThenByCentreYPlusHeight) {

@@ -12,6 +12,7 @@
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_body_painter.hpp"
 #include "widgets/keyboard/keyboard_key.hpp"
 #include "widgets/keyboard/tap_tracker.hpp"
 
@@ -192,6 +193,30 @@ TEST_F(KeyboardWidget, RotationTurnsKeysAndPortsAndBackAgain) {
   EXPECT_EQ(keyboard->rotation(), 3);
   EXPECT_EQ(keys[1]->value()->center, QPointF(10, -29));
   EXPECT_EQ(keyboard->usbPortPositions(), (UsbPorts{{3, 90}}));
+}
+
+TEST_F(KeyboardWidget, TheSizeItAsksForKeepsItsScaleAndHoldsTheBodysShadow) {
+  using keyboard_geometry::Placement;
+  const std::pair<const char*, KeyHolders> boards[] = {{"a compact 3 x 3 pad", grid(9, 3)},
+                                                       {"a wide 10 x 3 board", grid(30, 10)}};
+  for (const auto& [what, boardKeys] : boards) {
+    SCOPED_TRACE(what);
+    auto board = std::make_unique<Keyboard>(boardKeys, nullptr);
+    board->show();
+    // At the size it hints at, keys come out at their natural size.
+    board->resize(board->sizeHint());
+    EXPECT_NEAR(board->keyBox(boardKeys[0]).height(), keyboard_geometry::kNaturalKeySide, 0.5);
+    for (int width : {300, 900}) {
+      board->resize(width, board->heightForWidth(width));
+      // As drawn at that width with no bound on the height: the height it
+      // asks for does not shrink the keys again.
+      const Placement unbounded(boardKeys, {}, QSizeF(width - 2 * kBodyShadowReach, keyboard_geometry::kUnbounded));
+      EXPECT_NEAR(*board->keyScale().value(), unbounded.scale(), 1e-9) << width;
+      const QRectF shadow = board->placement().body().adjusted(-kBodyShadowReach, -kBodyShadowReach,
+                                                               kBodyShadowReach, kBodyShadowReach);
+      EXPECT_TRUE(QRectF(board->rect()).contains(shadow)) << width << ": the body's shadow is cut off";
+    }
+  }
 }
 
 TEST_F(KeyboardWidget, KeysDrawInZOrderAndTheTopmostTakesThePointer) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "app/zuvi_driver_app.hpp"
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -17,6 +18,7 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_geometry.hpp"
 #include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
@@ -190,6 +192,31 @@ TEST_F(TestDevicePage, ShowsLoadingUntilTheKeysArrive) {
   firmware(0).delay_replies(std::chrono::milliseconds(0));
   EXPECT_TRUE(processUntil([&] { return page->keyboard() != nullptr; }));
   EXPECT_FALSE(loading->isVisible());
+}
+
+TEST_F(TestDevicePage, KeysGrowToAtMostOnePointSixTimesTheirNaturalSize) {
+  constexpr double kLargest = 1.6 * keyboard_geometry::kNaturalKeySide;
+  const auto devices = plug("keypad,keyboard,lcd");
+  // The four keys in a row are held at the cap; the board of 68 fills the
+  // page's width, the compact 3 x 3 pad its height, before the cap binds.
+  const std::pair<const char*, bool> products[] = {{"keypad", true}, {"keyboard", false}, {"lcd", false}};
+  for (std::size_t product = 0; product < devices.size(); ++product) {
+    SCOPED_TRACE(products[product].first);
+    DeviceTesting* page = openTestPage(devices[product]);
+    ASSERT_NE(page, nullptr);
+    Keyboard* keyboard = page->keyboard();
+    double largest = 0;
+    for (const KeyHolder& key : page->keys()) {
+      const QRectF box = keyboard->keyBox(key);
+      largest = std::max(largest, std::min(box.width(), box.height()));
+    }
+    if (products[product].second) {
+      EXPECT_NEAR(largest, kLargest, 0.5);
+    } else {
+      EXPECT_LT(largest, kLargest);
+    }
+    EXPECT_TRUE(QRectF(keyboard->rect()).contains(keyboard->placement().outer())) << "the keyboard is cut off";
+  }
 }
 
 TEST_F(TestDevicePage, Screenshots) {

@@ -70,7 +70,11 @@ QWidget* DeviceTesting::buildContent() {
   options.onKeyTapped = [this](const KeyHolder& key) { tapped(key); };
   options.rotation = config().keyboardRotation();
   keyboard_ = new Keyboard(keys_, nullptr, std::move(options));
-  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keyboard_->sizeHint().width() * kMaxKeyGrowth)));
+  // The hint holds the keys at their natural size inside the room kept for
+  // the body's shadow; only the keys grow.
+  const QMargins room = keyboard_->contentsMargins();
+  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
+  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);

@@ -9,10 +9,11 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
+#include "services/log/print_line.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/key_rotation.hpp"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kFeedbackIntervalMs = 1;
 constexpr int kMaximumHintWidth = 1600;
 constexpr QSize kMinimumHint{120, 60};
+// Every keyboard gives its round keys a shadow, and no others.
+constexpr KeyboardShadow kKeyShadows = KeyboardShadow::overlap;
 
 std::pair<std::int64_t, double> orderKey(const KeyLayout& key) {
   return {key.keyClass, key.center.y() + key.size.height()};
@@ -47,6 +50,8 @@ Keyboard::Keyboard(KeyHolders keys, SelectedKeys selected, Options options, QWid
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  // The keys are laid out inside this margin: the body's shadow falls in it.
+  setContentsMargins(kBodyShadowReach, kBodyShadowReach, kBodyShadowReach, kBodyShadowReach);
 
   states_.resize(keys_.size());
   for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -106,20 +111,25 @@ KeyHolder Keyboard::keyAt(QPointF point) const {
 }
 
 QSize Keyboard::sizeHint() const {
-  const int width = std::clamp(int(std::ceil(keyboard_geometry::naturalWidth(keys_, ports_))), kMinimumHint.width(),
-                               kMaximumHintWidth);
+  const QMargins room = contentsMargins();
+  const double natural = keyboard_geometry::naturalWidth(keys_, ports_) + room.left() + room.right();
+  const int width = std::clamp(int(std::ceil(natural)), kMinimumHint.width(), kMaximumHintWidth);
   return {width, heightForWidth(width)};
 }
 
 QSize Keyboard::minimumSizeHint() const { return kMinimumHint; }
 
+// The height in which the keys would fill the width: a compact board is
+// drawn at its share of that area, and any less height would shrink it.
 int Keyboard::heightForWidth(int width) const {
-  const keyboard_geometry::Placement unbounded(keys_, ports_, QSizeF(width, keyboard_geometry::kUnbounded));
-  return int(std::ceil(unbounded.height()));
+  const QMargins room = contentsMargins();
+  const QSizeF area(width - room.left() - room.right(), keyboard_geometry::kUnbounded);
+  const keyboard_geometry::Placement unbounded(keys_, ports_, area);
+  return int(std::ceil(unbounded.fillHeight())) + room.top() + room.bottom();
 }
 
 void Keyboard::relayout() {
-  placement_ = keyboard_geometry::Placement(keys_, ports_, QSizeF(size()));
+  placement_ = keyboard_geometry::Placement(keys_, ports_, QRectF(contentsRect()));
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     if (!keys_[i] || !keys_[i]->value()) continue;
     states_[i].box = placement_.keyBox(*keys_[i]->value());
@@ -184,7 +194,7 @@ void Keyboard::paintEvent(QPaintEvent* event) {
     KeyPaintState state;
     state.selected = selected.contains(holder.get());
     state.deviceFeedback = options_.enableDeviceKeyFeedback;
-    state.shadow = keyboard_geometry::isCircular(key);
+    state.shadow = keyboard_geometry::castsShadow(kKeyShadows, key);
     state.dropHover = holder == dropHover_;
     paintKey(painter, key, box, placement_.scale(), key.style ? *key.style : themeStyle, state, colors, labels_,
              holder.get());
@@ -314,7 +324,7 @@ void Keyboard::pollDeviceStatus() {
   } catch (const std::exception& error) {
     // Without a device there is nothing to show; reading again would only
     // fail again.
-    std::cout << "Key feedback stopped: " << error.what() << std::endl;
+    printLine(std::string("Key feedback stopped: ") + error.what());
     feedbackTimer_.stop();
     return;
   }

@@ -1,17 +1,23 @@
 #include "widgets/keyboard/keyboard_body_painter.hpp"
 
 #include <QPainterPath>
+#include <algorithm>
 
 #include "widgets/keyboard/key_painter.hpp"
 
 namespace {
 
 constexpr double kBodyRadius = 4;
-// The body's shadow: on-surface at alpha 32, offset (2, 3), blur 5, spread 1.
+// The body's shadow: the scheme's shadow colour at alpha 32, offset (2, 3),
+// blur 5, spread 1. Not the on-surface colour: that is light in the dark
+// theme, and would cast a pale glow instead of a shadow.
 constexpr int kBodyShadowAlpha = 32;
 constexpr QPointF kBodyShadowOffset{2, 3};
 constexpr double kBodyShadowBlur = 5;
 constexpr double kBodyShadowSpread = 1;
+static_assert(kBodyShadowReach >= std::max(kBodyShadowOffset.x(), kBodyShadowOffset.y()) + kBodyShadowSpread +
+                                      kBodyShadowBlur,
+              "the room kept round the body holds its shadow");
 constexpr double kMarkRadius = 4;
 
 // The USB trident in a 24 × 24 box, pointing up: a stem with an arrow head,
@@ -50,7 +56,7 @@ QColor keyboardBodyColor(const ColorScheme& colors) {
 }
 
 void paintKeyboardBody(QPainter& painter, const QRectF& body, const ColorScheme& colors) {
-  QColor shadow = colors.onSurface;
+  QColor shadow = colors.shadow;
   shadow.setAlpha(kBodyShadowAlpha);
   // The shadow shows only round the body: leave its inside out of the fills.
   painter.save();

@@ -20,3 +20,7 @@ void paintUsbPortMark(QPainter& painter, const keyboard_geometry::Placement::Por
 
 // How far the body's paint reaches beyond it (its shadow).
 inline constexpr double kBodyPaintReach = 12;
+// How far the body's shadow reaches beyond the body on its longest side: the
+// keyboard keeps this much room round its keys so that no side of the shadow
+// is cut off by the keyboard's own edge.
+inline constexpr int kBodyShadowReach = 9;

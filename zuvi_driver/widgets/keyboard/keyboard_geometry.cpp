@@ -19,6 +19,20 @@ QRectF boxOf(const KeyLayout& key) {
 
 double positiveOrOne(double value) { return value > 0 ? value : 1; }
 
+// Pixels per layout unit at which the keys would fill `available`: the
+// smaller of the finite, positive fit factors; 1 when there is none.
+double fitScale(QSizeF keys, QSizeF available) {
+  const double byWidth = available.width() / positiveOrOne(keys.width());
+  const double byHeight = available.height() / positiveOrOne(keys.height());
+  double fit = kUnbounded;
+  for (double factor : {byWidth, byHeight})
+    if (std::isfinite(factor) && factor > 0) fit = std::min(fit, factor);
+  return std::isfinite(fit) && fit > 0 ? fit : 1;
+}
+
+// Compact, nearly square boards are drawn at a share of the size they would fill.
+bool isCompact(QSizeF keys) { return positiveOrOne(keys.width()) / positiveOrOne(keys.height()) <= kCompactRatio; }
+
 }  // namespace
 
 QRectF keyRect(const KeyHolders& keys) {
@@ -56,18 +70,7 @@ QMarginsF portMargins(const UsbPorts& ports) {
 }
 
 double keyScale(QSizeF keys, QSizeF available) {
-  const double width = positiveOrOne(keys.width());
-  const double height = positiveOrOne(keys.height());
-  // A compact board takes its share of the width; a height that binds
-  // harder is filled, so the board never floats in a box it could fill.
-  const double share = width / height <= kCompactRatio ? kCompactScale : 1;
-  const double byWidth = available.width() / width * share;
-  const double byHeight = available.height() / height;
-  double fit = kUnbounded;
-  for (double factor : {byWidth, byHeight})
-    if (std::isfinite(factor) && factor > 0) fit = std::min(fit, factor);
-  if (!std::isfinite(fit) || !(fit > 0)) return share;
-  return fit;
+  return fitScale(keys, available) * (isCompact(keys) ? kCompactScale : 1);
 }
 
 double naturalWidth(const KeyHolders& keys, const UsbPorts& ports) {
@@ -82,9 +85,8 @@ double naturalWidth(const KeyHolders& keys, const UsbPorts& ports) {
   if (sides.empty()) return kNaturalKeySide + margins.left() + margins.right();
   std::nth_element(sides.begin(), sides.begin() + std::ptrdiff_t(sides.size() / 2), sides.end());
   const double scale = kNaturalKeySide / sides[sides.size() / 2];
-  // A compact board is drawn at a share of its fitting size: widen by it.
-  const bool compact = rect.width() / rect.height() <= kCompactRatio;
-  return rect.width() * scale / (compact ? kCompactScale : 1) + margins.left() + margins.right();
+  // A compact board is drawn at a share of the size it would fill: widen by it.
+  return rect.width() * scale / (isCompact(rect.size()) ? kCompactScale : 1) + margins.left() + margins.right();
 }
 
 std::array<double, 4> cornerRadii(const KeyLayout& key, double scale) {
@@ -106,6 +108,15 @@ bool isCircular(const KeyLayout& key) {
   return key.size.width() == key.size.height() && key.fillet >= key.size.height() / 2;
 }
 
+bool castsShadow(KeyboardShadow mode, const KeyLayout& key) {
+  switch (mode) {
+    case KeyboardShadow::none: return false;
+    case KeyboardShadow::all: return true;
+    case KeyboardShadow::overlap: return isCircular(key);
+  }
+  return false;
+}
+
 std::vector<std::size_t> drawingOrder(const KeyHolders& keys) {
   std::vector<std::size_t> order;
   order.reserve(keys.size());
@@ -121,14 +132,18 @@ std::vector<std::size_t> drawingOrder(const KeyHolders& keys) {
 }
 
 Placement::Placement(const KeyHolders& keys, const UsbPorts& ports, QSizeF offered)
+    : Placement(keys, ports, QRectF(QPointF(), offered)) {}
+
+Placement::Placement(const KeyHolders& keys, const UsbPorts& ports, const QRectF& area)
     : keyRect_(keyboard_geometry::keyRect(keys)), margins_(portMargins(ports)) {
   const double horizontal = margins_.left() + margins_.right();
   const double vertical = margins_.top() + margins_.bottom();
-  const QSizeF available(std::max(0.0, offered.width() - horizontal), std::max(0.0, offered.height() - vertical));
+  const QSizeF available(std::max(0.0, area.width() - horizontal), std::max(0.0, area.height() - vertical));
   scale_ = keyScale(keyRect_.size(), available);
+  fillHeight_ = vertical + keyRect_.height() * fitScale(keyRect_.size(), available);
   const QSizeF outerSize(horizontal + keyRect_.width() * scale_, vertical + keyRect_.height() * scale_);
-  const double left = std::isfinite(offered.width()) ? (offered.width() - outerSize.width()) / 2 : 0;
-  const double top = std::isfinite(offered.height()) ? (offered.height() - outerSize.height()) / 2 : 0;
+  const double left = area.left() + (std::isfinite(area.width()) ? (area.width() - outerSize.width()) / 2 : 0);
+  const double top = area.top() + (std::isfinite(area.height()) ? (area.height() - outerSize.height()) / 2 : 0);
   outer_ = QRectF(QPointF(left, top), outerSize);
   body_ = outer_.marginsRemoved(margins_);
 }

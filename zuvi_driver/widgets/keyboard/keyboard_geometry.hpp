@@ -16,12 +16,16 @@
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
 
+// Which keys of a drawn keyboard cast a drop shadow: none, every key, or
+// (`overlap`) only the round ones.
+enum class KeyboardShadow { none, all, overlap };
+
 namespace keyboard_geometry {
 
 // Width of the strip a side with a USB port gets, and the size of a mark.
 inline constexpr double kPortMargin = 24;
 // Compact, nearly square keyboards (width / height up to 7/3) are drawn at
-// 9/21 of the size that would fill the width.
+// 9/21 of the size that would fill the space, whichever side binds.
 inline constexpr double kCompactRatio = 7.0 / 3.0;
 inline constexpr double kCompactScale = 9.0 / 21.0;
 // The drag-box test point of a key lies this far below its centre.
@@ -41,8 +45,8 @@ QMarginsF portMargins(const UsbPorts& ports);
 
 // Pixels per layout unit for a key box of `keys` in `available` pixels (the
 // space left after the port strips; either side may be kUnbounded): the
-// largest that fits, a compact board taking 9/21 of the width it would fill.
-// With nothing bounding it, 1 (9/21 for a compact board).
+// largest that fits, times 9/21 for a compact board. With nothing bounding
+// it, 1 (9/21 for a compact board).
 double keyScale(QSizeF keys, QSizeF available);
 
 // The width at which the keys come out at their natural size (the median of
@@ -54,8 +58,11 @@ double naturalWidth(const KeyHolders& keys, const UsbPorts& ports);
 std::array<double, 4> cornerRadii(const KeyLayout& key, double scale);
 
 // Whether a key is round: as wide as high, with a fillet of at least half
-// its height. Only round keys cast a shadow.
+// its height.
 bool isCircular(const KeyLayout& key);
+
+// Whether a key casts its drop shadow under a shadow mode.
+bool castsShadow(KeyboardShadow mode, const KeyLayout& key);
 
 // Keys in drawing order, later ones above earlier ones: higher outline class
 // first, then by centre y plus height, smaller first. Stable.
@@ -65,8 +72,10 @@ std::vector<std::size_t> drawingOrder(const KeyHolders& keys);
 class Placement {
  public:
   Placement() = default;
-  // Lays out `keys` with `ports` in an area of `offered` pixels (its height
-  // may be kUnbounded); the outer box is centred in it.
+  // Lays out `keys` with `ports` in `area` (pixels; its height may be
+  // kUnbounded); the outer box is centred in it.
+  Placement(const KeyHolders& keys, const UsbPorts& ports, const QRectF& area);
+  // The same in an area of `offered` pixels at the origin.
   Placement(const KeyHolders& keys, const UsbPorts& ports, QSizeF offered);
 
   QRectF keyRect() const { return keyRect_; }
@@ -75,8 +84,10 @@ class Placement {
   // The body and the box around it with the port strips, in area pixels.
   QRectF body() const { return body_; }
   QRectF outer() const { return outer_; }
-  // The height the layout takes (outer box), for an unbounded offer.
-  double height() const { return outer_.height(); }
+  // The height of the area that the keys would fill at the area's width (at
+  // most its height), port strips included: a compact board is drawn at its
+  // share of it. What a keyboard asks of a layout for that width.
+  double fillHeight() const { return fillHeight_; }
 
   // A key's box in area pixels; empty when it has no area.
   QRectF keyBox(const KeyLayout& key) const;
@@ -93,6 +104,7 @@ class Placement {
  private:
   QRectF keyRect_{-0.5, -0.5, 1, 1};
   double scale_ = 1;
+  double fillHeight_ = 1;
   QMarginsF margins_;
   QRectF body_;
   QRectF outer_;
