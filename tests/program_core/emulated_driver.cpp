@@ -4,12 +4,17 @@
 //                           comma-separated list, in its order: keypad,
 //                           keyboard, lcd, locked, receiver,
 //                           foreign_receiver (default: keypad; empty: none)
-//   ZUVI_OPEN_PAGE          when set: opens the first product's configuration
-//                           frame on this page, named by its class name
-//                           (KeyConfig, LightConfig, DeviceOptions, ...)
+//   ZUVI_OPEN_PAGE          when set and not empty: opens the first
+//                           product's configuration frame on this page, named
+//                           by its class name (KeyConfig, LightConfig,
+//                           DeviceOptions, ...)
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
+// Its settings are its own, in $XDG_CONFIG_HOME/Zuvi-emulated (by default
+// ~/.config/Zuvi-emulated): a run never changes the user's settings.
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -66,8 +71,12 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Zuvi-emulated"));
+
   std::optional<ConfigPage> page;
-  if (const char* pageName = std::getenv("ZUVI_OPEN_PAGE")) {
+  if (const char* pageName = std::getenv("ZUVI_OPEN_PAGE"); pageName && *pageName) {
     page = configPageNamed(QString::fromLocal8Bit(pageName));
     if (!page) {
       std::cerr << "unknown page: " << pageName << "\n";

@@ -2,10 +2,14 @@
 // it, offscreen, and looks at what it prints and shows.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -16,8 +20,10 @@ struct ProgramRun {
 };
 
 // Runs the program with the emulated `profiles` until it has saved its
-// screenshot under `name` in the screenshot folder, and quit.
-ProgramRun runProgram(const QString& profiles, const QString& name, const QString& page = {}) {
+// screenshot under `name` in the screenshot folder, and quit. Its config
+// folder is an empty one of its own, unless `adjust` changes its environment.
+ProgramRun runProgram(const QString& profiles, const QString& name, const std::optional<QString>& page = {},
+                      const std::function<void(QProcessEnvironment&)>& adjust = {}) {
   const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
   QFile::remove(screenshot);
   QTemporaryDir config;
@@ -27,7 +33,9 @@ ProgramRun runProgram(const QString& profiles, const QString& name, const QStrin
   env.insert("XDG_CONFIG_HOME", config.path());
   env.insert("ZUVI_EMULATED_PROFILES", profiles);
   env.insert("ZUVI_SCREENSHOT", screenshot);
-  if (!page.isEmpty()) env.insert("ZUVI_OPEN_PAGE", page);
+  env.remove("ZUVI_OPEN_PAGE");
+  if (page) env.insert("ZUVI_OPEN_PAGE", *page);
+  if (adjust) adjust(env);
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(ZUVI_EMULATED_DRIVER, {});
@@ -122,6 +130,54 @@ TEST(EmulatedProgram, OpensTheFirstDevicesPageNamedByItsClass) {
   const ProgramRun unknown = runProgram("keypad", "configuration_frame_unknown_page.png", "NoSuchPage");
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_TRUE(unknown.frame.isNull());
+
+  // An empty name names no page: the start frame shows.
+  const ProgramRun unnamed = runProgram("keypad", "start_frame_empty_page_name.png", "");
+  EXPECT_EQ(unnamed.exitCode, 0) << unnamed.output.toStdString();
+  EXPECT_FALSE(unnamed.output.contains("unknown page")) << unnamed.output.toStdString();
+  ASSERT_FALSE(unnamed.frame.isNull());
+  EXPECT_EQ(unnamed.frame.size(), QSize(1200, 800));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program keeps settings of its own beside the user's, which stay as they
+// were: in the config folder that XDG_CONFIG_HOME names, or else in the
+// home's .config.
+TEST(EmulatedProgram, LeavesTheUsersSettingsAlone) {
+  const QByteArray usersSettings = "[General]\ndarkMode=2\nvidPids={\"1234\":[]}\n";
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "XDG_CONFIG_HOME" : "HOME");
+    QTemporaryDir home;
+    const QString configFolder = home.filePath(named ? "config" : ".config");
+    const QString usersFolder = configFolder + "/Zuvi";
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    QFile usersFile(usersFolder + "/zuvi_driver.conf");
+    ASSERT_TRUE(usersFile.open(QIODevice::WriteOnly));
+    usersFile.write(usersSettings);
+    usersFile.close();
+
+    const ProgramRun run = runProgram("keypad", "start_frame_own_settings.png", {}, [&](QProcessEnvironment& env) {
+      env.insert("HOME", home.path());
+      if (named)
+        env.insert("XDG_CONFIG_HOME", configFolder);
+      else
+        env.remove("XDG_CONFIG_HOME");
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(contentOf(usersFile.fileName()), usersSettings);
+    EXPECT_EQ(QDir(usersFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"zuvi_driver.conf"});
+    // It found none of its own and wrote its defaults there.
+    EXPECT_TRUE(contentOf(configFolder + "/Zuvi-emulated/Zuvi/zuvi_driver.conf").contains("darkMode=0"));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -114,8 +115,8 @@ UiFlow runStartup(Promise<QWidget*> shown) {
   shown.set(frame);
 }
 
-// Said by a second copy, in the system's language: the language picked in
-// the running copy is never stored.
+// Said by a second copy whose request went unanswered, in the system's
+// language: the language picked in the running copy is never stored.
 void tellAlreadyRunning() {
   const auto table =
       lookupAppLocalizations(resolveLocale(std::nullopt, QLocale::system().uiLanguages()))
@@ -125,6 +126,15 @@ void tellAlreadyRunning() {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Zuvi Device"), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+// Brings the running copy's window to the front for a second copy. A
+// minimised window comes back; a maximised one stays maximised.
+void bringToFront(QWidget* window) {
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace
@@ -153,15 +163,28 @@ int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShow
   if (instances == InstanceRule::single) {
     instance.emplace(SingleInstance::defaultLockPath());
     if (instance->state() == SingleInstance::State::anotherRunning) {
+      if (instance->askRunningCopyToShow()) {
+        printLine("Another copy is running; it was asked to show its window.");
+        return 0;
+      }
       tellAlreadyRunning();
       return 1;
     }
     if (instance->state() == SingleInstance::State::unchecked)
       printLine(QStringLiteral("Cannot check for another running copy: ") + instance->error());
+    else if (!instance->error().isEmpty())
+      printLine(QStringLiteral("A second copy cannot reach this one: ") + instance->error());
     self_update::SelfUpdater::beforeRestart = &SingleInstance::releaseForRestart;
   }
 
+  // A second copy asking before the window is there finds it shown anyway.
+  QPointer<QWidget> window;
+  if (instance)
+    QObject::connect(&*instance, &SingleInstance::showRequested, &app, [&window] {
+      if (window) bringToFront(window);
+    });
   const Task<QWidget*> shown = startApp();
+  shown.then([&window](QWidget* shownWindow) { window = shownWindow; });
   if (whenShown) shown.then(std::move(whenShown));
   return app.exec();
 }

@@ -12,8 +12,9 @@ enum class InstanceRule { single, any };
 
 // The whole program: toolkit, start-up, event loop. `whenShown` (for a
 // harness that runs the program) gets the window once it is shown. Under
-// InstanceRule::single a second copy tells the user that one is running and
-// ends before the device library starts.
+// InstanceRule::single a second copy asks the running one to bring its window
+// to the front and ends before the device library starts (telling the user in
+// a message box only when the running copy does not answer).
 int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown = {},
                   InstanceRule instances = InstanceRule::any);
 
