@@ -9,11 +9,12 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "themes.hpp"
+#include "utilitys/print_line.hpp"
 #include "widgets/configuration/key_options/key_overlay.hpp"
 #include "widgets/configuration/key_options/key_rotation.hpp"
 #include "widgets/configuration/key_options/keyboard_body_painter.hpp"
@@ -21,8 +22,11 @@
 
 namespace {
 
-// Pressed keys are read from the cached device status this often.
-constexpr int kFeedbackIntervalMs = 1;
+// Pressed keys are read from the cached device status this often: about one
+// screen frame, quick enough for a key press to show at once. Each read wakes
+// the UI thread, so a shorter interval costs CPU without showing anything
+// sooner.
+constexpr int kFeedbackIntervalMs = 16;
 constexpr int kMaximumHintWidth = 1600;
 constexpr QSize kMinimumHint{120, 60};
 
@@ -314,7 +318,7 @@ void Keyboard::pollDeviceStatus() {
   } catch (const std::exception& error) {
     // Without a device there is nothing to show; reading again would only
     // fail again.
-    std::cout << "Key feedback stopped: " << error.what() << std::endl;
+    printLine(std::string("Key feedback stopped: ") + error.what());
     feedbackTimer_.stop();
     return;
   }
