@@ -12,6 +12,7 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
+#include "utilitys/state_builder.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -412,6 +413,18 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   settle();
   EXPECT_EQ(batteryText(second), QStringLiteral("Battery 87%"));
 
+  // The same level read again leaves the indicator as it is (two more reads:
+  // the first of them may have been under way already).
+  const auto reads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
+  };
+  const QWidget* shown = static_cast<StateBuilderBase*>(indicator.data())->content();
+  const auto readsSoFar = reads();
+  ASSERT_TRUE(processUntil([&] { return reads() >= readsSoFar + 2; }, 4000));
+  settle();
+  EXPECT_EQ(static_cast<StateBuilderBase*>(indicator.data())->content(), shown);
+
   // The device stops answering: the failure shows, the poll goes on, and the
   // level comes back with the answers.
   firmware(0).drop_replies(3);
@@ -423,10 +436,6 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   // reads nothing.
   pushPage(new QWidget);
   settle();
-  const auto reads = [&] {
-    const auto received = firmware(0).received();
-    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
-  };
   const auto before = reads();
   QTest::qWait(2500);
   EXPECT_EQ(reads(), before);
