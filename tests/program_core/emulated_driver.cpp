@@ -6,7 +6,10 @@
 //                           foreign_receiver (default: keypad; empty: none)
 //   ZUVI_OPEN_PAGE          when set: opens the first product's configuration
 //                           frame on this page, named by its class name
-//                           (KeyConfig, LightConfig, DeviceOptions, ...)
+//                           (KeyConfig, LightConfig, DeviceOptions, ...);
+//                           once the device is read it prints "showing page
+//                           <name>" on stderr, or quits with exit code 3
+//                           when the device does not offer that page
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 #include <QApplication>
@@ -20,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "app_settings.hpp"
 #include "app_startup.hpp"
 #include "widgets/device_configuration/config_page.hpp"
 #include "widgets/device_configuration/configuration_frame.hpp"
+#include "widgets/device_configuration/device_configuration.hpp"
 #include "widgets/welcome/device_list.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
@@ -30,6 +35,21 @@
 #include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {
+
+// Once the frame's device is read: tells that `page` shows, or quits with
+// exit code 3 when the device's menu does not offer it.
+void reportPage(DeviceConfiguration& config, ConfigPage page) {
+  config.loaded.listen([&config, page](const std::optional<bool>& loaded) {
+    if (!loaded.value_or(false)) return;
+    const std::string name = pageClassName(page).toStdString();
+    if (pageOffered(page, config.apiList(), AppSettings::devMode)) {
+      std::cerr << "showing page " << name << std::endl;
+    } else {
+      std::cerr << "the device does not offer page " << name << std::endl;
+      QCoreApplication::exit(3);
+    }
+  });
+}
 
 // Opens the frame of the first product plugged (the one named `productName`)
 // on `page`, once the device list holds every product (they may be found
@@ -46,7 +66,10 @@ void openFirstDevice(QWidget* window, ConfigPage page, std::size_t productCount,
       return name.ok() && name.value() == productName;
     });
     ConfigurationFrame::open(first != devices->end() ? *first : devices->front());
-    if (ConfigurationFrame* frame = ConfigurationFrame::current()) frame->showPage(page);
+    if (ConfigurationFrame* frame = ConfigurationFrame::current()) {
+      frame->showPage(page);
+      reportPage(frame->configuration(), page);
+    }
   });
   poll->start(20);
 }
