@@ -321,6 +321,30 @@ TEST_F(KeyboardWidget, KeysHeldOnTheDeviceShowPressedAndOnlyThoseAreNotified) {
   for (auto& l : listeners) l->cancel();
 }
 
+TEST_F(KeyboardWidget, AHiddenKeyboardReadsNoDeviceStatus) {
+  auto device = plug("keyboard").front();
+  int reads = 0;
+  const DeviceStatusSource status = statusOf(device);
+  makeKeyboard({.enableDeviceKeyFeedback = true, .deviceStatus = [&reads, status] {
+                  ++reads;
+                  return status();
+                }});
+  QTest::qWait(50);
+  EXPECT_EQ(reads, 0);  // not shown yet
+  show(keyboard);
+  ASSERT_TRUE(processUntil([&] { return reads > 0; }));
+
+  keyboard->hide();
+  const int hiddenAt = reads;
+  firmware(0).broadcast({0x10, 3});  // key 3 down while nobody looks
+  QTest::qWait(100);
+  EXPECT_EQ(reads, hiddenAt);
+  EXPECT_FALSE(keys[3]->value()->pressed);
+
+  keyboard->show();
+  ASSERT_TRUE(processUntil([&] { return keys[3]->value()->pressed; }));
+}
+
 TEST_F(KeyboardWidget, AKeyOnItsOwnTapsDoubleTapsAndHovers) {
   const KeyHolder row = std::make_shared<StateData<KeyLayout>>(KeyLayout::paletteKey("A", 0, 0x400));
   std::vector<std::int64_t> single, twice;

@@ -508,8 +508,9 @@ TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
   auto* message = find<QLabel>(page, "message");
   EXPECT_FALSE(cancel->isVisible());
   const AppL10n l10n = AppL10n::of();
-  // Slow replies: the key group (after the options) takes a while.
-  firmware(0).delay_replies(std::chrono::milliseconds(60));
+  // Slow replies: the key group (after the options) takes over a second, time
+  // enough for a screenshot before the Cancel even on a loaded machine.
+  firmware(0).delay_replies(std::chrono::milliseconds(250));
   answerSelection({});
   const std::size_t from = firmware(0).received().size();
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);

@@ -16,6 +16,7 @@
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/state_builder.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -455,6 +456,18 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   AppLocale::setLocate(std::nullopt);
   ASSERT_TRUE(processUntil([&] { return batteryText(indicator) == QStringLiteral("Battery 87%"); }));
 
+  // The same level read again leaves the indicator as it is (two more reads:
+  // the first of them may have been under way already).
+  const auto reads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
+  };
+  const QWidget* shown = static_cast<StateBuilderBase*>(indicator.data())->content();
+  const auto readsSoFar = reads();
+  ASSERT_TRUE(processUntil([&] { return reads() >= readsSoFar + 2; }, 4000));
+  settle();
+  EXPECT_EQ(static_cast<StateBuilderBase*>(indicator.data())->content(), shown);
+
   // The device stops answering: the failure shows, the poll goes on, and the
   // level comes back with the answers.
   firmware(0).drop_replies(3);
@@ -466,10 +479,6 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   // reads nothing.
   pushPage(new QWidget);
   settle();
-  const auto reads = [&] {
-    const auto received = firmware(0).received();
-    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
-  };
   const auto before = reads();
   QTest::qWait(2500);
   EXPECT_EQ(reads(), before);

@@ -7,7 +7,10 @@
 //   ZUVI_OPEN_PAGE          when set and not empty: opens the first
 //                           product's configuration frame on this page, named
 //                           by its class name (KeyConfig, LightConfig,
-//                           DeviceOptions, ...)
+//                           DeviceOptions, ...); once the device is read it
+//                           prints "showing page <name>" on stderr, or quits
+//                           with exit code 3 when the device does not offer
+//                           that page
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 // Its settings are its own, in $XDG_CONFIG_HOME/Zuvi-emulated (by default
@@ -26,15 +29,32 @@
 #include <vector>
 
 #include "app/app_startup.hpp"
+#include "device_context/device_configuration.hpp"
 #include "logic/pages/config_page.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {
+
+// Once the frame's device is read: tells that `page` shows, or quits with
+// exit code 3 when the device's menu does not offer it.
+void reportPage(DeviceConfiguration& config, ConfigPage page) {
+  config.loaded.listen([&config, page](const std::optional<bool>& loaded) {
+    if (!loaded.value_or(false)) return;
+    const std::string name = pageClassName(page).toStdString();
+    if (pageOffered(page, config.apiList(), AppSettings::devMode)) {
+      std::cerr << "showing page " << name << std::endl;
+    } else {
+      std::cerr << "the device does not offer page " << name << std::endl;
+      QCoreApplication::exit(3);
+    }
+  });
+}
 
 // Opens the frame of the first product plugged (the one named `productName`)
 // on `page`, once the device list holds every product (they may be found
@@ -51,7 +71,10 @@ void openFirstDevice(QWidget* window, ConfigPage page, std::size_t productCount,
       return name.ok() && name.value() == productName;
     });
     ConfigurationFrame::open(first != devices->end() ? *first : devices->front());
-    if (ConfigurationFrame* frame = ConfigurationFrame::current()) frame->showPage(page);
+    if (ConfigurationFrame* frame = ConfigurationFrame::current()) {
+      frame->showPage(page);
+      reportPage(frame->configuration(), page);
+    }
   });
   poll->start(20);
 }

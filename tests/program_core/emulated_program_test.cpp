@@ -124,9 +124,17 @@ TEST(EmulatedProgram, OpensTheFirstDevicesPageNamedByItsClass) {
     const ProgramRun run =
         runProgram(profile, QString("configuration_frame_%1_LightConfig.png").arg(profile), "LightConfig");
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("showing page LightConfig\n")) << run.output.toStdString();
     ASSERT_FALSE(run.frame.isNull());
     EXPECT_EQ(run.frame.size(), QSize(1200, 800));
   }
+  // The keypad has no screen: its menu offers no screen page.
+  const ProgramRun notOffered = runProgram("keypad", "configuration_frame_keypad_ScreenConfig.png", "ScreenConfig");
+  EXPECT_EQ(notOffered.exitCode, 3) << notOffered.output.toStdString();
+  EXPECT_TRUE(notOffered.output.contains("the device does not offer page ScreenConfig"));
+  EXPECT_FALSE(notOffered.output.contains("showing page"));
+  EXPECT_TRUE(notOffered.frame.isNull());
+
   const ProgramRun unknown = runProgram("keypad", "configuration_frame_unknown_page.png", "NoSuchPage");
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_TRUE(unknown.frame.isNull());

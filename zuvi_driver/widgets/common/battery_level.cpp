@@ -41,6 +41,11 @@ struct BatteryLevel::Poll : QObject {
 
   void tick();
   static UiFlow read(Poll* self);
+  // Indicators are built anew only when what they show changes: the level
+  // mostly reads the same, second after second.
+  void publish(const BatteryReading& next) {
+    if (reading.value() != next) reading.set(next);
+  }
 };
 
 std::map<zuvi::u128, BatteryLevel::Poll*>& BatteryLevel::deviceBattery() {
@@ -72,11 +77,11 @@ UiFlow BatteryLevel::Poll::read(Poll* self) {
   const auto level = info ? info->batt_lv() : std::nullopt;
   if (!level) {
     printLine("BatteryLevel: read failed");
-    self->reading.set(BatteryReading{self->reading.value()->level, true});
+    self->publish(BatteryReading{self->reading.value()->level, true});
     co_return;
   }
   printLine("BatteryLevel: " + std::to_string(*level));
-  self->reading.set(BatteryReading{int(*level), false});
+  self->publish(BatteryReading{int(*level), false});
 }
 
 BatteryView BatteryLevel::view(const BatteryReading& reading) {

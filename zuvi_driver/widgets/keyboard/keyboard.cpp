@@ -22,8 +22,11 @@
 
 namespace {
 
-// Pressed keys are read from the cached device status this often.
-constexpr int kFeedbackIntervalMs = 1;
+// Pressed keys are read from the cached device status this often: about one
+// screen frame, quick enough for a key press to show at once. Each read wakes
+// the UI thread, so a shorter interval costs CPU without showing anything
+// sooner.
+constexpr int kFeedbackIntervalMs = 16;
 constexpr int kMaximumHintWidth = 1600;
 constexpr QSize kMinimumHint{120, 60};
 // Every keyboard gives its round keys a shadow, and no others.
