@@ -27,7 +27,12 @@ if("${zuvi_sanitizers}" STREQUAL "address;undefined")
     "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1")
 elseif("${zuvi_sanitizers}" STREQUAL "thread")
   set(zuvi_sanitizer_flags -fsanitize=thread)
-  set(ZUVI_SANITIZER_TEST_ENV "TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1")
+  # Lets code tell ThreadSanitizer of a hand-off it cannot see by itself.
+  add_compile_definitions(ZUVI_THREAD_SANITIZER)
+  # The suppressions name system libraries only, never the project's own code.
+  set(zuvi_tsan_suppressions ${CMAKE_CURRENT_LIST_DIR}/sanitizers/tsan.supp)
+  set(ZUVI_SANITIZER_TEST_ENV
+    "TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=${zuvi_tsan_suppressions}")
 else()
   message(FATAL_ERROR
     "ZUVI_SANITIZE is \"${ZUVI_SANITIZE}\": use \"address;undefined\", \"thread\" or nothing")

@@ -134,8 +134,9 @@ TEST_F(ListOperations, AnUnansweredIndexIsAskedAgainWithoutAGap) {
 }
 
 TEST_F(ListOperations, EightUnansweredTriesOfOneIndexEndTheList) {
-  api::zuvi_device::device::set_timing({200ms, 40ms, 2000ms});
   Product& p = product(analog_keyboard);
+  // Short only once the product answers: its first request may take longer.
+  api::zuvi_device::device::set_timing({200ms, 40ms, 2000ms});
   for (const auto& c : list_cases()) {
     SCOPED_TRACE(c.name);
     p.firmware().on(c.cmd, [](const FirmwareRequest& r) -> std::optional<FirmwareReply> {

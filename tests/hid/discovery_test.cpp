@@ -191,7 +191,7 @@ TEST_F(Discovery, InterfacesThatCannotBeOpenedAreReportedUntilTheyOpen) {
       });
   auto heard_count = [&](std::size_t n) {
     std::unique_lock lock(mutex);
-    return heard_cv.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= n; });
+    return heard_cv.wait_for(lock, kEventLimit, [&] { return heard.size() >= n; });
   };
   ASSERT_TRUE(api::hid::hid_api::sub_unopened_interfaces(listener).get());
   ASSERT_TRUE(heard_count(1));  // the present set: nothing

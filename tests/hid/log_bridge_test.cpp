@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "support/event_limit.hpp"
 #include "zuvi/api/log.hpp"
 
 namespace zuvi::api::log {
@@ -21,7 +22,7 @@ class Sink {
   }
   std::vector<std::string> wait_for(std::size_t count) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return lines_.size() >= count; });
+    changed_.wait_for(lock, testing::kEventLimit, [&] { return lines_.size() >= count; });
     return lines_;
   }
   std::vector<std::thread::id> threads() {
@@ -73,7 +74,8 @@ TEST(LogBridge, ASinkThatNeverAnswersDoesNotDelayTheCaller) {
   for (int i = 0; i < 10000; ++i) debug_log("line");
   // Far below one callback time limit: logging never waits for the program.
   EXPECT_LT(std::chrono::steady_clock::now() - start, utility::kCallbackTimeLimit);
-  for (int i = 0; i < 100 && calls.load() == 0; ++i)
+  const auto give_up = std::chrono::steady_clock::now() + testing::kEventLimit;
+  while (calls.load() == 0 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(calls.load(), 1);  // the dispatcher still waits for the first answer
 }

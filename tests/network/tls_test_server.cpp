@@ -1,10 +1,16 @@
 #include "network/tls_test_server.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +18,33 @@ QByteArray readFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
   return file.readAll();
+}
+
+// Runs the openssl command; what it says on failure is kept in `errors`.
+// Not through QProcess: Qt starts a child with a clone that shares this
+// process's memory, which ThreadSanitizer takes for a fork of the whole
+// multi-threaded process; it then stops watching the calling thread and ends
+// the process at its next new thread.
+void runOpenssl(std::vector<std::string> args, const QString& errors) {
+  args.insert(args.begin(), "openssl");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const QByteArray errorsPath = errors.toLocal8Bit();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    QFile said(errors);
+    const QByteArray why = said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray("it did not start");
+    throw std::runtime_error("openssl could not make the test certificate: " + why.toStdString());
+  }
 }
 
 QByteArray reason(int status) {
@@ -28,13 +61,10 @@ QByteArray reason(int status) {
 TlsTestServer::TlsTestServer() {
   const QString key = dir_.filePath("key.pem");
   const QString certificate = dir_.filePath("certificate.pem");
-  QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", key, "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                            "subjectAltName=IP:127.0.0.1"});
-  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-    throw std::runtime_error("openssl could not make the test certificate: " +
-                             openssl.readAllStandardError().toStdString());
+  runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              key.toStdString(), "-out", certificate.toStdString(), "-days", "2", "-subj", "/CN=127.0.0.1",
+              "-addext", "subjectAltName=IP:127.0.0.1"},
+             dir_.filePath("openssl.log"));
   certificate_ = QSslCertificate(readFile(certificate), QSsl::Pem);
   key_ = QSslKey(readFile(key), QSsl::Ec, QSsl::Pem);
   if (certificate_.isNull() || key_.isNull()) throw std::runtime_error("the test certificate does not load");

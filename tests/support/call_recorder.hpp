@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/event_limit.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
 
 namespace zuvi::testing {
@@ -30,7 +31,7 @@ class CallRecorder {
 
   // Waits until at least `count` calls came; the calls so far.
   std::vector<Call> wait_for(std::size_t count,
-                             std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                             std::chrono::milliseconds limit = kEventLimit) {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait_for(lock, limit, [&] { return state_->calls.size() >= count; });
     return state_->calls;
@@ -38,7 +39,7 @@ class CallRecorder {
 
   // Waits until `done` holds for the calls so far; false on time-out.
   bool wait_until(const std::function<bool(const std::vector<Call>&)>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                  std::chrono::milliseconds limit = kEventLimit) {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, limit, [&] { return done(state_->calls); });
   }

@@ -14,7 +14,7 @@ class ConnectionRecorder {
 
   // Waits until at least `count` events were heard; the events so far.
   std::vector<Event> wait_for(std::size_t count,
-                              std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                              std::chrono::milliseconds limit = kEventLimit) {
     return as_events(calls_.wait_for(count, limit));
   }
   std::vector<Event> events() const { return as_events(calls_.calls()); }

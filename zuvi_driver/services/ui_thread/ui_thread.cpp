@@ -1,19 +1,82 @@
 #include "services/ui_thread/ui_thread.hpp"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 #include "services/log/print_line.hpp"
 
+#ifdef ZUVI_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+
+// Part of the sanitizer's run-time, declared by none of its headers.
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
+
 namespace {
 
-// The object whose queued calls run on the UI thread. Never deleted, so a
-// library thread can post to it at any moment, also while the program ends.
+// A call hands over to the UI thread through Qt's event queue, whose locks
+// ThreadSanitizer cannot see in a Qt built without it: without being told, it
+// would take everything a call carries over as a race. So the thread that posts
+// a call releases the call's address once the call is complete, and the UI
+// thread acquires that address before it reads the call, to run or to drop it.
+// The event's header is written by Qt, unseen, and read by the application's
+// event filters before the call is taken over; so its allocation must not
+// count as a write of the posting thread either.
+#ifdef ZUVI_THREAD_SANITIZER
+void* allocateUnwritten(std::size_t size) {
+  AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+  void* memory = ::operator new(size);
+  AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+  return memory;
+}
+void handedOver(void* call) { __tsan_release(call); }
+void takenOver(void* call) { __tsan_acquire(call); }
+#else
+void* allocateUnwritten(std::size_t size) { return ::operator new(size); }
+void handedOver(void*) {}
+void takenOver(void*) {}
+#endif
+
+// One call on its way to the UI thread.
+class UiCall final : public QEvent {
+ public:
+  static Type kind() {
+    static const auto registered = Type(registerEventType());
+    return registered;
+  }
+
+  static void* operator new(std::size_t size) { return allocateUnwritten(size); }
+
+  explicit UiCall(std::function<void()> call) : QEvent(kind()), call_(std::move(call)) {}
+  // Also reached for a call the event loop never ran, when the program ends.
+  ~UiCall() override { takenOver(this); }
+
+  void run() { call_(); }
+
+ private:
+  std::function<void()> call_;
+};
+
+// The object whose posted calls run on the UI thread.
+class UiDispatcher final : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    takenOver(event);  // before its type is read
+    if (event->type() != UiCall::kind()) return QObject::event(event);
+    static_cast<UiCall*>(event)->run();
+    return true;
+  }
+};
+
+// Never deleted, so a library thread can post to it at any moment, also while
+// the program ends.
 QObject* uiDispatcher() {
   static QObject* dispatcher = [] {
-    auto* object = new QObject;
+    auto* object = new UiDispatcher;
     object->moveToThread(QCoreApplication::instance()->thread());
     return object;
   }();
@@ -31,7 +94,10 @@ void ui_thread_detail::flowContinues() { --waitingFlows; }
 
 bool postToUi(std::function<void()> call) {
   if (!QCoreApplication::instance()) return false;
-  return QMetaObject::invokeMethod(uiDispatcher(), std::move(call), Qt::QueuedConnection);
+  auto* posted = new UiCall(std::move(call));
+  handedOver(posted);
+  QCoreApplication::postEvent(uiDispatcher(), posted);
+  return true;
 }
 
 void printUnhandledError(const char* where) noexcept {
