@@ -37,7 +37,8 @@ constexpr std::size_t kStoreSize = 4096;
 constexpr std::size_t kFirstEntryRed = 16 + 4;
 const QString kWindowsOnly = QStringLiteral("This program is only intended to run on Windows.");
 
-class ServicePage : public page_test::PageTest {
+// The developer pages are offered in developer mode only.
+class DeveloperPageTest : public page_test::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
@@ -49,6 +50,10 @@ class ServicePage : public page_test::PageTest {
     AppSettings::devMode = false;
     PageTest::TearDown();
   }
+};
+
+class ServicePage : public DeveloperPageTest {
+ protected:
   ServiceConfig* open() { return openPage<ServiceConfig>("keypad", ConfigPage::osServiceCfg); }
 };
 
@@ -100,19 +105,8 @@ TEST_F(ServicePage, Screenshots) {
   }
 }
 
-class MeterPage : public page_test::PageTest {
+class MeterPage : public DeveloperPageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    AppSettings::devMode = true;
-    show(new QWidget);
-    window()->resize(1200, 800);
-  }
-  void TearDown() override {
-    AppSettings::devMode = false;
-    PageTest::TearDown();
-  }
-
   // A keypad whose LED record 0 starts with red 200, with a menu image
   // store of 4096 bytes of 0xFF. The store is not in its API list, so the
   // frame leaves its menu images alone.
