@@ -187,8 +187,6 @@ class BackupRestorePage : public page_test::PageTest {
 
   void roundTrip(const zuvi::testing::DeviceProfile& profile, bool withStores);
 
-  bool unsaved(const ZuviDevice& device) const { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
-
   QTemporaryDir dir;
 };
 

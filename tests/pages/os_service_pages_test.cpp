@@ -134,8 +134,8 @@ class MeterPage : public DeveloperPageTest {
   // The data bytes of the menu store writes the device received.
   std::size_t menuBytesWritten() {
     std::size_t bytes = 0;
-    for (const auto& request : firmware(0).received())
-      if (request.cmd == kMenuAssets && request.payload.size() > 4) bytes += request.payload.size() - 4;
+    for (const Bytes& write : writesOf(kMenuAssets))
+      if (write.size() > 4) bytes += write.size() - 4;
     return bytes;
   }
 
@@ -207,8 +207,7 @@ TEST_F(MeterPage, ADeviceWithoutLedRecordsWritesNothingAndStaysUsable) {
   EXPECT_TRUE(page->meterRunning());
   QTest::qWait(500);
   EXPECT_EQ(model(0).record_count(fw::kLeds), 0u);
-  for (const auto& request : firmware(0).received())
-    EXPECT_FALSE(request.cmd == fw::kLeds && !request.payload.empty()) << "no LED record is written";
+  EXPECT_TRUE(writesOf(fw::kLeds).empty()) << "no LED record is written";
   click(page, "stop");
   EXPECT_FALSE(page->meterRunning());
 }
