@@ -224,6 +224,17 @@ TEST_P(ProfileChange, ReadsTheNewProfilesRecordsWhicheverSideSwitched) {
   model(0).switch_profile(2);
   EXPECT_TRUE(reloadedOn(2, reads));
   EXPECT_TRUE(frame->profileButtons()->buttons()[2]->selected());
+
+  // Back through the buttons. The device does not broadcast a switch made
+  // from here, so its next status still carries the profile it last switched
+  // to itself, which must not undo this switch.
+  reads = readsOf(row.command);
+  QTest::mouseClick(frame->profileButtons()->buttons()[0], Qt::LeftButton);
+  EXPECT_TRUE(reloadedOn(0, reads));
+  model(0).switch_fn_layer(1);
+  EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == 1; }));
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_EQ(model(0).selected_profile(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicePages, ProfileChange, ::testing::ValuesIn(PageShape::profileRecords()),

@@ -152,7 +152,10 @@ void DeviceConfiguration::followStatus() {
 
 void DeviceConfiguration::applyStatus(const LiveStatus& status) {
   if (closed_) return;
-  if (status.profile) profile.setIfChanged(*status.profile);
+  // A profile the device keeps reporting says nothing new: applying it again
+  // would undo a switch made from here since.
+  if (status.profile && status.profile != lastReportedProfile_) profile.setIfChanged(*status.profile);
+  lastReportedProfile_ = status.profile;
   cpuUsage.setIfChanged(status.cpuUsage);
   fnLayer.setIfChanged(status.fnLayer);
   keyStatus.setIfChanged(status.keys);

@@ -173,6 +173,7 @@ class DeviceConfiguration : public QObject {
   std::optional<std::uint16_t> analogKeyInfoVer_;
   std::optional<int> fnLayerCount_;
   int keyboardRotation_ = 0;
+  std::optional<int> lastReportedProfile_;
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);
