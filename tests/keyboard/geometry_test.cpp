@@ -66,6 +66,11 @@ TEST(KeyScale, CompactBoardsAreDrawnAtNineTwentyFirstsOfTheSizeThatWouldFillTheS
       // Fit factors not above 0 count as none.
       {"3, no space", {300, 100}, {0, 0}, 1},
       {"3, no width", {300, 100}, {0, 50}, 0.5},
+      // A long board turned on its side (W / H = 1/3) is not compact either;
+      // a tall one at 3/7 still is.
+      {"1/3, height binds", {100, 300}, {600, 600}, 2},
+      {"1/3, width binds", {100, 300}, {100, 6000}, 1},
+      {"3/7, height binds", {30, 70}, {1000, 700}, 10 * f},
   };
   for (const Case& c : cases) EXPECT_NEAR(keyScale(c.keys, c.available), c.scale, 1e-12) << c.what;
 }

@@ -73,13 +73,13 @@ TEST_F(NumberOptionsField, AFlaggedValueShowsInTheErrorColourUntilEnter) {
   EXPECT_TRUE(applied.empty());
   EXPECT_TRUE(field->warning());
   EXPECT_TRUE(edit()->property("invalid").toBool());
-  EXPECT_TRUE(edit()->styleSheet().contains(Themes::active().colors.error.name(QColor::HexArgb)));
+  EXPECT_EQ(edit()->palette().color(QPalette::Text), Themes::active().colors.error);
   shoot(page, QStringLiteral("number_field_warning"));
 
   QTest::keyClick(edit(), Qt::Key_Return);
   EXPECT_EQ(applied, std::vector<int>{50});
   EXPECT_FALSE(field->warning());
-  EXPECT_TRUE(edit()->styleSheet().isEmpty());
+  EXPECT_EQ(edit()->palette().color(QPalette::Text), page->palette().color(QPalette::Text));
 
   edit()->selectAll();
   QTest::keyClicks(edit(), QStringLiteral("300"));  // 3, 30 flagged; 300 is the field's value

@@ -176,6 +176,7 @@ TEST_P(FirstReadFails, ShowsTheFailureAndRetryShowsWhatTheDeviceHolds) {
   EXPECT_TRUE(failure->isVisible());
   EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(), AppL10n::of().fw_manual_device_comm_failed());
   EXPECT_FALSE(contentShown(page));
+  shoot(frame, "page_failure_" + pageClassName(row.page));
 
   model(0).resume_reads(row.command);
   auto* retry = find<QPushButton>(page, "pageRetry");

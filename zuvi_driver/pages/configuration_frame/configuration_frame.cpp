@@ -142,11 +142,11 @@ void ConfigurationFrame::buildBody() {
   narrowRow_ = new QWidget;
   narrowRow_->setObjectName(QStringLiteral("narrowRow"));
   auto* narrowLayout = new QHBoxLayout(narrowRow_);
-  narrowLayout->setContentsMargins(0, 0, 0, 0);
+  // Its edges line up with the page's below it.
+  narrowLayout->setContentsMargins(ui::kPageMargin, ui::kSpaceS, ui::kPageMargin, 0);
   narrowCpu_ = new QLabel;
   narrowCpu_->setObjectName(QStringLiteral("narrowCpuUsage"));
   narrowCpu_->setTextFormat(Qt::PlainText);
-  narrowCpu_->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
   narrowLayout->addWidget(narrowCpu_);
   narrowLayout->addStretch(1);
   narrowProfileSlot_ = new QHBoxLayout;
@@ -213,6 +213,9 @@ void ConfigurationFrame::showPage(ConfigPage page) {
   QWidget* element = pageBuilder() ? pageBuilder()(page, *config_) : new QWidget;
   if (page_) {
     delete mainRow_->replaceWidget(page_, element);
+    // Hidden at once: it is deleted only once control returns to the event
+    // loop, and would be drawn under the new page until then.
+    page_->hide();
     page_->deleteLater();
   } else {
     mainRow_->addWidget(element, 1);

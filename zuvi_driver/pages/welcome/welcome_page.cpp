@@ -64,7 +64,7 @@ WelcomePage::WelcomePage(QWidget* parent)
   // The update line coming or going changes the block's width.
   version_->installEventFilter(this);
 
-  new TranslatorButtons(this);
+  new TranslatorButtons(this, version_);
 }
 
 QWidget* WelcomePage::deviceArea() const { return deviceArea_; }

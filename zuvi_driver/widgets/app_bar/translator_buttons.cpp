@@ -23,7 +23,7 @@ QString modeLabel() {
 }
 }  // namespace
 
-TranslatorButtons::TranslatorButtons(QWidget* screen) : QWidget(screen) {
+TranslatorButtons::TranslatorButtons(QWidget* screen, QWidget* below) : QWidget(screen), below_(below) {
   setObjectName(QStringLiteral("translatorButtons"));
   setFixedWidth(kBoxWidth);
   auto* row = new QHBoxLayout(this);
@@ -41,11 +41,13 @@ TranslatorButtons::TranslatorButtons(QWidget* screen) : QWidget(screen) {
   connect(load_, &QPushButton::clicked, this, [screen] { app_bar_actions::loadCustomTranslations(screen); });
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] { refresh(); });
   screen->installEventFilter(this);
+  if (below_) below_->installEventFilter(this);
   refresh();
 }
 
 bool TranslatorButtons::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  const bool moved = event->type() == QEvent::Resize || (watched == below_ && event->type() == QEvent::Move);
+  if (moved && (watched == parentWidget() || watched == below_)) place();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -58,6 +60,7 @@ void TranslatorButtons::refresh() {
 void TranslatorButtons::place() {
   adjustSize();
   const QWidget* screen = parentWidget();
-  move(screen->width() - width() - ui::kSpaceM, screen->height() - height() - ui::kSpaceM);
+  const int bottom = below_ ? below_->mapTo(screen, QPoint(0, 0)).y() - ui::kSpaceS : screen->height() - ui::kSpaceM;
+  move(screen->width() - width() - ui::kSpaceM, bottom - height());
   raise();
 }

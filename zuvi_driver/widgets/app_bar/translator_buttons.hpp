@@ -9,8 +9,9 @@ class QPushButton;
 
 class TranslatorButtons : public QWidget {
  public:
-  // Floats over `screen`, whose child it becomes.
-  explicit TranslatorButtons(QWidget* screen);
+  // Floats over `screen`, whose child it becomes; above `below` when given
+  // (a part of the screen's lower right corner they must not cover).
+  explicit TranslatorButtons(QWidget* screen, QWidget* below = nullptr);
 
   QPushButton* modeButton() const { return mode_; }
   QPushButton* loadButton() const { return load_; }
@@ -22,6 +23,7 @@ class TranslatorButtons : public QWidget {
   void refresh();
   void place();
 
+  QWidget* below_;
   QPushButton* mode_;
   QPushButton* load_;
 };

@@ -112,15 +112,13 @@ void NumberOptions::setWarning(bool warning) {
 
 void NumberOptions::restyle() {
   edit_->setProperty("invalid", warning_);
-  if (warning_) {
-    const QString error = Themes::active().colors.error.name(QColor::HexArgb);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus, QLineEdit:hover { color: %1; border-color: %1; }")
-                             .arg(error));
-  } else {
-    edit_->setStyleSheet(QString());
-  }
-  edit_->style()->unpolish(edit_);
-  edit_->style()->polish(edit_);
+  // The field's outline turns to the error colour and so does the text. Only
+  // the roles set here are the edit's own; the others follow the theme.
+  field_->setError(warning_);
+  QPalette palette;
+  palette.setColor(QPalette::Base, Qt::transparent);  // the outline is the frame
+  if (warning_) palette.setColor(QPalette::Text, Themes::active().colors.error);
+  edit_->setPalette(palette);
   if (suffix_) {
     const auto& colors = Themes::active().colors;
     suffix_->setStyleSheet(

@@ -30,8 +30,13 @@ double fitScale(QSizeF keys, QSizeF available) {
   return std::isfinite(fit) && fit > 0 ? fit : 1;
 }
 
-// Compact, nearly square boards are drawn at a share of the size they would fill.
-bool isCompact(QSizeF keys) { return positiveOrOne(keys.width()) / positiveOrOne(keys.height()) <= kCompactRatio; }
+// Compact, nearly square boards are drawn at a share of the size they would
+// fill. The ratio is of the longer side to the shorter, so that a long board
+// turned on its side still fills the space.
+bool isCompact(QSizeF keys) {
+  const double width = positiveOrOne(keys.width()), height = positiveOrOne(keys.height());
+  return std::max(width, height) / std::min(width, height) <= kCompactRatio;
+}
 
 }  // namespace
 

@@ -24,8 +24,9 @@ namespace keyboard_geometry {
 
 // Width of the strip a side with a USB port gets, and the size of a mark.
 inline constexpr double kPortMargin = 24;
-// Compact, nearly square keyboards (width / height up to 7/3) are drawn at
-// 9/21 of the size that would fill the space, whichever side binds.
+// Compact, nearly square keyboards (longer side / shorter side up to 7/3)
+// are drawn at 9/21 of the size that would fill the space, whichever side
+// binds.
 inline constexpr double kCompactRatio = 7.0 / 3.0;
 inline constexpr double kCompactScale = 9.0 / 21.0;
 // The drag-box test point of a key lies this far below its centre.

@@ -17,7 +17,10 @@ QWidget* centredColumn(std::initializer_list<QWidget*> items) {
   auto* area = new QWidget;
   auto* column = new QVBoxLayout(area);
   column->addStretch(1);
-  for (QWidget* item : items) column->addWidget(item, 0, Qt::AlignHCenter);
+  // A wrapped text takes the whole width (its lines are centred); held to its
+  // own width it would wrap after every word or two.
+  for (QWidget* item : items)
+    column->addWidget(item, 0, qobject_cast<QLabel*>(item) ? Qt::Alignment() : Qt::AlignHCenter);
   column->addStretch(1);
   column->setSpacing(ui::kSpaceM);
   return area;
