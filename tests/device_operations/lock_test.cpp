@@ -1,8 +1,6 @@
 // The password lock: which password records are refused before sending,
 // locking and unlocking a device, and that no password byte is logged.
-#include <cstdio>
 #include <functional>
-#include <thread>
 
 #include "device_operations/product_fixture.hpp"
 
@@ -132,16 +130,8 @@ TEST_F(Lock, ADeviceThatIsGoneIsAFailureNotARefusal) {
   }
 }
 
-std::string hex_pairs(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02X", c);
-    out += (out.empty() ? "" : ", ") + std::string(pair);
-  }
-  return out;
-}
-
+// The fixture's log capture keeps debug lines on: not even they carry a
+// password.
 TEST_F(Lock, NoPasswordByteReachesTheLog) {
   const std::string password = "Pa55word";
   Product& p = product(analog_keyboard);
@@ -170,14 +160,15 @@ TEST_F(Lock, NoPasswordByteReachesTheLog) {
     call.run();
     p.restore_firmware();
   }
+  // Stored and read back as a program does.
+  ASSERT_TRUE(p.device().set_password(0, stored).get());
+  const auto read = p.device().get_passwords().get();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front().str(), password);
   EXPECT_TRUE(log.wait_for("(payload withheld)"));
-  std::this_thread::sleep_for(200ms);  // log lines reach the sink on threads of their own
+  EXPECT_TRUE(log.wait_for("Request all index: Done with")) << "debug lines are on";
   // Past the first byte, which a corrupted reply changes.
-  const std::string tail = password.substr(1);
-  for (const auto& line : log.lines()) {
-    EXPECT_EQ(line.find(tail), std::string::npos) << line;
-    EXPECT_EQ(line.find(hex_pairs(tail)), std::string::npos) << line;
-  }
+  EXPECT_EQ(log.lines_showing(password.substr(1)), std::vector<std::string>{});
 }
 
 }  // namespace

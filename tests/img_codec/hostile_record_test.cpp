@@ -124,7 +124,7 @@ TEST(HostileRecords, TheWholeRecordDecoderFailsWithTheReason) {
     const std::string printed = testing::internal::GetCapturedStdout();
     if (c.wholeError) {
       EXPECT_FALSE(picture);
-      EXPECT_EQ(printed, std::string(c.wholeError) + "\n");
+      EXPECT_EQ(printed, "[warning] " + std::string(c.wholeError) + "\n");
     } else {
       EXPECT_TRUE(picture) << printed;
     }
@@ -140,7 +140,7 @@ TEST(HostileRecords, TheStreamingDecoderRefusesThem) {
     const std::string printed = testing::internal::GetCapturedStdout();
     if (c.streamError) {
       EXPECT_FALSE(decoded);
-      EXPECT_NE(printed.find(std::string(c.streamError) + "\n"), std::string::npos) << printed;
+      EXPECT_NE(printed.find("[warning] " + std::string(c.streamError) + "\n"), std::string::npos) << printed;
     } else {
       ASSERT_TRUE(decoded) << printed;
       EXPECT_EQ(decoded->displayData.into_vec(), c.record);

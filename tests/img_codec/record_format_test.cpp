@@ -60,7 +60,7 @@ TEST(Rgb565, BufferLengthRules) {
   // A short 16-bit buffer is no error: a grey, half-transparent frame.
   testing::internal::CaptureStdout();
   EXPECT_EQ(ColorConverter::convertBGR565ToRGBA(QByteArray(5, 0), 3, 1), QByteArray(12, char(128)));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid BGR565 data length, expected 6, got 5\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[warning] Invalid BGR565 data length, expected 6, got 5\n");
 }
 
 TEST(Encoder, StillPictureOfOneColourIsOneTableEntryAndLongRuns) {
@@ -255,11 +255,11 @@ TEST(Encoder, RefusesPicturesItCannotStore) {
   for (int i = 0; i < 256; ++i) tooMany.frames.append({rowOf({0x1234}), 10});
   const Case cases[] = {
       {"empty", Picture{QSize(0, 5), {{QImage(), 0}}},
-       "Encode error: ImageCodecException: Invalid image dimensions (width: 0, height: 5)\n"},
+       "[warning] Encode error: ImageCodecException: Invalid image dimensions (width: 0, height: 5)\n"},
       {"too wide", Picture{QSize(70000, 1), {{QImage(), 0}}},
-       "Encode error: ImageCodecException: Invalid image dimensions (width: 70000, height: 1)\n"},
-      {"no frames", noFrames, "Encode error: ImageCodecException: No frames to encode\n"},
-      {"256 frames", tooMany, "Encode error: ImageCodecException: Too many frames (count: 256, max: 255)\n"},
+       "[warning] Encode error: ImageCodecException: Invalid image dimensions (width: 70000, height: 1)\n"},
+      {"no frames", noFrames, "[warning] Encode error: ImageCodecException: No frames to encode\n"},
+      {"256 frames", tooMany, "[warning] Encode error: ImageCodecException: Too many frames (count: 256, max: 255)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

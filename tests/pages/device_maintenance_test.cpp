@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -22,6 +24,7 @@
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
+#include "support/log_capture.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -398,6 +401,24 @@ TEST_F(DeviceMaintenancePage, ALockTheDeviceRefusesIsShown) {
   ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
   model(0).power_cycle();
   EXPECT_FALSE(model(0).locked());
+}
+
+// The capture keeps debug lines on, the program's and the library's: not even
+// they show the password, whether the device takes it or answers with it
+// echoed under a refusal.
+TEST_F(DeviceMaintenancePage, NoPasswordReachesTheLog) {
+  const zuvi::testing::LogCapture log;
+  open(plug("keypad").front());
+  const std::string password = "Pa55word!";
+  EXPECT_FALSE(lockWith(QString::fromStdString(password)).payload.empty());
+  for (std::uint8_t answer : {zuvi::testing::status::kMismatch, zuvi::testing::status::kCrcError}) {
+    firmware(0).on(fw::kLock, [answer](const FirmwareRequest& request) {
+      return zuvi::testing::FirmwareReply{answer, request.payload};
+    });
+    lockWith(QString::fromStdString(password));
+  }
+  EXPECT_TRUE(log.contains("CRC error")) << "the refusal was logged";
+  EXPECT_EQ(log.lines_showing(password), std::vector<std::string>{});
 }
 
 TEST_F(DeviceMaintenancePage, ADismissedLockDialogSendsNothing) {

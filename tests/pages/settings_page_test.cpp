@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 
 #include "pages/page_harness.hpp"
 #include "pages/settings/app_settings_page.hpp"
@@ -19,6 +20,7 @@
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/switch_button.hpp"
+#include "zuvi/api/log.hpp"
 
 namespace {
 
@@ -95,6 +97,9 @@ TEST(SettingsModel, FilterDisplayAddAndRemove) {
 
 class SettingsPage : public page_test::PageTest {
  protected:
+  // Debug lines are on only while developer mode keeps them on.
+  bool debugNotFromEnvironment = ::unsetenv("ZUVI_DEBUG") == 0;
+
   AppSettingsPage* open() { return static_cast<AppSettingsPage*>(show(new AppSettingsPage)); }
 
   // The rows the page shows, by object name, top to bottom.
@@ -136,6 +141,7 @@ TEST_F(SettingsPage, RowsPerDeveloperModeAndTheConsentDialog) {
   settle();
   EXPECT_FALSE(page->devMode()->toggle()->isChecked());
   EXPECT_FALSE(AppSettings::devMode);
+  EXPECT_FALSE(zuvi::api::log::debug_enabled());
   EXPECT_FALSE(page->filterEditor()->isVisibleTo(page));
 
   for (bool dark : {false, true}) {
@@ -153,6 +159,7 @@ TEST_F(SettingsPage, RowsPerDeveloperModeAndTheConsentDialog) {
   ASSERT_TRUE(processUntil([&] { return AppSettings::devMode; }));
   settle();
   EXPECT_TRUE(page->devMode()->toggle()->isChecked());
+  EXPECT_TRUE(zuvi::api::log::debug_enabled()) << "at once, without a restart";
   EXPECT_EQ(AppSettings::asyncPrefs().value("devMode").toBool(), true);
   EXPECT_EQ(shownRows(page), (QStringList{"primaryColor", "translationMode", "speedNotification", "devMode",
                                           "vidPidEditor", "firmwareChannel", "clearAll", "credits"}));
@@ -163,6 +170,7 @@ TEST_F(SettingsPage, RowsPerDeveloperModeAndTheConsentDialog) {
   page->devMode()->toggle()->click();  // off needs no consent
   settle();
   EXPECT_FALSE(AppSettings::devMode);
+  EXPECT_FALSE(zuvi::api::log::debug_enabled());
   EXPECT_FALSE(page->filterEditor()->isVisibleTo(page));
 }
 

@@ -10,11 +10,13 @@
 #include <QTemporaryFile>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 #include "program_core/ui_test_support.hpp"
 #include "services/settings/app_settings_vid_pids.hpp"
+#include "zuvi/api/log.hpp"
 
 namespace {
 
@@ -59,6 +61,9 @@ struct Settings : ::testing::Test {
   int argc = 0;
   QCoreApplication app{argc, nullptr};
 
+  // Debug lines are on only where a test turns them on.
+  Settings() { ::unsetenv("ZUVI_DEBUG"); }
+
   // Writes the store's file as a user or an older version left it.
   void storeFile(const QByteArray& content) {
     QDir().mkpath(isolated.path() + "/Zuvi");
@@ -66,7 +71,9 @@ struct Settings : ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
   }
+  // What init logs, debug lines included.
   std::string initAndCapture() {
+    const zuvi::api::log::DebugLinesOn debug;
     ::testing::internal::CaptureStdout();
     AppSettings::init();
     return ::testing::internal::GetCapturedStdout();
@@ -75,8 +82,8 @@ struct Settings : ::testing::Test {
 
 TEST_F(Settings, FirstStartWritesEveryDefaultInItsKind) {
   const std::string printed = initAndCapture();
-  EXPECT_NE(printed.find("devMode is null\n"), std::string::npos);
-  EXPECT_NE(printed.find("l10nDev is null\n"), std::string::npos);
+  EXPECT_NE(printed.find("[debug] devMode is null\n"), std::string::npos);
+  EXPECT_NE(printed.find("[debug] l10nDev is null\n"), std::string::npos);
 
   EXPECT_EQ(AppSettings::vidPids, AppSettings::defaultVidPids());
   EXPECT_EQ(AppSettings::firmwareVerChannel, 0);
@@ -101,13 +108,14 @@ TEST_F(Settings, TheLibraryGetsTheFilterOfTheStoredVendorsInTheirOrder) {
   storeFile(R"([General]
 vidPids="{\"7\":[],\"32905\":[0,5]}"
 )");
+  const zuvi::api::log::DebugLinesOn debug;
   StdoutToFile printed;
   AppSettings::init();
   const AppSettings::VidPids expected = {{7, {}}, {0x8089, {0, 5}}};
   EXPECT_EQ(AppSettings::vidPids, expected);
   EXPECT_EQ(AppSettings::vidPidsJson(), R"({"7":[],"32905":[0,5]})");
   // The library takes the filter on a worker of its own and prints it there.
-  EXPECT_TRUE(printed.waitFor("request_device vpid: [(7, None), (32905, None), (32905, Some(5))]\n"))
+  EXPECT_TRUE(printed.waitFor("[debug] request_device vpid: [(7, None), (32905, None), (32905, Some(5))]\n"))
       << printed.text();
 }
 
@@ -126,11 +134,12 @@ useSpeedNotification=false
   EXPECT_EQ(AppSettings::firmwareVerChannel, 2);
   EXPECT_EQ(AppSettings::colorSeed, 4294901760LL);
   EXPECT_TRUE(AppSettings::devMode);
+  EXPECT_TRUE(zuvi::api::log::debug_enabled()) << "developer mode keeps debug lines on";
   EXPECT_FALSE(AppSettings::enableL10nDev);
   EXPECT_EQ(AppSettings::darkMode, 3);  // acted on as 0 where it is used
   EXPECT_FALSE(AppSettings::useSpeedNotification);
-  EXPECT_NE(printed.find("Stored vidPids cannot be read"), std::string::npos);
-  EXPECT_NE(printed.find("Stored enableL10nDev cannot be read"), std::string::npos);
+  EXPECT_NE(printed.find("[warning] Stored vidPids cannot be read"), std::string::npos);
+  EXPECT_NE(printed.find("[warning] Stored enableL10nDev cannot be read"), std::string::npos);
   EXPECT_EQ(printed.find("is null"), std::string::npos);
   // Unreadable values stay in the store as they were.
   QSettings stored(isolated.file(), QSettings::IniFormat);
@@ -186,11 +195,25 @@ updateServer=file:///etc/passwd
   EXPECT_EQ(AppSettings::firmwareServer, "https://mirror.example.org/zuvi/");
   EXPECT_TRUE(AppSettings::firmwareMirrorServer.startsWith("https://"));
   EXPECT_TRUE(AppSettings::updateServer.startsWith("https://"));
-  EXPECT_NE(printed.find("Stored firmwareMirrorServer is not an https address"), std::string::npos);
-  EXPECT_NE(printed.find("Stored updateServer is not an https address"), std::string::npos);
+  EXPECT_NE(printed.find("[warning] Stored firmwareMirrorServer is not an https address"), std::string::npos);
+  EXPECT_NE(printed.find("[warning] Stored updateServer is not an https address"), std::string::npos);
   // Deployment settings are never written.
   QSettings stored(isolated.file(), QSettings::IniFormat);
   EXPECT_EQ(stored.value("firmwareMirrorServer").toString(), "http://plain.example.org/");
+}
+
+TEST_F(Settings, DeveloperModeTurnsDebugLinesOnAndOff) {
+  AppSettings::init();
+  EXPECT_FALSE(AppSettings::devMode);
+  EXPECT_FALSE(zuvi::api::log::debug_enabled());
+  AppSettings::setDevMode(true);
+  AppSettings::setDevMode(true);
+  EXPECT_TRUE(zuvi::api::log::debug_enabled());
+  EXPECT_EQ(QSettings(isolated.file(), QSettings::IniFormat).value("devMode").toString(), "true");
+  // Once off, it is off however often it was turned on.
+  AppSettings::setDevMode(false);
+  EXPECT_FALSE(zuvi::api::log::debug_enabled());
+  EXPECT_EQ(QSettings(isolated.file(), QSettings::IniFormat).value("devMode").toString(), "false");
 }
 
 TEST_F(Settings, SettersKeepTheValueAndStoreIt) {

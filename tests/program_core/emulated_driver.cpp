@@ -47,10 +47,11 @@ void reportPage(DeviceConfiguration& config, ConfigPage page) {
   config.loaded.listen([&config, page](const std::optional<bool>& loaded) {
     if (!loaded.value_or(false)) return;
     const std::string name = pageClassName(page).toStdString();
+    // Each line in one piece: the program's log prints on threads of its own.
     if (pageOffered(page, config.apiList(), AppSettings::devMode)) {
-      std::cerr << "showing page " << name << std::endl;
+      std::cerr << "showing page " + name + "\n" << std::flush;
     } else {
-      std::cerr << "the device does not offer page " << name << std::endl;
+      std::cerr << "the device does not offer page " + name + "\n" << std::flush;
       QCoreApplication::exit(3);
     }
   });

@@ -21,7 +21,8 @@ struct ProgramRun {
 
 // Runs the program with the emulated `profiles` until it has saved its
 // screenshot under `name` in the screenshot folder, and quit. Its config
-// folder is an empty one of its own, unless `adjust` changes its environment.
+// folder is an empty one of its own and its debug lines are off, unless
+// `adjust` changes its environment.
 ProgramRun runProgram(const QString& profiles, const QString& name, const std::optional<QString>& page = {},
                       const std::function<void(QProcessEnvironment&)>& adjust = {}) {
   const QString screenshot = QStringLiteral(ZUVI_SCREENSHOT_DIR "/") + name;
@@ -34,6 +35,7 @@ ProgramRun runProgram(const QString& profiles, const QString& name, const std::o
   env.insert("ZUVI_EMULATED_PROFILES", profiles);
   env.insert("ZUVI_SCREENSHOT", screenshot);
   env.remove("ZUVI_OPEN_PAGE");
+  env.remove("ZUVI_DEBUG");
   if (page) env.insert("ZUVI_OPEN_PAGE", *page);
   if (adjust) adjust(env);
   program.setProcessEnvironment(env);
@@ -60,33 +62,48 @@ int colourCount(const QImage& image) {
   return int(colours.size());
 }
 
+void debugLinesOn(QProcessEnvironment& env) { env.insert("ZUVI_DEBUG", "1"); }
+
+// A debug line as the program prints it; `text` is a pattern.
+QString debugLine(const QString& text) { return QRegularExpression::escape("[debug] ") + text; }
+
 TEST(EmulatedProgram, StartsInOrderSeesTheDeviceAndShowsTheFrame) {
-  const ProgramRun run = runProgram("keypad", "start_frame_with_device.png");
+  const ProgramRun run = runProgram("keypad", "start_frame_with_device.png", {}, debugLinesOn);
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const auto step = [](const char* text) { return debugLine(QRegularExpression::escape(text)); };
   expectInOrder(run.output, {
-                                QRegularExpression::escape("Starting Zuvi Device App..."),
-                                QRegularExpression::escape("UI toolkit initialized."),
-                                "hid_api init success",
-                                "zuvi_device init success",
-                                QRegularExpression::escape("Device library initialized."),
-                                "Is WeChat Browser: false",
-                                "Is HID Supported: true",
-                                QRegularExpression::escape("App settings initialized."),
-                                "init cb",
-                                "sub cb",
-                                "sub cb done",
-                                QRegularExpression::escape("Device list initialized."),
-                                QRegularExpression::escape("BeforeLeave hooks set based on unsaved changes."),
-                                QRegularExpression::escape("App is being detached, cleaning up DeviceList..."),
+                                QRegularExpression::escape("[info] Starting Zuvi Device App..."),
+                                step("UI toolkit initialized."),
+                                step("hid_api init success"),
+                                step("zuvi_device init success"),
+                                step("Device library initialized."),
+                                step("Is WeChat Browser: false"),
+                                step("Is HID Supported: true"),
+                                step("App settings initialized."),
+                                step("init cb"),
+                                step("sub cb"),
+                                step("sub cb done"),
+                                step("Device list initialized."),
+                                step("BeforeLeave hooks set based on unsaved changes."),
+                                step("App is being detached, cleaning up DeviceList..."),
                             });
   // The device the library found is listed, whether the first search found
   // it before the subscription or after.
-  expectInOrder(run.output,
-                {"sub cb", "Device list: \\[[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\]"});
-  // Library log lines are printed again by the program.
-  EXPECT_TRUE(run.output.contains("[zuvi_lib] sub_connection_changed called"));
+  const QString uuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
+  expectInOrder(run.output, {step("sub cb"), debugLine("Device list: \\[" + uuid + "\\]")});
+  // A library line logged once the program's sink is in: the program prints it.
+  EXPECT_TRUE(run.output.contains("[debug] sub_connection_changed called\n"));
   ASSERT_FALSE(run.frame.isNull());
   EXPECT_EQ(run.frame.size(), QSize(1200, 800));
+}
+
+TEST(EmulatedProgram, ByDefaultPrintsNoDebugLines) {
+  const ProgramRun run = runProgram("keypad", "start_frame_quiet.png");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.startsWith("[info] Starting Zuvi Device App...\n")) << run.output.toStdString();
+  for (const char* narration : {"[debug]", "sub cb", "Device list:", "BatteryLevel", "Request all index"})
+    EXPECT_FALSE(run.output.contains(narration)) << narration << "\n" << run.output.toStdString();
+  ASSERT_FALSE(run.frame.isNull());
 }
 
 TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
@@ -102,11 +119,11 @@ TEST(EmulatedProgram, WithoutDevicesTheStartScreenSaysSo) {
 namespace {
 
 TEST(EmulatedProgram, PlugsOneDevicePerNamedProfileAndRefusesUnknownNames) {
-  const ProgramRun run = runProgram("keypad,keyboard,lcd,locked", "start_frame_four_profiles.png");
+  const ProgramRun run = runProgram("keypad,keyboard,lcd,locked", "start_frame_four_profiles.png", {}, debugLinesOn);
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   const QString uuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
   EXPECT_TRUE(run.output.contains(
-      QRegularExpression("Device list: \\[" + uuid + ", " + uuid + ", " + uuid + ", " + uuid + "\\]")))
+      QRegularExpression("\\[debug\\] Device list: \\[" + uuid + ", " + uuid + ", " + uuid + ", " + uuid + "\\]")))
       << run.output.toStdString();
 
   const ProgramRun unknown = runProgram("keypad,mouse", "start_frame_unknown_profile.png");

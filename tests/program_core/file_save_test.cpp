@@ -49,7 +49,7 @@ TEST_F(Saving, TheChosenFileGetsTheBytes) {
   const auto outcome = await(FileSave::save("backup.zuvibak", QByteArray("\x01\x02\x03", 3)));
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(outcome.ok());
-  EXPECT_EQ(printed, "File saved: " + path.toStdString() + "\n");
+  EXPECT_EQ(printed, "[info] File saved: " + path.toStdString() + "\n");
   EXPECT_EQ(read(path), QByteArray("\x01\x02\x03", 3));
 }
 

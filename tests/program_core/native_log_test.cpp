@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLoggingCategory>
+#include <cstdlib>
+
+#include "zuvi/api/log.hpp"
 
 namespace {
 
@@ -22,17 +25,24 @@ TEST(NativeLog, LineFormat) {
 
 Q_LOGGING_CATEGORY(platformCategory, "qt.qpa.test")
 
-TEST(NativeLog, ToolkitMessagesGoThroughTheChannel) {
+TEST(NativeLog, ToolkitMessagesGoThroughTheChannelAtTheirLevel) {
+  ::unsetenv("ZUVI_DEBUG");
   installNativeLogChannel();
   ::testing::internal::CaptureStdout();
+  qDebug("dropped");
   qWarning("plain warning");
   qCInfo(platformCategory, "from a category");
   qCritical("broken");
+  {
+    const zuvi::api::log::DebugLinesOn debug;
+    qDebug("kept");
+  }
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(printed,
-            "[K/w][Native] plain warning\n"
-            "[K/i][qt.qpa.test] from a category\n"
-            "[K/e][Native] broken\n");
+            "[warning] [K/w][Native] plain warning\n"
+            "[info] [K/i][qt.qpa.test] from a category\n"
+            "[error] [K/e][Native] broken\n"
+            "[debug] [K/d][Native] kept\n");
 }
 
 }  // namespace

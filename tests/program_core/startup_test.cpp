@@ -8,11 +8,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
+#include "support/event_limit.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
+#include "zuvi/api/log.hpp"
 
 namespace {
 
@@ -20,7 +23,16 @@ using program_test::await;
 using program_test::processUntil;
 using program_test::settle;
 
+// What the program printed since standard output was captured. Once the
+// program's sink is in, lines reach it on a thread of the library's.
+std::string printed() {
+  EXPECT_TRUE(zuvi::api::log::wait_until_delivered(zuvi::testing::kEventLimit));
+  return ::testing::internal::GetCapturedStdout();
+}
+
 struct Startup : ::testing::Test {
+  // First of all: debug lines are on only where a test turns them on.
+  bool debugNotFromEnvironment = ::unsetenv("ZUVI_DEBUG") == 0;
   program_test::IsolatedSettings settings;
   int argc = 0;
   QApplication app{argc, nullptr};
@@ -34,9 +46,10 @@ struct Startup : ::testing::Test {
     ::testing::internal::CaptureStdout();
     window = await(startApp());
     settle();
-    return ::testing::internal::GetCapturedStdout();
+    return printed();
   }
 };
+
 
 // The position of each line in `printed`, in the order given; fails on a
 // missing line or one out of order.
@@ -50,24 +63,25 @@ void expectInOrder(const std::string& printed, const std::vector<std::string>& l
 }
 
 TEST_F(Startup, StepsRunInOrderAndTheFrameComesUp) {
+  const zuvi::api::log::DebugLinesOn debug;
   QWidget* window = nullptr;
   const std::string printed = start(window);
   expectInOrder(printed, {
-                             "hid_api init success",
-                             "zuvi_device init success",
-                             "Device library initialized.",
-                             "Is WeChat Browser: false",
-                             "Is HID Supported: true",
-                             "devMode is null",
-                             "l10nDev is null",
-                             "App settings initialized.",
-                             "init cb",
-                             "sub cb",
-                             "sub cb done",
-                             "Device list initialized.",
-                             "App lifecycle manager initialized.",
-                             "Windows key data injector initialized if applicable.",
-                             "BeforeLeave hooks set based on unsaved changes.",
+                             "[debug] hid_api init success",
+                             "[debug] zuvi_device init success",
+                             "[debug] Device library initialized.",
+                             "[debug] Is WeChat Browser: false",
+                             "[debug] Is HID Supported: true",
+                             "[debug] devMode is null",
+                             "[debug] l10nDev is null",
+                             "[debug] App settings initialized.",
+                             "[debug] init cb",
+                             "[debug] sub cb",
+                             "[debug] sub cb done",
+                             "[debug] Device list initialized.",
+                             "[debug] App lifecycle manager initialized.",
+                             "[debug] Windows key data injector initialized if applicable.",
+                             "[debug] BeforeLeave hooks set based on unsaved changes.",
                          });
   // No exit guard at start.
   EXPECT_EQ(printed.find("hookBeforeLeave io"), std::string::npos);
@@ -90,6 +104,14 @@ void answerExitDialog(const QString& button, bool& shown) {
   });
 }
 
+TEST_F(Startup, ByDefaultNothingIsNarrated) {
+  QWidget* window = nullptr;
+  const std::string printed = start(window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(printed, "");
+}
+
 TEST_F(Startup, WithoutUnsavedChangesTheFrameClosesWithoutAsking) {
   QWidget* window = nullptr;
   start(window);
@@ -105,6 +127,7 @@ TEST_F(Startup, WithUnsavedChangesOnlyConfirmLetsTheProgramExit) {
   start(frame);
   QPointer<QWidget> window = frame;
   auto& unsaved = DeviceList::hasUnsavedChanges;
+  const zuvi::api::log::DebugLinesOn debug;
 
   ::testing::internal::CaptureStdout();
   unsaved.value()->insert(1);
@@ -112,9 +135,9 @@ TEST_F(Startup, WithUnsavedChangesOnlyConfirmLetsTheProgramExit) {
   unsaved.value()->insert(2);
   unsaved.notify();
   settle();
-  std::string printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed.find("hookBeforeLeave io"), printed.rfind("hookBeforeLeave io"));  // once
-  EXPECT_NE(printed.find("hookBeforeLeave io"), std::string::npos);
+  std::string text = printed();
+  EXPECT_EQ(text.find("hookBeforeLeave io"), text.rfind("hookBeforeLeave io"));  // once
+  EXPECT_NE(text.find("[debug] hookBeforeLeave io"), std::string::npos);
 
   bool asked = false;
   answerExitDialog("Cancel", asked);
@@ -131,9 +154,9 @@ TEST_F(Startup, WithUnsavedChangesOnlyConfirmLetsTheProgramExit) {
   unsaved.value()->clear();
   unsaved.notify();
   unsaved.notify();
-  printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("unhookBeforeLeave io"), std::string::npos);
-  EXPECT_EQ(printed.find("unhookBeforeLeave io"), printed.rfind("unhookBeforeLeave io"));
+  text = printed();
+  EXPECT_NE(text.find("[debug] unhookBeforeLeave io"), std::string::npos);
+  EXPECT_EQ(text.find("unhookBeforeLeave io"), text.rfind("unhookBeforeLeave io"));
 }
 
 }  // namespace

@@ -115,11 +115,11 @@ TEST(ByteView, SubViewIsAWindowOntoTheParentBuffer) {
 TEST(ByteView, SubViewOutOfBoundsIsLoggedAndAbsent) {
   auto view = view_of(counting(40));
   std::optional<RwBytes> window;
-  EXPECT_EQ(logged_by([&] { window = view.ref_at(30, 20); }), "Index out of bounds for bytes: 30 + 20 > 40\n");
+  EXPECT_EQ(logged_by([&] { window = view.ref_at(30, 20); }), "[debug] Index out of bounds for bytes: 30 + 20 > 40\n");
   EXPECT_FALSE(window);
 
   auto inner = view.ref_at(10, 5);
-  EXPECT_EQ(logged_by([&] { window = inner->ref_at(25, 6); }), "Index out of bounds for bytes: 35 + 6 > 40\n");
+  EXPECT_EQ(logged_by([&] { window = inner->ref_at(25, 6); }), "[debug] Index out of bounds for bytes: 35 + 6 > 40\n");
   EXPECT_FALSE(window);
 
   EXPECT_EQ(logged_by([&] { window = view.ref_at(40, 0); }), "");

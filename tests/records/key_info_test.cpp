@@ -131,7 +131,7 @@ TEST(AdvancedKeyBinding, EntriesAndOptionBytes) {
   // A 20-byte slot: two whole entries, the third window is logged as missing.
   auto short_slot = AdvancedKeyBinding::new_(view_of(counting(20)));
   std::vector<KeyData> list;
-  EXPECT_EQ(logged_by([&] { list = short_slot.key_datas(); }), "Index out of bounds for bytes: 20 + 8 > 20\n");
+  EXPECT_EQ(logged_by([&] { list = short_slot.key_datas(); }), "[debug] Index out of bounds for bytes: 20 + 8 > 20\n");
   EXPECT_EQ(offsets_of(list), (std::vector<std::size_t>{4, 12}));
   EXPECT_FALSE(short_slot.func_opt(0));
 }

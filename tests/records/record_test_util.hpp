@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "zuvi/api/log.hpp"
 #include "zuvi/api/zuvi_device/byte_converter.hpp"
 
 namespace records_test {
@@ -22,10 +23,11 @@ inline Bytes counting(std::size_t n, std::uint8_t first = 0) {
 
 inline RwBytes view_of(Bytes bytes) { return RwBytes::new_(std::move(bytes)); }
 
-// The library's log lines written while `fn` runs (no sink is installed in
-// tests, so they go to standard output).
+// The library's log lines, debug lines included, written while `fn` runs (no
+// sink is installed in these tests, so they go to standard output).
 template <typename Fn>
 std::string logged_by(Fn&& fn) {
+  const zuvi::api::log::DebugLinesOn debug;
   testing::internal::CaptureStdout();
   fn();
   return testing::internal::GetCapturedStdout();

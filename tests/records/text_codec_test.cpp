@@ -47,15 +47,29 @@ TEST(TextCodec, EncodesInTheDeviceEncodings) {
   }
 }
 
-TEST(TextCodec, FromStrEncodesAnyOtherByteAsUtf8AndLogsTheBytes) {
-  std::optional<RwBytes> view;
-  EXPECT_EQ(logged_by([&] { view = RwBytes::from_str(3, "abc"); }),
-            "from_str: [61, 00, 62, 00, 63, 00, 00, 00]\n");
+TEST(TextCodec, FromStrEncodesAnyOtherByteAsUtf8) {
+  std::optional<RwBytes> view = RwBytes::from_str(3, "abc");
+  EXPECT_EQ(view->into_vec(), (Bytes{0x61, 0x00, 0x62, 0x00, 0x63, 0x00, 0x00, 0x00}));
   EXPECT_EQ(view->offset(), 0u);
   EXPECT_EQ(view->len(), 8u);
 
-  logged_by([&] { view = RwBytes::from_str(1, kZhong); });
+  view = RwBytes::from_str(1, kZhong);
   EXPECT_EQ(view->into_vec(), (Bytes{0xE4, 0xB8, 0xAD, 0x00}));
+}
+
+// Texts may be passwords: not even a debug line tells of them.
+TEST(TextCodec, LogsNothingOfTheTextsItEncodesOrDecodes) {
+  for (std::uint8_t encoding : {2, 3, 4}) {
+    SCOPED_TRACE(int(encoding));
+    EXPECT_EQ(logged_by([&] {
+                RwBytes made = RwBytes::from_str(encoding, "s3cret");
+                EXPECT_EQ(made.str(encoding, 0), "s3cret");
+                RwBytes area = view_of(Bytes(16, 0));
+                EXPECT_EQ(area.str(encoding, 0, "hunter2"), "hunter2");
+                EXPECT_EQ(area.str(encoding, 0), "hunter2");
+              }),
+              "");
+  }
 }
 
 TEST(TextCodec, ReadsUpToTheTerminator) {

@@ -135,18 +135,20 @@ TEST(DisplayAssets, WalkingStores) {
       {"empty", {}, {}, "", 0},
       {"two records, nothing after", concat({first, second}), {{0, 24}, {24, 20}}, "", 44},
       {"records then filler", concat({first, second, Bytes(20, 0xFF)}), {{0, 24}, {24, 20}},
-       "DisplayAssets::datas: packet_len is None\n", 44},
-      {"records then erased zero bytes", concat({first, Bytes(8, 0)}), {{0, 24}}, "DisplayAssets::datas: packet_len is None\n",
-       24},
+       "[debug] DisplayAssets::datas: packet_len is None\n", 44},
+      {"records then erased zero bytes", concat({first, Bytes(8, 0)}), {{0, 24}},
+       "[debug] DisplayAssets::datas: packet_len is None\n", 24},
       {"a record longer than the store", concat({head(2, 100), Bytes(28, 0)}), {},
-       "Index out of bounds for bytes: 0 + 112 > 40\nDisplayAssets::datas: ref bytes is None\n", 112},
+       "[debug] Index out of bounds for bytes: 0 + 112 > 40\n[debug] DisplayAssets::datas: ref bytes is None\n", 112},
       {"a record, then one that runs past the end", concat({first, head(6, 100), Bytes(4, 0)}), {{0, 24}},
-       "Index out of bounds for bytes: 24 + 112 > 40\nDisplayAssets::datas: ref bytes is None\n", 136},
-      {"a cut-off head", {0x02, 0, 0, 0, 0}, {}, "DisplayAssets::datas: packet_len is None\n", 0},
+       "[debug] Index out of bounds for bytes: 24 + 112 > 40\n[debug] DisplayAssets::datas: ref bytes is None\n", 136},
+      {"a cut-off head", {0x02, 0, 0, 0, 0}, {}, "[debug] DisplayAssets::datas: packet_len is None\n", 0},
       {"a record, then a cut-off head", concat({second, {0x06, 0, 0}}), {{0, 20}},
-       "DisplayAssets::datas: packet_len is None\n", 20},
+       "[debug] DisplayAssets::datas: packet_len is None\n", 20},
       {"a declared length far past 32 bits of store", concat({first, head(2, 0xFFFFFFF0u)}), {{0, 24}},
-       "Index out of bounds for bytes: 24 + 4294967292 > 36\nDisplayAssets::datas: ref bytes is None\n", 0xFFFFFFFFu},
+       "[debug] Index out of bounds for bytes: 24 + 4294967292 > 36\n"
+       "[debug] DisplayAssets::datas: ref bytes is None\n",
+       0xFFFFFFFFu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

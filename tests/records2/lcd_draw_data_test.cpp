@@ -109,7 +109,7 @@ TEST(LcdDrawData, ShortElements) {
   EXPECT_TRUE(nineteen.info());
 
   auto seven = element(4, 7);
-  EXPECT_EQ(logged_by([&] { EXPECT_FALSE(seven.info()); }), "Index out of bounds for bytes: 4 + 4 > 7\n");
+  EXPECT_EQ(logged_by([&] { EXPECT_FALSE(seven.info()); }), "[debug] Index out of bounds for bytes: 4 + 4 > 7\n");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST(AmbientLed, LedMap) {
 
   auto cut = AmbientLED::new_(view_of(Bytes(35, 0)));
   EXPECT_EQ(logged_by([&] { EXPECT_EQ(cut.led_map(), std::nullopt); }),
-            "Index out of bounds for bytes: 20 + 16 > 35\n");
+            "[debug] Index out of bounds for bytes: 20 + 16 > 35\n");
   EXPECT_EQ(cut.res2(), 0u);
 }
 

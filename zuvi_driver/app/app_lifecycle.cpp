@@ -3,18 +3,18 @@
 #include <QCoreApplication>
 
 #include "services/device_list/device_list.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 void AppLifecycleManager::initialize() {
   if (initialized_) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
-    printLine("Failed to add lifecycle observer: there is no application");
+    logWarning("Failed to add lifecycle observer: there is no application");
     return;
   }
   initialized_ = true;
   QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
-    printLine("App is being detached, cleaning up DeviceList...");
+    logDebug("App is being detached, cleaning up DeviceList...");
     DeviceList::dispose();
   });
 }

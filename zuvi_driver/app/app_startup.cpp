@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <optional>
 
 #include "app/app_lifecycle.hpp"
@@ -17,8 +18,9 @@
 #include "services/device_list/device_access.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/firmware/firmware_upgrade_service.hpp"
+#include "services/log/log_sink.hpp"
 #include "services/log/native_log.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/self_update/self_updater.hpp"
 #include "services/settings/app_settings.hpp"
 #include "services/ui_thread/ui_thread.hpp"
@@ -43,17 +45,6 @@ Task<void> initLibrary() {
     zuvi::api::log::init_app().get();
     zuvi::api::zuvi_device::device::init_app().get();
   });
-}
-
-// Every library log line is printed again by the program. Printing is safe on
-// any thread, so the line is printed on the library's thread at once: the
-// library's own bounded log queue stays the only queue on the way.
-void installLogSink() {
-  zuvi::api::log::set_ui_log_sink(zuvi::api::utility::create_safe_callback_str(
-      [](const std::string& line) {
-        printLine("[zuvi_lib] " + line);
-        return true;
-      }));
 }
 
 // The only page when the platform offers no HID access.
@@ -85,28 +76,28 @@ void followUnsavedChanges() {
 UiFlow runStartup(Promise<QWidget*> shown) {
   co_await onUi(initLibrary());
   installLogSink();
-  printLine("Device library initialized.");
+  logDebug("Device library initialized.");
   // A desktop program never runs in a browser.
-  printLine("Is WeChat Browser: false");
+  logDebug("Is WeChat Browser: false");
   const bool supported = co_await onUi(zuvi::api::hid::hid_api::is_supported());
-  printLine(std::string("Is HID Supported: ") + (supported ? "true" : "false"));
+  logDebug(std::string("Is HID Supported: ") + (supported ? "true" : "false"));
   if (!supported) {
     shown.set(showFallbackPage());
     co_return;
   }
 
   AppSettings::init();
-  printLine("App settings initialized.");
+  logDebug("App settings initialized.");
   co_await onUi(DeviceList::init());
   DeviceAccess::followLibrary();
-  printLine("Device list initialized.");
+  logDebug("Device list initialized.");
   AppLifecycleManager::initialize();
-  printLine("App lifecycle manager initialized.");
+  logDebug("App lifecycle manager initialized.");
   Themes::primaryColor = Themes::colorFromStored(AppSettings::colorSeed);
   // The key rewrite exists for Windows only; never on this platform.
-  printLine("Windows key data injector initialized if applicable.");
+  logDebug("Windows key data injector initialized if applicable.");
   followUnsavedChanges();
-  printLine("BeforeLeave hooks set based on unsaved changes.");
+  logDebug("BeforeLeave hooks set based on unsaved changes.");
   // The device options page asks the firmware server through it.
   installFirmwareSite(std::make_unique<ServerFirmwareSite>());
 
@@ -122,7 +113,7 @@ void tellAlreadyRunning() {
       lookupAppLocalizations(resolveLocale(std::nullopt, QLocale::system().uiLanguages()))
           .value_or(AppLocalizations::forLanguage(u"en"));
   const QString text = table->already_running();
-  printLine(text);
+  logInfo(text);
   QMessageBox box(QMessageBox::Information, QStringLiteral("Zuvi Device"), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -149,13 +140,13 @@ Task<QWidget*> startApp() {
 
 int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShown,
                   InstanceRule instances) {
-  printLine("Starting Zuvi Device App...");
+  logInfo("Starting Zuvi Device App...");
   QApplication app(argc, argv);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/zuvi_driver/icons/zuvi_driver.png")));
   // Ties the windows to the installed desktop entry, and so to its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("zuvi_driver"));
   installNativeLogChannel();
-  printLine("UI toolkit initialized.");
+  logDebug("UI toolkit initialized.");
 
   // Checked before the device library starts: a second copy must not open
   // the devices that the running one talks to.
@@ -164,16 +155,16 @@ int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShow
     instance.emplace(SingleInstance::defaultLockPath());
     if (instance->state() == SingleInstance::State::anotherRunning) {
       if (instance->askRunningCopyToShow()) {
-        printLine("Another copy is running; it was asked to show its window.");
+        logInfo("Another copy is running; it was asked to show its window.");
         return 0;
       }
       tellAlreadyRunning();
       return 1;
     }
     if (instance->state() == SingleInstance::State::unchecked)
-      printLine(QStringLiteral("Cannot check for another running copy: ") + instance->error());
+      logWarning(QStringLiteral("Cannot check for another running copy: ") + instance->error());
     else if (!instance->error().isEmpty())
-      printLine(QStringLiteral("A second copy cannot reach this one: ") + instance->error());
+      logWarning(QStringLiteral("A second copy cannot reach this one: ") + instance->error());
     self_update::SelfUpdater::beforeRestart = &SingleInstance::releaseForRestart;
   }
 
@@ -186,5 +177,8 @@ int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShow
   const Task<QWidget*> shown = startApp();
   shown.then([&window](QWidget* shownWindow) { window = shownWindow; });
   if (whenShown) shown.then(std::move(whenShown));
-  return app.exec();
+  const int exitCode = app.exec();
+  // The lines logged while quitting are printed before the process ends.
+  zuvi::api::log::wait_until_delivered(std::chrono::seconds(2));
+  return exitCode;
 }

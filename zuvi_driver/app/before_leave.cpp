@@ -6,7 +6,7 @@
 
 #include "app/zuvi_driver_app.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 namespace {
 
@@ -48,7 +48,7 @@ BeforeLeaveIO* observer = nullptr;
 
 void hookBeforeLeave() {
   if (observer) return;
-  printLine("hookBeforeLeave io");
+  logDebug("hookBeforeLeave io");
   observer = new BeforeLeaveIO;
   // A filter on the application would see every event of the program. The
   // frame is up here: unsaved changes are made on its pages.
@@ -57,7 +57,7 @@ void hookBeforeLeave() {
 
 void unhookBeforeLeave() {
   if (!observer) return;
-  printLine("unhookBeforeLeave io");
+  logDebug("unhookBeforeLeave io");
   // Deleting the filter also takes it off the window it watches.
   delete observer;
   observer = nullptr;

@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "l10n/l10n_wrap.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 
 namespace {
 
 // Diagnostics go to standard output; the translator sees no message box.
-void report(const QString& line) { printLine(QStringLiteral("Custom translations: ") + line); }
+void report(const QString& line) { logWarning(QStringLiteral("Custom translations: ") + line); }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes) {
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 QList<quint16> ColorConverter::convertRGBAToBGR565(QByteArrayView rgba, int width, int height) {
   const qsizetype count = qsizetype(width) * height;
@@ -21,7 +21,7 @@ QList<quint16> ColorConverter::convertRGBAToBGR565(QByteArrayView rgba, int widt
 QByteArray ColorConverter::convertBGR565ToRGBA(QByteArrayView pixels, int width, int height) {
   const qsizetype count = qsizetype(width) * height;
   if (pixels.size() < 2 * count) {
-    printLine(QString("Invalid BGR565 data length, expected %1, got %2").arg(2 * count).arg(pixels.size()));
+    logWarning(QString("Invalid BGR565 data length, expected %1, got %2").arg(2 * count).arg(pixels.size()));
     return QByteArray(4 * count, char(128));
   }
   QByteArray rgba(4 * count, Qt::Uninitialized);

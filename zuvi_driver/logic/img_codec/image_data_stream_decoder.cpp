@@ -5,7 +5,7 @@
 
 #include "logic/img_codec/color_converter.hpp"
 #include "logic/img_codec/record_format.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "zuvi/api/zuvi_device/byte_converter.hpp"
 
 using namespace record_format;
@@ -101,7 +101,7 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
   recordStart_ = recordEnd_ = stream_.position();
   header_ = {};
   working_.clear();
-  printLine(QString("_decode img begin at %1").arg(recordStart_));
+  logDebug(QString("_decode img begin at %1").arg(recordStart_));
   try {
     Header& h = header_;
     h.dataType = co_await u8(stream_);
@@ -122,14 +122,15 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
     if (!fitsAllocationLimit(h.frameNumber, h.width, h.height))
       fail(QString("image is too large, width: %1, height: %2").arg(h.width).arg(h.height));
     working_ = QByteArray(qsizetype(h.width) * h.height * 4, '\0');
-    printLine(QString("decode image type: %1, frame number: %2, color table count: %3, width: %4, height: %5, "
-                      "data length: %6")
-                  .arg(h.dataType)
-                  .arg(h.frameNumber)
-                  .arg(h.colorTableCount)
-                  .arg(h.width)
-                  .arg(h.height)
-                  .arg(h.dataLength));
+    if (debugLogOn())
+      logDebug(QString("decode image type: %1, frame number: %2, color table count: %3, width: %4, height: %5, "
+                       "data length: %6")
+                   .arg(h.dataType)
+                   .arg(h.frameNumber)
+                   .arg(h.colorTableCount)
+                   .arg(h.width)
+                   .arg(h.height)
+                   .arg(h.dataLength));
 
     const bool animation = h.frameNumber > 1;
     Picture picture{QSize(h.width, h.height), {}};
@@ -146,12 +147,12 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
       } else {
         QByteArray table = shared;
         if (animation && shared.isEmpty()) {
-          printLine("no shared color table, read color table from frame data");
+          logDebug("no shared color table, read color table from frame data");
           if (stream_.position() % 2 == 0) co_await u8(stream_);
           const quint8 n = co_await u8(stream_);
           table = co_await bytes(stream_, 2 * qsizetype(n));
         }
-        if (animation) printLine(QString("frame %1/%2").arg(f).arg(h.frameNumber));
+        if (animation && debugLogOn()) logDebug(QString("frame %1/%2").arg(f).arg(h.frameNumber));
         FrameWriter writer(working_, table);
         for (;;) {
           const quint8 b = co_await u8(stream_);
@@ -186,7 +187,7 @@ UiFlow ImageDataStreamDecoder::run(zuvi::runtime::Promise<std::optional<Decoded>
     recordEnd_ = stream_.position();
     answer.set(Decoded{displayData(), std::move(picture)});
   } catch (const std::exception& error) {
-    printLine(QString("decode error: ") + error.what());
+    logWarning(QString("decode error: ") + error.what());
     answer.set(std::nullopt);
   }
 }

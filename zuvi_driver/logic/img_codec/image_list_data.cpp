@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "logic/img_codec/image_data_stream_decoder.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/api/zuvi_device/byte_converter.hpp"
@@ -132,8 +132,8 @@ UiFlow ImageListData::runListing(std::shared_ptr<Listing> listing, Promise<void>
   if (isCurrent(*listing)) {
     safelyWritable_ = reachedTheEnd;
     if (!reachedTheEnd)
-      printLine(QString("Image store %1: listing ended at %2 before the store's end; adding and removing are off "
-                        "until it is listed again")
+      logWarning(QString("Image store %1: listing ended at %2 before the store's end; adding and removing are off "
+                         "until it is listed again")
                     .arg(slot())
                     .arg(listing->decoder->recordStart()));
     canWrite_.set(true);
@@ -172,13 +172,13 @@ bool ImageListData::onChunk(const std::shared_ptr<Listing>& listing, const std::
   if (!listing->sizeSeen) {
     listing->sizeSeen = true;
     if (chunk.size() != 4) {
-      printLine(QString("Image store %1: no size before the data").arg(slot()));
+      logWarning(QString("Image store %1: no size before the data").arg(slot()));
       return false;
     }
     listing->capacityKnown = true;
     listing->capacity = zuvi::api::zuvi_device::byte_converter::load_le<std::uint32_t>(chunk);
     capacity_ = listing->capacity;
-    printLine(QString("maxLen: %1").arg(capacity_));
+    logDebug(QString("maxLen: %1").arg(capacity_));
     return true;
   }
   // The last chunk may run past the store; those bytes belong to no record.

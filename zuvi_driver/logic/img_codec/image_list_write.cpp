@@ -5,7 +5,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/image_assets_codec.hpp"
 #include "logic/img_codec/image_list_data.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/zuvi_device/structures/display_assets.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -28,13 +28,13 @@ const char* const kWriteFailed = "Write failed";
 // that the first is about to change.
 bool ImageListData::refuseWhileChanging(const char* operation) const {
   if (!changing_) return false;
-  printLine(QString("Image store %1: %2 refused, another change is being written").arg(slot()).arg(operation));
+  logWarning(QString("Image store %1: %2 refused, another change is being written").arg(slot()).arg(operation));
   return true;
 }
 
 bool ImageListData::refuseUnsafe(const char* operation) const {
   if (safelyWritable_) return false;
-  printLine(QString("Image store %1: %2 refused, the store was not read to its end").arg(slot()).arg(operation));
+  logWarning(QString("Image store %1: %2 refused, the store was not read to its end").arg(slot()).arg(operation));
   return true;
 }
 
@@ -49,7 +49,7 @@ Task<std::optional<QString>> ImageListData::add(DisplayData record, const AppL10
   const quint32 used = usedLen();
   const quint64 need = record.len();
   if (quint64(capacity_) < used + need) {
-    printLine(QString("Not enough space: capacity %1, used %2, need %3").arg(capacity_).arg(used).arg(need));
+    logWarning(QString("Not enough space: capacity %1, used %2, need %3").arg(capacity_).arg(used).arg(need));
     canWrite_.set(true);
     return Task<std::optional<QString>>::ready(
         l10n.notEnoughSpace(bytesToString(qint64(capacity_) - used), bytesToString(qint64(need))));
@@ -159,12 +159,13 @@ UiFlow ImageListData::runWrite(quint32 offset, ImagePackList packs, std::functio
 }
 
 void ImageListData::reportWriteFailed(quint32 offset) const {
-  printLine(QString("Image store %1: write failed, writing the previous records back from %2").arg(slot()).arg(offset));
+  logWarning(
+      QString("Image store %1: write failed, writing the previous records back from %2").arg(slot()).arg(offset));
 }
 
 void ImageListData::restoreFailed() {
   // Device and list may now differ: no offsets are computed from the list
   // until the store is listed again.
   safelyWritable_ = false;
-  printLine(QString("Image store %1: the previous records could not be written back").arg(slot()));
+  logError(QString("Image store %1: the previous records could not be written back").arg(slot()));
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 QRectF ImageProcess::getDefaultRect(QSizeF picture, QSizeF screen) {
   const double a = picture.width() / picture.height();
@@ -65,8 +65,8 @@ Picture ImageProcess::clipImage(const Picture& picture, const QRectF& source, co
     if (!overlap.isEmpty() && !out.isNull()) {
       QPainter painter(&out);
       if (!painter.isActive()) {
-        printLine("composite error: cannot paint on a frame of " + QString::number(resultSize.width()) + "x" +
-                   QString::number(resultSize.height()));
+        logWarning("composite error: cannot paint on a frame of " + QString::number(resultSize.width()) + "x" +
+                    QString::number(resultSize.height()));
       } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(roundedRect(overlap.translated(-target.topLeft())), rotated,
@@ -75,6 +75,6 @@ Picture ImageProcess::clipImage(const Picture& picture, const QRectF& source, co
     }
     result.frames.append({out, frame.durationMs});
   }
-  printLine(QString("res frame count: %1").arg(result.frames.size()));
+  logDebug(QString("res frame count: %1").arg(result.frames.size()));
   return result;
 }

@@ -9,7 +9,7 @@
 #include "logic/img_codec/image_codec_exception.hpp"
 #include "logic/img_codec/record_format.hpp"
 #include "logic/streams/memory_stream.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 using namespace record_format;
 using zuvi::api::zuvi_device::structures::kDisplayColorTableFrames;
@@ -150,7 +150,7 @@ std::optional<Picture> ImageAssetsCodec::decode(const DisplayData& record) {
   try {
     return decodeRecord(record);
   } catch (const std::exception& error) {
-    printLine(QString("Decode error: ") + error.what());
+    logWarning(QString("Decode error: ") + error.what());
     return std::nullopt;
   }
 }

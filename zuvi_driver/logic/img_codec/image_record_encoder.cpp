@@ -11,7 +11,7 @@
 #include "logic/img_codec/image_assets_codec.hpp"
 #include "logic/img_codec/image_codec_exception.hpp"
 #include "logic/img_codec/record_format.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 using namespace record_format;
 using zuvi::api::zuvi_device::structures::kDisplayColorTableFrames;
@@ -274,7 +274,7 @@ std::optional<ImageAssetsCodec::DisplayData> ImageAssetsCodec::encodeDisplayData
   try {
     return encode(picture);
   } catch (const std::exception& error) {
-    printLine(QString("Encode error: ") + error.what());
+    logWarning(QString("Encode error: ") + error.what());
     return std::nullopt;
   }
 }

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 namespace {
 
@@ -51,8 +51,8 @@ std::optional<ZuviBakSegment> ZuviBakSegment::fromBytes(std::span<const std::uin
   // 64-bit sum: a length near 2^32 must not wrap around.
   const std::uint64_t encoded = std::uint64_t{kHeadSize} + dataLen;
   if (bytes.size() < encoded) return std::nullopt;
-  printLine("cmd:" + std::to_string(bytes[0]) + ", index:" + std::to_string(bytes[1]) +
-            ", dataLen: " + std::to_string(dataLen) + ", bytes: " + std::to_string(bytes.size()));
+  logDebug("cmd:" + std::to_string(bytes[0]) + ", index:" + std::to_string(bytes[1]) +
+           ", dataLen: " + std::to_string(dataLen) + ", bytes: " + std::to_string(bytes.size()));
   return ZuviBakSegment(BackupBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(encoded)));
 }
 
@@ -72,7 +72,7 @@ zuvi::Result<ZuviBak, BackupFileError> ZuviBak::decode(std::span<const std::uint
   const auto end = std::find(header.begin(), header.end(), std::uint8_t{0});
   if (end == header.end()) return zuvi::err(BackupFileError::notBackup);
   const std::string version(header.begin(), end);
-  printLine(std::to_string(version.size()) + " version: " + printable(version));
+  logDebug(std::to_string(version.size()) + " version: " + printable(version));
   if (version != kHeaderText) return zuvi::err(BackupFileError::notBackup);
   if (bytes.size() < kFileHead) return zuvi::err(BackupFileError::truncated);
 

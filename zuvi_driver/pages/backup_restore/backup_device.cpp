@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "device_context/whole_lists.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
@@ -256,7 +256,7 @@ Task<zuvi::Result<ZuviBak, BackupFailure>> ZuviBakDevice::fromDevice(ZuviDevice 
     if (stopped()) co_return zuvi::err(BackupFailure{.cancelled = true});
     const std::uint8_t tag = wanted[i];
     if (progress) progress(tag, int(i), int(wanted.size()));
-    if (tag != kTexts) printLine("get api 0x" + hex2(tag));
+    if (tag != kTexts) logDebug("get api 0x" + hex2(tag));
     auto pending = readGroup(device, tag, ver);
     auto segments = co_await pending;
     if (!segments) co_return zuvi::err(BackupFailure{tag});
@@ -273,7 +273,7 @@ Task<RestoreReport> ZuviBakDevice::writeToDevice(ZuviDevice device, ZuviBak back
   for (int i = 0; i < total; ++i) {
     const ZuviBakSegment& segment = backup.segments[std::size_t(i)];
     if (progress) progress(segment.cmd(), i, total);
-    printLine("cmd: " + std::to_string(segment.cmd()) + ", index: " + std::to_string(segment.index()));
+    logDebug("cmd: " + std::to_string(segment.cmd()) + ", index: " + std::to_string(segment.index()));
     auto pending = writeSegment(device, segment, ver);
     const bool written = co_await pending;
     auto group = std::find_if(report.begin(), report.end(),

@@ -16,7 +16,7 @@
 #include "pages/backup_restore/backup_dialogs.hpp"
 #include "pages/backup_restore/backup_tile.hpp"
 #include "services/files/file_save.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dialog_support.hpp"
@@ -229,7 +229,7 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   stopBackup_ = std::make_shared<std::atomic<bool>>(false);
   cancel_->setEnabled(true);
   cancel_->show();
-  printLine("get backup");
+  logDebug("get backup");
   const auto device = config().device();
   auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config().analogKeyInfoVer(), progressOnUi(false),
                                            stopBackup_);
@@ -248,13 +248,13 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
     co_return;
   }
   const ZuviBak& backup = read.value();
-  printLine("backup: " + std::to_string(backup.segments.size()));
+  logDebug("backup: " + std::to_string(backup.segments.size()));
   const bool holdsPasswords = std::any_of(backup.segments.begin(), backup.segments.end(),
                                           [](const ZuviBakSegment& s) { return s.cmd() == kTagPasswords; });
   const BackupBytes image = backup.bytes();
   auto saving = FileSave::save(kSuggestedFile, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())),
                                this, holdsPasswords);
-  printLine("mode code: " + std::to_string(device.pid().value_or(0)));
+  logDebug("mode code: " + std::to_string(device.pid().value_or(0)));
   auto saved = co_await onUi(saving, this);
   if (!saved) {
     const QString reason = saved.error();

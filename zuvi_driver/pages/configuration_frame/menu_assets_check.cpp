@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 namespace menu_assets {
 
@@ -65,4 +65,6 @@ std::optional<QString> crcMismatch(const QByteArray& bytes, std::uint32_t crc, c
 
 }  // namespace menu_assets
 
-void reportMenuAssetsFailure(const QString& reason) { printLine(QStringLiteral("Menu assets preload failed: ") + reason); }
+void reportMenuAssetsFailure(const QString& reason) {
+  logWarning(QStringLiteral("Menu assets preload failed: ") + reason);
+}

@@ -11,7 +11,7 @@
 #include "pages/configuration_frame/menu_assets_check.hpp"
 #include "services/downloads/https_download.hpp"
 #include "services/firmware/firmware_channels.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/linear_progress.hpp"
@@ -54,7 +54,7 @@ UiFlow MenuAssetsUpdater::run() {
   const auto packet = co_await onUi(device.get_menu_assets(kSlot), this);
   const menu_assets::Verdict verdict =
       menu_assets::examinePacket(packet ? std::optional<RwBytes>(packet->bytes()) : std::nullopt);
-  if (verdict.notice) printLine(*verdict.notice);
+  if (verdict.notice) logDebug(*verdict.notice);
   if (verdict.kind == menu_assets::Verdict::Kind::failed) {
     fail(verdict.reason);
     co_return;

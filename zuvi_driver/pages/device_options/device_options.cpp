@@ -17,7 +17,6 @@
 #include "pages/device_options/pc_screen_rect.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/firmware/firmware_site.hpp"
-#include "services/log/print_line.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/number_options.hpp"

@@ -8,7 +8,7 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/device_options/device_options_model.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icon_button.hpp"
@@ -89,11 +89,11 @@ PcScreenRect::PcScreenRect(OptionalBytes record, std::function<void()> onChanged
 UiFlow PcScreenRect::autoFill() {
   const auto bounds = co_await onUi(zuvi::api::utility::get_screens_rect(), this);
   if (!bounds) {
-    printLine(QStringLiteral("Error reading the screens: ") + QString::fromStdString(bounds.error()));
+    logWarning(QStringLiteral("Error reading the screens: ") + QString::fromStdString(bounds.error()));
     co_return;
   }
   const auto& [left, right, top, bottom] = *bounds;
-  printLine(QStringLiteral("left: %1, right: %2, top: %3, bottom: %4").arg(left).arg(right).arg(top).arg(bottom));
+  logDebug(QStringLiteral("left: %1, right: %2, top: %3, bottom: %4").arg(left).arg(right).arg(top).arg(bottom));
   device_options::fillScreenArea(record_, *bounds);
   onChanged_();
   showRecord();

@@ -9,7 +9,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -55,7 +55,7 @@ UiFlow DeviceTesting::load(int generation) {
     keys_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(records_, labels));
   } catch (const std::exception& error) {
     // A record too short to draw.
-    printLine(QStringLiteral("Test Device: %1").arg(QString::fromUtf8(error.what())));
+    logWarning(QStringLiteral("Test Device: %1").arg(QString::fromUtf8(error.what())));
     co_return showFailure();
   }
   showContent(buildContent());
@@ -99,7 +99,7 @@ void DeviceTesting::relabel() {
 void DeviceTesting::tapped(const KeyHolder& key) {
   auto& record = key->value();
   if (!record) return;
-  printLine(QStringLiteral("Key tapped: %1 %2").arg(record->label).arg(record->value));
+  logDebug(QStringLiteral("Key tapped: %1 %2").arg(record->label).arg(record->value));
   const ColorScheme& colors = Themes::active().colors;
   record->style =
       std::make_shared<const KeyboardKeyStyle>(KeyboardKeyStyle::fromTheme(colors).copyWith(colors.onTertiaryFixedVariant));

@@ -8,7 +8,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/pages/config_page.hpp"
 #include "pages/meter/meter_model.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
@@ -64,7 +64,7 @@ UiFlow Meter::load(int generation) {
   if (!isCurrent(generation)) co_return;
   if (!records) co_return showFailure();
   // A device without LEDs keeps the page: the meter then does nothing.
-  if (records->empty()) printLine("No LED infos available.");
+  if (records->empty()) logDebug("No LED infos available.");
   ledRecord_.reset();
   ledEntry_.reset();
   if (!records->empty()) {
@@ -83,7 +83,7 @@ void Meter::setMeter(double level) {
   const auto red = meter::redOfLevel(level);
   if (!red) return;
   if (!ledEntry_ || !ledRecord_) {
-    printLine("No LED data found.");
+    logDebug("No LED data found.");
     return;
   }
   ledEntry_->r(*red);
@@ -111,7 +111,7 @@ void Meter::clearMenuAssets() {
   // Called on a library thread after each chunk.
   auto onProgress = [closed](float fraction) {
     if (closed->load()) return false;
-    printLine(meter::progressLine(fraction));
+    logDebug(meter::progressLine(fraction));
     return true;
   };
   // Not awaited: the transfer runs on while the page stays usable.

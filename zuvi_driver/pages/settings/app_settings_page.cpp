@@ -235,8 +235,7 @@ void AppSettingsPage::askForDevMode() {
 }
 
 void AppSettingsPage::setDevMode(bool on) {
-  AppSettings::devMode = on;
-  store("devMode", on);
+  AppSettings::setDevMode(on);
   refresh();
 }
 

@@ -12,7 +12,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/numbers/dec_or_hex.hpp"
 #include "pages/settings/settings_model.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -118,7 +118,7 @@ void VidPidEditor::add() {
     return;
   }
   message_->hide();
-  printLine(QStringLiteral("vidPidsStr json: ") + AppSettings::vidPidsJson());
+  logDebug(QStringLiteral("vidPidsStr json: ") + AppSettings::vidPidsJson());
   filterChanged();
 }
 

@@ -16,7 +16,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/welcome/speed_upgrade_dialog.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -113,7 +113,7 @@ UiFlow DeviceCard::loadRemoteFirmwareInfo(int generation, zuvi::u128 uuid, Devic
 }
 
 void DeviceCard::loadFailed(const QString& why, int generation) {
-  printLine(QStringLiteral("Error loading device info: ") + why);
+  logWarning(QStringLiteral("Error loading device info: ") + why);
   if (retryCount_ >= kMaxRetries) {
     isLoading_ = false;
     refresh();
@@ -185,7 +185,7 @@ void DeviceCard::openConfiguration() {
                                   if (self) self->refresh();
                                 });
   } catch (const std::exception& error) {
-    printLine(QStringLiteral("Error connecting device: ") + QString::fromUtf8(error.what()));
+    logError(QStringLiteral("Error connecting device: ") + QString::fromUtf8(error.what()));
   }
 }
 

@@ -5,7 +5,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/options/device_option_args.hpp"
 #include "services/firmware/firmware_version.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace device_card {
@@ -53,7 +53,7 @@ bool isLockedDevice(const std::optional<DeviceConnectionInfo>& info) {
   if (!info || !info->deviceInfo) return false;
   const auto apis = info->deviceInfo->api_list();
   if (!apis) return false;
-  printLine(apiListLine(*apis));
+  if (debugLogOn()) logDebug(apiListLine(*apis));
   return apis->size() == 1 && apis->front() == zuvi::api::zuvi_device::device::cmd::kUnlock;
 }
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
@@ -31,7 +31,7 @@ std::shared_ptr<ConnectionInfoService>& installedService() {
 UiFlow subscribe(zuvi::api::utility::SafeCallback2U128Bool callback, Promise<void> done,
                  bool& initialized) {
   co_await onUi(zuvi::api::zuvi_device::device::sub_connection_changed(std::move(callback)));
-  printLine("sub cb done");
+  logDebug("sub cb done");
   initialized = true;
   done.set();
 }
@@ -48,9 +48,9 @@ const zuvi::api::utility::SafeCallback2U128Bool& DeviceList::connectionCallback(
 
 Task<void> DeviceList::init() {
   if (initialized_) return Task<void>::ready();
-  printLine("init cb");
+  logDebug("init cb");
   const auto& callback = connectionCallback();
-  printLine("sub cb");
+  logDebug("sub cb");
   Promise<void> done;
   subscribe(callback, done, initialized_);
   return done.task();
@@ -67,7 +67,7 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
     try {
       (*listener)(device, connected);
     } catch (...) {
-      printLine("Error in device connection listener: " + zuvi::runtime::exception_text(std::current_exception()));
+      logError("Error in device connection listener: " + zuvi::runtime::exception_text(std::current_exception()));
     }
   }
 }
@@ -92,14 +92,16 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
     } else {
       forget(uuid);
     }
-    std::string line = "Device list: [";
-    for (std::size_t i = 0; i < deviceList_.size(); ++i)
-      line += (i ? ", " : "") + zuvi::uuid_string(deviceList_[i].uuid);
-    printLine(line + "]");
+    if (debugLogOn()) {
+      std::string line = "Device list: [";
+      for (std::size_t i = 0; i < deviceList_.size(); ++i)
+        line += (i ? ", " : "") + zuvi::uuid_string(deviceList_[i].uuid);
+      logDebug(line + "]");
+    }
     devices.set(deviceList_);
     return true;
   } catch (...) {
-    printLine("Error in onDeviceConnectonChanged: " + zuvi::runtime::exception_text(std::current_exception()));
+    logError("Error in onDeviceConnectonChanged: " + zuvi::runtime::exception_text(std::current_exception()));
     return false;
   }
 }

@@ -1,6 +1,6 @@
 // The connection-information caches of the device list.
 #include "services/device_list/device_list.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -26,7 +26,7 @@ UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key,
   const CacheStamp stamp = cacheStamp(key.first);
   const auto gathered = co_await onUi(service().getDeviceConnectionInfo(device));
   if (!gathered) {
-    printLine("Error in getConnectionInfo: " + gathered.error());
+    logWarning("Error in getConnectionInfo: " + gathered.error());
     // Asking the device for its product id is device I/O: a worker waits for it.
     auto buildDefault = [device] { return defaultConnectionInfo(device); };
     answer.set(co_await onUi(zuvi::runtime::spawn(buildDefault)));
@@ -51,7 +51,7 @@ Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device,
 UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<RemoteLookup> lookup) {
   const CacheStamp stamp = cacheStamp(key.first);
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
-  if (!loaded) printLine("Error in loadRemoteFirmwareInfo: " + loaded.error());
+  if (!loaded) logWarning("Error in loadRemoteFirmwareInfo: " + loaded.error());
   const DeviceConnectionInfo result = loaded ? *loaded : info;
   if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = result;
   // A forget may have let a newer lookup take the key meanwhile.

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QSaveFile>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 FileSave::Outcome FileSave::write(const QString& path, const QByteArray& bytes, bool privateFile) {
   // Written beside the target and renamed over it once complete, so a failed
@@ -29,7 +29,7 @@ zuvi::runtime::Task<FileSave::Outcome> FileSave::save(const QString& fileName, Q
   dialog->selectFile(fileName);
   QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                    [outcome, bytes = std::move(bytes), privateFile](const QString& path) mutable {
-                     printLine("File saved: " + path);
+                     logInfo("File saved: " + path);
                      outcome.set(write(path, bytes, privateFile));
                    });
   // Cancelled, closed or gone with its parent: nothing to write. After a

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "services/firmware/firmware_config_cache.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -27,7 +27,7 @@ ConnectionInfoService::Answer askProtocolDevice(const ZuviDevice& device, int pi
   info.deviceInfo = device.get_device_info().get();
   if (const auto system = device.get_system_info().get())
     if (const auto systemPid = system->pid()) pid = *systemPid;
-  printLine("real device pid should be " + std::to_string(pid));
+  logDebug("real device pid should be " + std::to_string(pid));
   info.pid = pid;
   if (info.deviceInfo) {
     info.version = info.deviceInfo->ver();
@@ -44,11 +44,11 @@ zuvi::runtime::Task<ConnectionInfoService::Answer> HidConnectionInfoService::get
     const HidDevice hid{device.uuid};
     const auto pid = hid.pid();
     if (!pid) return zuvi::err(QString::fromStdString(pid.error().to_string()));
-    printLine("device pid " + std::to_string(*pid));
+    logDebug("device pid " + std::to_string(*pid));
     const bool short21 = hid.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId64);
     const bool long22 = hid.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId1024);
-    printLine(std::string("hasReport21: ") + flag(short21));
-    printLine(std::string("hasReport22: ") + flag(long22));
+    logDebug(std::string("hasReport21: ") + flag(short21));
+    logDebug(std::string("hasReport22: ") + flag(long22));
     if (short21 || long22) return askProtocolDevice(device, *pid);
     DeviceConnectionInfo info;
     info.pid = *pid;

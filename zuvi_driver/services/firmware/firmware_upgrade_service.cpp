@@ -7,7 +7,7 @@
 
 #include "services/downloads/https_download.hpp"
 #include "services/firmware/firmware_config_cache.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 
 using zuvi::runtime::Promise;
@@ -52,7 +52,7 @@ UiFlow lookUp(int productId, QString channelBase, std::optional<int> limitMs,
   } else {
     const auto fetched = co_await onUi(fetch(url, limitMs));
     if (!fetched) {
-      printLine(QStringLiteral("Failed to request firware info at ") + url + QStringLiteral(":\n ") + fetched.error());
+      logWarning(QStringLiteral("Failed to request firware info at ") + url + QStringLiteral(":\n ") + fetched.error());
       answer.set(std::nullopt);
       co_return;
     }
@@ -62,7 +62,7 @@ UiFlow lookUp(int productId, QString channelBase, std::optional<int> limitMs,
   FirmwareConfigCache::configJson()[key] = body;
   auto config = FirmwareConfig::parse(body);
   if (!config) {
-    printLine(QStringLiteral("Failed to parse firware info at ") + url + QStringLiteral(":\n ") + config.error());
+    logWarning(QStringLiteral("Failed to parse firware info at ") + url + QStringLiteral(":\n ") + config.error());
     answer.set(std::nullopt);
     co_return;
   }

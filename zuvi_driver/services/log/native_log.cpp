@@ -1,9 +1,10 @@
 #include "services/log/native_log.hpp"
 
 #include <QtGlobal>
+#include <chrono>
 #include <cstring>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 QString nativeLogLine(const std::optional<QString>& level, const std::optional<QString>& tag,
                       const std::optional<QString>& message) {
@@ -29,14 +30,34 @@ QString levelOf(QtMsgType type) {
   return QStringLiteral("d");
 }
 
-// Runs on whatever thread logs; it only prints.
-void printNativeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+LogLevel logLevelOf(QtMsgType type) {
+  switch (type) {
+    case QtDebugMsg:
+      return LogLevel::debug;
+    case QtInfoMsg:
+      return LogLevel::info;
+    case QtWarningMsg:
+      return LogLevel::warning;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+      return LogLevel::error;
+  }
+  return LogLevel::debug;
+}
+
+// Runs on whatever thread logs; it only logs.
+void logNativeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const LogLevel level = logLevelOf(type);
+  if (level == LogLevel::debug && !debugLogOn()) return;
   std::optional<QString> tag;
   if (context.category && std::strcmp(context.category, "default") != 0)
     tag = QString::fromUtf8(context.category);
-  printLine(nativeLogLine(levelOf(type), tag, message));
+  logLine(level, nativeLogLine(levelOf(type), tag, message));
+  // The toolkit ends the process once a fatal message is handled: its line
+  // must be printed first.
+  if (type == QtFatalMsg) zuvi::api::log::wait_until_delivered(std::chrono::seconds(2));
 }
 
 }  // namespace
 
-void installNativeLogChannel() { qInstallMessageHandler(printNativeMessage); }
+void installNativeLogChannel() { qInstallMessageHandler(logNativeMessage); }

@@ -1,6 +1,7 @@
 #pragma once
 // The native log channel: log lines of the toolkit and the platform layer
-// (Qt's messages) are printed as "[K/<level>][<tag>] <message>".
+// (Qt's messages) are logged as "[K/<level>][<tag>] <message>" at the
+// matching level of the program's log (debug, info, warning, error).
 #include <QString>
 #include <optional>
 
@@ -9,5 +10,6 @@ QString nativeLogLine(const std::optional<QString>& level, const std::optional<Q
                       const std::optional<QString>& message);
 
 // Routes Qt's messages through the channel: level d, i, w, e or f by the
-// message's kind, tag the logging category (none for the default one).
+// message's kind (f and e are errors of the log), tag the logging category
+// (none for the default one).
 void installNativeLogChannel();

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <memory>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/self_update/install_folder.hpp"
 #include "services/self_update/update_crypto.hpp"
 #include "services/settings/app_settings.hpp"
@@ -58,17 +58,18 @@ void SelfUpdater::checkEnded(std::optional<FoundUpdate> found) {
 }
 
 void SelfUpdater::checkFailed(const QString& why) {
-  printLine(QStringLiteral("Update check failed: ") + why);
+  logWarning(QStringLiteral("Update check failed: ") + why);
   checkEnded(std::nullopt);
 }
 
 UiFlow SelfUpdater::check() {
   // Without an installed build number there is nothing to compare with: the
-  // server is not asked at all.
+  // server is not asked at all. Nothing failed either: the build runs from
+  // where it was built.
   const auto installed = installedBuildNumber(source_.installFolder);
   if (!installed) {
-    checkFailed(QStringLiteral("no installed version.json"));
-    co_return;
+    logDebug("Update check skipped: no installed version.json");
+    co_return checkEnded(std::nullopt);
   }
   const QUrl archiveUrl(source_.archiveUrl, QUrl::StrictMode);
   const Fetched archiveBytes =
@@ -127,7 +128,7 @@ void SelfUpdater::startDownload() {
 }
 
 void SelfUpdater::downloadFailed(const QString& why) {
-  printLine(QStringLiteral("Update download failed: ") + why);
+  logWarning(QStringLiteral("Update download failed: ") + why);
   QDir(stagingFolder()).removeRecursively();
   UpdaterStatus now = *status.value();
   now.downloading = false;
@@ -192,7 +193,7 @@ bool SelfUpdater::installAndRestart() {
   };
   auto fail = [&](const QString& why) {
     putBack();
-    printLine(QStringLiteral("Update installation failed: ") + why);
+    logWarning(QStringLiteral("Update installation failed: ") + why);
     UpdaterStatus now = *status.value();
     now.problem = why;
     status.set(now);

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/settings/app_settings_vid_pids.hpp"
 
 namespace {
@@ -62,7 +62,7 @@ Stored<QString> readText(const QSettings& store, const QString& key) {
 }
 
 void reportUnreadable(const QString& key) {
-  printLine(QStringLiteral("Stored %1 cannot be read; using its default").arg(key));
+  logWarning(QStringLiteral("Stored %1 cannot be read; using its default").arg(key));
 }
 
 // Loads one preference: a missing key gets `fallback` written (after
@@ -72,7 +72,7 @@ template <typename T, typename Reader>
 T load(QSettings& store, const QString& key, T fallback, Reader read, const char* onMissing = nullptr) {
   const auto stored = read(store, key);
   if (!stored.present) {
-    if (onMissing) printLine(QString::fromLatin1(onMissing));
+    if (onMissing) logDebug(onMissing);
     store.setValue(key, QVariant::fromValue(fallback));
     return fallback;
   }
@@ -96,7 +96,7 @@ QString httpsAddress(const QSettings& store, const QString& key, const char* fal
   const QUrl url(stored.value.value_or(QString()), QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
       !url.userInfo().isEmpty()) {
-    printLine(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
+    logWarning(QStringLiteral("Stored %1 is not an https address; using the default").arg(key));
     return QString::fromLatin1(fallback);
   }
   return url.toString();
@@ -107,6 +107,15 @@ QString serverAddress(const QSettings& store, const QString& key, const char* fa
   QString address = httpsAddress(store, key, fallback);
   if (!address.endsWith('/')) address += '/';
   return address;
+}
+
+// Developer mode keeps the log's debug lines on.
+void followDevMode() {
+  static std::optional<zuvi::api::log::DebugLinesOn> debugLines;
+  if (!AppSettings::devMode)
+    debugLines.reset();
+  else if (!debugLines)
+    debugLines.emplace();
 }
 
 }  // namespace
@@ -144,6 +153,7 @@ void AppSettings::init() {
       static_cast<int>(load<qint64>(store, QStringLiteral("firmwareVerChannel"), 0, readInteger));
   colorSeed = load<qint64>(store, QStringLiteral("colorSeed"), kDefaultColorSeed, readInteger);
   devMode = load<bool>(store, QStringLiteral("devMode"), false, readBool, "devMode is null");
+  followDevMode();
   enableL10nDev = load<bool>(store, QStringLiteral("enableL10nDev"), false, readBool, "l10nDev is null");
   darkMode = static_cast<int>(load<qint64>(store, QStringLiteral("darkMode"), 0, readInteger));
   useSpeedNotification = load<bool>(store, QStringLiteral("useSpeedNotification"), true, readBool);
@@ -166,6 +176,12 @@ std::vector<zuvi::api::hid::hid_api::VidPidFilter> AppSettings::requestVidPids()
 }
 
 QString AppSettings::vidPidsJson() { return formatVidPids(vidPids); }
+
+void AppSettings::setDevMode(bool on) {
+  devMode = on;
+  followDevMode();
+  writeValue(asyncPrefs(), QStringLiteral("devMode"), on);
+}
 
 void AppSettings::setDarkMode(int mode) {
   darkMode = mode;

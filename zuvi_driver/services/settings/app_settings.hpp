@@ -60,8 +60,9 @@ class AppSettings {
   // installed by the program; the download page is offered instead.
   static QString updatePublicKey;
 
-  // Loads every setting, writing missing preferences back, and hands the
-  // device filter to the library (without waiting for it).
+  // Loads every setting, writing missing preferences back, hands the device
+  // filter to the library (without waiting for it) and turns the log's debug
+  // lines on in developer mode.
   static void init();
 
   // The library's device filter built from vidPids, anew at each call.
@@ -70,6 +71,9 @@ class AppSettings {
   // The stored form of vidPids: a JSON object without spaces.
   static QString vidPidsJson();
 
+  // Also turns the log's debug lines on or off with developer mode (they
+  // stay on while ZUVI_DEBUG asks for them).
+  static void setDevMode(bool on);
   static void setDarkMode(int mode);
   static void setUseSpeedNotification(bool value);
 

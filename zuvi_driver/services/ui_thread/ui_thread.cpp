@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 
 #ifdef ZUVI_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
@@ -108,7 +108,7 @@ void printUnhandledError(const char* where) noexcept {
     what = error.what();
   } catch (...) {
   }
-  printLine("Unhandled error in " + std::string(where) + ": " + what);
+  logError("Unhandled error in " + std::string(where) + ": " + what);
 }
 
 void UiFlow::promise_type::unhandled_exception() noexcept { printUnhandledError("a UI flow"); }

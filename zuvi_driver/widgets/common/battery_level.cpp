@@ -11,7 +11,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -76,11 +76,11 @@ UiFlow BatteryLevel::Poll::read(Poll* self) {
   self->reading_ = false;
   const auto level = info ? info->batt_lv() : std::nullopt;
   if (!level) {
-    printLine("BatteryLevel: read failed");
+    logDebug("BatteryLevel: read failed");
     self->publish(BatteryReading{self->reading.value()->level, true});
     co_return;
   }
-  printLine("BatteryLevel: " + std::to_string(*level));
+  logDebug("BatteryLevel: " + std::to_string(*level));
   self->publish(BatteryReading{int(*level), false});
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "services/log/print_line.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/key_rotation.hpp"

@@ -14,7 +14,7 @@ namespace zuvi::runtime {
 
 void log_failed_job(const char* what) noexcept {
   try {
-    api::log::debug_log(std::string("Worker pool: job failed: ") + what);
+    api::log::warning_log(std::string("Worker pool: job failed: ") + what);
   } catch (...) {
   }
 }
@@ -44,7 +44,7 @@ class WorkerPool {
       // No new thread: the queued job waits for a busy worker.
       std::lock_guard relock(mutex_);
       --workers_;
-      if (workers_ == 0) api::log::debug_log("Worker pool: no thread could be started");
+      if (workers_ == 0) api::log::warning_log("Worker pool: no thread could be started");
     }
   }
 

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "services/log/print_line.hpp"
+#include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
 #include "widgets/common/color_picker/color_text.hpp"
@@ -58,7 +58,7 @@ ColorPicker::~ColorPicker() { swatchListener_->cancel(); }
 void ColorPicker::onEdited(const QString& text) {
   const auto parsed = parseColorText(text);
   if (!parsed) {
-    printLine(QStringLiteral("Invalid colour text: ") + text);
+    logDebug(QStringLiteral("Invalid colour text: ") + text);
     return;
   }
   setCurrent(*parsed);

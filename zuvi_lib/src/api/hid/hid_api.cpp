@@ -23,7 +23,7 @@ using platform_hid::registry;
 runtime::Task<void> init_app() {
   return runtime::spawn([] {
     if (auto started = platform_hid::init(); !started) {
-      debug_log("hid_api init failed: " + started.error().debug_string());
+      log::error_log("hid_api init failed: " + started.error().debug_string());
       return;
     }
     debug_log("hid_api init success");
@@ -34,18 +34,18 @@ runtime::Task<bool> is_supported() { return runtime::Task<bool>::ready(true); }
 
 runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters) {
   return runtime::spawn([filters = std::move(filters)]() -> HidResult<std::vector<u128>> {
-    std::string line = "request_device vpid: [";
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-      char buf[48];
-      if (filters[i].second)
-        std::snprintf(buf, sizeof buf, "(%u, Some(%u))", filters[i].first, *filters[i].second);
-      else
-        std::snprintf(buf, sizeof buf, "(%u, None)", filters[i].first);
-      line += (i ? ", " : "") + std::string(buf);
+    if (log::debug_enabled()) {
+      std::string line = "request_device vpid: [";
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        char buf[48];
+        if (filters[i].second)
+          std::snprintf(buf, sizeof buf, "(%u, Some(%u))", filters[i].first, *filters[i].second);
+        else
+          std::snprintf(buf, sizeof buf, "(%u, None)", filters[i].first);
+        line += (i ? ", " : "") + std::string(buf);
+      }
+      debug_log(line + "]");
     }
-    line += "]\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
     std::lock_guard lock(registry().vid_pid_mutex);
     registry().vid_pid_list = filters;
     return std::vector<u128>{};

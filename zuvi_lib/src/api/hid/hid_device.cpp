@@ -16,7 +16,7 @@ constexpr const char* kDeviceNotFound = "Device not found";
 template <typename T>
 HidResult<T> wrapped(const char* operation, HidResult<T> result) {
   if (result) return result;
-  debug_log(std::string(operation) + " failed: " + result.error().debug_string());
+  log::warning_log(std::string(operation) + " failed: " + result.error().debug_string());
   return err(HidError(result.error().debug_string()));
 }
 
@@ -67,7 +67,7 @@ HidResult<std::optional<std::string>> HidDevice::get_product_name() const {
 bool HidDevice::has_report_id(std::uint8_t report_id) const {
   auto slot = platform_hid::find_device(uuid, "Device not found in device list");
   if (!slot) {
-    debug_log("has_report_id failed: " + slot.error().debug_string());
+    log::warning_log("has_report_id failed: " + slot.error().debug_string());
     return false;
   }
   std::lock_guard lock((*slot)->mutex);
@@ -113,9 +113,9 @@ HidResult<void> write_report(u128 uuid, std::vector<std::uint8_t> data) {
   }();
   if (written && *written == size) return {};
   // A short write is as lost as a failed one: the device is dropped.
-  debug_log("Failed to write report: " +
-            (written ? "wrote " + std::to_string(*written) + " of " + std::to_string(size) + " bytes"
-                     : written.error()));
+  log::warning_log("Failed to write report: " +
+                   (written ? "wrote " + std::to_string(*written) + " of " + std::to_string(size) + " bytes"
+                            : written.error()));
   platform_hid::remove_device(uuid);
   return err(HidError("Failed to write report"));
 }
@@ -158,7 +158,7 @@ runtime::Task<HidResult<void>> HidDevice::remove_report_listener(
 }
 
 runtime::Task<std::uint64_t> HidDevice::send_firmware(std::vector<std::uint8_t>) const {
-  debug_log(
+  log::error_log(
       "Send firmware intended for quick firmware transfer on web. This is not supposed to be "
       "called on desktop");
   return runtime::Task<std::uint64_t>::ready(std::uint64_t{0});

@@ -99,12 +99,12 @@ void reader_loop(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
   while (!abort->load()) {
     auto n = reader->read(buffer);
     if (!n) {
-      debug_log(id_text + " Failed to read report: " + n.error());
+      log::warning_log(id_text + " Failed to read report: " + n.error());
       std::this_thread::sleep_for(kReadErrorPause);
       break;
     }
     if (*n == 0) {
-      debug_log(id_text + " No data read, retrying...");
+      if (log::debug_enabled()) debug_log(id_text + " No data read, retrying...");
       std::this_thread::sleep_for(kEmptyReadPause);
       continue;
     }
@@ -125,7 +125,7 @@ void reader_loop(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
   }
   debug_log("Reading thread exit " + id_text + ", remove device");
   if (auto removed = remove_device(uuid); !removed)
-    debug_log("Failed to remove device: " + removed.error().debug_string());
+    log::warning_log("Failed to remove device: " + removed.error().debug_string());
 }
 
 Result<void, HidError> spawn_reading_thread(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
@@ -199,7 +199,7 @@ void polling_loop() {
       for (const auto& [vid, pid] : registry().vid_pid_list) filters.emplace_back(vid, pid.value_or(0));
     }
     if (auto pass = update_device_list(filters); !pass)
-      debug_log("Failed to update device list: " + pass.error().to_string());
+      log::warning_log("Failed to update device list: " + pass.error().to_string());
     std::shared_ptr<HidBackend> backend;
     {
       std::lock_guard lock(registry().hidapi_mutex);
@@ -220,7 +220,7 @@ Result<void, HidError> init() {
   std::lock_guard lock(registry().hidapi_mutex);
   if (!registry().backend) registry().backend = make_hidapi_backend();
   if (auto created = registry().backend->init(); !created) {
-    debug_log("Failed to create HidApi: " + created.error());
+    log::warning_log("Failed to create HidApi: " + created.error());
     return err(HidError("Failed to create HidApi"));
   }
   if (registry().initialised) return {};  // the loop already runs
@@ -277,7 +277,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     slot->package.usb_device_key = identity.second;
     auto added = try_add(slot->package, interface, *r.backend);
     if (!added) {
-      debug_log("Failed to add device: " + added.error().debug_string());
+      log::warning_log("Failed to add device: " + added.error().debug_string());
       unopened.push_back({interface.path, interface.vendor_id, interface.product_id, added.error().to_string()});
       continue;
     }
@@ -312,7 +312,7 @@ Result<bool, HidError> remove_device(u128 uuid) {
   {
     std::lock_guard events(r.connection_events_mutex);
     std::unique_lock lock(r.device_list_mutex);
-    debug_log(self + " Get device binding " + render_device_list(r.device_list));
+    if (log::debug_enabled()) debug_log(self + " Get device binding " + render_device_list(r.device_list));
     auto it = r.device_list.find(uuid);
     if (it == r.device_list.end()) {
       debug_log("Device not found");

@@ -1,9 +1,9 @@
 // The one thread that delivers non-blocking callback calls (the log sink), in
 // the order they were made. The queue is bounded so that a program that stops
 // answering cannot make the library's memory grow without end.
-#include <cstdio>
 #include <string>
 
+#include "zuvi/api/log.hpp"
 #include "zuvi/api/utility/safe_callback.hpp"
 #include "zuvi/runtime/serial_queue.hpp"
 
@@ -23,10 +23,8 @@ void dispatch(std::function<void()> call) {
   dispatcher().post([call = std::move(call)] {
     if (std::size_t dropped = dispatcher().take_dropped()) {
       // Said on standard output: the sink is what could not keep up.
-      std::string line =
-          std::to_string(dropped) + " log lines dropped: the program is not answering\n";
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fflush(stdout);
+      log::print_line(log::Level::warning,
+                      std::to_string(dropped) + " log lines dropped: the program is not answering");
     }
     call();
   });

@@ -53,7 +53,7 @@ void sub_file_change(std::string path, SafeCallbackString callback) {
       if (auto text = read_utf8_file(path)) deliver_change(callback, std::move(*text));
     });
   } catch (const std::system_error& e) {
-    log::debug_log("Failed to start watching path: " + path + ": " + e.what());
+    log::warning_log("Failed to start watching path: " + path + ": " + e.what());
   }
 }
 

@@ -60,7 +60,7 @@ runtime::Task<std::optional<std::uint32_t>> sane_len(Region region) {
   const std::uint32_t size = co_await pending;
   if (size == 0) co_return std::nullopt;
   if (size > kMaxRegionSize) {
-    debug_log("Region size too large: " + std::to_string(size));
+    log::warning_log("Region size too large: " + std::to_string(size));
     co_return std::nullopt;
   }
   co_return size;
@@ -73,7 +73,9 @@ struct WritePlan {
 };
 
 std::optional<WritePlan> plan_write(const Region& region, const RwBytes& data, std::uint64_t address) {
-  debug_log("set_addressable_data: " + data.debug_string() + " at " + std::to_string(address));
+  // The whole data in hex: built only when it is logged.
+  if (log::debug_enabled())
+    debug_log("set_addressable_data: " + data.debug_string() + " at " + std::to_string(address));
   const std::size_t chunk_size =
       report_codec::chunk_size(engine::get_report_id(region.uuid)) - kAddressSize;
   const std::uint64_t length = data.len();
@@ -88,18 +90,18 @@ std::optional<WritePlan> plan_write(const Region& region, const RwBytes& data, s
   debug_log("set_addressable_data: address: " + std::to_string(start) +
             " addr_end: " + std::to_string(end) + " data len: " + std::to_string(length));
   if (start > length) {
-    debug_log(std::string("Can not get ref_at in set_addressable_data ") +
-              (length % kBlockSize != 0 ? "0" : "1"));
+    log::warning_log(std::string("Can not get ref_at in set_addressable_data ") +
+                     (length % kBlockSize != 0 ? "0" : "1"));
     return std::nullopt;
   }
   if (end > (std::uint64_t{1} << 32)) {
-    debug_log("set_addressable_data: addresses beyond 32 bits: " + std::to_string(end));
+    log::warning_log("set_addressable_data: addresses beyond 32 bits: " + std::to_string(end));
     return std::nullopt;
   }
   Bytes range = data.into_vec();
   range.erase(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(start));
   range.resize(static_cast<std::size_t>(end - start), 0);
-  debug_log("set_addressable_data: bytes: " + RwBytes::new_(range).debug_string());
+  if (log::debug_enabled()) debug_log("set_addressable_data: bytes: " + RwBytes::new_(range).debug_string());
   WritePlan plan;
   plan.length = range.size();
   for (std::size_t offset = 0; offset < range.size(); offset += chunk_size) {
@@ -151,15 +153,15 @@ runtime::Task<std::optional<std::pair<std::uint32_t, Bytes>>> read_region(Region
       chunk = co_await pending;
     }
     if (!chunk) {
-      debug_log("Can not get data at address " + std::to_string(address));
+      log::warning_log("Can not get data at address " + std::to_string(address));
       co_return std::nullopt;
     }
     if (chunk->size() < kAddressSize) {
-      debug_log("Can not get address for data_packet");
+      log::warning_log("Can not get address for data_packet");
       co_return std::nullopt;
     }
     if (chunk->size() == kAddressSize) {  // no data: the read would never advance
-      debug_log("Can not get data for data_packet");
+      log::warning_log("Can not get data for data_packet");
       co_return std::nullopt;
     }
     buffer.insert(buffer.end(), chunk->begin() + kAddressSize, chunk->end());
@@ -255,7 +257,7 @@ runtime::Task<bool> write_region(Region region, RwBytes data, std::uint64_t addr
               std::to_string(total) + " packets");
     co_return true;
   }
-  debug_log("send addressable data failed with packets " + list_text(failed));
+  log::warning_log("send addressable data failed with packets " + list_text(failed));
   co_return false;
 }
 

@@ -31,7 +31,7 @@ const utility::SafeCallback2U128Bool& connection_callback() {
                     " " + flag(connected));
           on_connection_changed(uuid, connected);
         });
-        if (!queued) debug_log("failed to spawn thread");
+        if (!queued) log::warning_log("failed to spawn thread");
         return true;
       }));
   return *callback;
@@ -42,7 +42,7 @@ void remove_report_listener(u128 uuid) {
   auto it = tables().report_callbacks.find(uuid);
   if (it == tables().report_callbacks.end()) return;
   auto removed = hid::hid_api::HidDevice{uuid}.remove_report_listener(it->second).get();
-  if (!removed) debug_log("Failed to remove report listener: " + removed.error().debug_string());
+  if (!removed) log::warning_log("Failed to remove report listener: " + removed.error().debug_string());
   tables().report_callbacks.erase(it);
 }
 
@@ -62,7 +62,7 @@ void attach(u128 uuid) {
   });
   debug_log("Adding report listener for device " + uuid_string(uuid));
   auto added = hid::hid_api::HidDevice{uuid}.add_report_listener(listener).get();
-  if (!added) debug_log("Failed to add report listener: " + added.error().debug_string());
+  if (!added) log::warning_log("Failed to add report listener: " + added.error().debug_string());
   {
     std::lock_guard lock(t.report_callbacks_mutex);
     t.report_callbacks.insert_or_assign(uuid, listener);
@@ -129,7 +129,7 @@ void on_report_arrived(u128 uuid, std::vector<std::uint8_t> report) {
     return;
   }
   if (auto joined = decoder->join(std::move(report)); !joined)
-    debug_log("Failed to join packet: " + joined.error().to_string());
+    log::warning_log("Failed to join packet: " + joined.error().to_string());
 }
 
 runtime::Task<void> init_zuvi_device() {
@@ -138,7 +138,7 @@ runtime::Task<void> init_zuvi_device() {
     if (subscribed)
       debug_log("zuvi_device init success");
     else
-      debug_log("zuvi_device init failed: " + subscribed.error().debug_string());
+      log::error_log("zuvi_device init failed: " + subscribed.error().debug_string());
   });
 }
 
@@ -148,14 +148,14 @@ runtime::Task<void> sub_connection_changed(utility::SafeCallback2U128Bool callba
   return runtime::spawn([callback] {
     debug_log("sub_connection_changed called");
     if (!hid::hid_api::sub_connection_changed(callback).get())
-      debug_log("sub_connection_changed failed");
+      log::warning_log("sub_connection_changed failed");
   });
 }
 
 runtime::Task<void> unsub_connection_changed(utility::SafeCallback2U128Bool callback) {
   return runtime::spawn([callback] {
     if (!hid::hid_api::unsub_connection_changed(callback).get())
-      debug_log("unsub_connection_changed failed");
+      log::warning_log("unsub_connection_changed failed");
   });
 }
 

@@ -67,8 +67,9 @@ std::optional<RwBytes> RwBytes::ref_at(std::size_t offset, std::size_t length) c
     size = buffer_->data_.size();
   }
   if (!start) {
-    log::debug_log("Index out of bounds for bytes: " + std::to_string(offset_ + offset) + " + " +
-                   std::to_string(length) + " > " + std::to_string(size));
+    if (log::debug_enabled())
+      log::debug_log("Index out of bounds for bytes: " + std::to_string(offset_ + offset) + " + " +
+                     std::to_string(length) + " > " + std::to_string(size));
     return std::nullopt;
   }
   return RwBytes(buffer_, *start, length);

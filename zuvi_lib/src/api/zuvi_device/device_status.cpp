@@ -30,26 +30,29 @@ std::string decimal_list(const Bytes& bytes) {
   return out + "]";
 }
 
+// The device's own error messages are warnings, its log messages narration.
 void log_device_text(const Bytes& text, bool is_error) {
+  const log::Level level = is_error ? log::Level::warning : log::Level::debug;
+  if (level == log::Level::debug && !log::debug_enabled()) return;
   const std::string kind = is_error ? "err" : "log";
   if (auto fault = device_error_handling::describe_invalid_utf8(text)) {
-    debug_log("Device msg " + kind + " (invalid UTF-8): " + decimal_list(text) + ", error: " + *fault);
+    log::log(level, "Device msg " + kind + " (invalid UTF-8): " + decimal_list(text) + ", error: " + *fault);
     return;
   }
-  debug_log("Device msg " + kind + ": " + std::string(text.begin(), text.end()));
+  log::log(level, "Device msg " + kind + ": " + std::string(text.begin(), text.end()));
 }
 
 void store_levels(DeviceStatus& status, const BroadCast& body, const BroadCastData& item) {
   auto payload = item.data();
   if (!payload) {
-    debug_log("Bad levels broadcast data " + hex_list(body.into_vec()) + " " +
-              hex_list(item.bytes().into_vec()));
+    log::warning_log("Bad levels broadcast data " + hex_list(body.into_vec()) + " " +
+                     hex_list(item.bytes().into_vec()));
     return;
   }
   auto length = item.len();
   if (!length || (*length != 34 && *length != 35)) {
-    debug_log("Bad levels data length: " +
-              (length ? "Some(" + std::to_string(*length) + ")" : std::string("None")));
+    log::warning_log("Bad levels data length: " +
+                     (length ? "Some(" + std::to_string(*length) + ")" : std::string("None")));
     return;
   }
   std::array<std::uint16_t, kLevelsPerBatch> batch{};
@@ -70,7 +73,7 @@ void store_levels(DeviceStatus& status, const BroadCast& body, const BroadCastDa
 std::optional<std::uint8_t> first_byte(const BroadCastData& item, const char* missing) {
   auto payload = item.data();
   if (!payload) {
-    debug_log(missing);
+    log::warning_log(missing);
     return std::nullopt;
   }
   if (payload->empty()) return std::nullopt;
@@ -112,7 +115,7 @@ void apply(DeviceStatus& status, const BroadCast& body, const BroadCastData& ite
     case 0xFE:
     case 0xFF: {
       auto payload = item.data();
-      if (!payload) debug_log(*type == 0xFE ? "Bad err msg broadcast data" : "Bad log msg broadcast data");
+      if (!payload) log::warning_log(*type == 0xFE ? "Bad err msg broadcast data" : "Bad log msg broadcast data");
       else if (!payload->empty()) log_device_text(*payload, *type == 0xFE);
       return;
     }

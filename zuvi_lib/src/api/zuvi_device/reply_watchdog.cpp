@@ -21,7 +21,7 @@ void ReplyWatchdog::watch(std::weak_ptr<ReportDecoder> decoder) {
     std::thread([this] { run(); }).detach();
     started_ = true;
   } catch (const std::system_error&) {
-    log::debug_log("Reply watchdog: no thread could be started");
+    log::warning_log("Reply watchdog: no thread could be started");
   }
 }
 

@@ -152,7 +152,7 @@ Result<void, ReportError> ReportDecoder::join(Bytes report) {
   {
     std::lock_guard lock(mutex_);
     if (report.size() < kHeaderSize) {
-      debug_log("Bad Report Header Length " + std::to_string(report.size()));
+      log::warning_log("Bad Report Header Length " + std::to_string(report.size()));
       return err(ReportError(ReportError::Kind::BadReportHeaderLength, report.size()));
     }
     const std::uint8_t report_id = report[0];
@@ -163,7 +163,7 @@ Result<void, ReportError> ReportDecoder::join(Bytes report) {
       const std::uint16_t crc = static_cast<std::uint16_t>(report[2] | (report[3] << 8));
       report[2] = report[3] = 0;
       if (checksum(report) != crc) {
-        debug_log("CRC error, broken packet: " + loggable(cmd, report));
+        log::warning_log("CRC error, broken packet: " + loggable(cmd, report));
         return err(ReportError(ReportError::Kind::CrcError));
       }
     } else if (echo != kEchoBroadcast) {
@@ -173,7 +173,7 @@ Result<void, ReportError> ReportDecoder::join(Bytes report) {
     const std::uint16_t sta_len = static_cast<std::uint16_t>(report[4] | (report[5] << 8));
     const std::size_t len = sta_len & 0x3FF;
     if (len + 4 > report.size()) {
-      debug_log("Bad Report Length " + std::to_string(report.size()));
+      log::warning_log("Bad Report Length " + std::to_string(report.size()));
       report.resize(len + 4, 0);
     }
     if (len < 4) return err(ReportError(ReportError::Kind::BadReportHeader));
@@ -216,7 +216,7 @@ void ReportDecoder::gather_partial(const MessageKey& key, const std::uint8_t* be
   auto& partial = partials_[key];
   const auto added = static_cast<std::size_t>(end - begin);
   if (partial.size() + added > kMaxMessageSize) {
-    debug_log("Partial message dropped, longer than any reply: " + key_text(key));
+    log::warning_log("Partial message dropped, longer than any reply: " + key_text(key));
     partials_.erase(key);
     return;
   }
@@ -225,33 +225,46 @@ void ReportDecoder::gather_partial(const MessageKey& key, const std::uint8_t* be
 
 void ReportDecoder::log_status(std::uint8_t status, std::uint8_t cmd, std::uint8_t index,
                                const Bytes& report) {
-  const std::string ci = hex2(cmd) + " " + hex2(index);
-  switch (status) {
-    case 0: case 1: case 2: return;
-    case 3: debug_log("UTF16LE string: " + ci); return;
-    case 16: debug_log("Index does not exist: " + ci); return;
-    case 17: {
-      // The length answer's first word is the length; the rest of the report is padding.
-      std::uint32_t length = 0;
-      for (std::size_t i = 0; i < 4 && kHeaderSize + i < report.size(); ++i)
-        length |= static_cast<std::uint32_t>(report[kHeaderSize + i]) << (8 * i);
-      debug_log("Data length too long: " + ci + " max len " + std::to_string(length));
-      return;
+  if (status == kStatusDone || status == kStatusMore || status == kStatusGb18030) return;
+  // Answers that walks and probes meet in normal use are narration; the
+  // device refusing a request is a warning.
+  using log::Level;
+  const auto [level, what] = [&]() -> std::pair<Level, const char*> {
+    switch (status) {
+      case kStatusUtf16: return {Level::debug, "UTF16LE string: "};
+      case 16: return {Level::debug, "Index does not exist: "};
+      case kStatusLengthAnswer: return {Level::debug, "Data length too long: "};
+      case 18: return {Level::warning, "Data length too short: "};
+      case 19: return {Level::warning, "Data mismatch: "};
+      case 20: return {Level::warning, "Alignment error: "};
+      case 60: return {Level::warning, "CRC error: "};
+      case 61: return {Level::warning, "Data length too long: "};
+      case 62: return {Level::warning, "Index cannot be written: "};
+      case 63: return {Level::debug, "Cmd does not exist: "};
+      default: return {Level::warning, nullptr};
     }
-    case 18: debug_log("Data length too short: " + ci); return;
-    case 19: debug_log("Data mismatch: " + ci); return;
-    case 20: debug_log("Alignment error: " + ci); return;
-    case 60: debug_log("CRC error: " + ci + " " + loggable(cmd, report)); return;
-    case 61: debug_log("Data length too long: " + ci); return;
-    case 62: debug_log("Index cannot be written: " + ci); return;
-    case 63: debug_log("Cmd does not exist: " + ci); return;
-    default: debug_log("Unknown status: " + hex2(cmd) + " " + hex2(status)); return;
+  }();
+  if (level == Level::debug && !log::debug_enabled()) return;
+  if (!what) {
+    log::log(level, "Unknown status: " + hex2(cmd) + " " + hex2(status));
+    return;
   }
+  std::string line = what + hex2(cmd) + " " + hex2(index);
+  if (status == kStatusLengthAnswer) {
+    // The length answer's first word is the length; the rest of the report is padding.
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4 && kHeaderSize + i < report.size(); ++i)
+      length |= static_cast<std::uint32_t>(report[kHeaderSize + i]) << (8 * i);
+    line += " max len " + std::to_string(length);
+  } else if (status == 60) {
+    line += " " + loggable(cmd, report);
+  }
+  log::log(level, line);
 }
 
 void ReportDecoder::fill_screen_buffer(const Bytes& message) {
   if (message.size() < 4) {
-    debug_log("Failed to fill screen buffer: Bad Screen Buffer");
+    log::warning_log("Failed to fill screen buffer: Bad Screen Buffer");
     return;
   }
   const std::size_t offset = static_cast<std::size_t>(message[0]) | (message[1] << 8) |
@@ -260,7 +273,7 @@ void ReportDecoder::fill_screen_buffer(const Bytes& message) {
   if (offset > screen_buffer_.size() || data_len > screen_buffer_.size() - offset) {
     // The buffer keeps the size the last pull set: a reply nobody asked for
     // never makes it grow.
-    debug_log("Failed to fill screen buffer: Bad Screen Buffer");
+    log::warning_log("Failed to fill screen buffer: Bad Screen Buffer");
     if (offset >= screen_buffer_.size()) return;
   }
   const std::size_t fits = std::min(data_len, screen_buffer_.size() - offset);

@@ -94,7 +94,7 @@ std::uint8_t get_report_id(u128 uuid) {
 }
 
 bool has_report_id(u128 uuid, std::uint8_t report_id) {
-  debug_log("zuvi has_report_id " + report_codec::hex2(report_id));
+  if (log::debug_enabled()) debug_log("zuvi has_report_id " + report_codec::hex2(report_id));
   if (report_id != report_codec::kReportId64 && report_id != report_codec::kReportId1024)
     return hid::hid_api::HidDevice{uuid}.has_report_id(report_id);
   const auto [has_1024, has_64] = probed_flags(uuid);
@@ -105,7 +105,7 @@ Result<void> write_one(u128 uuid, const Bytes& report) {
   auto started = std::chrono::steady_clock::now();
   auto written = hid::hid_api::write_report(uuid, report);
   if (!written) {
-    debug_log("Send report failed: " + written.error().debug_string());
+    log::warning_log("Send report failed: " + written.error().debug_string());
     return err(std::string("Send report failed"));
   }
   if (std::chrono::steady_clock::now() - started > timing().write_limit)
@@ -189,7 +189,7 @@ struct PendingExchange {
       promise.set(err(ExchangeFailure::SendFailed));
       return;
     }
-    debug_log("request_response Timeout " + key_text(key.report_id, key.cmd, key.index));
+    log::warning_log("request_response Timeout " + key_text(key.report_id, key.cmd, key.index));
     debug_log("Request with header: No response from device");
     promise.set(err(ExchangeFailure::NoReply));
   }
@@ -209,13 +209,13 @@ runtime::Task<Exchanged> exchange(u128 uuid, std::uint8_t report_id, std::uint8_
   auto task = pending->promise.task();
   auto channel = find_channel(uuid);
   if (!channel) {
-    debug_log("No codec found for device");
+    log::warning_log("No codec found for device");
     pending->promise.set(err(ExchangeFailure::NotAttached));
     return task;
   }
   auto reports = encode(report_id, echo, cmd, index, data);
   if (!reports) {
-    debug_log("Request with header: Encode report failed: " + reports.error().to_string());
+    log::warning_log("Request with header: Encode report failed: " + reports.error().to_string());
     pending->promise.set(err(ExchangeFailure::EncodeFailed));
     return task;
   }
@@ -290,8 +290,8 @@ runtime::Task<std::vector<Record>> request_all_index(u128 uuid, std::uint8_t rep
     ++index;
   }
   if (misses >= kMaxMisses)
-    debug_log("Request all index: Too many consecutive failures for cmd " + hex2(cmd));
-  debug_log("Request all index: Done with " + std::to_string(items.size()) + " elements");
+    log::warning_log("Request all index: Too many consecutive failures for cmd " + hex2(cmd));
+  if (log::debug_enabled()) debug_log("Request all index: Done with " + std::to_string(items.size()) + " elements");
   co_return items;
 }
 

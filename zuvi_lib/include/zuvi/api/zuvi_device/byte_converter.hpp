@@ -87,9 +87,7 @@ class RwBytes {
   // A new buffer holding `bytes`, viewed whole (`new` of the record API).
   static RwBytes new_(Bytes bytes);
   // A new buffer holding `text` encoded with `encoding` and its terminator,
-  // viewed whole. Logs the encoded bytes ("from_str: [61, 00, ...]"), so it
-  // must never be used for a password or any other secret: store secrets with
-  // `str` into a text area instead, which logs nothing.
+  // viewed whole. Like every text operation it logs nothing of the text.
   static RwBytes from_str(std::uint8_t encoding, std::string_view text);
 
   const std::shared_ptr<SharedBuffer>& bytes() const { return buffer_; }

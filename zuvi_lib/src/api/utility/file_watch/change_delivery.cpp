@@ -30,7 +30,7 @@ class ChangeDelivery {
     if (job_queued) return;  // that job delivers this newer text
     if (!queue_.post([this] { deliver_pending(); })) {
       pending_.reset();  // tried again with the next change
-      log::debug_log("File watch: cannot start the delivery thread");
+      log::warning_log("File watch: cannot start the delivery thread");
     }
   }
 

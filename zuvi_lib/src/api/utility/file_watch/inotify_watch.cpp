@@ -95,7 +95,7 @@ void InotifyWatch::run() {
   for (;;) {
     Fd inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (inotify.get() < 0) {
-      log::debug_log("Failed to create watcher: " + os_error_text(errno));
+      log::warning_log("Failed to create watcher: " + os_error_text(errno));
       if (!pause(kRetryPause)) return;
       continue;
     }
@@ -107,6 +107,8 @@ void InotifyWatch::run() {
       if (folder_wd < 0) failure = os_error_text(errno);
     }
     if (failure) {
+      // Tried again every pause, as a watched file may simply not exist yet:
+      // narration, not a fault.
       log::debug_log("Failed to watch path: " + *failure);
       if (!pause(kRetryPause)) return;
       continue;

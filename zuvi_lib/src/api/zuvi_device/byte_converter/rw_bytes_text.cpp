@@ -3,7 +3,6 @@
 #include <string>
 
 #include "api/zuvi_device/byte_converter/text_codec.hpp"
-#include "zuvi/api/log.hpp"
 #include "zuvi/api/zuvi_device/byte_converter.hpp"
 
 namespace zuvi::api::zuvi_device::byte_converter {
@@ -21,9 +20,7 @@ std::optional<std::string> RwBytes::str(std::uint8_t encoding, std::size_t offse
 }
 
 RwBytes RwBytes::from_str(std::uint8_t encoding, std::string_view text) {
-  Bytes encoded = encode_string(encoding, text);
-  log::debug_log("from_str: " + hex_list(encoded));
-  return new_(std::move(encoded));
+  return new_(encode_string(encoding, text));
 }
 
 }  // namespace zuvi::api::zuvi_device::byte_converter

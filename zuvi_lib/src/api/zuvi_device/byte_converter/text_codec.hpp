@@ -17,7 +17,7 @@ bool is_text_encoding(std::uint8_t encoding);
 
 // `text` encoded for the device, terminator included: 2 GB18030 (characters
 // it cannot carry as "&#NNN;"), 3 UTF-16LE with surrogate pairs, any other
-// value UTF-8. Logs nothing, so it is the encoder to use for secrets.
+// value UTF-8. Logs nothing: texts may be passwords.
 Bytes encode_string(std::uint8_t encoding, std::string_view text);
 
 // Decodes a stored text without its terminator. 2 and 3: a leading byte-order

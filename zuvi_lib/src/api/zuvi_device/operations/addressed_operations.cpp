@@ -120,14 +120,14 @@ runtime::Task<std::vector<LcdDrawData>> ZuviDevice::get_lcd_draw_datas(ScreenLay
 runtime::Task<std::vector<std::uint8_t>> ZuviDevice::pull_screen_buffer(std::uint32_t len) const {
   auto channel = find_channel(uuid);
   if (!channel) {
-    debug_log("No codec found for device");
+    log::warning_log("No codec found for device");
     return runtime::Task<std::vector<std::uint8_t>>::ready();
   }
   auto frame = channel->decoder->resized_screen_buffer(len);
   auto request = report_codec::encode_report(engine::get_report_id(uuid), report_codec::kEchoRequest,
                                              cmd::kScreenBuffer, 0, {}, 0);
   if (!request) {
-    debug_log("Pull screen buffer: Encode report failed: " + request.error().to_string());
+    log::warning_log("Pull screen buffer: Encode report failed: " + request.error().to_string());
   } else {
     // The next frame arrives as screen-buffer replies, spliced in by the decoder.
     channel->wire->send(OutgoingMessage{std::move(*request), {},

@@ -15,7 +15,7 @@ namespace {
 template <typename T>
 std::optional<T> converted(Result<T> conversion) {
   if (!conversion) {
-    log::debug_log(conversion.error());
+    log::warning_log(conversion.error());
     return std::nullopt;
   }
   return std::move(*conversion);

@@ -61,7 +61,7 @@ runtime::Task<bool> confirmed(runtime::Task<std::optional<RwBytes>> pending) {
 runtime::Task<Result<bool, PasswordError>> password_command(u128 uuid, std::uint8_t command,
                                                             StringContent password) {
   if (auto refused = check_password(password)) {
-    log::debug_log(password_error_text(*refused));
+    log::warning_log(password_error_text(*refused));
     return runtime::Task<Result<bool, PasswordError>>::ready(err(*refused));
   }
   return accepted(exchange(uuid, command, 0, Record(std::move(password))));
