@@ -506,9 +506,9 @@ TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
   auto* message = find<QLabel>(page, "message");
   EXPECT_FALSE(cancel->isVisible());
   const AppL10n l10n = AppL10n::of();
-  // Slow replies: the key group (after the options) takes most of a second,
-  // time enough for a screenshot before the Cancel even on a loaded machine,
-  // while each reply stays well inside the library's reply limit.
+  // Slow replies: the key group (after the options) takes about a second,
+  // time enough to click Cancel while it is read, while each reply stays well
+  // inside the library's reply limit.
   firmware(0).delay_replies(std::chrono::milliseconds(120));
   answerSelection({});
   const std::size_t from = firmware(0).received().size();
@@ -516,7 +516,8 @@ TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
   ASSERT_TRUE(processUntil([&] { return label->isVisible() && label->text() == l10n.backup_reading(l10n.api_0x10()); },
                            10000));
   ASSERT_TRUE(cancel->isVisible());
-  shoot(page, "backup_restore_cancel");
+  // Clicked at once: a screenshot first could outlast the key group on a
+  // slow machine.
   QTest::mouseClick(cancel, Qt::LeftButton);
   EXPECT_FALSE(cancel->isEnabled());
   EXPECT_EQ(label->text(), l10n.backup_stopping(l10n.api_0x10()));
