@@ -43,15 +43,16 @@ class KeyboardScreens : public page_test::PageTest {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(8, 8, 8, 8);
     const int layers = int(records.front().key_fn().size());
+    DeviceConfiguration& context = openContext(device);
     if (layers > 1) {
-      auto* strip = new FnLayers(layers, [this](int layer) { relabel(layer); }, {&openContext(device).fnLayer, {}});
+      auto* strip = new FnLayers(layers, [this](int layer) { relabel(layer); }, {&context.fnLayer, {}});
       column->addWidget(strip);
     }
     keyboard = new Keyboard(keys, selected,
                             {.selectionLimit = {{0, {1, int(records.size())}}},
                              .needCtrlToMultiSelect = true,
                              .enableDeviceKeyFeedback = true,
-                             .deviceStatus = statusOf(device),
+                             .deviceKeys = &context.keyStatus,
                              .usbPortPositions = std::move(ports)});
     column->addWidget(keyboard);
     overlay = new DragboxOverlay(

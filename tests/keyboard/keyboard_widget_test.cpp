@@ -302,7 +302,7 @@ TEST_F(KeyboardWidget, ModifierKeysAreWatchedNotConsumed) {
 
 TEST_F(KeyboardWidget, KeysHeldOnTheDeviceShowPressedAndOnlyThoseAreNotified) {
   auto device = plug("keyboard").front();
-  show(makeKeyboard({.enableDeviceKeyFeedback = true, .deviceStatus = statusOf(device)}));
+  show(makeKeyboard({.enableDeviceKeyFeedback = true, .deviceKeys = &openContext(device).keyStatus}));
   std::vector<int> notified(keys.size(), 0);
   std::vector<StateData<KeyLayout>::Listener> listeners;
   for (std::size_t i = 0; i < keys.size(); ++i)
@@ -319,30 +319,6 @@ TEST_F(KeyboardWidget, KeysHeldOnTheDeviceShowPressedAndOnlyThoseAreNotified) {
   ASSERT_TRUE(processUntil([&] { return !keys[3]->value()->pressed; }));
   EXPECT_EQ(notified[3], 2);
   for (auto& l : listeners) l->cancel();
-}
-
-TEST_F(KeyboardWidget, AHiddenKeyboardReadsNoDeviceStatus) {
-  auto device = plug("keyboard").front();
-  int reads = 0;
-  const DeviceStatusSource status = statusOf(device);
-  makeKeyboard({.enableDeviceKeyFeedback = true, .deviceStatus = [&reads, status] {
-                  ++reads;
-                  return status();
-                }});
-  QTest::qWait(50);
-  EXPECT_EQ(reads, 0);  // not shown yet
-  show(keyboard);
-  ASSERT_TRUE(processUntil([&] { return reads > 0; }));
-
-  keyboard->hide();
-  const int hiddenAt = reads;
-  firmware(0).broadcast({0x10, 3});  // key 3 down while nobody looks
-  QTest::qWait(100);
-  EXPECT_EQ(reads, hiddenAt);
-  EXPECT_FALSE(keys[3]->value()->pressed);
-
-  keyboard->show();
-  ASSERT_TRUE(processUntil([&] { return keys[3]->value()->pressed; }));
 }
 
 TEST_F(KeyboardWidget, AKeyOnItsOwnTapsDoubleTapsAndHovers) {

@@ -187,8 +187,6 @@ class BackupRestorePage : public page_test::PageTest {
 
   void roundTrip(const zuvi::testing::DeviceProfile& profile, bool withStores);
 
-  bool unsaved(const ZuviDevice& device) const { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
-
   QTemporaryDir dir;
 };
 
@@ -508,9 +506,10 @@ TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
   auto* message = find<QLabel>(page, "message");
   EXPECT_FALSE(cancel->isVisible());
   const AppL10n l10n = AppL10n::of();
-  // Slow replies: the key group (after the options) takes over a second, time
-  // enough for a screenshot before the Cancel even on a loaded machine.
-  firmware(0).delay_replies(std::chrono::milliseconds(250));
+  // Slow replies: the key group (after the options) takes most of a second,
+  // time enough for a screenshot before the Cancel even on a loaded machine,
+  // while each reply stays well inside the library's reply limit.
+  firmware(0).delay_replies(std::chrono::milliseconds(120));
   answerSelection({});
   const std::size_t from = firmware(0).received().size();
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);

@@ -16,7 +16,6 @@
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/state_builder.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -27,6 +26,7 @@
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/options/custom.hpp"
 #include "widgets/common/profile_button.hpp"
+#include "widgets/common/state_builder.hpp"
 #include "widgets/common/widget_container.hpp"
 
 namespace {

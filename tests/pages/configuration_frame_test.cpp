@@ -61,23 +61,6 @@ class ConfigurationFrames : public page_test::PageTest {
     return frame;
   }
 
-  bool unsaved(const ZuviDevice& device) const { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
-
-  // The requests of one command the device received since `from`.
-  std::vector<zuvi::testing::FirmwareRequest> requests(std::size_t product, std::uint8_t cmd, std::size_t from = 0) {
-    std::vector<zuvi::testing::FirmwareRequest> found;
-    const auto all = firmware(product).received();
-    for (std::size_t i = from; i < all.size(); ++i)
-      if (all[i].cmd == cmd) found.push_back(all[i]);
-    return found;
-  }
-  // The writes of one command (requests carrying data).
-  std::vector<zuvi::testing::FirmwareRequest> writes(std::size_t product, std::uint8_t cmd, std::size_t from = 0) {
-    auto found = requests(product, cmd, from);
-    std::erase_if(found, [](const auto& request) { return request.payload.empty(); });
-    return found;
-  }
-
   QWidget* home = nullptr;
 };
 
@@ -231,9 +214,9 @@ TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
   QTest::mouseClick(buttons[2], Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 2; }));
   EXPECT_TRUE(buttons[2]->selected());
-  const auto written = writes(0, fw::kSystemInfo);
+  const auto written = writesOf(fw::kSystemInfo);
   ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].payload[5] & 0x0F, 2);
+  EXPECT_EQ(written[0][5] & 0x0F, 2);
   const auto read = program_test::await(device.get_system_info());
   ASSERT_TRUE(read);
   EXPECT_EQ(*read->cfg_selection(), 2);
@@ -242,7 +225,7 @@ TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
   // Picking the selected profile again sends nothing.
   QTest::mouseClick(buttons[2], Qt::LeftButton);
   settle();
-  EXPECT_EQ(writes(0, fw::kSystemInfo).size(), 1u);
+  EXPECT_EQ(writesOf(fw::kSystemInfo).size(), 1u);
 
   // A device that does not answer keeps the profile it has.
   firmware(0).drop_replies(1000);
@@ -267,7 +250,7 @@ TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfiles
   EXPECT_EQ(frame->profileButtons(), nullptr);
   EXPECT_EQ(frame->profileDropdown(), nullptr);
   EXPECT_EQ(program_test::await(config.switchProfile(1)), DeviceConfiguration::ProfileSwitch::unchanged);
-  EXPECT_TRUE(writes(0, fw::kSystemInfo).empty());
+  EXPECT_TRUE(writesOf(fw::kSystemInfo).empty());
   EXPECT_EQ(config.profile.value(), 0);
 }
 
@@ -290,7 +273,7 @@ TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
     EXPECT_EQ(model(0).record(fw::kDeviceName, 0), utf16Field(name, 32));
   }
   // Both renames sent the device's own record length.
-  for (const auto& request : writes(0, fw::kDeviceName)) EXPECT_EQ(request.payload.size(), 32u);
+  for (const auto& payload : writesOf(fw::kDeviceName)) EXPECT_EQ(payload.size(), 32u);
   // The header follows the name from the event loop.
   EXPECT_TRUE(processUntil([&] { return frame->header()->name()->toolTip() == "Left"; }));
   EXPECT_TRUE(unsaved(device));
@@ -490,12 +473,13 @@ TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChang
     find<QLineEdit>(dialog, "name")->setText("Pad 4");
     find<QAbstractButton>(dialog, "save")->click();
   });
-  const std::size_t before = firmware(0).received().size();
+  const std::size_t names = writesOf(fw::kDeviceName).size();
+  const std::size_t systemInfos = writesOf(fw::kSystemInfo).size();
   QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("deviceEditDialog"); }));
   settle();
-  EXPECT_TRUE(writes(0, fw::kDeviceName, before).empty());
-  EXPECT_TRUE(writes(0, fw::kSystemInfo, before).empty());
+  EXPECT_EQ(writesOf(fw::kDeviceName).size(), names);
+  EXPECT_EQ(writesOf(fw::kSystemInfo).size(), systemInfos);
   EXPECT_FALSE(unsaved(device));
 
   // New ids are written after a confirmation; 0 is refused in the dialog.
@@ -513,8 +497,8 @@ TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChang
     find<QAbstractButton>(dialog, "confirm")->click();
   });
   QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return !writes(0, fw::kSystemInfo, before).empty(); }));
-  const auto written = writes(0, fw::kSystemInfo, before).front().payload;
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kSystemInfo).size() > systemInfos; }));
+  const auto written = writesOf(fw::kSystemInfo).at(systemInfos);
   EXPECT_EQ(written[12] | written[13] << 8, 0x8089);
   EXPECT_EQ(written[14] | written[15] << 8, 0x1234);
   ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
@@ -534,7 +518,7 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
   EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
   EXPECT_EQ(frame->header()->productId()->text(), "PID: 0x0101");
   grab(window(), "configuration_frame_keypad_dev_mode_light");
-  const std::size_t before = firmware(0).received().size();
+  const std::size_t before = writesOf(fw::kSystemInfo).size();
 
   // The field refuses what is no 16-bit number; 0 is refused on OK.
   dialogs.answerNext([](QDialog* dialog) {
@@ -549,7 +533,7 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
   });
   QTest::mouseClick(frame->header()->productId(), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Invalid PID"; }));
-  EXPECT_TRUE(writes(0, fw::kSystemInfo, before).empty());
+  EXPECT_EQ(writesOf(fw::kSystemInfo).size(), before);
 
   // Declining the confirmation writes nothing; confirming writes the pair.
   for (const char* answer : {"cancel", "confirm"}) {
@@ -562,10 +546,10 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
   }
   ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
-  const auto written = writes(0, fw::kSystemInfo, before);
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].payload[12] | written[0].payload[13] << 8, 0x1234);
-  EXPECT_EQ(written[0].payload[14] | written[0].payload[15] << 8, 0x0101);
+  const auto written = writesOf(fw::kSystemInfo);
+  ASSERT_EQ(written.size(), before + 1);
+  EXPECT_EQ(written[before][12] | written[before][13] << 8, 0x1234);
+  EXPECT_EQ(written[before][14] | written[before][15] << 8, 0x0101);
   // The header keeps showing the ids of the present connection.
   EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089");
 }

@@ -20,7 +20,6 @@
 #include "pages/device_options/device_lock_dialog.hpp"
 #include "pages/device_options/device_maintenance.hpp"
 #include "pages/page_harness.hpp"
-#include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/themed_button.hpp"
@@ -216,7 +215,7 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnce
   ASSERT_EQ(keys, 68u);
   std::vector<Bytes> before;
   for (std::size_t key = 0; key < keys; ++key) before.push_back(model(0).record(fw::kAnalogV2, std::uint8_t(key)));
-  ASSERT_FALSE(DeviceList::hasUnsavedChanges.value()->count(device.uuid));
+  ASSERT_FALSE(unsaved(device));
 
   const std::size_t from = receivedCount();
   std::size_t writesWhenClosed = 0;
@@ -247,7 +246,7 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnce
     expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
     EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
   }
-  EXPECT_TRUE(DeviceList::hasUnsavedChanges.value()->count(device.uuid));
+  EXPECT_TRUE(unsaved(device));
 }
 
 TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {

@@ -131,16 +131,9 @@ class OptionsPage : public page_test::PageTest {
     return page;
   }
 
-  // The option writes the device received.
-  std::vector<zuvi::testing::Bytes> optionWrites(std::size_t product) {
-    std::vector<zuvi::testing::Bytes> writes;
-    for (const auto& request : firmware(product).received())
-      if (request.cmd == fw::kOptions && !request.payload.empty()) writes.push_back(request.payload);
-    return writes;
-  }
   // Waits until the device holds `value` at `at` of its option record.
   bool holds(std::size_t product, std::size_t at, std::uint8_t value) {
-    return processUntil([&] { return model(product).record(fw::kOptions, 0).at(at) == value; });
+    return processUntil([&] { return working(product, fw::kOptions).at(at) == value; });
   }
   std::vector<std::uint8_t> commandsWithData(std::size_t product) {
     std::vector<std::uint8_t> order;
@@ -149,9 +142,6 @@ class OptionsPage : public page_test::PageTest {
           (request.cmd == fw::kOptions || request.cmd == fw::kSave || request.cmd == fw::kSystem))
         order.push_back(request.cmd);
     return order;
-  }
-  bool unsaved(const ZuviDevice& device) const {
-    return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0;
   }
   static void type(NumberOptions* number, const QString& text) {
     number->lineEdit()->selectAll();
@@ -279,7 +269,7 @@ TEST_F(OptionsPage, ChoicesAndNumbersAreWrittenAtOnceAndReadBack) {
   EXPECT_TRUE(holds(0, kReleaseDelay, 12));
 
   // Nothing is stored before Save; a page opened again shows what the device holds.
-  EXPECT_EQ(model(0).stored_record(fw::kOptions, 0).at(kLanguage), 1);
+  EXPECT_EQ(stored(0, fw::kOptions).at(kLanguage), 1);
   frame->showPage(ConfigPage::keyConfig);
   frame->showPage(ConfigPage::deviceOption);
   auto* again = dynamic_cast<DeviceOptions*>(frame->pageElement());
@@ -305,7 +295,7 @@ TEST_F(OptionsPage, AFailedWriteIsShownAndTheRecordKeepsTheEdit) {
     return shortMessage(page) == "Failed to communicate with device";
   }));
   EXPECT_EQ(page->optionalBytes()->keyboard_layout(), 4);
-  EXPECT_EQ(model(0).record(fw::kOptions, 0).at(kLayout), 0);
+  EXPECT_EQ(working(0, fw::kOptions).at(kLayout), 0);
 }
 
 TEST_F(OptionsPage, AFeatureChangeClearsBitsTheMaskDoesNotOffer) {
@@ -328,7 +318,7 @@ TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPositio
   // A slow device: positions passed while a write is on its way wait, and
   // only the newest of them is sent after it.
   firmware(0).delay_replies(std::chrono::milliseconds(150));
-  const std::size_t before = optionWrites(0).size();
+  const std::size_t before = writesOf(fw::kOptions).size();
   slider->setSliderDown(true);
   for (int position : {2, 3, 0}) slider->setValue(position);
   EXPECT_EQ(page->optionalBytes()->hk_multisampling(), 0);
@@ -336,7 +326,7 @@ TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPositio
   slider->setSliderDown(false);
   EXPECT_TRUE(holds(0, kMultisampling, 0));
   QTest::qWait(400);
-  const auto writes = optionWrites(0);
+  const auto writes = writesOf(fw::kOptions);
   ASSERT_EQ(writes.size(), before + 2) << "the first position at once, then only the last one";
   EXPECT_EQ(writes[before].at(kMultisampling), 2);
   EXPECT_EQ(writes[before + 1].at(kMultisampling), 0);
@@ -352,19 +342,19 @@ TEST_F(OptionsPage, AutoFillTakesTheDesktopBoundsAndTheIconOpensTheHelpPicture) 
   if (!compositor.running()) GTEST_SKIP() << "no Wayland socket could be made";
   DeviceOptions* page = open(plug("keyboard").front());
   ASSERT_NE(page, nullptr);
-  const std::size_t before = optionWrites(0).size();
+  const std::size_t before = writesOf(fw::kOptions).size();
   find<QPushButton>(page, "autoFill")->click();
-  ASSERT_TRUE(processUntil([&] { return u16At(model(0).record(fw::kOptions, 0), 28) == 1280; }));
-  const auto record = model(0).record(fw::kOptions, 0);
+  ASSERT_TRUE(processUntil([&] { return u16At(working(0, fw::kOptions), 28) == 1280; }));
+  const auto record = working(0, fw::kOptions);
   EXPECT_EQ(u16At(record, 30), 0);     // top
   EXPECT_EQ(u16At(record, 0), 1920);   // right
   EXPECT_EQ(u16At(record, 2), 1080);   // bottom
-  EXPECT_EQ(optionWrites(0).size(), before + 1) << "written once";
+  EXPECT_EQ(writesOf(fw::kOptions).size(), before + 1) << "written once";
   EXPECT_EQ(find<NumberOptions>(page, "pcScreenLeft")->value(), 1280);
   EXPECT_EQ(find<NumberOptions>(page, "pcScreenRight")->value(), 1920);
 
   type(find<NumberOptions>(page, "pcScreenBottom"), "1440");
-  EXPECT_TRUE(processUntil([&] { return u16At(model(0).record(fw::kOptions, 0), 2) == 1440; }));
+  EXPECT_TRUE(processUntil([&] { return u16At(working(0, fw::kOptions), 2) == 1440; }));
 
   UrlRecorder urls;
   find<QToolButton>(page, "pcScreenRectInfo")->click();
@@ -378,9 +368,9 @@ TEST_F(OptionsPage, TheSameUsbSpeedAsksNothingAnotherAsksToRebootAfterTheSave) {
   auto* speed = find<DropDownSingleSelection>(page, "usbSpeed");
   EXPECT_EQ(speed->options().size(), 4u);
 
-  const std::size_t before = optionWrites(0).size();
+  const std::size_t before = writesOf(fw::kOptions).size();
   speed->comboBox()->activated(0);  // the speed in force
-  ASSERT_TRUE(processUntil([&] { return optionWrites(0).size() == before + 1; }));
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kOptions).size() == before + 1; }));
   settle();
   EXPECT_EQ(openDialog("rebootPrompt"), nullptr);
 
@@ -397,8 +387,8 @@ TEST_F(OptionsPage, TheSameUsbSpeedAsksNothingAnotherAsksToRebootAfterTheSave) {
   ASSERT_TRUE(processUntil([] { return openDialog("rebootPrompt") != nullptr; }));
   find<QPushButton>(openDialog("rebootPrompt"), "confirm")->click();
   ASSERT_TRUE(processUntil([&] { return model(0).restarts() == 1; }));
-  EXPECT_EQ(model(0).stored_record(fw::kOptions, 0).at(kUsbSpeed), 1);
-  EXPECT_EQ(model(0).record(fw::kOptions, 0).at(kUsbSpeed), 1) << "the restarted device works at it";
+  EXPECT_EQ(stored(0, fw::kOptions).at(kUsbSpeed), 1);
+  EXPECT_EQ(working(0, fw::kOptions).at(kUsbSpeed), 1) << "the restarted device works at it";
   auto order = commandsWithData(0);
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(std::vector<std::uint8_t>(order.end() - 3, order.end()),
@@ -423,8 +413,8 @@ TEST_F(OptionsPage, AFailedSaveIsShownAndNothingRestarts) {
   EXPECT_EQ(model(0).restarts(), 0);
   const auto order = commandsWithData(0);
   EXPECT_EQ(std::count(order.begin(), order.end(), fw::kSystem), 0) << "no reboot was sent";
-  EXPECT_EQ(model(0).record(fw::kOptions, 0).at(kUsbSpeed), 2);
-  EXPECT_EQ(model(0).stored_record(fw::kOptions, 0).at(kUsbSpeed), 0);
+  EXPECT_EQ(working(0, fw::kOptions).at(kUsbSpeed), 2);
+  EXPECT_EQ(stored(0, fw::kOptions).at(kUsbSpeed), 0);
 }
 
 TEST_F(OptionsPage, TheFirmwareIsLookedUpByTheSystemInformationsProductIdElseTheUsbOne) {

@@ -37,7 +37,8 @@ constexpr std::size_t kStoreSize = 4096;
 constexpr std::size_t kFirstEntryRed = 16 + 4;
 const QString kWindowsOnly = QStringLiteral("This program is only intended to run on Windows.");
 
-class ServicePage : public page_test::PageTest {
+// The developer pages are offered in developer mode only.
+class DeveloperPageTest : public page_test::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
@@ -49,6 +50,10 @@ class ServicePage : public page_test::PageTest {
     AppSettings::devMode = false;
     PageTest::TearDown();
   }
+};
+
+class ServicePage : public DeveloperPageTest {
+ protected:
   ServiceConfig* open() { return openPage<ServiceConfig>("keypad", ConfigPage::osServiceCfg); }
 };
 
@@ -100,19 +105,8 @@ TEST_F(ServicePage, Screenshots) {
   }
 }
 
-class MeterPage : public page_test::PageTest {
+class MeterPage : public DeveloperPageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    AppSettings::devMode = true;
-    show(new QWidget);
-    window()->resize(1200, 800);
-  }
-  void TearDown() override {
-    AppSettings::devMode = false;
-    PageTest::TearDown();
-  }
-
   // A keypad whose LED record 0 starts with red 200, with a menu image
   // store of 4096 bytes of 0xFF. The store is not in its API list, so the
   // frame leaves its menu images alone.
@@ -140,8 +134,8 @@ class MeterPage : public page_test::PageTest {
   // The data bytes of the menu store writes the device received.
   std::size_t menuBytesWritten() {
     std::size_t bytes = 0;
-    for (const auto& request : firmware(0).received())
-      if (request.cmd == kMenuAssets && request.payload.size() > 4) bytes += request.payload.size() - 4;
+    for (const Bytes& write : writesOf(kMenuAssets))
+      if (write.size() > 4) bytes += write.size() - 4;
     return bytes;
   }
 
@@ -213,8 +207,7 @@ TEST_F(MeterPage, ADeviceWithoutLedRecordsWritesNothingAndStaysUsable) {
   EXPECT_TRUE(page->meterRunning());
   QTest::qWait(500);
   EXPECT_EQ(model(0).record_count(fw::kLeds), 0u);
-  for (const auto& request : firmware(0).received())
-    EXPECT_FALSE(request.cmd == fw::kLeds && !request.payload.empty()) << "no LED record is written";
+  EXPECT_TRUE(writesOf(fw::kLeds).empty()) << "no LED record is written";
   click(page, "stop");
   EXPECT_FALSE(page->meterRunning());
 }

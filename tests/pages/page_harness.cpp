@@ -82,8 +82,7 @@ DeviceConfiguration& PageTest::openContext(const ZuviDevice& device) {
 
 void PageTest::startLibrary() {
   if (backend_) return;
-  zuvi::api::zuvi_device::device::set_timing(
-      {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
+  zuvi::api::zuvi_device::device::set_timing(timing);
   backend_ = zuvi::testing::start_library();
   program_test::await(DeviceList::init());
 }
@@ -110,7 +109,10 @@ std::vector<ZuviDevice> PageTest::plug(const std::string& names) {
   std::string name;
   while (std::getline(list, name, ',')) {
     const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
-    for (auto& product : zuvi::testing::plug_products(*backend_, name)) products_.push_back(std::move(product));
+    for (auto& product : zuvi::testing::plug_products(*backend_, name)) {
+      products_.push_back(std::move(product));
+      plugged_.push_back(true);
+    }
     devices.push_back(awaitJoined(listed, name));
   }
   return devices;
@@ -126,6 +128,7 @@ ZuviDevice PageTest::plugProfile(zuvi::testing::DeviceProfile profile) {
   product.model->install(*product.firmware);
   backend_->plug(product.hid);
   products_.push_back(std::move(product));
+  plugged_.push_back(true);
   return awaitJoined(listed, profile.product_name);
 }
 
@@ -136,6 +139,7 @@ ZuviDevice PageTest::plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> dev
   zuvi::testing::EmulatedProduct product;
   product.hid = std::move(device);
   products_.push_back(std::move(product));
+  plugged_.push_back(true);
   const bool joined = processUntil([&] {
     const auto& now = DeviceList::devices.value();
     return now && now->size() == listed.size() + 1;
@@ -149,8 +153,34 @@ ZuviDevice PageTest::plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> dev
 void PageTest::unplug(std::size_t index) {
   const std::size_t before = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}).size();
   backend_->unplug(products_.at(index).hid);
+  plugged_.at(index) = false;
   if (!processUntil([&] { return DeviceList::devices.value()->size() + 1 == before; }))
     throw std::runtime_error("the unplugged product stayed in the device list");
+}
+
+void PageTest::unplugAll() {
+  for (std::size_t index = 0; index < products_.size(); ++index)
+    if (plugged_[index]) unplug(index);
+}
+
+bool PageTest::unsaved(const ZuviDevice& device) {
+  const auto& marked = DeviceList::hasUnsavedChanges.value();
+  return marked && marked->count(device.uuid) > 0;
+}
+
+std::vector<zuvi::testing::Bytes> PageTest::writesOf(std::size_t product, std::uint8_t command) {
+  std::vector<Bytes> writes;
+  for (const auto& request : firmware(product).received())
+    if (request.cmd == command && !request.payload.empty()) writes.push_back(request.payload);
+  return writes;
+}
+
+zuvi::testing::Bytes PageTest::working(std::size_t product, std::uint8_t command, std::uint8_t index) {
+  return model(product).record(command, index);
+}
+
+zuvi::testing::Bytes PageTest::stored(std::size_t product, std::uint8_t command, std::uint8_t index) {
+  return model(product).stored_record(command, index);
 }
 
 QWidget* PageTest::show(QWidget* page) {
@@ -214,11 +244,15 @@ void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QStr
 
 ConfigurationFrame* openFrame(const ZuviDevice& device) {
   ConfigurationFrame::open(device);
-  ConfigurationFrame* frame = ConfigurationFrame::current();
-  EXPECT_NE(frame, nullptr);
-  if (!frame) return nullptr;
-  EXPECT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-  return frame;
+  // The frame of another device goes first, once a question about its
+  // unsaved changes has been answered.
+  const auto opened = [&] {
+    ConfigurationFrame* frame = ConfigurationFrame::current();
+    return frame && frame->device() == device ? frame : nullptr;
+  };
+  const bool read = processUntil([&] { return opened() && opened()->pageElement() != nullptr; });
+  EXPECT_TRUE(read) << "the device's frame did not open";
+  return read ? opened() : nullptr;
 }
 
 ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page) {

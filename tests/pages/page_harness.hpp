@@ -2,8 +2,10 @@
 // The page harness: one offscreen window like the program's frame (a
 // navigator, the localisation scope, the theme) with isolated settings, the
 // device library on the emulated HID backend with products of the firmware
-// model plugged in on demand, a seam that answers the next modal dialog, and
-// screenshots in light and dark.
+// model plugged in on demand, what the device holds and received (its
+// working and stored records, the writes per command, the unsaved mark), a
+// seam that answers the next modal dialog, and screenshots in light and
+// dark.
 //
 //   class MyPage : public page_test::PageTest {};
 //   TEST_F(MyPage, SavesTheName) {
@@ -20,6 +22,8 @@
 #include <QStackedWidget>
 #include <QString>
 #include <QUrl>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,9 +68,10 @@ class DialogAnswerer : public QObject {
   int running_ = 0;  // answers taken but not yet run
 };
 
-// Opens the configuration frame of `device` as the device card does and
+// Opens the configuration frame of `device` as the device card does (the
+// frame of another device is left first, which may ask a question) and
 // waits until it has read the device; the frame, or nullptr (a failed
-// expectation).
+// expectation). The frame of `device` that is open already stays.
 ConfigurationFrame* openFrame(const ZuviDevice& device);
 // The same, then shows `page` in it; the page it replaced is deleted (a
 // test's event processing does not run deferred deletions by itself).
@@ -86,12 +91,20 @@ Page* loadedPage(ConfigurationFrame* frame) {
 
 class PageTest : public ::testing::Test {
  protected:
+  using Bytes = zuvi::testing::Bytes;
+
   void SetUp() override;
   void TearDown() override;
 
-  // Plugs one product per name ("keypad", "keyboard", "lcd", "locked") and
-  // waits until the device list holds them all; their devices in that order.
-  // Replies are awaited 300 ms, so a silent device fails quickly.
+  // How long the library waits for the device: replies are awaited 300 ms,
+  // so a silent device fails quickly. A fixture may change it before its
+  // first plug.
+  zuvi::api::zuvi_device::device::Timing timing{std::chrono::milliseconds(200), std::chrono::milliseconds(300),
+                                                 std::chrono::milliseconds(2000)};
+
+  // Plugs one product per name ("keypad", "keyboard", "lcd", "locked",
+  // "receiver"...) and waits until the device list holds them all; their
+  // devices in that order.
   std::vector<ZuviDevice> plug(const std::string& names);
   // Plugs one product of a profile made by the test; its device.
   ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile);
@@ -109,12 +122,28 @@ class PageTest : public ::testing::Test {
   // Unplugs the product plugged as the `index`th and waits until the device
   // list has let it go.
   void unplug(std::size_t index);
+  // Unplugs every product still plugged, so that the library and the device
+  // list forget them before the next test.
+  void unplugAll();
   zuvi::testing::FirmwareModel& model(std::size_t index) { return *products_.at(index).model; }
   // The context of `device` as a configuration frame makes it (read, with its
   // status poll running), for widgets tested outside a frame; it lives until
   // the test ends.
   DeviceConfiguration& openContext(const ZuviDevice& device);
   zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
+
+  // ---- What the device holds and received ----
+  // Whether the device list marks `device` as having unsaved changes.
+  static bool unsaved(const ZuviDevice& device);
+  // The writes of `command` (requests that carry data) the firmware of the
+  // `product`th product received, oldest first, as their payloads; without a
+  // product, the first one's.
+  std::vector<Bytes> writesOf(std::size_t product, std::uint8_t command);
+  std::vector<Bytes> writesOf(std::uint8_t command) { return writesOf(0, command); }
+  // A record of the `product`th product as the device holds it now, and as
+  // its last save stored it.
+  Bytes working(std::size_t product, std::uint8_t command, std::uint8_t index = 0);
+  Bytes stored(std::size_t product, std::uint8_t command, std::uint8_t index = 0);
 
   // Shows `page` as the navigator's home page in the window.
   QWidget* show(QWidget* page);
@@ -141,6 +170,7 @@ class PageTest : public ::testing::Test {
 
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend_;
   std::vector<zuvi::testing::EmulatedProduct> products_;
+  std::vector<bool> plugged_;  // per product
   std::unique_ptr<L10nScope> scope_;
   StateData<QLocale>::Listener localeListener_;
   std::unique_ptr<QWidget> window_;

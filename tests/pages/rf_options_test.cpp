@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
-#include <set>
 
 #include "device_context/device_configuration.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
@@ -119,6 +118,10 @@ class RfPages : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
+    // Every device of these tests answers but for a restart, which no test
+    // waits for: a busy machine gets more than the harness's 300 ms.
+    timing = {std::chrono::milliseconds(1000), std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
+    show(new QWidget);
     window()->resize(1200, 800);
     // The products of earlier tests went with their backend without being
     // reported gone: the device list forgets them, so that the pairing
@@ -131,66 +134,17 @@ class RfPages : public page_test::PageTest {
 
   void TearDown() override {
     AppSettings::devMode = false;
-    // Unplugged while their backend lives, so that the library forgets them
-    // and the next test's device list starts empty.
-    for (std::size_t index = 0; index < productCount_; ++index)
-      if (!unplugged_.count(index)) unplug(index);
+    unplugAll();
     PageTest::TearDown();
-    configs_.clear();  // after their pages
   }
 
-  // The harness's plugging, counting the products for the tear-down.
-  std::vector<ZuviDevice> plug(const std::string& names) {
-    auto devices = PageTest::plug(names);
-    productCount_ += devices.size();
-    relaxTiming();
-    return devices;
-  }
-  ZuviDevice plugProfile(zuvi::testing::DeviceProfile profile) {
-    const ZuviDevice device = PageTest::plugProfile(std::move(profile));
-    ++productCount_;
-    relaxTiming();
-    return device;
-  }
-  ZuviDevice plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> hid) {
-    const ZuviDevice device = PageTest::plugBare(std::move(hid));
-    ++productCount_;
-    relaxTiming();
-    return device;
-  }
-  // Every device of these tests answers but for a restart, which no test
-  // waits for: a busy machine gets more than the harness's 300 ms.
-  static void relaxTiming() {
-    using std::chrono::milliseconds;
-    zuvi::api::zuvi_device::device::set_timing({milliseconds(1000), milliseconds(2000), milliseconds(2000)});
-  }
-  void unplug(std::size_t index) {
-    PageTest::unplug(index);
-    unplugged_.insert(index);
-  }
-
-  // The page of `device` as the frame shows it, once it has read the device.
-  RFOptions* openPage(const ZuviDevice& device) {
-    configs_.push_back(std::make_unique<DeviceConfiguration>(device));
-    auto* page = new RFOptions(*configs_.back());
-    show(page);
-    EXPECT_TRUE(processUntil([&] { return find<QWidget>(page, "rfRowColumn") != nullptr; }));
+  // Opens the frame of `device` (or keeps it open) on the RF page, built
+  // anew, and waits until the page has read the device.
+  RFOptions* openRfPage(const ZuviDevice& device) {
+    auto* page = page_test::loadedPage<RFOptions>(page_test::openFrame(device, ConfigPage::rfSetting));
     settle();
     return page;
   }
-
-  // The writes of the RF record that `product` received since `from`.
-  std::vector<Bytes> rfWrites(std::size_t product, std::size_t from = 0) {
-    std::vector<Bytes> found;
-    const auto all = firmware(product).received();
-    for (std::size_t i = from; i < all.size(); ++i)
-      if (all[i].cmd == fw::kRf && !all[i].payload.empty()) found.push_back(all[i].payload);
-    return found;
-  }
-
-  Bytes working(std::size_t product) { return model(product).record(fw::kRf, 0); }
-  Bytes stored(std::size_t product) { return model(product).stored_record(fw::kRf, 0); }
-  bool unsaved(const ZuviDevice& device) { return DeviceList::hasUnsavedChanges.value()->count(device.uuid) > 0; }
 
   PairDeviceDialog* openPairDialog(RFOptions* page) {
     auto* button = find<QAbstractButton>(page, "pairDevice");
@@ -209,14 +163,11 @@ class RfPages : public page_test::PageTest {
     return true;
   }
 
-  std::vector<std::unique_ptr<DeviceConfiguration>> configs_;
-  std::size_t productCount_ = 0;
-  std::set<std::size_t> unplugged_;
 };
 
 TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   const ZuviDevice keyboard = plug("keyboard").front();
-  RFOptions* page = openPage(keyboard);
+  RFOptions* page = openRfPage(keyboard);
   EXPECT_EQ(rowNames(page), (QStringList{"rfModeRow", "rfAddressRow", "rfSleepTimeRow", "rfLedTimeRow"}));
   // Without developer mode the address row is only the pair button.
   EXPECT_NE(find<ThemedButton>(page, "pairDevice"), nullptr);
@@ -229,21 +180,21 @@ TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   // Choosing Bluetooth writes the mode and drops the 2.4 GHz rows.
   mode->comboBox()->setCurrentIndex(0);
   emit mode->comboBox()->activated(0);
-  EXPECT_TRUE(processUntil([&] { return working(0)[kModeAt] == 0; }));
+  EXPECT_TRUE(processUntil([&] { return working(0, fw::kRf)[kModeAt] == 0; }));
   settle();
   EXPECT_EQ(rowNames(page), (QStringList{"rfModeRow", "rfSleepTimeRow", "rfLedTimeRow"}));
   EXPECT_EQ(page->record()->rf_mode(), 0);
-  EXPECT_EQ(stored(0)[kModeAt], 1) << "written, not saved";
+  EXPECT_EQ(stored(0, fw::kRf)[kModeAt], 1) << "written, not saved";
   EXPECT_TRUE(unsaved(keyboard));
 
   AppSettings::devMode = true;
-  RFOptions* developer = openPage(keyboard);
+  RFOptions* developer = openRfPage(keyboard);
   EXPECT_EQ(rowNames(developer),
             (QStringList{"rfModeRow", "rfGapRow", "rfTimeoutRow", "rfSleepTimeRow", "rfLedTimeRow"}));
   auto* developerMode = find<DropDownSingleSelection>(developer, "rfMode");
   developerMode->comboBox()->setCurrentIndex(1);
   emit developerMode->comboBox()->activated(1);
-  EXPECT_TRUE(processUntil([&] { return working(0)[kModeAt] == 1; }));
+  EXPECT_TRUE(processUntil([&] { return working(0, fw::kRf)[kModeAt] == 1; }));
   settle();
   EXPECT_EQ(rowNames(developer), (QStringList{"rfModeRow", "rfAddressRow", "rfChannelRow", "rfGapRow", "rfTimeoutRow",
                                               "rfSleepTimeRow", "rfLedTimeRow"}));
@@ -258,8 +209,8 @@ TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
 TEST_F(RfPages, EachRowIsWrittenAndReadBack) {
   AppSettings::devMode = true;
   const ZuviDevice keyboard = plug("keyboard").front();
-  RFOptions* page = openPage(keyboard);
-  const Bytes factory = stored(0);
+  RFOptions* page = openRfPage(keyboard);
+  const Bytes factory = stored(0, fw::kRf);
   struct Case {
     const char* field;
     std::size_t at;
@@ -276,12 +227,12 @@ TEST_F(RfPages, EachRowIsWrittenAndReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     typeAndEnter(find<NumberOptions>(page, c.field), QString::fromLatin1(c.typed));
-    EXPECT_TRUE(processUntil([&] { return working(0)[c.at] == c.value; }));
+    EXPECT_TRUE(processUntil([&] { return working(0, fw::kRf)[c.at] == c.value; }));
     EXPECT_EQ(page->record()->into_vec()[c.at], c.value);
-    EXPECT_EQ(stored(0)[c.at], factory[c.at]) << "written, not saved";
+    EXPECT_EQ(stored(0, fw::kRf)[c.at], factory[c.at]) << "written, not saved";
   }
   settle();
-  EXPECT_EQ(working(0), page->record()->into_vec());
+  EXPECT_EQ(working(0, fw::kRf), page->record()->into_vec());
   EXPECT_TRUE(unsaved(keyboard));
   // A channel of a keyboard is neither saved nor followed by a question.
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
@@ -289,37 +240,37 @@ TEST_F(RfPages, EachRowIsWrittenAndReadBack) {
   typeInto(find<NumberOptions>(page, "rfGap"), "11");
   settle();
   EXPECT_EQ(find<NumberOptions>(page, "rfGap")->lineEdit()->text(), "1");
-  EXPECT_TRUE(processUntil([&] { return working(0)[kGapAt] == 1; }));
+  EXPECT_TRUE(processUntil([&] { return working(0, fw::kRf)[kGapAt] == 1; }));
 }
 
 TEST_F(RfPages, EveryWriteSendsACopyOfTheRecord) {
   AppSettings::devMode = true;
   const ZuviDevice keyboard = plug("keyboard").front();
-  RFOptions* page = openPage(keyboard);
-  const std::size_t before = firmware(0).received().size();
+  RFOptions* page = openRfPage(keyboard);
+  const std::size_t before = writesOf(fw::kRf).size();
   // Two edits before the library sends the first write: the first write
   // still carries the time-out of its own moment.
   typeInto(find<NumberOptions>(page, "rfGap"), "3");
   typeInto(find<NumberOptions>(page, "rfTimeout"), "9");
-  ASSERT_TRUE(processUntil([&] { return rfWrites(0, before).size() == 2; }));
-  const auto writes = rfWrites(0, before);
-  EXPECT_EQ(writes[0][kGapAt], 3);
-  EXPECT_EQ(writes[0][kTimeOutAt], 30);
-  EXPECT_EQ(writes[1][kGapAt], 3);
-  EXPECT_EQ(writes[1][kTimeOutAt], 9);
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kRf).size() == before + 2; }));
+  const auto writes = writesOf(fw::kRf);
+  EXPECT_EQ(writes[before][kGapAt], 3);
+  EXPECT_EQ(writes[before][kTimeOutAt], 30);
+  EXPECT_EQ(writes[before + 1][kGapAt], 3);
+  EXPECT_EQ(writes[before + 1][kTimeOutAt], 9);
 }
 
 TEST_F(RfPages, AddressTextIsParsedAndSavedOnTheKeyboard) {
   AppSettings::devMode = true;
   const ZuviDevice keyboard = plug("keyboard").front();
-  RFOptions* page = openPage(keyboard);
+  RFOptions* page = openRfPage(keyboard);
   auto* address = find<NumberOptions>(page, "rfAddress");
   ASSERT_NE(address, nullptr);
 
   // The keyboard (model code 0x0868) stores a new address at once.
   typeAndEnter(address, "0x1F");
-  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 31; }));
-  EXPECT_EQ(addressOf(working(0)), 31u);
+  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0, fw::kRf)) == 31; }));
+  EXPECT_EQ(addressOf(working(0, fw::kRf)), 31u);
   EXPECT_EQ(page->record()->rf_addr(), 31u);
   EXPECT_EQ(address->lineEdit()->text(), "0x1F");
   EXPECT_TRUE(processUntil([&] { return !unsaved(keyboard); })) << "the save covers the write";
@@ -331,12 +282,12 @@ TEST_F(RfPages, AddressTextIsParsedAndSavedOnTheKeyboard) {
   EXPECT_EQ(page->record()->rf_addr(), 31u);
 
   typeAndEnter(address, "0x");
-  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 0; }));
+  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0, fw::kRf)) == 0; }));
   typeAndEnter(address, "12z");
   EXPECT_EQ(address->lineEdit()->text(), "12");
-  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 12; }));
+  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0, fw::kRf)) == 12; }));
   typeAndEnter(address, "4294967295");
-  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 4294967295u; }));
+  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0, fw::kRf)) == 4294967295u; }));
   settle();
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
   EXPECT_EQ(model(0).restarts(), 0);
@@ -345,8 +296,8 @@ TEST_F(RfPages, AddressTextIsParsedAndSavedOnTheKeyboard) {
 TEST_F(RfPages, SettingTheChannelToItsValueWritesNothing) {
   AppSettings::devMode = true;
   const ZuviDevice keyboard = plug("keyboard").front();
-  RFOptions* page = openPage(keyboard);
-  const std::size_t before = firmware(0).received().size();
+  RFOptions* page = openRfPage(keyboard);
+  const std::size_t before = writesOf(fw::kRf).size();
   auto* channel = find<NumberOptions>(page, "rfChannel");
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->lineEdit()->text(), "40");
@@ -354,34 +305,34 @@ TEST_F(RfPages, SettingTheChannelToItsValueWritesNothing) {
   QTest::keyClick(channel->lineEdit(), Qt::Key_Return);  // applies 40 again
   // A gap write afterwards: once it arrived, a channel write would have too.
   typeInto(find<NumberOptions>(page, "rfGap"), "4");
-  ASSERT_TRUE(processUntil([&] { return !rfWrites(0, before).empty(); }));
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kRf).size() > before; }));
   settle();
-  const auto writes = rfWrites(0, before);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0][kGapAt], 4);
+  const auto writes = writesOf(fw::kRf);
+  ASSERT_EQ(writes.size(), before + 1);
+  EXPECT_EQ(writes[before][kGapAt], 4);
 }
 
 TEST_F(RfPages, AReceiverAsksToRestartAfterAnAddressOrChannel) {
   AppSettings::devMode = true;
   const ZuviDevice receiver = plug("receiver").front();
-  RFOptions* page = openPage(receiver);
+  RFOptions* page = openRfPage(receiver);
   EXPECT_EQ(page->modelCode(), 0x1868);
-  const Bytes factory = stored(0);
+  const Bytes factory = stored(0, fw::kRf);
 
   // Cancel: written, neither saved nor restarted.
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "cancel")->click(); });
   typeAndEnter(find<NumberOptions>(page, "rfAddress"), "6");
   EXPECT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
-  EXPECT_TRUE(processUntil([&] { return addressOf(working(0)) == 6; }));
+  EXPECT_TRUE(processUntil([&] { return addressOf(working(0, fw::kRf)) == 6; }));
   settle();
-  EXPECT_EQ(stored(0), factory);
+  EXPECT_EQ(stored(0, fw::kRf), factory);
   EXPECT_EQ(model(0).restarts(), 0);
 
   // Typing alone writes nothing and asks nothing: the address waits for Enter.
-  const std::size_t beforeTyping = firmware(0).received().size();
+  const std::size_t beforeTyping = writesOf(fw::kRf).size();
   typeInto(find<NumberOptions>(page, "rfAddress"), "0x12");
   settle();
-  EXPECT_TRUE(rfWrites(0, beforeTyping).empty());
+  EXPECT_EQ(writesOf(fw::kRf).size(), beforeTyping);
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
 
   // Confirm: saved first, then restarted with what was saved.
@@ -392,14 +343,14 @@ TEST_F(RfPages, AReceiverAsksToRestartAfterAnAddressOrChannel) {
   });
   typeAndEnter(find<NumberOptions>(page, "rfAddress"), "5");
   EXPECT_TRUE(processUntil([&] { return model(0).restarts() == 1; }));
-  EXPECT_EQ(addressOf(stored(0)), 5u);
-  EXPECT_EQ(addressOf(working(0)), 5u) << "the restart kept the saved address";
+  EXPECT_EQ(addressOf(stored(0, fw::kRf)), 5u);
+  EXPECT_EQ(addressOf(working(0, fw::kRf)), 5u) << "the restart kept the saved address";
 
   // The channel asks too.
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "confirm")->click(); });
   typeAndEnter(find<NumberOptions>(page, "rfChannel"), "3");
   EXPECT_TRUE(processUntil([&] { return model(0).restarts() == 2; }));
-  EXPECT_EQ(stored(0)[kChannelAt], 3);
+  EXPECT_EQ(stored(0, fw::kRf)[kChannelAt], 3);
 }
 
 TEST_F(RfPages, AFailedSaveIsShownAndNothingRestarts) {
@@ -408,19 +359,21 @@ TEST_F(RfPages, AFailedSaveIsShownAndNothingRestarts) {
   for (std::size_t product : {0u, 1u})
     firmware(product).on(fw::kSave, [](const zuvi::testing::FirmwareRequest&) { return refused(); });
 
-  RFOptions* receiverPage = openPage(devices[0]);
+  RFOptions* receiverPage = openRfPage(devices[0]);
   dialogs.answerNext([](QDialog* dialog) { find<QPushButton>(dialog, "confirm")->click(); });
   typeAndEnter(find<NumberOptions>(receiverPage, "rfAddress"), "5");
   EXPECT_TRUE(processUntil([&] { return shortMessage(receiverPage) == "Save Failed"; }));
   settle();
   EXPECT_EQ(model(0).restarts(), 0);
-  EXPECT_EQ(addressOf(working(0)), 5u);
-  EXPECT_EQ(addressOf(stored(0)), 0x00C0FFEEu);
+  EXPECT_EQ(addressOf(working(0, fw::kRf)), 5u);
+  EXPECT_EQ(addressOf(stored(0, fw::kRf)), 0x00C0FFEEu);
 
-  RFOptions* keyboardPage = openPage(devices[1]);
+  // The receiver keeps its unsaved change: leaving its frame asks first.
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "confirm")->click(); });
+  RFOptions* keyboardPage = openRfPage(devices[1]);
   typeAndEnter(find<NumberOptions>(keyboardPage, "rfAddress"), "9");
   EXPECT_TRUE(processUntil([&] { return shortMessage(keyboardPage) == "Save Failed"; }));
-  EXPECT_EQ(addressOf(stored(1)), kKeyboardAddress);
+  EXPECT_EQ(addressOf(stored(1, fw::kRf)), kKeyboardAddress);
   EXPECT_TRUE(unsaved(devices[1]));
 }
 
@@ -433,7 +386,7 @@ TEST_F(RfPages, PairingDialogRowsSayWhoCanPair) {
   const ZuviDevice boot = plugBare(bootloaderDevice("BOOT-1", "Zuvi Boot"));
   const ZuviDevice nameless = plugBare(bootloaderDevice("BOOT-2", std::nullopt));
 
-  RFOptions* page = openPage(keyboard);
+  RFOptions* page = openRfPage(keyboard);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Pair with device");
@@ -486,8 +439,8 @@ TEST_F(RfPages, PairingDialogRowsSayWhoCanPair) {
 TEST_F(RfPages, PairWritesTheReceiverAndSavesItThere) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plugProfile(bluetoothReceiver());
-  RFOptions* page = openPage(keyboard);
-  const Bytes keyboardBefore = working(0);
+  RFOptions* page = openRfPage(keyboard);
+  const Bytes keyboardBefore = working(0, fw::kRf);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(processUntil([&] { return answered(dialog); }));
@@ -509,14 +462,14 @@ TEST_F(RfPages, PairWritesTheReceiverAndSavesItThere) {
   EXPECT_FALSE(row->button()->isEnabled());
   // The receiver is on 2.4 GHz with the keyboard's address and channel,
   // stored, and restarts into it (model code above 4096).
-  for (const Bytes& record : {working(1), stored(1)}) {
+  for (const Bytes& record : {working(1, fw::kRf), stored(1, fw::kRf)}) {
     EXPECT_EQ(record[kModeAt], 1);
     EXPECT_EQ(addressOf(record), kKeyboardAddress);
     EXPECT_EQ(record[kChannelAt], kKeyboardChannel);
   }
   EXPECT_TRUE(processUntil([&] { return model(1).restarts() == 1; }));
   // Only the receiver was written.
-  EXPECT_EQ(working(0), keyboardBefore);
+  EXPECT_EQ(working(0, fw::kRf), keyboardBefore);
   EXPECT_FALSE(unsaved(keyboard));
   EXPECT_FALSE(unsaved(receiver));
 
@@ -528,7 +481,7 @@ TEST_F(RfPages, APairingWhoseSaveFailsKeepsPair) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plug("receiver").front();
   firmware(1).on(fw::kSave, [](const zuvi::testing::FirmwareRequest&) { return refused(); });
-  RFOptions* page = openPage(keyboard);
+  RFOptions* page = openRfPage(keyboard);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(processUntil([&] { return answered(dialog); }));
@@ -540,13 +493,13 @@ TEST_F(RfPages, APairingWhoseSaveFailsKeepsPair) {
   EXPECT_EQ(row->outcome(), PairOutcome::pairable);
   EXPECT_TRUE(row->button()->isEnabled());
   EXPECT_EQ(row->button()->text(), "Pair");
-  EXPECT_EQ(addressOf(working(1)), 0x00C0FFEEu);
+  EXPECT_EQ(addressOf(working(1, fw::kRf)), 0x00C0FFEEu);
 }
 
 TEST_F(RfPages, PairingRowsFollowTheDeviceList) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plug("receiver").front();
-  RFOptions* page = openPage(keyboard);
+  RFOptions* page = openRfPage(keyboard);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->rows().size(), 1u);
@@ -567,10 +520,15 @@ TEST_F(RfPages, PairingRowsFollowTheDeviceList) {
 
 TEST_F(RfPages, WithoutAModelCodeNothingPairs) {
   AppSettings::devMode = true;
-  // A keyboard that answers its RF record but not its device information.
+  // A keyboard that answers its RF record but not its device information,
+  // on a page whose context has not read it either (a frame always has).
   const ZuviDevice keyboard = plug("keyboard").front();
   firmware(0).on(fw::kDeviceInfo, [](const zuvi::testing::FirmwareRequest&) { return refused(); });
-  RFOptions* page = openPage(keyboard);
+  DeviceConfiguration unread(keyboard);
+  const auto shown = std::make_unique<RFOptions>(unread);
+  RFOptions* page = shown.get();
+  show(page);
+  ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
   EXPECT_FALSE(page->modelCode().has_value());
   auto* pair = find<QAbstractButton>(page, "pairDevice");
   ASSERT_NE(pair, nullptr);
@@ -579,7 +537,7 @@ TEST_F(RfPages, WithoutAModelCodeNothingPairs) {
   EXPECT_EQ(page->showPairDialog(), nullptr);
   // The address is saved, and no restart is asked for.
   typeAndEnter(find<NumberOptions>(page, "rfAddress"), "77");
-  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0)) == 77; }));
+  EXPECT_TRUE(processUntil([&] { return addressOf(stored(0, fw::kRf)) == 77; }));
   settle();
   EXPECT_EQ(openDialog("rfRebootDialog"), nullptr);
 }
@@ -587,18 +545,11 @@ TEST_F(RfPages, WithoutAModelCodeNothingPairs) {
 TEST_F(RfPages, Screenshots) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plug("receiver").front();
-  show(new QWidget);
   for (bool developer : {false, true}) {
     AppSettings::devMode = developer;
-    ConfigurationFrame::open(keyboard);
+    // A frame of its own per mode: its menu and header follow the mode too.
+    ASSERT_NE(openRfPage(keyboard), nullptr);
     ConfigurationFrame* frame = ConfigurationFrame::current();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(processUntil([&] { return frame->pageElement() != nullptr; }));
-    frame->showPage(ConfigPage::rfSetting);
-    ASSERT_TRUE(processUntil([&] { return find<QWidget>(frame->pageElement(), "rfRowColumn") != nullptr; }));
-    // The page shown before goes with the queued deletions, which the
-    // test's event processing does not run by itself.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
       window()->resize(width, 800);
       settle();
@@ -610,7 +561,7 @@ TEST_F(RfPages, Screenshots) {
   }
   // The receiver's page in developer mode.
   AppSettings::devMode = true;
-  RFOptions* page = openPage(receiver);
+  RFOptions* page = openRfPage(receiver);
   shoot(page, "rf_options_receiver_developer");
 }
 

@@ -27,6 +27,26 @@ function(zuvi_driver_layer target folder)
   target_precompile_headers(${target} REUSE_FROM zuvi_driver_precompiled)
 endfunction()
 
+# zuvi_driver_check_layer(<target> <own header> FORBIDDEN <header>...): a
+# small object library, built with every build, that sees what <target> sees
+# and fails to compile unless <own header> is reachable and none of the
+# FORBIDDEN headers is. It proves the include folders above keep the
+# direction; the application waits for every check.
+function(zuvi_driver_check_layer target own)
+  cmake_parse_arguments(ARG "" "" "FORBIDDEN" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/layer_checks/${target}.cpp)
+  set(text "// Generated: the layers a target of the program sees.\n")
+  string(APPEND text "#if !__has_include(\"${own}\")\n#error \"${target} does not see ${own}\"\n#endif\n")
+  foreach(header IN LISTS ARG_FORBIDDEN)
+    string(APPEND text "#if __has_include(\"${header}\")\n#error \"${target} sees ${header}\"\n#endif\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${source} CONTENT "${text}")
+  add_library(${target}_layer_check OBJECT ${source})
+  target_link_libraries(${target}_layer_check PRIVATE ${target})
+  set_target_properties(${target}_layer_check PROPERTIES AUTOMOC OFF)
+  set_property(GLOBAL APPEND PROPERTY ZUVI_DRIVER_LAYER_CHECKS ${target}_layer_check)
+endfunction()
+
 # Every layer loads one precompiled header of the standard library and Qt.
 zuvi_precompiled_headers(zuvi_driver_precompiled LIBRARY
   HEADERS ${ZUVI_PRECOMPILED_STD} ${ZUVI_PRECOMPILED_QT}

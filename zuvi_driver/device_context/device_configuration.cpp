@@ -1,6 +1,7 @@
 #include "device_context/device_configuration.hpp"
 
 #include <QPointer>
+#include <mutex>
 #include <algorithm>
 #include <string>
 
@@ -19,7 +20,6 @@ using zuvi::runtime::Task;
 
 namespace {
 
-constexpr int kStatusPollMs = 100;
 
 // What the HID transport knows of the connection. Asking it may wait for the
 // device's handle, so it is asked on a worker.
@@ -48,8 +48,6 @@ DeviceConfiguration::DeviceConfiguration(ZuviDevice device, int modelCode, QObje
       device_(device),
       modelCode_(modelCode),
       imageStores_(device, [device] { markUnsaved(device); }) {
-  statusTimer_.setInterval(kStatusPollMs);
-  connect(&statusTimer_, &QTimer::timeout, this, &DeviceConfiguration::pollStatus);
 }
 
 DeviceConfiguration::~DeviceConfiguration() { close(); }
@@ -68,7 +66,8 @@ void DeviceConfiguration::retryOpen() {
 void DeviceConfiguration::close() {
   if (closed_) return;
   closed_ = true;
-  statusTimer_.stop();
+  *self_ = nullptr;
+  device_.unsub_device_status_changed();
   imageStores_.clear();
 }
 
@@ -112,10 +111,9 @@ UiFlow DeviceConfiguration::runOpenSequence() {
     if (const auto selection = system->cfg_selection()) selected = int(*selection);
   }
   profile.set(selected);
-  fnLayer.set(int(getDeviceStatus().fn_layer.value_or(0)));
   openFailed.set(false);
   loaded.set(true);
-  if (polling_) statusTimer_.start();
+  followStatus();
 }
 
 UiFlow DeviceConfiguration::runConnectionInfo() {
@@ -127,17 +125,40 @@ UiFlow DeviceConfiguration::runConnectionInfo() {
   connectionInfo.set(enriched);
 }
 
-void DeviceConfiguration::pollStatus() {
-  const DeviceStatus status = getDeviceStatus();
-  if (status.profile) profile.setIfChanged(int(*status.profile));
-  cpuUsage.setIfChanged(int(status.cpu_usage));
-  fnLayer.setIfChanged(int(status.fn_layer.value_or(0)));
+void DeviceConfiguration::followStatus() {
+  // Shared with the library's threads, which report every broadcast: only
+  // a status that differs from the last one handed over reaches the UI.
+  struct LastReported {
+    std::mutex mutex;
+    std::optional<LiveStatus> status;
+  };
+  auto last = std::make_shared<LastReported>();
+  auto onStatus = [last, self = self_](zuvi::runtime::Promise<bool> answer, DeviceStatus status) {
+    answer.set(true);
+    LiveStatus live = LiveStatus::of(status);
+    {
+      std::lock_guard lock(last->mutex);
+      if (last->status == live) return;
+      last->status = live;
+    }
+    postToUi([self, live = std::move(live)] {
+      if (*self) (*self)->applyStatus(live);
+    });
+  };
+  device_.sub_device_status_changed(zuvi::api::utility::create_safe_callback_device_status(std::move(onStatus)));
+  // What the device broadcast before the subscription.
+  applyStatus(LiveStatus::of(getDeviceStatus()));
 }
 
-void DeviceConfiguration::setPolling(bool on) {
-  polling_ = on;
-  if (!on) statusTimer_.stop();
-  else if (loaded.value().value_or(false) && !closed_) statusTimer_.start();
+void DeviceConfiguration::applyStatus(const LiveStatus& status) {
+  if (closed_) return;
+  // A profile the device keeps reporting says nothing new: applying it again
+  // would undo a switch made from here since.
+  if (status.profile && status.profile != lastReportedProfile_) profile.setIfChanged(*status.profile);
+  lastReportedProfile_ = status.profile;
+  cpuUsage.setIfChanged(status.cpuUsage);
+  fnLayer.setIfChanged(status.fnLayer);
+  keyStatus.setIfChanged(status.keys);
 }
 
 bool DeviceConfiguration::devMode() const { return AppSettings::devMode; }

@@ -8,18 +8,22 @@
 // version, model code). Nothing of an open device lives in statics: closing
 // the frame drops all of it.
 //
-// The open sequence reads the device and starts the 100 ms status poll; the
-// operations below write the device and answer once it has answered. After
-// close() nothing that arrives late changes the context.
+// The open sequence reads the device and then follows its live status: the
+// library reports each status broadcast of the device, and only a change of
+// what the pages follow (profile, function layer, CPU load, keys held down)
+// reaches the UI thread, so a quiet device costs nothing. The operations
+// below write the device and answer once it has answered. After close()
+// nothing that arrives late changes the context.
 //
 // UI thread only.
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "device_context/live_status.hpp"
 #include "logic/img_codec/image_list_data.hpp"
 #include "services/device_list/device_session.hpp"
 #include "services/firmware/device_connection_info.hpp"
@@ -43,7 +47,7 @@ class DeviceConfiguration : public QObject {
   ~DeviceConfiguration() override;
 
   // Runs the open sequence (device information, system information, name,
-  // then the status poll) and looks up the connection information.
+  // then following its status) and looks up the connection information.
   void open();
   // Reads the device again after the open sequence failed.
   void retryOpen();
@@ -82,12 +86,14 @@ class DeviceConfiguration : public QObject {
 
   // ---- Live values the pages follow ----
   // The selected profile; a profile switched on the device itself arrives
-  // through the status poll.
+  // through its status broadcasts.
   StateData<int> profile{0};
-  // The device's CPU load in percent and the function layer it is on, from
-  // the status poll; listeners hear only changes.
+  // The device's CPU load in percent, the function layer it is on and the
+  // keys held down on it, from its status broadcasts; listeners hear only
+  // changes.
   StateData<int> cpuUsage{0};
   StateData<int> fnLayer{0};
+  StateData<KeyStatus> keyStatus{KeyStatus{}};
   // The device card's connection information, then enriched with the
   // firmware server's facts.
   StateData<DeviceConnectionInfo> connectionInfo;
@@ -117,8 +123,6 @@ class DeviceConfiguration : public QObject {
   // Whether the device has changes its Save has not stored yet (they outlive
   // the frame: the device list keeps them per device).
   bool hasUnsavedChanges() const;
-  // The 100 ms status poll runs only while the frame is shown.
-  void setPolling(bool on);
   // The live status of the device, without device traffic.
   DeviceStatus getDeviceStatus() const;
   // Makes the device switch to function layer `layer` and answers once it
@@ -147,7 +151,9 @@ class DeviceConfiguration : public QObject {
  private:
   UiFlow runOpenSequence();
   UiFlow runConnectionInfo();
-  void pollStatus();
+  // Follows the device's status broadcasts from now on.
+  void followStatus();
+  void applyStatus(const LiveStatus& status);
   UiFlow runSetFnLayer(int layer, zuvi::runtime::Promise<zuvi::Result<void, QString>> done);
   UiFlow runSwitchProfile(int index, zuvi::runtime::Promise<ProfileSwitch> done);
   UiFlow runRename(QString name, zuvi::runtime::Promise<bool> done);
@@ -167,7 +173,8 @@ class DeviceConfiguration : public QObject {
   std::optional<std::uint16_t> analogKeyInfoVer_;
   std::optional<int> fnLayerCount_;
   int keyboardRotation_ = 0;
+  std::optional<int> lastReportedProfile_;
   ImageStores imageStores_;
-  QTimer statusTimer_;
-  bool polling_ = true;
+  // Read on the UI thread only: the context while it is open, nullptr after.
+  std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);
 };

@@ -52,15 +52,17 @@ Bytes binding(std::uint8_t mode, std::uint8_t arg0, std::uint8_t arg1 = 0) {
 Bytes key_binding(std::uint8_t usage) { return binding(kModeKeyboard, 0, usage); }
 
 // A key at grid position (column, row) of 19-unit squares, with one binding
-// per layer: usage `usage` on layer 0, usage + 0x20 above it, and the last
-// key of the board switching to layer 1.
-Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bool layer_key) {
+// per layer: a usage on layer 0 (A for key 0 of profile 0, one further per
+// key and per profile), usage + 0x20 above it, and the last key of the
+// board switching to layer 1.
+Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bool layer_key,
+                 std::uint8_t profile) {
   Layout record;
   record.u8(1).u8(0).u16(0)
       .u16(static_cast<std::uint16_t>(10 + 19 * (key % columns)))
       .u16(static_cast<std::uint16_t>(10 + 19 * (key / columns)))
       .u16(18).u16(18).u16(3).u16(0);
-  const auto usage = static_cast<std::uint8_t>(0x04 + key % 0x60);
+  const auto usage = static_cast<std::uint8_t>(0x04 + (key + profile) % 0x60);
   for (std::uint8_t layer = 0; layer < layers; ++layer) {
     if (layer_key) record.raw(binding(kModeLayer, 1));
     else record.raw(key_binding(static_cast<std::uint8_t>(usage + 0x20 * layer)));
@@ -68,11 +70,20 @@ Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bo
   return record.done();
 }
 
-RecordTable key_table(std::uint8_t keys, std::uint8_t columns, std::uint8_t layers) {
+RecordTable key_table(std::uint8_t keys, std::uint8_t columns, std::uint8_t layers, std::uint8_t profile = 0) {
   RecordTable table;
   for (std::uint8_t key = 0; key < keys; ++key)
-    table.records.push_back(key_record(key, columns, layers, key + 1 == keys));
+    table.records.push_back(key_record(key, columns, layers, key + 1 == keys, profile));
   return table;
+}
+
+// The key tables of profiles 1 to profiles - 1.
+std::vector<std::map<std::uint8_t, RecordTable>> profile_key_tables(std::uint8_t profiles, std::uint8_t keys,
+                                                                    std::uint8_t columns, std::uint8_t layers) {
+  std::vector<std::map<std::uint8_t, RecordTable>> tables;
+  for (std::uint8_t profile = 1; profile < profiles; ++profile)
+    tables.push_back({{fw_cmd::kKeys, key_table(keys, columns, layers, profile)}});
+  return tables;
 }
 
 Bytes level_data(std::uint8_t key) {
@@ -298,6 +309,7 @@ DeviceProfile small_keypad() {
   p.tables[fw_cmd::kDeviceName] = device_name("Pad 4");
   p.tables[fw_cmd::kOptions] = option_bytes(false);
   p.tables[fw_cmd::kKeys] = key_table(4, 4, p.fn_layers);
+  p.other_profiles = profile_key_tables(2, 4, 4, p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(4, 4, p.fn_layers);
   p.tables[fw_cmd::kColorTables] = color_tables(2, 8);
   // Levels in 50 µm steps: trigger 2.0 mm, release 1.5 mm, ...
@@ -336,6 +348,7 @@ DeviceProfile analog_keyboard() {
   p.tables[fw_cmd::kOptions] = option_bytes(true);
   p.tables[fw_cmd::kRf] = rf_config();
   p.tables[fw_cmd::kKeys] = key_table(68, 15, p.fn_layers);
+  p.other_profiles = profile_key_tables(4, 68, 15, p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(68, 15, p.fn_layers);
   p.tables[fw_cmd::kColorTables] = color_tables(4, 16);
   p.tables[fw_cmd::kAnalogV2] = analog_table(68, true, {});
@@ -366,6 +379,7 @@ DeviceProfile lcd_device() {
   p.tables[fw_cmd::kDeviceName] = device_name("Screen Pad");
   p.tables[fw_cmd::kOptions] = option_bytes(false);
   p.tables[fw_cmd::kKeys] = key_table(9, 3, p.fn_layers);
+  p.other_profiles = profile_key_tables(3, 9, 3, p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(9, 3, p.fn_layers);
   p.tables[fw_cmd::kTouch] = touch_keys(3);
   // Level-byte coded: byte 150 stands for level 200, byte 100 for 100.

@@ -86,9 +86,17 @@ struct DeviceProfile {
   std::uint8_t battery = 100;
   std::vector<std::uint8_t> api_list;  // the commands the firmware answers
   std::string password;                // the stored lock password; set: the device starts locked
-  Bytes system_info;                   // 42 bytes
+  Bytes system_info;                   // 42 bytes; byte 5 holds the profile count and selection
+  // The records of profile 0 and those every profile shares.
   std::map<std::uint8_t, RecordTable> tables;
+  // The tables each profile keeps its own (the key bindings): entry p - 1
+  // holds profile p's. A command found here belongs to the profiles; a
+  // profile without an entry starts as a copy of profile 0.
+  std::vector<std::map<std::uint8_t, RecordTable>> other_profiles;
 };
+
+// The products keep their key bindings per profile: profile p moves every
+// key's usage p places along (the layer key stays).
 
 // A 4-key analog keypad on the 64-byte report only. Its firmware (version
 // 100) keeps version-1 analog records whose levels count 50 µm steps.

@@ -1,6 +1,7 @@
 #include "support/emulated_firmware/firmware_model.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace zuvi::testing {
 
@@ -19,6 +20,7 @@ constexpr std::size_t kProfileAt = 5;
 constexpr std::size_t kClockAt = 6;
 constexpr std::size_t kClockBytes = 6;
 constexpr std::uint8_t kBroadcastFnLayer = 0x03;
+constexpr std::uint8_t kBroadcastProfile = 0x05;
 constexpr std::size_t kMinPassword = 4;
 constexpr std::size_t kMaxPassword = 32;
 // The lock payload that removes the password.
@@ -56,8 +58,9 @@ bool is_analog(std::uint8_t cmd) { return cmd == fw_cmd::kAnalogV1 || cmd == fw_
 
 }  // namespace
 
-FirmwareModel::FirmwareModel(DeviceProfile profile) : profile_(std::move(profile)) {
-  working_.tables = profile_.tables;
+FirmwareModel::FirmwareModel(DeviceProfile profile)
+    : profile_(std::move(profile)), factory_(factory_configuration(profile_)) {
+  working_ = factory_;
   working_.password = Bytes(profile_.password.begin(), profile_.password.end());
   stored_ = working_;
   restart();
@@ -73,9 +76,57 @@ void FirmwareModel::install(EmulatedFirmware& firmware) {
     firmware.on(cmd, [this](const FirmwareRequest& request) { return handle(request); });
 }
 
+FirmwareModel::Configuration FirmwareModel::factory_configuration(const DeviceProfile& profile) {
+  Configuration configuration;
+  configuration.tables = profile.tables;
+  const std::size_t count =
+      profile.system_info.size() > kProfileAt ? std::max(1, profile.system_info[kProfileAt] >> 4) : 1;
+  configuration.profiles.resize(count);
+  // A command of other_profiles belongs to the profiles: its table moves from
+  // the shared ones to profile 0, and every other profile takes its own or a
+  // copy of profile 0's.
+  for (const auto& own : profile.other_profiles)
+    for (const auto& entry : own) {
+      auto shared = configuration.tables.find(entry.first);
+      if (shared == configuration.tables.end()) continue;
+      configuration.profiles[0].insert(*shared);
+      configuration.tables.erase(shared);
+    }
+  for (std::size_t p = 1; p < count; ++p)
+    for (const auto& [cmd, first] : configuration.profiles[0]) {
+      const bool given = p <= profile.other_profiles.size() && profile.other_profiles[p - 1].count(cmd) > 0;
+      configuration.profiles[p][cmd] = given ? profile.other_profiles[p - 1].at(cmd) : first;
+    }
+  return configuration;
+}
+
+std::uint8_t FirmwareModel::profile_count() const {
+  return static_cast<std::uint8_t>(factory_.profiles.size());
+}
+
+std::uint8_t FirmwareModel::selection() const {
+  return system_info_.size() > kProfileAt ? system_info_[kProfileAt] & 0x0F : 0;
+}
+
+RecordTable* FirmwareModel::table_of(Configuration& configuration, std::uint8_t cmd) const {
+  auto& own = configuration.profiles.at(selection());
+  if (auto it = own.find(cmd); it != own.end()) return &it->second;
+  auto it = configuration.tables.find(cmd);
+  return it == configuration.tables.end() ? nullptr : &it->second;
+}
+
+const RecordTable& FirmwareModel::table_at(const Configuration& configuration, std::uint8_t cmd) const {
+  const auto& own = configuration.profiles.at(selection());
+  if (auto it = own.find(cmd); it != own.end()) return it->second;
+  return configuration.tables.at(cmd);
+}
+
 std::optional<FirmwareReply> FirmwareModel::handle(const FirmwareRequest& request) {
   std::lock_guard lock(mutex_);
   if (in_bootloader_) return std::nullopt;  // the bootloader does not speak this protocol
+  if (auto silent = silenced_reads_.find(request.cmd);
+      silent != silenced_reads_.end() && request.payload.empty() && request.index >= silent->second)
+    return std::nullopt;
   if (locked_ && request.cmd != fw_cmd::kDeviceInfo && request.cmd != fw_cmd::kUnlock)
     return refuse(status::kUnknownCommand);
   switch (request.cmd) {
@@ -161,7 +212,7 @@ std::optional<FirmwareReply> FirmwareModel::system_command(const FirmwareRequest
   switch (action) {
     case kActionReboot: restart(); break;
     case kActionRecovery:
-      working_.tables = profile_.tables;
+      working_ = factory_;
       working_.password.clear();
       stored_ = working_;
       ++factory_resets_;
@@ -206,9 +257,9 @@ std::optional<FirmwareReply> FirmwareModel::key_status(const FirmwareRequest& re
 }
 
 std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& request) {
-  auto it = working_.tables.find(request.cmd);
-  if (it == working_.tables.end()) return refuse(status::kUnknownCommand);
-  RecordTable& table = it->second;
+  RecordTable* found = table_of(working_, request.cmd);
+  if (!found) return refuse(status::kUnknownCommand);
+  RecordTable& table = *found;
   const bool read = request.payload.empty();
   if (!read && request.index == kAllKeys && is_analog(request.cmd)) {
     FirmwareReply reply = refuse(status::kIndexMissing);
@@ -243,7 +294,10 @@ FirmwareReply FirmwareModel::store(RecordTable& table, std::uint8_t index, const
 
 void FirmwareModel::restart() {
   for (auto& [cmd, table] : working_.tables)
-    table = table.persistent ? stored_.tables.at(cmd) : profile_.tables.at(cmd);
+    table = table.persistent ? stored_.tables.at(cmd) : factory_.tables.at(cmd);
+  for (std::size_t p = 0; p < working_.profiles.size(); ++p)
+    for (auto& [cmd, table] : working_.profiles[p])
+      table = table.persistent ? stored_.profiles[p].at(cmd) : factory_.profiles[p].at(cmd);
   working_.password = stored_.password;
   system_info_ = profile_.system_info;
   travel_um_.assign(profile_.key_count, 0);
@@ -259,22 +313,22 @@ void FirmwareModel::broadcast_fn_layer() {
 
 Bytes FirmwareModel::record(std::uint8_t cmd, std::uint8_t index) const {
   std::lock_guard lock(mutex_);
-  return working_.tables.at(cmd).records.at(index);
+  return table_at(working_, cmd).records.at(index);
 }
 
 Bytes FirmwareModel::stored_record(std::uint8_t cmd, std::uint8_t index) const {
   std::lock_guard lock(mutex_);
-  return stored_.tables.at(cmd).records.at(index);
+  return table_at(stored_, cmd).records.at(index);
 }
 
 std::size_t FirmwareModel::record_count(std::uint8_t cmd) const {
   std::lock_guard lock(mutex_);
-  return working_.tables.at(cmd).records.size();
+  return table_at(working_, cmd).records.size();
 }
 
 std::uint8_t FirmwareModel::text_encoding(std::uint8_t cmd, std::uint8_t index) const {
   std::lock_guard lock(mutex_);
-  return working_.tables.at(cmd).encodings.at(index);
+  return table_at(working_, cmd).encodings.at(index);
 }
 
 void FirmwareModel::power_cycle() {
@@ -297,6 +351,13 @@ void FirmwareModel::switch_fn_layer(std::uint8_t layer) {
   broadcast_fn_layer();
 }
 
+void FirmwareModel::switch_profile(std::uint8_t profile) {
+  std::lock_guard lock(mutex_);
+  if (profile >= profile_count()) throw std::out_of_range("the device has no such profile");
+  system_info_[kProfileAt] = static_cast<std::uint8_t>((system_info_[kProfileAt] & 0xF0) | profile);
+  if (firmware_) firmware_->broadcast({kBroadcastProfile, profile}, profile_.hispeed ? 0x22 : 0x21);
+}
+
 void FirmwareModel::answer_system_commands(bool answer) {
   std::lock_guard lock(mutex_);
   answer_system_commands_ = answer;
@@ -310,6 +371,11 @@ bool FirmwareModel::locked() const {
 std::uint8_t FirmwareModel::fn_layer() const {
   std::lock_guard lock(mutex_);
   return fn_layer_;
+}
+
+std::uint8_t FirmwareModel::selected_profile() const {
+  std::lock_guard lock(mutex_);
+  return selection();
 }
 
 int FirmwareModel::restarts() const {
@@ -341,25 +407,24 @@ std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) c
 void FirmwareModel::set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
                                std::optional<std::uint8_t> encoding) {
   std::lock_guard lock(mutex_);
-  RecordTable& table = working_.tables.at(cmd);
-  Bytes& held = table.records.at(index);
-  if (table.texts()) {
+  RecordTable* table = table_of(working_, cmd);
+  if (!table) throw std::out_of_range("the device has no records of this command");
+  Bytes& held = table->records.at(index);
+  if (table->texts()) {
     record.resize(held.size(), 0);
-    if (encoding) table.encodings.at(index) = *encoding;
+    if (encoding) table->encodings.at(index) = *encoding;
   }
   held = std::move(record);
 }
 
 void FirmwareModel::silence_reads_from(std::uint8_t cmd, std::uint8_t from_index) {
-  EmulatedFirmware* firmware = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    firmware = firmware_;
-  }
-  firmware->on(cmd, [this, from_index](const FirmwareRequest& request) -> std::optional<FirmwareReply> {
-    if (request.payload.empty() && request.index >= from_index) return std::nullopt;
-    return handle(request);
-  });
+  std::lock_guard lock(mutex_);
+  silenced_reads_[cmd] = from_index;
+}
+
+void FirmwareModel::resume_reads(std::uint8_t cmd) {
+  std::lock_guard lock(mutex_);
+  silenced_reads_.erase(cmd);
 }
 
 }  // namespace zuvi::testing

@@ -6,12 +6,17 @@
 // Writes change the working configuration; only the save command copies it
 // to the stored one, which is what the device comes back with after a power
 // cycle, a restart or a factory reset (which first restores the profile).
+// The device has the profiles its system information counts and starts on
+// profile 0; the tables a profile keeps its own (DeviceProfile::
+// other_profiles) are answered from the selected profile.
 // A device with a stored password comes up locked: it then lists only the
 // unlock command and refuses every command but device information and
 // unlock, until the right password is given.
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/emulated_firmware.hpp"
@@ -28,7 +33,8 @@ class FirmwareModel {
 
   const DeviceProfile& profile() const { return profile_; }
 
-  // The record as the device holds it now, and as stored by the last save.
+  // The record as the device holds it now, and as stored by the last save
+  // (of the selected profile, for the tables each profile keeps).
   Bytes record(std::uint8_t cmd, std::uint8_t index) const;
   Bytes stored_record(std::uint8_t cmd, std::uint8_t index) const;
   std::size_t record_count(std::uint8_t cmd) const;
@@ -40,11 +46,16 @@ class FirmwareModel {
   void press_key(std::uint8_t key, std::uint16_t travel_um);
   // The user switches the function layer on the device; it broadcasts it.
   void switch_fn_layer(std::uint8_t layer);
+  // The user switches the profile on the device (one it has); it broadcasts
+  // it. A profile the host selects through the system information is not
+  // broadcast.
+  void switch_profile(std::uint8_t profile);
   // Whether the device answers a system command before it acts on it.
   void answer_system_commands(bool answer);
 
   bool locked() const;
   std::uint8_t fn_layer() const;
+  std::uint8_t selected_profile() const;
   int restarts() const;
   int factory_resets() const;
   bool in_bootloader() const;
@@ -61,15 +72,28 @@ class FirmwareModel {
   void set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
                   std::optional<std::uint8_t> encoding = std::nullopt);
   // Fault: the device hangs on reads of `cmd` from record `from_index` on
-  // (they are never answered) while it answers everything else. Call after
-  // install().
+  // (they are never answered) while it answers everything else, until
+  // resume_reads(cmd).
   void silence_reads_from(std::uint8_t cmd, std::uint8_t from_index);
+  void resume_reads(std::uint8_t cmd);
 
  private:
   struct Configuration {
-    std::map<std::uint8_t, RecordTable> tables;
+    std::map<std::uint8_t, RecordTable> tables;  // shared by the profiles
+    // Per profile, the tables it keeps its own.
+    std::vector<std::map<std::uint8_t, RecordTable>> profiles;
     Bytes password;  // empty: no lock
   };
+
+  static Configuration factory_configuration(const DeviceProfile& profile);
+  // The table of `cmd` as the device answers it now: the selected profile's
+  // own, else the shared one; nullptr when the device has none.
+  RecordTable* table_of(Configuration& configuration, std::uint8_t cmd) const;
+  // The same for a command the device has records of (std::out_of_range
+  // otherwise).
+  const RecordTable& table_at(const Configuration& configuration, std::uint8_t cmd) const;
+  std::uint8_t profile_count() const;
+  std::uint8_t selection() const;  // the selected profile; the caller holds the lock
 
   std::optional<FirmwareReply> handle(const FirmwareRequest& request);
   std::optional<FirmwareReply> device_info(const FirmwareRequest& request);
@@ -88,6 +112,7 @@ class FirmwareModel {
   void broadcast_fn_layer();
 
   const DeviceProfile profile_;
+  const Configuration factory_;
   EmulatedFirmware* firmware_ = nullptr;
   mutable std::mutex mutex_;
   Configuration working_;
@@ -104,6 +129,7 @@ class FirmwareModel {
   int factory_resets_ = 0;
   std::vector<Bytes> key_status_writes_;
   std::map<std::pair<std::uint8_t, std::uint8_t>, std::size_t> record_writes_;
+  std::map<std::uint8_t, std::uint8_t> silenced_reads_;  // command: first silent index
 };
 
 }  // namespace zuvi::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "device_context/whole_lists.hpp"
 #include "services/log/print_line.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
@@ -28,7 +29,6 @@ constexpr std::uint8_t kOptions = cmd::kOptionalBytes, kKeys = cmd::kKeyInfo, kL
                        kLcdSleep = cmd::kLcdSleepLayer;
 // The image store is backed up from these slots only.
 constexpr std::uint8_t kImageSlots[] = {1, 2};
-constexpr std::uint8_t kLastListIndex = 254;
 const std::vector<std::uint8_t> kLengthQuery{0xFF, 0xFF, 0xFF, 0xFF};
 
 bool holds(const std::vector<std::uint8_t>& list, std::uint8_t value) {
@@ -40,21 +40,6 @@ BackupBytes textData(const st::StringContent& text) {
   const auto content = text.into_vec();
   data.insert(data.end(), content.begin(), content.end());
   return data;
-}
-
-// A list read gives what it gathered: it cannot tell a device that stopped
-// answering from the end of the list. The device is asked once more for the
-// index after the last record: a refusal is the end of the list; a record,
-// or no answer at all, means the list was cut short.
-Task<bool> listComplete(ZuviDevice device, std::uint8_t cmd, std::size_t count, bool texts) {
-  if (count > kLastListIndex) co_return true;
-  dev::Record empty = texts ? dev::Record(st::StringContent::empty()) : dev::Record(dev::RwBytes::new_({}));
-  auto pending = device.request_with_header(device.get_report_id(), codec::kEchoRequest, cmd,
-                                            static_cast<std::uint8_t>(count), std::move(empty));
-  auto reply = co_await pending;
-  if (!reply) co_return false;
-  const auto status = reply->first.status();
-  co_return status && !codec::is_success_status(*status);
 }
 
 enum class Slot { missing, present, unanswered };

@@ -53,8 +53,7 @@ QString restoreSummary(const RestoreReport& report) {
 }  // namespace
 
 BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
-    : QWidget(parent),
-      config_(config),
+    : DevicePage(config, ConfigPage::backup, Reload::never, parent),
       backupTile_(new BackupTile),
       restoreTile_(new BackupTile),
       progressBox_(new QWidget),
@@ -62,7 +61,6 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
       progressBar_(new LinearProgress),
       cancel_(makeButton(QString(), ButtonVariant::text)),
       message_(new QLabel) {
-  setObjectName(QStringLiteral("BackupRestore"));
   backupTile_->setObjectName(QStringLiteral("backupTile"));
   restoreTile_->setObjectName(QStringLiteral("restoreTile"));
 
@@ -96,8 +94,9 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   message_->setFixedWidth(kStatusWidth);
   message_->hide();
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, ui::kPageMargin);
   column->setSpacing(ui::kSpaceL);
   column->addStretch(2);
   column->addLayout(tiles);
@@ -110,12 +109,18 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   connect(cancel_, &QAbstractButton::clicked, this, &BackupRestore::cancelBackup);
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &BackupRestore::refreshTexts);
   refreshTexts();
+  setContent(content);
+  start();
 }
 
 BackupRestore::~BackupRestore() {
-  *alive_ = false;
   // Nobody is left to save what a running backup reads.
   stopBackup_->store(true);
+}
+
+UiFlow BackupRestore::load(int) {
+  showContent();
+  co_return;
 }
 
 void BackupRestore::refreshTexts() {
@@ -153,12 +158,9 @@ void BackupRestore::showProgress(std::uint8_t tag, int done, int total, bool wri
 }
 
 ZuviBakDevice::Progress BackupRestore::progressOnUi(bool writing) {
-  // Called on the library's threads; the page is looked at on the UI thread only.
-  return [alive = alive_, page = this, writing](std::uint8_t tag, int done, int total) {
-    postToUi([alive, page, writing, tag, done, total] {
-      if (*alive && page->busy_) page->showProgress(tag, done, total, writing);
-    });
-  };
+  return onUiWhileOpen<std::uint8_t, int, int>([this, writing](std::uint8_t tag, int done, int total) {
+    if (busy_) showProgress(tag, done, total, writing);
+  });
 }
 
 void BackupRestore::showMessage(std::function<QString()> text, bool failure) {
@@ -191,7 +193,7 @@ void BackupRestore::changeEvent(QEvent* event) {
 UiFlow BackupRestore::runBackup() {
   if (busy_ || askingDevice_) co_return;
   askingDevice_ = true;
-  auto pendingInfo = config_.device().get_device_info();
+  auto pendingInfo = config().device().get_device_info();
   auto info = co_await onUi(pendingInfo, this);
   askingDevice_ = false;
   const auto listed = info ? info->api_list() : std::nullopt;
@@ -228,8 +230,8 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   cancel_->setEnabled(true);
   cancel_->show();
   printLine("get backup");
-  const auto device = config_.device();
-  auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config_.analogKeyInfoVer(), progressOnUi(false),
+  const auto device = config().device();
+  auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config().analogKeyInfoVer(), progressOnUi(false),
                                            stopBackup_);
   auto read = co_await onUi(pending, this);
   setBusy(false);
@@ -301,7 +303,7 @@ void BackupRestore::restoreFrom(const QByteArray& content) {
   ZuviBak backup = std::move(decoded).value();
   message_->hide();
   messageText_ = nullptr;
-  if (backup.matchesProduct(config_.device().pid().value_or(0))) {
+  if (backup.matchesProduct(config().device().pid().value_or(0))) {
     offerRestore(std::move(backup));
     return;
   }
@@ -325,9 +327,9 @@ void BackupRestore::offerRestore(ZuviBak backup) {
 UiFlow BackupRestore::runRestore(ZuviBak backup) {
   if (busy_) co_return;
   // What restore writes stays unsaved on the device until Save.
-  config_.configChanged();
+  config().configChanged();
   setBusy(true);
-  auto pending = ZuviBakDevice::writeToDevice(config_.device(), std::move(backup), config_.analogKeyInfoVer(),
+  auto pending = ZuviBakDevice::writeToDevice(config().device(), std::move(backup), config().analogKeyInfoVer(),
                                               progressOnUi(true));
   // The writes go on when the page closes; only the summary needs the page.
   auto report = co_await onUi(pending, this);

@@ -5,7 +5,6 @@
 // frame's Save). Progress and the outcome show on the page; the device is
 // never waited for on the UI thread. A backup can be cancelled: it stops
 // after the group being read and writes no file (as when the page closes).
-#include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,18 +14,21 @@
 
 #include "pages/backup_restore/backup_data.hpp"
 #include "pages/backup_restore/backup_device.hpp"
-#include "services/ui_thread/ui_thread.hpp"
+#include "widgets/page/device_page.hpp"
 
 class BackupTile;
-class DeviceConfiguration;
 class LinearProgress;
 class QLabel;
 class QPushButton;
 
-class BackupRestore : public QWidget {
+class BackupRestore : public DevicePage {
  public:
   explicit BackupRestore(DeviceConfiguration& config, QWidget* parent = nullptr);
   ~BackupRestore() override;
+
+ protected:
+  // The page reads the device only when asked to back up.
+  UiFlow load(int generation) override;
 
  private:
   void refreshTexts();
@@ -40,7 +42,8 @@ class BackupRestore : public QWidget {
 
   // Shows the group being worked on and how far the operation is.
   void showProgress(std::uint8_t tag, int done, int total, bool writing);
-  // A progress callback for the library's threads that reaches this page.
+  // A progress callback for the library's threads that reaches this page
+  // while it is open.
   ZuviBakDevice::Progress progressOnUi(bool writing);
   void setBusy(bool busy);
   // The message line; rebuilt with the texts when the language changes.
@@ -52,8 +55,6 @@ class BackupRestore : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-
-  DeviceConfiguration& config_;
   BackupTile* backupTile_;
   BackupTile* restoreTile_;
   QWidget* progressBox_;
@@ -67,6 +68,4 @@ class BackupRestore : public QWidget {
   bool askingDevice_ = false;  // a tap on Backup reads the device information
   // The running backup's stop request, read on the library's threads.
   std::shared_ptr<std::atomic<bool>> stopBackup_ = std::make_shared<std::atomic<bool>>(false);
-  // Read on the UI thread only; false once the page is gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

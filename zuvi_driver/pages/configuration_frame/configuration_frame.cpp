@@ -242,16 +242,6 @@ void ConfigurationFrame::applyLayout() {
   header_->refresh(narrow_);
 }
 
-void ConfigurationFrame::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  config_->setPolling(true);
-}
-
-void ConfigurationFrame::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  config_->setPolling(false);
-}
-
 void ConfigurationFrame::refreshTexts() {
   refreshCpuUsage();
   header_->refresh(narrow_);

@@ -66,7 +66,7 @@ QWidget* DeviceTesting::buildContent() {
   options.selectionLimit = {{kStandardKeyMode, SelectionLimit{0, 0}}};
   options.needCtrlToMultiSelect = true;
   options.enableDeviceKeyFeedback = true;
-  options.deviceStatus = [device = config().device()] { return device.get_status(); };
+  options.deviceKeys = &config().keyStatus;
   options.onKeyTapped = [this](const KeyHolder& key) { tapped(key); };
   options.rotation = config().keyboardRotation();
   keyboard_ = new Keyboard(keys_, nullptr, std::move(options));

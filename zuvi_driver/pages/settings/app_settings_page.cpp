@@ -104,7 +104,7 @@ AppSettingsPage::AppSettingsPage(QWidget* parent) : QWidget(parent) {
   scroll_->setWidget(centring);
 
   column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(ui::kSpaceL, ui::kSpaceM, ui::kSpaceL, ui::kSpaceL);
+  column_->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, ui::kPageMargin);
   column_->setSpacing(ui::kSpaceM);
 
   buildColorPicker();

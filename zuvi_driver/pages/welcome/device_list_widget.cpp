@@ -69,7 +69,7 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
   // The notice's margins go with it when it is hidden.
   noticeBox_ = new QWidget;
   auto* noticeRow = new QVBoxLayout(noticeBox_);
-  noticeRow->setContentsMargins(ui::kSpaceL, ui::kSpaceM, ui::kSpaceL, 0);
+  noticeRow->setContentsMargins(ui::kPageMargin, ui::kSpaceM, ui::kPageMargin, 0);
   noticeRow->addWidget(noAccess_);
   column->addWidget(noticeBox_);
 
@@ -77,7 +77,7 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
   // in but cannot be opened would be named.
   emptyState_->setObjectName(QStringLiteral("emptyState"));
   auto* empty = new QVBoxLayout(emptyState_);
-  empty->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
+  empty->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, ui::kPageMargin);
   empty->setSpacing(ui::kSpaceS);
   noDevices_->setObjectName(QStringLiteral("noDevices"));
   noDevices_->setTextFormat(Qt::PlainText);
@@ -106,7 +106,7 @@ DeviceListWidget::DeviceListWidget(CardRequests requests, QWidget* parent)
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("cardGrid"));
   flow_ = new FlowLayout(ui::kSpaceM, grid);
-  flow_->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceM);
+  flow_->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, ui::kSpaceM);
   scroll_->setObjectName(QStringLiteral("cardScroll"));
   scroll_->setWidget(grid);
   scroll_->setWidgetResizable(true);

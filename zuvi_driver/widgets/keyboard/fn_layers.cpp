@@ -90,7 +90,7 @@ void FnLayers::restyleSync() {
 void FnLayers::chosen(int layer) {
   if (!fnSync) current_ = layer;
   if (onChanged_) onChanged_(layer);
-  // The device's answer comes back through the status poll.
+  // The device's answer comes back through its status.
   if (fnSync && device_.setDeviceFnLayer) device_.setDeviceFnLayer(layer);
 }
 

@@ -18,8 +18,8 @@ class QToolButton;
 
 // The open device as the strip needs it.
 struct FnLayerDevice {
-  // Its active function layer, as the device context's status poll follows
-  // it (nullptr: the strip does not follow).
+  // Its active function layer, as the device context follows it from the
+  // device's status (nullptr: the strip does not follow).
   StateData<int>* activeLayer = nullptr;
   // Switches its active layer; returns at once (the strip does not wait).
   std::function<void(int layer)> setDeviceFnLayer;

@@ -22,11 +22,6 @@
 
 namespace {
 
-// Pressed keys are read from the cached device status this often: about one
-// screen frame, quick enough for a key press to show at once. Each read wakes
-// the UI thread, so a shorter interval costs CPU without showing anything
-// sooner.
-constexpr int kFeedbackIntervalMs = 16;
 constexpr int kMaximumHintWidth = 1600;
 constexpr QSize kMinimumHint{120, 60};
 // Every keyboard gives its round keys a shadow, and no others.
@@ -45,7 +40,7 @@ Keyboard::Keyboard(KeyHolders keys, SelectedKeys selected, Options options, QWid
       options_(std::move(options)),
       rules_(options_.selectionLimit, options_.needCtrlToMultiSelect, options_.alowOverrideSelecte),
       ports_(options_.usbPortPositions) {
-  if (options_.enableDeviceKeyFeedback && !options_.deviceStatus)
+  if (options_.enableDeviceKeyFeedback && !options_.deviceKeys)
     throw std::invalid_argument("Can't get current device");
   setObjectName(QStringLiteral("keyboard"));
   setMouseTracking(true);
@@ -76,8 +71,10 @@ Keyboard::Keyboard(KeyHolders keys, SelectedKeys selected, Options options, QWid
       },
       /*invokeNow=*/false);
 
-  feedbackTimer_.setInterval(kFeedbackIntervalMs);
-  connect(&feedbackTimer_, &QTimer::timeout, this, &Keyboard::pollDeviceStatus);
+  if (options_.enableDeviceKeyFeedback)
+    deviceKeysListener_ = options_.deviceKeys->listen([this](const std::optional<KeyStatus>& held) {
+      showDeviceKeys(held.value_or(KeyStatus{}));
+    });
   relayout();
 }
 
@@ -86,6 +83,7 @@ Keyboard::~Keyboard() {
     if (states_[i].listener) states_[i].listener->cancel();
   dragboxListener_->cancel();
   tapRequestListener_->cancel();
+  if (deviceKeysListener_) deviceKeysListener_->cancel();
 }
 
 void Keyboard::setRotation(int quarterTurns) {
@@ -209,16 +207,6 @@ void Keyboard::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void Keyboard::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (options_.enableDeviceKeyFeedback) feedbackTimer_.start();
-}
-
-void Keyboard::hideEvent(QHideEvent* event) {
-  feedbackTimer_.stop();
-  QWidget::hideEvent(event);
-}
-
 void Keyboard::mousePressEvent(QMouseEvent* event) {
   const KeyHolder key = keyAt(event->position());
   const bool selectable = key && key->value()->selectable;
@@ -320,17 +308,7 @@ void Keyboard::selectByDragBox(const DragBox& box) {
   });
 }
 
-void Keyboard::pollDeviceStatus() {
-  zuvi::api::zuvi_device::DeviceStatus status;
-  try {
-    status = options_.deviceStatus();
-  } catch (const std::exception& error) {
-    // Without a device there is nothing to show; reading again would only
-    // fail again.
-    printLine(std::string("Key feedback stopped: ") + error.what());
-    feedbackTimer_.stop();
-    return;
-  }
+void Keyboard::showDeviceKeys(const KeyStatus& held) {
   const QPointer<Keyboard> alive(this);
   for (const KeyHolder& key : keys_) {
     if (!alive) return;  // an owner's listener closed the page
@@ -338,8 +316,8 @@ void Keyboard::pollDeviceStatus() {
     KeyLayout& record = *key->value();
     bool pressed = false;
     if (record.value >= 0 && record.value <= 0xFF) {
-      const auto found = status.key_status.find(std::uint8_t(record.value));
-      pressed = found != status.key_status.end() && found->second;
+      const auto found = held.find(std::uint8_t(record.value));
+      pressed = found != held.end() && found->second;
     }
     if (pressed != record.pressed) {
       record.pressed = pressed;

@@ -20,7 +20,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRectF>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,8 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "device_context/live_status.hpp"
 #include "services/state/state_data.hpp"
-#include "widgets/keyboard/device_status_source.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/key_painter.hpp"
 #include "widgets/keyboard/keyboard_geometry.hpp"
@@ -43,9 +42,10 @@ struct KeyboardOptions {
   SelectionLimits selectionLimit;
   bool needCtrlToMultiSelect = false;
   bool alowOverrideSelecte = true;
-  // Keys pressed on the device are drawn pressed; needs `deviceStatus`.
+  // Keys pressed on the device are drawn pressed; needs `deviceKeys`, the
+  // keys held down on the device as its context follows them.
   bool enableDeviceKeyFeedback = false;
-  DeviceStatusSource deviceStatus;
+  StateData<KeyStatus>* deviceKeys = nullptr;
   // The look of keys without a style of their own; the theme's when none.
   std::shared_ptr<const KeyboardKeyStyle> defaultKeyStyle;
   // A single tap on a selectable key, before the selection rules.
@@ -68,7 +68,7 @@ class Keyboard : public QWidget {
   using Options = KeyboardOptions;
 
   // Throws std::invalid_argument for an invalid selection limit, and for
-  // device feedback without a status source ("Can't get current device").
+  // device feedback without the device's keys ("Can't get current device").
   Keyboard(KeyHolders keys, SelectedKeys selected, Options options = {}, QWidget* parent = nullptr);
   ~Keyboard() override;
 
@@ -108,8 +108,6 @@ class Keyboard : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -135,7 +133,8 @@ class Keyboard : public QWidget {
   void select(const KeyHolder& key);
   void reportSelection();
   void selectByDragBox(const DragBox& box);
-  void pollDeviceStatus();
+  // Draws the keys held down on the device pressed, and only those.
+  void showDeviceKeys(const KeyStatus& held);
   const KeyLayout* dropTarget(const QMimeData* data, QPointF point, KeyHolder* holder) const;
   void setDropHover(const KeyHolder& key);
   const std::vector<std::size_t>& drawingOrder() const;
@@ -167,6 +166,6 @@ class Keyboard : public QWidget {
   KeyHolder dropHover_;
 
   ModifierKeyWatch modifierWatch_;
-  QTimer feedbackTimer_;
+  StateData<KeyStatus>::Listener deviceKeysListener_;
   KeyLabelCache labels_;
 };

@@ -37,6 +37,7 @@ DevicePage::DevicePage(DeviceConfiguration& config, ConfigPage page, Reload relo
 }
 
 DevicePage::~DevicePage() {
+  *open_ = false;
   if (profileListener_) profileListener_->cancel();
 }
 

@@ -28,6 +28,8 @@
 //     }
 //   };
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "logic/pages/config_page.hpp"
@@ -72,6 +74,18 @@ class DevicePage : public QWidget {
   // page's data again.
   void writeFailed();
 
+  // A function for the library's threads (a progress callback) that runs
+  // `handler` on the UI thread while the page is open; calls that arrive
+  // after it closed are dropped.
+  template <typename... Args, typename Handler>
+  std::function<void(Args...)> onUiWhileOpen(Handler handler) const {
+    return [open = open_, handler = std::move(handler)](Args... args) {
+      postToUi([open, handler, args...] {
+        if (*open) handler(args...);
+      });
+    };
+  }
+
  private:
   void refreshTitle();
 
@@ -82,4 +96,6 @@ class DevicePage : public QWidget {
   int generation_ = 0;
   std::optional<int> loadedProfile_;
   StateData<int>::Listener profileListener_;
+  // Read on the UI thread only: false once the page is gone.
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };

@@ -1,0 +1,245 @@
+// The page shape on every device page, one row per page: a device that
+// fails the page's first read shows the failure with Retry and no content,
+// and Retry on the restored device shows what it holds; a page of profile
+// records reads them again when the profile changes, through the frame or
+// on the device itself, and shows the new profile's.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/device_options/device_options.hpp"
+#include "pages/device_testing/device_testing.hpp"
+#include "pages/device_testing/device_testing_model.hpp"
+#include "pages/meter/meter.hpp"
+#include "pages/page_harness.hpp"
+#include "pages/rf_options/rf_options.hpp"
+#include "services/settings/app_settings.hpp"
+#include "widgets/common/dropdowns.hpp"
+#include "widgets/common/profile_button.hpp"
+#include "widgets/page/page_state_view.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::api::zuvi_device::structures::KeyInfo;
+using zuvi::api::zuvi_device::structures::RwBytes;
+namespace fw = zuvi::testing::fw_cmd;
+
+class PageShape;
+
+// A page that reads the device when it opens.
+struct FirstRead {
+  ConfigPage page;
+  const char* product;
+  std::uint8_t command;  // the page's first read
+  bool developer;        // a developer page
+  // Checks that the page holds what the device holds.
+  void (*holdsDevice)(PageShape& test, DevicePage* page);
+};
+
+// A page that shows records of the selected profile.
+struct ProfileRecords {
+  ConfigPage page;
+  const char* product;     // one with three profiles or more
+  std::uint8_t command;    // the profile's records it reads
+  // Whether the page shows the records of the device's selected profile.
+  bool (*showsDevice)(PageShape& test, DevicePage* page);
+};
+
+// Rows print as their page, so that the test names stay the same.
+void PrintTo(const FirstRead& row, std::ostream* out) { *out << pageClassName(row.page).toStdString(); }
+void PrintTo(const ProfileRecords& row, std::ostream* out) { *out << pageClassName(row.page).toStdString(); }
+
+class PageShape : public page_test::PageTest {
+ public:
+  static std::vector<FirstRead> firstReads();
+  static std::vector<ProfileRecords> profileRecords();
+
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+  void TearDown() override {
+    AppSettings::devMode = false;
+    PageTest::TearDown();
+  }
+
+  // The reads of `command` the device received.
+  std::size_t readsOf(std::uint8_t command) {
+    std::size_t reads = 0;
+    for (const auto& request : firmware(0).received()) reads += request.cmd == command && request.payload.empty();
+    return reads;
+  }
+
+  // Whether the Test Device page names its keys as the key records of the
+  // device's selected profile do.
+  bool showsDeviceKeys(DevicePage* page) {
+    auto* testing = dynamic_cast<DeviceTesting*>(page);
+    if (!testing) return false;
+    std::vector<KeyInfo> records;
+    for (std::size_t i = 0; i < model(0).record_count(fw::kKeys); ++i)
+      records.push_back(KeyInfo::new_(RwBytes::new_(working(0, fw::kKeys, std::uint8_t(i)))));
+    QStringList shown;
+    for (const KeyHolder& key : testing->keys()) shown.append(key->value()->label);
+    return shown == device_testing::keyLabels(AppL10n::of(), records, testing->fnLayer(),
+                                              frame->configuration().profileCount());
+  }
+
+  ConfigurationFrame* frame = nullptr;
+};
+
+// The content the page's states show, when it has one and shows it.
+bool contentShown(DevicePage* page) {
+  auto* states = page->findChild<PageStateView*>();
+  return states && states->content() && states->content()->isVisible();
+}
+
+std::vector<FirstRead> PageShape::firstReads() {
+  return {
+      {ConfigPage::deviceOption, "lcd", fw::kOptions, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* options = dynamic_cast<DeviceOptions*>(page);
+         ASSERT_NE(options, nullptr);
+         ASSERT_TRUE(options->optionalBytes().has_value());
+         const auto record = test.working(0, fw::kOptions);
+         EXPECT_EQ(options->optionalBytes()->into_vec(), record);
+         constexpr std::size_t kLanguage = 18;
+         auto* language = find<DropDownSingleSelection>(page, "keyboardLanguage");
+         ASSERT_NE(language, nullptr);
+         EXPECT_EQ(language->value(), record[kLanguage]);
+       }},
+      {ConfigPage::rfSetting, "receiver", fw::kRf, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* rf = dynamic_cast<RFOptions*>(page);
+         ASSERT_NE(rf, nullptr);
+         ASSERT_TRUE(rf->record().has_value());
+         EXPECT_EQ(rf->record()->into_vec(), test.working(0, fw::kRf));
+         EXPECT_TRUE(find<QWidget>(page, "rfModeRow")->isVisible());
+       }},
+      {ConfigPage::deviceTesting, "keyboard", fw::kKeys, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* testing = dynamic_cast<DeviceTesting*>(page);
+         ASSERT_NE(testing, nullptr);
+         EXPECT_EQ(testing->keys().size(), test.model(0).record_count(fw::kKeys));
+         EXPECT_TRUE(test.showsDeviceKeys(page));
+       }},
+      // The meter's LED writes carry the record it read: LED record 0 with
+      // the first entry's red at the meter's level.
+      {ConfigPage::meter, "keypad", fw::kLeds, true,
+       [](PageShape& test, DevicePage* page) {
+         constexpr std::size_t kFirstEntryRed = 16 + 4;
+         auto expected = test.working(0, fw::kLeds);
+         expected[kFirstEntryRed] = 0;
+         QTest::mouseClick(find<QPushButton>(page, "cpuUsage"), Qt::LeftButton);
+         ASSERT_TRUE(processUntil([&] { return !test.writesOf(fw::kLeds).empty(); }));
+         QTest::mouseClick(find<QPushButton>(page, "stop"), Qt::LeftButton);
+         EXPECT_EQ(test.writesOf(fw::kLeds).front(), expected);
+       }},
+  };
+}
+
+std::vector<ProfileRecords> PageShape::profileRecords() {
+  return {
+      {ConfigPage::deviceTesting, "lcd", fw::kKeys,
+       [](PageShape& test, DevicePage* page) { return test.showsDeviceKeys(page); }},
+  };
+}
+
+class FirstReadFails : public PageShape, public ::testing::WithParamInterface<FirstRead> {};
+
+TEST_P(FirstReadFails, ShowsTheFailureAndRetryShowsWhatTheDeviceHolds) {
+  const FirstRead& row = GetParam();
+  AppSettings::devMode = row.developer;
+  const ZuviDevice device = plug(row.product).front();
+  frame = page_test::openFrame(device);
+  ASSERT_NE(frame, nullptr);
+  model(0).silence_reads_from(row.command, 0);
+  const std::size_t readsBefore = readsOf(row.command);
+  frame->showPage(row.page);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  DevicePage* page = page_test::loadedPage<DevicePage>(frame);
+  ASSERT_NE(page, nullptr);
+  settle();
+
+  EXPECT_GT(readsOf(row.command), readsBefore) << "the page asked the device";
+  EXPECT_EQ(page->state(), DevicePage::State::failed);
+  auto* failure = find<QWidget>(page, "pageFailure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_TRUE(failure->isVisible());
+  EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(), AppL10n::of().fw_manual_device_comm_failed());
+  EXPECT_FALSE(contentShown(page));
+
+  model(0).resume_reads(row.command);
+  auto* retry = find<QPushButton>(page, "pageRetry");
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_FALSE(failure->isVisible());
+  EXPECT_TRUE(contentShown(page));
+  row.holdsDevice(*this, page);
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicePages, FirstReadFails, ::testing::ValuesIn(PageShape::firstReads()),
+                         [](const ::testing::TestParamInfo<FirstRead>& info) {
+                           return pageClassName(info.param.page).toStdString();
+                         });
+
+class ProfileChange : public PageShape, public ::testing::WithParamInterface<ProfileRecords> {};
+
+TEST_P(ProfileChange, ReadsTheNewProfilesRecordsWhicheverSideSwitched) {
+  const ProfileRecords& row = GetParam();
+  const ZuviDevice device = plug(row.product).front();
+  frame = page_test::openFrame(device, row.page);
+  DevicePage* page = page_test::loadedPage<DevicePage>(frame);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->state(), DevicePage::State::content);
+  EXPECT_TRUE(row.showsDevice(*this, page));
+  ASSERT_GE(frame->configuration().profileCount(), 3);
+
+  // The page has read the profile's records again and shows them.
+  const auto reloadedOn = [&](int profile, std::size_t readsBefore) {
+    return processUntil([&] {
+      return frame->configuration().profile.value() == profile && readsOf(row.command) > readsBefore &&
+             page->state() == DevicePage::State::content && row.showsDevice(*this, page);
+    });
+  };
+
+  // Through the frame's profile buttons.
+  std::size_t reads = readsOf(row.command);
+  QTest::mouseClick(frame->profileButtons()->buttons()[1], Qt::LeftButton);
+  EXPECT_TRUE(reloadedOn(1, reads));
+  EXPECT_EQ(model(0).selected_profile(), 1);
+
+  // On the device, which tells the program through its broadcast.
+  reads = readsOf(row.command);
+  model(0).switch_profile(2);
+  EXPECT_TRUE(reloadedOn(2, reads));
+  EXPECT_TRUE(frame->profileButtons()->buttons()[2]->selected());
+
+  // Back through the buttons. The device does not broadcast a switch made
+  // from here, so its next status still carries the profile it last switched
+  // to itself, which must not undo this switch.
+  reads = readsOf(row.command);
+  QTest::mouseClick(frame->profileButtons()->buttons()[0], Qt::LeftButton);
+  EXPECT_TRUE(reloadedOn(0, reads));
+  model(0).switch_fn_layer(1);
+  EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == 1; }));
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_EQ(model(0).selected_profile(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicePages, ProfileChange, ::testing::ValuesIn(PageShape::profileRecords()),
+                         [](const ::testing::TestParamInfo<ProfileRecords>& info) {
+                           return pageClassName(info.param.page).toStdString();
+                         });
+
+}  // namespace
