@@ -15,9 +15,11 @@ set(ZUVI_PRECOMPILED_STD
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <exception>
   <functional> <map> <memory> <mutex> <optional> <set> <span> <stdexcept> <string>
   <string_view> <thread> <unordered_map> <utility> <variant> <vector>)
+# Never <QApplication> nor <QGuiApplication>: each makes qApp another type,
+# which a source that includes only <QCoreApplication> does not expect.
 set(ZUVI_PRECOMPILED_QT
   <QByteArray> <QColor> <QEvent> <QImage> <QList> <QObject> <QPainter> <QPointer>
-  <QString> <QStringList> <QTimer> <QUrl> <QApplication> <QDialog> <QHBoxLayout>
+  <QString> <QStringList> <QTimer> <QUrl> <QDialog> <QHBoxLayout>
   <QLabel> <QLineEdit> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)
 set(ZUVI_PRECOMPILED_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 
