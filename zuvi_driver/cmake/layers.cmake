@@ -7,7 +7,8 @@
 # folder: each layer gets a folder of its own in the build tree holding one
 # link, <folder>, to its sources. A target thus sees its own layer and the
 # layers it links, and nothing else: a page that includes another page, or a
-# widget that includes the application, fails to compile.
+# widget that includes the application, fails to compile. The precompiled
+# header holds system headers only, so it hides no layer from another.
 function(zuvi_driver_layer target folder)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
   set(source_root ${PROJECT_SOURCE_DIR}/zuvi_driver)
@@ -23,6 +24,7 @@ function(zuvi_driver_layer target folder)
   file(CREATE_LINK ${source_root}/${folder} ${include_root}/${folder} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${include_root})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_precompile_headers(${target} REUSE_FROM zuvi_driver_precompiled)
 endfunction()
 
 # zuvi_driver_check_layer(<target> <own header> FORBIDDEN <header>...): a
@@ -44,3 +46,8 @@ function(zuvi_driver_check_layer target own)
   set_target_properties(${target}_layer_check PROPERTIES AUTOMOC OFF)
   set_property(GLOBAL APPEND PROPERTY ZUVI_DRIVER_LAYER_CHECKS ${target}_layer_check)
 endfunction()
+
+# Every layer loads one precompiled header of the standard library and Qt.
+zuvi_precompiled_headers(zuvi_driver_precompiled LIBRARY
+  HEADERS ${ZUVI_PRECOMPILED_STD} ${ZUVI_PRECOMPILED_QT}
+  LINKS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
