@@ -89,8 +89,8 @@ TEST_F(ListOperations, ListsHoldEveryRecordAtItsIndex) {
   expect_list_is_table(board.device().get_ambient_leds().get(), *board.model, fw_cmd::kAmbient);
 
   auto keys = board.device().get_key_infos().get();
-  EXPECT_EQ(keys[67].key_fn().size(), 4u);  // one binding per function layer
-  EXPECT_EQ(keys[67].key_fn()[0].key_mode(), 128);
+  EXPECT_EQ(keys[kKeyboardFnKey].key_fn().size(), 4u);  // one binding per function layer
+  EXPECT_EQ(keys[kKeyboardFnKey].key_fn()[0].key_mode(), 128);
   EXPECT_EQ(board.device().get_advanced_keys().get()[0].mode(), 2);
 }
 

@@ -122,8 +122,9 @@ TEST_F(KeyboardScreens, Keypad) {
 }
 
 TEST_F(KeyboardScreens, FullKeyboardWithMarksSelectionAndAPressedKey) {
-  // A mod-tap on key 1, an SOCD on keys 16 and 17, key 2 not calibrated.
-  marks = {{0, 1, std::nullopt, slotOf(2, 0x04, 0xE1)}, {0, 16, 17, slotOf(3, 0x1A, 0x16)}};
+  // A mod-tap on key 1, an SOCD on A and D (keys 31 and 33), key 2 not
+  // calibrated.
+  marks = {{0, 1, std::nullopt, slotOf(2, 0x04, 0xE1)}, {0, 31, 33, slotOf(3, 0x04, 0x07)}};
   for (int i = 0; i < 68; ++i) {
     Bytes bytes(24, 0);
     bytes[6] = i == 2 ? 0 : 0x48;  // max_value

@@ -51,38 +51,119 @@ Bytes binding(std::uint8_t mode, std::uint8_t arg0, std::uint8_t arg1 = 0) {
 // A keyboard binding: no modifier bits (b0), one key usage (b1).
 Bytes key_binding(std::uint8_t usage) { return binding(kModeKeyboard, 0, usage); }
 
-// A key at grid position (column, row) of 19-unit squares, with one binding
-// per layer: a usage on layer 0 (A for key 0 of profile 0, one further per
-// key and per profile), usage + 0x20 above it, and the last key of the
-// board switching to layer 1.
-Bytes key_record(std::uint8_t key, std::uint8_t columns, std::uint8_t layers, bool layer_key,
-                 std::uint8_t profile) {
+// Where a key lies, in the firmware's units: its centre, width and height.
+// One key step (1u) is 19 units, of which a key leaves one free to its
+// neighbours (two beside some keys of fractional steps).
+struct KeySite {
+  std::uint16_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// A key as the factory sets it: its site, the usage it sends on layer 0, or
+// the layer key.
+struct FactoryKey {
+  KeySite site;
+  std::uint8_t usage = 0;
+  bool layer_key = false;
+};
+
+constexpr std::uint8_t kFirstModifier = 0xE0;
+
+// One binding per layer: the key's usage moved `profile` places along on
+// layer 0 and 0x20 further per layer above it; modifiers stay modifiers on
+// every layer, and the layer key switches to layer 1 on every layer.
+Bytes key_record(const FactoryKey& key, std::uint8_t layers, std::uint8_t profile) {
   Layout record;
-  record.u8(1).u8(0).u16(0)
-      .u16(static_cast<std::uint16_t>(10 + 19 * (key % columns)))
-      .u16(static_cast<std::uint16_t>(10 + 19 * (key / columns)))
-      .u16(18).u16(18).u16(3).u16(0);
-  const auto usage = static_cast<std::uint8_t>(0x04 + (key + profile) % 0x60);
+  record.u8(1).u8(0).u16(0).u16(key.site.x).u16(key.site.y).u16(key.site.width).u16(key.site.height)
+      .u16(3).u16(0);
+  const auto usage = static_cast<std::uint8_t>(key.usage + profile);
   for (std::uint8_t layer = 0; layer < layers; ++layer) {
-    if (layer_key) record.raw(binding(kModeLayer, 1));
+    if (key.layer_key) record.raw(binding(kModeLayer, 1));
+    else if (key.usage >= kFirstModifier) record.raw(key_binding(usage));
     else record.raw(key_binding(static_cast<std::uint8_t>(usage + 0x20 * layer)));
   }
   return record.done();
 }
 
-RecordTable key_table(std::uint8_t keys, std::uint8_t columns, std::uint8_t layers, std::uint8_t profile = 0) {
-  RecordTable table;
+// Keys on a grid of 19-unit squares, row by row: A on key 0, one usage
+// further per key, the last key the layer key.
+std::vector<FactoryKey> grid_keys(std::uint8_t keys, std::uint8_t columns) {
+  std::vector<FactoryKey> grid;
   for (std::uint8_t key = 0; key < keys; ++key)
-    table.records.push_back(key_record(key, columns, layers, key + 1 == keys, profile));
+    grid.push_back({{static_cast<std::uint16_t>(10 + 19 * (key % columns)),
+                     static_cast<std::uint16_t>(10 + 19 * (key / columns)), 18, 18},
+                    static_cast<std::uint8_t>(0x04 + key), key + 1 == keys});
+  return grid;
+}
+
+// A key of a board row: its width in quarter steps (4 is 1u) and its usage;
+// usage 0 marks the layer (Fn) key.
+struct RowKey {
+  std::uint8_t quarters;
+  std::uint8_t usage;
+};
+
+// The 68 keys of a 65% board, row by row, left to right: the main block
+// with its wide keys, a column of navigation keys on the right and the
+// arrows in the bottom right corner. Every row is 16u wide.
+const std::vector<std::vector<RowKey>>& board68_rows() {
+  static const std::vector<std::vector<RowKey>> rows = {
+      // Esc 1 2 3 4 5 6 7 8 9 0 - = Backspace Delete
+      {{4, 0x29}, {4, 0x1E}, {4, 0x1F}, {4, 0x20}, {4, 0x21}, {4, 0x22}, {4, 0x23}, {4, 0x24},
+       {4, 0x25}, {4, 0x26}, {4, 0x27}, {4, 0x2D}, {4, 0x2E}, {8, 0x2A}, {4, 0x4C}},
+      // Tab Q W E R T Y U I O P [ ] \ PageUp
+      {{6, 0x2B}, {4, 0x14}, {4, 0x1A}, {4, 0x08}, {4, 0x15}, {4, 0x17}, {4, 0x1C}, {4, 0x18},
+       {4, 0x0C}, {4, 0x12}, {4, 0x13}, {4, 0x2F}, {4, 0x30}, {6, 0x31}, {4, 0x4B}},
+      // CapsLock A S D F G H J K L ; ' Enter PageDown
+      {{7, 0x39}, {4, 0x04}, {4, 0x16}, {4, 0x07}, {4, 0x09}, {4, 0x0A}, {4, 0x0B}, {4, 0x0D},
+       {4, 0x0E}, {4, 0x0F}, {4, 0x33}, {4, 0x34}, {9, 0x28}, {4, 0x4E}},
+      // Shift Z X C V B N M , . / Shift Up End
+      {{9, 0xE1}, {4, 0x1D}, {4, 0x1B}, {4, 0x06}, {4, 0x19}, {4, 0x05}, {4, 0x11}, {4, 0x10},
+       {4, 0x36}, {4, 0x37}, {4, 0x38}, {7, 0xE5}, {4, 0x52}, {4, 0x4D}},
+      // Ctrl GUI Alt Space Alt Fn Ctrl Left Down Right
+      {{5, 0xE0}, {5, 0xE3}, {5, 0xE2}, {25, 0x2C}, {4, 0xE6}, {4, 0}, {4, 0xE4}, {4, 0x50},
+       {4, 0x51}, {4, 0x4F}},
+  };
+  return rows;
+}
+
+// A key from quarter step `start` to `start + quarters` of row `row`. Its
+// edges land on whole units, and an odd width loses a unit so that the
+// centre does too.
+KeySite board_site(int row, int start, int quarters) {
+  const auto edge = [](int quarter) { return (19 * quarter + 2) / 4; };  // rounded
+  const int left = edge(start) + 1;
+  int width = edge(start + quarters) - left;
+  width -= width % 2;
+  return {static_cast<std::uint16_t>(left + width / 2), static_cast<std::uint16_t>(10 + 19 * row),
+          static_cast<std::uint16_t>(width), 18};
+}
+
+std::vector<FactoryKey> board68_keys() {
+  std::vector<FactoryKey> keys;
+  const auto& rows = board68_rows();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    int start = 0;
+    for (const RowKey& key : rows[row]) {
+      keys.push_back({board_site(static_cast<int>(row), start, key.quarters), key.usage, key.usage == 0});
+      start += key.quarters;
+    }
+  }
+  return keys;
+}
+
+RecordTable key_table(const std::vector<FactoryKey>& keys, std::uint8_t layers, std::uint8_t profile = 0) {
+  RecordTable table;
+  for (const FactoryKey& key : keys) table.records.push_back(key_record(key, layers, profile));
   return table;
 }
 
 // The key tables of profiles 1 to profiles - 1.
-std::vector<std::map<std::uint8_t, RecordTable>> profile_key_tables(std::uint8_t profiles, std::uint8_t keys,
-                                                                    std::uint8_t columns, std::uint8_t layers) {
+std::vector<std::map<std::uint8_t, RecordTable>> profile_key_tables(std::uint8_t profiles,
+                                                                    const std::vector<FactoryKey>& keys,
+                                                                    std::uint8_t layers) {
   std::vector<std::map<std::uint8_t, RecordTable>> tables;
   for (std::uint8_t profile = 1; profile < profiles; ++profile)
-    tables.push_back({{fw_cmd::kKeys, key_table(keys, columns, layers, profile)}});
+    tables.push_back({{fw_cmd::kKeys, key_table(keys, layers, profile)}});
   return tables;
 }
 
@@ -308,8 +389,8 @@ DeviceProfile small_keypad() {
   p.system_info = system_info(0, 0, 2, p.product_id);
   p.tables[fw_cmd::kDeviceName] = device_name("Pad 4");
   p.tables[fw_cmd::kOptions] = option_bytes(false);
-  p.tables[fw_cmd::kKeys] = key_table(4, 4, p.fn_layers);
-  p.other_profiles = profile_key_tables(2, 4, 4, p.fn_layers);
+  p.tables[fw_cmd::kKeys] = key_table(grid_keys(4, 4), p.fn_layers);
+  p.other_profiles = profile_key_tables(2, grid_keys(4, 4), p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(4, 4, p.fn_layers);
   p.tables[fw_cmd::kColorTables] = color_tables(2, 8);
   // Levels in 50 µm steps: trigger 2.0 mm, release 1.5 mm, ...
@@ -347,8 +428,8 @@ DeviceProfile analog_keyboard() {
   p.tables[fw_cmd::kDeviceName] = device_name("Board 68HE");
   p.tables[fw_cmd::kOptions] = option_bytes(true);
   p.tables[fw_cmd::kRf] = rf_config();
-  p.tables[fw_cmd::kKeys] = key_table(68, 15, p.fn_layers);
-  p.other_profiles = profile_key_tables(4, 68, 15, p.fn_layers);
+  p.tables[fw_cmd::kKeys] = key_table(board68_keys(), p.fn_layers);
+  p.other_profiles = profile_key_tables(4, board68_keys(), p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(68, 15, p.fn_layers);
   p.tables[fw_cmd::kColorTables] = color_tables(4, 16);
   p.tables[fw_cmd::kAnalogV2] = analog_table(68, true, {});
@@ -378,8 +459,8 @@ DeviceProfile lcd_device() {
   p.system_info = system_info(240, 135, 3, p.product_id);
   p.tables[fw_cmd::kDeviceName] = device_name("Screen Pad");
   p.tables[fw_cmd::kOptions] = option_bytes(false);
-  p.tables[fw_cmd::kKeys] = key_table(9, 3, p.fn_layers);
-  p.other_profiles = profile_key_tables(3, 9, 3, p.fn_layers);
+  p.tables[fw_cmd::kKeys] = key_table(grid_keys(9, 3), p.fn_layers);
+  p.other_profiles = profile_key_tables(3, grid_keys(9, 3), p.fn_layers);
   p.tables[fw_cmd::kLeds] = led_table(9, 3, p.fn_layers);
   p.tables[fw_cmd::kTouch] = touch_keys(3);
   // Level-byte coded: byte 150 stands for level 200, byte 100 for 100.

@@ -102,8 +102,13 @@ struct DeviceProfile {
 // 100) keeps version-1 analog records whose levels count 50 µm steps.
 DeviceProfile small_keypad();
 // A 68-key analog keyboard with version-2 analog records, per-key LEDs,
-// ambient strips, colour tables, advanced keys, a gamepad mode and RF.
+// ambient strips, colour tables, advanced keys, a gamepad mode and RF. Its
+// keys lie as on a 65% board (wide modifiers, a navigation column on the
+// right, arrows in the corner) and are numbered row by row, each bound to
+// the key its place stands for.
 DeviceProfile analog_keyboard();
+// The keyboard's Fn key, its layer key (bottom row, right of the space bar).
+inline constexpr std::uint8_t kKeyboardFnKey = 63;
 // A 9-key pad with an LCD screen and three touch keys. Its firmware (version
 // 130) keeps version-1 analog records with level-byte coded levels.
 DeviceProfile lcd_device();
