@@ -407,7 +407,7 @@ TEST_F(DeviceMaintenancePage, ALockTheDeviceRefusesIsShown) {
 // they show the password, whether the device takes it or answers with it
 // echoed under a refusal.
 TEST_F(DeviceMaintenancePage, NoPasswordReachesTheLog) {
-  const zuvi::testing::LogCapture log;
+  zuvi::testing::LogCapture log;
   open(plug("keypad").front());
   const std::string password = "Pa55word!";
   EXPECT_FALSE(lockWith(QString::fromStdString(password)).payload.empty());
@@ -417,7 +417,8 @@ TEST_F(DeviceMaintenancePage, NoPasswordReachesTheLog) {
     });
     lockWith(QString::fromStdString(password));
   }
-  EXPECT_TRUE(log.contains("CRC error")) << "the refusal was logged";
+  // Lines reach the log from the library's thread: wait for the last one.
+  EXPECT_TRUE(log.wait_for("CRC error")) << "the refusal was logged";
   EXPECT_EQ(log.lines_showing(password), std::vector<std::string>{});
 }
 
