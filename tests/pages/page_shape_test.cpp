@@ -12,6 +12,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/key_config/key_config.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/page_harness.hpp"
@@ -93,6 +94,15 @@ class PageShape : public page_test::PageTest {
                                               frame->configuration().profileCount());
   }
 
+  // Whether the key page holds the key records of the device's selected
+  // profile.
+  bool holdsDeviceKeyRecords(const KeyConfig* page) {
+    if (page->keyInfos().size() != model(0).record_count(fw::kKeys)) return false;
+    for (std::size_t i = 0; i < page->keyInfos().size(); ++i)
+      if (page->keyInfos()[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
+    return true;
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -131,6 +141,13 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_EQ(testing->keys().size(), test.model(0).record_count(fw::kKeys));
          EXPECT_TRUE(test.showsDeviceKeys(page));
        }},
+      {ConfigPage::keyConfig, "keyboard", fw::kKeys, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* keys = dynamic_cast<KeyConfig*>(page);
+         ASSERT_NE(keys, nullptr);
+         EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
+         EXPECT_NE(keys->keyboard(), nullptr);
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -150,6 +167,11 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
   return {
       {ConfigPage::deviceTesting, "lcd", fw::kKeys,
        [](PageShape& test, DevicePage* page) { return test.showsDeviceKeys(page); }},
+      {ConfigPage::keyConfig, "keyboard", fw::kKeys,
+       [](PageShape& test, DevicePage* page) {
+         auto* keys = dynamic_cast<KeyConfig*>(page);
+         return keys && test.holdsDeviceKeyRecords(keys);
+       }},
   };
 }
 

@@ -6,6 +6,7 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/key_config/key_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
@@ -22,6 +23,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new DeviceOptions(config);
     case ConfigPage::rfSetting:
       return new RFOptions(config);
+    case ConfigPage::keyConfig:
+      return new KeyConfig(config);
     case ConfigPage::deviceTesting:
       return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:

@@ -1,0 +1,276 @@
+// The key page against the emulated keyboards: rebinding keys on every
+// function layer (the records read back from the device), the start values
+// of a mode change, edits of several keys, the write order when an edited
+// key carried an advanced key, a refused write, reloads that keep the drawn
+// keys, and screenshots per product, light and dark, wide and narrow.
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include "device_context/device_configuration.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/key_config/key_config.hpp"
+#include "pages/key_config/key_option_list.hpp"
+#include "pages/page_harness.hpp"
+#include "services/settings/app_settings.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/dropdowns.hpp"
+#include "widgets/keyboard/fn_layers.hpp"
+#include "widgets/keyboard/fn_tab_bar.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::testing::Bytes;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::size_t kKeyHead = 16;
+constexpr std::size_t kBinding = 8;
+
+class KeyPage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = false;
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+
+  KeyConfig* openKeyPage(const ZuviDevice& device) {
+    frame = page_test::openFrame(device, ConfigPage::keyConfig);
+    auto* page = page_test::loadedPage<KeyConfig>(frame);
+    if (!page) return nullptr;
+    EXPECT_EQ(page->state(), DevicePage::State::content);
+    settle();
+    return page;
+  }
+
+  static void tap(KeyConfig* page, std::size_t key, Qt::KeyboardModifiers modifiers = {}) {
+    Keyboard* keyboard = page->keyboard();
+    if (modifiers & Qt::ControlModifier) QTest::keyPress(keyboard, Qt::Key_Control);
+    QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keyLayouts().at(key)).center().toPoint());
+    if (modifiers & Qt::ControlModifier) QTest::keyRelease(keyboard, Qt::Key_Control);
+    // Two taps on one key within the double-tap time would count as one.
+    QTest::qWait(320);
+  }
+
+  static void chooseMode(KeyConfig* page, int mode) {
+    auto* dropdown = find<DropDownSingleSelection>(page->optionList(), "keyModeDropdown");
+    ASSERT_NE(dropdown, nullptr);
+    const auto& options = dropdown->options();
+    const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == mode; });
+    ASSERT_NE(at, options.end()) << "mode " << mode << " is not offered";
+    dropdown->comboBox()->activated(int(at - options.begin()));
+  }
+
+  static void chooseLayer(KeyConfig* page, int layer) {
+    ASSERT_NE(page->fnLayers(), nullptr);
+    FnTabBar* tabs = page->fnLayers()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(layer).center());
+    ASSERT_EQ(page->currentFnLayer(), layer);
+  }
+
+  // The key records the device received, by index, oldest first.
+  std::vector<int> keyWrites(std::size_t product = 0) {
+    std::vector<int> indexes;
+    for (const auto& request : firmware(product).received())
+      if (request.cmd == fw::kKeys && !request.payload.empty()) indexes.push_back(request.index);
+    return indexes;
+  }
+
+  Bytes bindingOnDevice(std::size_t key, int layer, std::size_t product = 0) {
+    const Bytes record = working(product, fw::kKeys, std::uint8_t(key));
+    const auto at = record.begin() + std::ptrdiff_t(kKeyHead + kBinding * std::size_t(layer));
+    return Bytes(at, at + std::ptrdiff_t(kBinding));
+  }
+
+  static Bytes binding(std::uint8_t mode, std::array<std::uint8_t, 4> value) {
+    return {mode, 0, 0, 0, value[0], value[1], value[2], value[3]};
+  }
+
+  ConfigurationFrame* frame = nullptr;
+};
+
+TEST_F(KeyPage, RebindsAKeyOnEveryLayerAndShowsItOnceTheDeviceHasIt) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(frame->configuration().fnLayerCount(), 4);
+  constexpr std::size_t kKey = 20;
+  for (int layer = 0; layer < 4; ++layer) {
+    SCOPED_TRACE(layer);
+    chooseLayer(page, layer);
+    tap(page, kKey);
+    ASSERT_NE(page->optionList(), nullptr);
+    EXPECT_EQ(find<QLabel>(page->optionList(), "keyId")->text(), QStringLiteral("Key ID 20"));
+    const std::size_t writesBefore = keyWrites().size();
+    chooseMode(page, 3);
+    ASSERT_TRUE(processUntil([&] { return bindingOnDevice(kKey, layer) == binding(3, {0, 0, 0, 0}); }));
+    settle();
+    EXPECT_EQ(keyWrites().size(), writesBefore + 1) << "one write per change";
+    EXPECT_NE(page->keyLayouts()[kKey]->value()->label, QString());
+    EXPECT_TRUE(unsaved(device));
+  }
+}
+
+TEST_F(KeyPage, AModeChangeWritesTheModesStartValue) {
+  KeyConfig* page = openKeyPage(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  const std::vector<std::pair<int, std::array<std::uint8_t, 4>>> cases = {
+      {8, {0, 0, 2, 0}}, {10, {0, 0, 0, 10}}, {2, {0, 0, 0, 0}}};
+  tap(page, 5);
+  for (const auto& [mode, value] : cases) {
+    SCOPED_TRACE(mode);
+    chooseMode(page, mode);
+    EXPECT_TRUE(processUntil([&] { return bindingOnDevice(5, 0) == binding(std::uint8_t(mode), value); }));
+  }
+}
+
+TEST_F(KeyPage, AnEditOfSeveralKeysWritesEachInSelectionOrder) {
+  KeyConfig* page = openKeyPage(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  tap(page, 22);
+  tap(page, 20, Qt::ControlModifier);
+  tap(page, 21, Qt::ControlModifier);
+  ASSERT_EQ(page->optionList()->keys().size(), 3u);
+  EXPECT_EQ(find<QLabel>(page->optionList(), "keyId")->text(), QStringLiteral("Key ID 22"));
+  const std::size_t before = keyWrites().size();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 3; }));
+  EXPECT_EQ(std::vector<int>(keyWrites().begin() + std::ptrdiff_t(before), keyWrites().end()),
+            (std::vector<int>{22, 20, 21}));
+  for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+
+  // Keys of different modes show no editor until one mode is chosen.
+  tap(page, 23, Qt::ControlModifier);
+  auto* dropdown = find<DropDownSingleSelection>(page->optionList(), "keyModeDropdown");
+  ASSERT_NE(dropdown, nullptr);
+  EXPECT_FALSE(dropdown->value().has_value());
+  EXPECT_EQ(page->optionList()->editors().size(), 1);
+}
+
+TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
+  const ZuviDevice device = plug("keyboard").front();
+  // An SOCD in slot 2 on keys 31 and 33 (A and D), layer 0.
+  const Bytes ownA = bindingOnDevice(31, 0);
+  const Bytes ownD = bindingOnDevice(33, 0);
+  for (std::uint8_t key : {31, 33}) {
+    Bytes record = working(0, fw::kKeys, key);
+    const Bytes pointer = binding(31, {2, 0, 0, 0});
+    std::copy(pointer.begin(), pointer.end(), record.begin() + kKeyHead);
+    model(0).set_record(fw::kKeys, key, record);
+  }
+  Bytes slot(48, 0);
+  slot[0] = 3;
+  slot[1] = 31 ^ 33;
+  std::copy(ownA.begin(), ownA.end(), slot.begin() + 4);
+  std::copy(ownD.begin(), ownD.end(), slot.begin() + 12);
+  slot[36] = 3;
+  model(0).set_record(fw::kAdvancedKeys, 2, slot);
+
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->advancedKeys().size(), 1u);
+  tap(page, 31);
+  const std::size_t before = keyWrites().size();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 2; }));
+  EXPECT_EQ(std::vector<int>(keyWrites().begin() + std::ptrdiff_t(before), keyWrites().end()),
+            (std::vector<int>{33, 31}));
+  EXPECT_EQ(bindingOnDevice(33, 0), ownD);
+  EXPECT_EQ(bindingOnDevice(31, 0), binding(3, {0, 0, 0, 0}));
+  EXPECT_TRUE(page->advancedKeys().empty());
+  EXPECT_TRUE(page->freeSlots().contains(2));
+  // The slot itself is not written.
+  EXPECT_TRUE(writesOf(fw::kAdvancedKeys).empty());
+}
+
+TEST_F(KeyPage, ARefusedWriteSaysSoAndShowsWhatTheDeviceHolds) {
+  KeyConfig* page = openKeyPage(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  const Bytes before = bindingOnDevice(10, 0);
+  const QString label = page->keyLayouts()[10]->value()->label;
+  tap(page, 10);
+  firmware(0).drop_replies(1000);
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return page_test::shortMessage(frame) == "Failed to communicate with device"; }));
+  firmware(0).drop_replies(0);
+  ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(bindingOnDevice(10, 0), before);
+  EXPECT_EQ(page->keyLayouts()[10]->value()->label, label);
+  ASSERT_FALSE(page->keyInfos().empty());
+  EXPECT_EQ(page->keyInfos()[10].into_vec(), working(0, fw::kKeys, 10));
+}
+
+// Six layers: the layers past the fourth are reached through the record's
+// own list of bindings.
+TEST_F(KeyPage, ADeviceWithSixLayersRebindsItsSixthLayer) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::small_keypad();
+  constexpr int kLayers = 6;
+  const auto addLayers = [](zuvi::testing::RecordTable& table) {
+    for (Bytes& record : table.records)
+      for (int layer = 2; layer < kLayers; ++layer) {
+        const Bytes entry = binding(0, {0, std::uint8_t(0x1E + layer), 0, 0});
+        record.insert(record.end(), entry.begin(), entry.end());
+      }
+  };
+  profile.fn_layers = kLayers;
+  addLayers(profile.tables[fw::kKeys]);
+  for (auto& tables : profile.other_profiles)
+    if (tables.contains(fw::kKeys)) addLayers(tables[fw::kKeys]);
+  const ZuviDevice device = plugProfile(profile);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(frame->configuration().fnLayerCount(), kLayers);
+  ASSERT_EQ(page->fnLayers()->tabBar()->count(), kLayers);
+  chooseLayer(page, 5);
+  tap(page, 1);
+  chooseMode(page, 2);
+  EXPECT_TRUE(processUntil([&] { return bindingOnDevice(1, 5) == binding(2, {0, 0, 0, 0}); }));
+  EXPECT_EQ(bindingOnDevice(1, 4), binding(0, {0, 0x22, 0, 0}));
+}
+
+TEST_F(KeyPage, AProfileChangeReadsTheKeysAgainAndKeepsTheirTurn) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  const KeyHolder first = page->keyLayouts().front();
+  const QPointF center = first->value()->center;
+  QTest::mouseClick(find<DragboxOverlay>(page, "keyboardArea")->rotateButton(), Qt::LeftButton);
+  settle();
+  const QPointF turned = first->value()->center;
+  EXPECT_NE(turned, center);
+
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
+  ASSERT_TRUE(processUntil([&] { return page->keyInfos().front().into_vec() == working(0, fw::kKeys, 0); }));
+  EXPECT_EQ(page->keyLayouts().front(), first) << "the drawn keys stay";
+  EXPECT_EQ(first->value()->center, turned);
+  EXPECT_EQ(frame->configuration().keyboardRotation(), 1);
+}
+
+TEST_F(KeyPage, Screenshots) {
+  const auto devices = plug("keypad,keyboard,lcd");
+  const char* names[] = {"keypad", "keyboard", "lcd"};
+  for (std::size_t product = 0; product < devices.size(); ++product) {
+    KeyConfig* page = openKeyPage(devices[product]);
+    ASSERT_NE(page, nullptr);
+    tap(page, 0);
+    tap(page, 1, Qt::ControlModifier);
+    for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+      window()->resize(width, 800);
+      settle();
+      shoot(window(), QStringLiteral("key_config_%1_%2").arg(names[product], layout));
+    }
+    window()->resize(1200, 800);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "pages/key_config/key_config.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <exception>
+
+#include "device_context/device_configuration.hpp"
+#include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "logic/advanced_keys/advanced_key.hpp"
+#include "logic/advanced_keys/socd.hpp"
+#include "pages/key_config/key_option_list.hpp"
+#include "services/log/log.hpp"
+#include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/key_options/keyboard_keys.hpp"
+#include "widgets/keyboard/fn_layers.hpp"
+#include "widgets/keyboard/key_layouts_builder.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_utility.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+namespace {
+
+namespace cmd = zuvi::api::zuvi_device::device::cmd;
+
+// Keys of the drawn keyboard carry mode 0; the PC-keyboard kinds (2, the
+// modifiers) are never selectable here.
+constexpr std::int64_t kDeviceKeyMode = 0;
+constexpr std::int64_t kModifierMode = 2;
+constexpr int kOptionPanelWidth = 300;
+constexpr double kPlaceholderKeySize = 56;
+
+AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
+  AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
+  if (const auto* socd = dynamic_cast<const SOCD*>(&info)) mark.pairKeyId = socd->pairKeyId;
+  return mark;
+}
+
+}  // namespace
+
+KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
+    : DevicePage(config, ConfigPage::keyConfig, Reload::onProfileChange, parent) {
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    updateKeyLabels();
+    rebuildOptionList();
+  });
+  start();
+}
+
+KeyConfig::~KeyConfig() {
+  if (narrowListener_) narrowListener_->cancel();
+}
+
+// Loads run one after another: a load asked for while one runs waits for
+// it; the running one, overtaken, stops at its next step.
+UiFlow KeyConfig::load(int generation) {
+  if (loadRunning_) {
+    queuedLoad_ = generation;
+    return {};
+  }
+  return runLoad(generation);
+}
+
+void KeyConfig::loadEnded() {
+  loadRunning_ = false;
+  const auto next = std::exchange(queuedLoad_, std::nullopt);
+  if (next && isCurrent(*next)) runLoad(*next);
+}
+
+UiFlow KeyConfig::runLoad(int generation) {
+  loadRunning_ = true;
+  // Ends the turn however the flow ends, unless the page went with it.
+  struct Turn {
+    QPointer<KeyConfig> page;
+    ~Turn() {
+      if (page) page->loadEnded();
+    }
+  } turn{this};
+
+  const auto device = config().device();
+  if (config().hasApi(cmd::kScriptName) && !scriptNames_) {
+    const auto names = co_await onUi(device.get_script_names(), this);
+    if (!isCurrent(generation)) co_return;
+    QStringList texts;
+    for (const auto& name : names) texts.append(QString::fromStdString(name.str().value_or(std::string())));
+    scriptNames_ = texts;
+  }
+
+  usbPorts_ = usbPortsOf(config().deviceInfo());
+  auto readKeys = wholeList(device, cmd::kKeyInfo, device.get_key_infos());
+  auto records = co_await onUi(std::move(readKeys), this);
+  if (!isCurrent(generation)) co_return;
+  if (!records) co_return showFailure();
+  keyInfos_ = std::move(*records);
+  if (keyInfos_.empty()) {
+    config().setFnLayerCount(0);
+    co_return showContent(buildPlaceholder());
+  }
+  config().setFnLayerCount(key_config::fnLayerCount(keyInfos_));
+  if (keyLayouts_.empty()) {
+    try {
+      keyLayouts_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(keyInfos_));
+    } catch (const std::exception& error) {
+      // A record too short to draw.
+      logWarning(QStringLiteral("Key page: %1").arg(QString::fromUtf8(error.what())));
+      co_return showFailure();
+    }
+  }
+
+  freeSlots_ = {};
+  if (config().hasApi(cmd::kAdvancedKey)) {
+    auto readSlots = wholeList(device, cmd::kAdvancedKey, device.get_advanced_keys());
+    auto slots = co_await onUi(std::move(readSlots), this);
+    if (!isCurrent(generation)) co_return;
+    if (!slots) co_return showFailure();
+    freeSlots_ = FreeSlotMap::fromSlots(*slots);
+  }
+  // The key page has no analog records: every key counts as 4.0 mm deep.
+  const std::vector<std::optional<int>> strokes(keyInfos_.size(), AdvancedKey::kDefaultStrokeSteps);
+  advancedKeys_ = AdvancedKey::getAllBindings(keyInfos_, freeSlots_, strokes);
+
+  if (!keyboard_) setContent(buildContent());
+  else if (!fnLayers_ != (*config().fnLayerCount() <= 1)) buildKeyboardArea();
+  updateKeyLabels();
+  // The panel's bindings are windows onto the records just read.
+  rebuildOptionList();
+  showContent();
+}
+
+QWidget* KeyConfig::buildPlaceholder() {
+  KeyLayout key = KeyLayout::paletteKey(QStringLiteral("Please configure the keys with the previous software first"),
+                                        kDeviceKeyMode, 0);
+  key.size = QSizeF(kPlaceholderKeySize, kPlaceholderKeySize);
+  keyLayouts_.clear();
+  KeyboardOptions options;
+  options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, 1}}};
+  auto* placeholder = new Keyboard(holdKeys({key}), std::make_shared<KeyHolders>(), std::move(options));
+  placeholder->setObjectName(QStringLiteral("placeholderKeyboard"));
+  keyboard_ = nullptr;
+  content_ = nullptr;
+  return placeholder;
+}
+
+QWidget* KeyConfig::buildContent() {
+  content_ = new QWidget;
+  content_->setObjectName(QStringLiteral("keyConfigContent"));
+  auto* outer = new QVBoxLayout(content_);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroll);
+
+  auto* inner = new QWidget;
+  split_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+  split_->setContentsMargins(0, 0, 0, 0);
+  split_->setSpacing(ui::kSpaceM);
+  keyboardColumn_ = new QVBoxLayout;
+  split_->addLayout(keyboardColumn_, 1);
+  panelHolder_ = new QWidget;
+  panelHolder_->setObjectName(QStringLiteral("optionPanel"));
+  auto* panelColumn = new QVBoxLayout(panelHolder_);
+  panelColumn->setContentsMargins(0, 0, 0, 0);
+  split_->addWidget(panelHolder_);
+  scroll->setWidget(inner);
+
+  buildKeyboardArea();
+  narrowListener_ = config().isNarrow.listen([this](const std::optional<bool>& narrow) { applyNarrow(narrow.value_or(false)); });
+  return content_;
+}
+
+// The strip (for more than one layer) above the keyboard, in the drag-box
+// overlay whose box selects keys and whose button rotates them.
+QWidget* KeyConfig::buildKeyboardArea() {
+  // A new keyboard turns the keys by the frame's rotation again: the old one
+  // turns them back first.
+  if (keyboard_) keyboard_->setRotation(0);
+  while (QLayoutItem* item = keyboardColumn_->takeAt(0)) {
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater();
+    }
+    delete item;
+  }
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(ui::kSpaceS);
+  fnLayers_ = nullptr;
+  const int layers = config().fnLayerCount().value_or(0);
+  if (layers > 1) {
+    if (currentFnLayer_ >= layers) currentFnLayer_ = 0;
+    DeviceConfiguration& context = config();
+    fnLayers_ = new FnLayers(layers, [this](int layer) { layerChosen(layer); },
+                             FnLayerDevice{&context.fnLayer, [&context](int layer) { context.setDeviceFnLayer(layer); }});
+    layout->addWidget(fnLayers_);
+  }
+
+  KeyboardOptions options;
+  options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, int(keyInfos_.size())}},
+                            {kModifierMode, SelectionLimit{0, 0}}};
+  options.needCtrlToMultiSelect = true;
+  options.enableDeviceKeyFeedback = true;
+  options.deviceKeys = &config().keyStatus;
+  options.usbPortPositions = usbPorts_;
+  options.rotation = config().keyboardRotation();
+  options.onKeySelected = [this](const KeyHolders&) { selectionChanged(); };
+  options.onKeyDoubleTapped = [](const KeyHolder&) { KeyboardKeyOptions::openKeyboardDialog(); };
+  // The drawn selection starts empty; the panel keeps the keys it edits.
+  keyboard_ = new Keyboard(keyLayouts_, std::make_shared<KeyHolders>(), std::move(options));
+  keyboard_->setObjectName(QStringLiteral("deviceKeyboard"));
+  layout->addWidget(keyboard_);
+  layout->addStretch(1);
+
+  auto* overlay = new DragboxOverlay(
+      column, [keyboard = QPointer<Keyboard>(keyboard_)](QPoint start, QPoint end) {
+        if (keyboard) keyboard->dragboxRange().set(Keyboard::DragBox{start, end});
+      },
+      [this] { rotate(); });
+  overlay->setObjectName(QStringLiteral("keyboardArea"));
+  keyboardColumn_->addWidget(overlay);
+  return overlay;
+}
+
+void KeyConfig::applyNarrow(bool narrow) {
+  split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  keyboardColumn_->setContentsMargins(narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0,
+                                      narrow ? ui::kSpaceS : 0);
+  if (narrow) {
+    panelHolder_->setMinimumWidth(0);
+    panelHolder_->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else {
+    panelHolder_->setFixedWidth(kOptionPanelWidth);
+  }
+}
+
+void KeyConfig::layerChosen(int layer) {
+  if (layer == currentFnLayer_) return;
+  currentFnLayer_ = layer;
+  updateKeyLabels();
+  rebuildOptionList();
+}
+
+// The keys turn in place; the panel keeps the keys it edits.
+void KeyConfig::rotate() {
+  config().rotateKeyboards();
+  if (keyboard_) keyboard_->setRotation(config().keyboardRotation());
+}
+
+void KeyConfig::selectionChanged() {
+  *selectedKeys_ = *keyboard_->selected();
+  rebuildOptionList();
+}
+
+void KeyConfig::rebuildOptionList() {
+  if (!panelHolder_) return;
+  KeyOptionList::Keys keys;
+  for (const KeyHolder& holder : *selectedKeys_) {
+    const auto& layout = holder->value();
+    if (!layout) continue;
+    const auto index = layout->value;
+    if (index < 0 || std::size_t(index) >= keyInfos_.size()) continue;
+    const auto bindings = keyInfos_[std::size_t(index)].key_fn();
+    if (std::size_t(currentFnLayer_) >= bindings.size()) continue;
+    keys.push_back({int(index), bindings[std::size_t(currentFnLayer_)]});
+  }
+  auto* next = new KeyOptionList(config(), std::move(keys), scriptNames_.value_or(QStringList()),
+                                 [this](const KeyOptionList::Keys& edited) {
+                                   std::vector<int> indexes;
+                                   for (const auto& key : edited) indexes.push_back(key.index);
+                                   this->edited(std::move(indexes));
+                                 });
+  auto* column = static_cast<QVBoxLayout*>(panelHolder_->layout());
+  if (optionList_) {
+    column->replaceWidget(optionList_, next);
+    // The old panel may be the one calling in.
+    optionList_->hide();
+    optionList_->deleteLater();
+  } else {
+    column->addWidget(next);
+  }
+  optionList_ = next;
+}
+
+void KeyConfig::updateKeyLabels() {
+  if (keyLayouts_.empty() || keyInfos_.empty()) return;
+  std::vector<AdvancedKeyMark> marks;
+  for (const auto& info : advancedKeys_) marks.push_back(markOf(*info));
+  const AppL10n l10n = AppL10n::of();
+  const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
+  KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);
+}
+
+void KeyConfig::edited(std::vector<int> editedKeys) {
+  pendingWrites_.push_back(std::move(editedKeys));
+  if (!writing_) runWrites();
+}
+
+// An edit's keys go out one after another, and edits in the order made.
+UiFlow KeyConfig::runWrites() {
+  writing_ = true;
+  const auto device = config().device();
+  while (!pendingWrites_.empty()) {
+    const std::vector<int> editedKeys = pendingWrites_.front();
+    pendingWrites_.erase(pendingWrites_.begin());
+    const std::vector<int> order =
+        key_config::prepareWrite(editedKeys, currentFnLayer_, keyInfos_, advancedKeys_, freeSlots_);
+    config().configChanged();
+    for (int key : order) {
+      // A profile read since the edit may hold fewer keys.
+      if (std::size_t(key) >= keyInfos_.size()) continue;
+      auto write = device.set_key_info(std::uint8_t(key), keyInfos_[std::size_t(key)].deep_clone());
+      const auto answer = co_await onUi(std::move(write), this);
+      if (!answer) {
+        logWarning(QStringLiteral("Failed to update key data"));
+        pendingWrites_.clear();
+        writing_ = false;
+        writeFailed();
+        co_return;
+      }
+      logDebug(QStringLiteral("Key data updated"));
+    }
+    updateKeyLabels();
+  }
+  writing_ = false;
+}
