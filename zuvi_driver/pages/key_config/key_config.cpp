@@ -114,11 +114,11 @@ UiFlow KeyConfig::runLoad(int generation) {
 
   freeSlots_ = {};
   if (config().hasApi(cmd::kAdvancedKey)) {
-    auto readSlots = wholeList(device, cmd::kAdvancedKey, device.get_advanced_keys());
-    auto slots = co_await onUi(std::move(readSlots), this);
+    auto readTable = wholeList(device, cmd::kAdvancedKey, device.get_advanced_keys());
+    auto table = co_await onUi(std::move(readTable), this);
     if (!isCurrent(generation)) co_return;
-    if (!slots) co_return showFailure();
-    freeSlots_ = FreeSlotMap::fromSlots(*slots);
+    if (!table) co_return showFailure();
+    freeSlots_ = FreeSlotMap::fromSlots(*table);
   }
   // The key page has no analog records: every key counts as 4.0 mm deep.
   const std::vector<std::optional<int>> strokes(keyInfos_.size(), AdvancedKey::kDefaultStrokeSteps);
