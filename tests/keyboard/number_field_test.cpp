@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "widgets/common/number_options_model.hpp"
 
@@ -10,15 +12,18 @@ namespace {
 
 struct EditCase {
   const char* what;
-  std::pair<int, int> range;
-  int value;
+  NumberOptionsModel::Range range;
+  std::int64_t value;
   QString oldText, newText;
   QString shown;
-  std::optional<int> applied;
+  std::optional<std::int64_t> applied;
 };
 
 TEST(NumberField, EditsWithoutValidatorKeepOnlyIntegersInRange) {
-  const std::pair<int, int> byte{0, 255}, word{-32768, 32767};
+  const NumberOptionsModel::Range byte{0, 255}, word{-32768, 32767};
+  const NumberOptionsModel::Range u32{0, 4294967295}, i32{-2147483648, 2147483647};
+  const NumberOptionsModel::Range i64{std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()};
   const EditCase cases[] = {
       {"above the range", byte, 25, "25", "256", "25", std::nullopt},
       {"in range applies at once", byte, 1, "1", "12", "12", 12},
@@ -31,7 +36,15 @@ TEST(NumberField, EditsWithoutValidatorKeepOnlyIntegersInRange) {
       {"hexadecimal is not decimal", byte, 5, "0", "0x1", "0", std::nullopt},
       {"blanks are not digits", byte, 5, "5", "5 ", "5", std::nullopt},
       {"a plus sign is allowed", byte, 5, "", "+7", "+7", 7},
-      {"beyond any int", word, 5, "9999999999", "99999999999", "9999999999", std::nullopt},
+      {"far beyond the range", word, 5, "9999999999", "99999999999", "9999999999", std::nullopt},
+      {"the largest u32", u32, 0, "429496729", "4294967295", "4294967295", 4294967295},
+      {"one beyond u32", u32, 0, "429496729", "4294967296", "429496729", std::nullopt},
+      {"the smallest i32", i32, 0, "-214748364", "-2147483648", "-2147483648", -2147483648},
+      {"one below i32", i32, 0, "-214748364", "-2147483649", "-214748364", std::nullopt},
+      {"the largest i32", i32, 0, "214748364", "2147483647", "2147483647", 2147483647},
+      {"one beyond i32", i32, 0, "214748364", "2147483648", "214748364", std::nullopt},
+      {"beyond 64 bits never wraps", i64, 0, "9223372036854775807", "92233720368547758070", "9223372036854775807",
+       std::nullopt},
   };
   for (const EditCase& c : cases) {
     const NumberOptionsModel model(c.value, c.range);
@@ -116,6 +129,7 @@ TEST(NumberField, Captions) {
   EXPECT_EQ(NumberOptionsModel::caption("Speed", {-5, 5}, false, true), " (-5, 5)");
   EXPECT_EQ(NumberOptionsModel::caption("Speed", {0, 255}, true, false), "Speed ");
   EXPECT_EQ(NumberOptionsModel::caption("Speed", {0, 255}, false, false), " ");
+  EXPECT_EQ(NumberOptionsModel::caption("Address", {0, 4294967295}, true, true), "Address (0, 4294967295)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdint>
 
 #include "pages/page_harness.hpp"
 #include "widgets/common/number_options.hpp"
@@ -116,6 +117,23 @@ TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTh
   QTest::keyClick(edit(), Qt::Key_X);
   EXPECT_EQ(edit()->text(), QStringLiteral("1.50"));
   shoot(page, QStringLiteral("number_field_unit"));
+}
+
+TEST_F(NumberOptionsField, AnUnsigned32BitFieldTakesItsLargestValueAndRefusesOneMore) {
+  std::vector<std::int64_t> applied32;
+  auto* wide = new NumberOptions(4294967295, QStringLiteral("Address"),
+                                 [&](std::int64_t v) { applied32.push_back(v); }, {0, 4294967295});
+  show(wide);
+  EXPECT_EQ(wide->lineEdit()->text(), QStringLiteral("4294967295"));
+  EXPECT_EQ(wide->caption(), QStringLiteral("Address (0, 4294967295)"));
+  wide->lineEdit()->setFocus();
+  wide->lineEdit()->selectAll();
+  QTest::keyClicks(wide->lineEdit(), QStringLiteral("4294967296"));
+  EXPECT_EQ(wide->lineEdit()->text(), QStringLiteral("429496729"));
+  QTest::keyClick(wide->lineEdit(), Qt::Key_5);
+  EXPECT_EQ(wide->lineEdit()->text(), QStringLiteral("4294967295"));
+  ASSERT_FALSE(applied32.empty());
+  EXPECT_EQ(applied32.back(), 4294967295);
 }
 
 TEST_F(NumberOptionsField, ApplyWhenDoneWaitsForEnterOrFocusLossAndSkipsTheSameNumber) {

@@ -5,8 +5,9 @@
 // API list), the live values the pages follow (profile, CPU usage, connection
 // information, narrow layout), the device's image stores and the facts the
 // pages share (function-layer count, keyboard rotation, analog record
-// version, model code). Nothing of an open device lives in statics: closing
-// the frame drops all of it.
+// version, model code, the texts and password slot count the key editors
+// read). Nothing of an open device lives in statics: closing the frame drops
+// all of it.
 //
 // The open sequence reads the device and then follows its live status: the
 // library reports each status broadcast of the device, and only a change of
@@ -18,9 +19,11 @@
 // UI thread only.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "device_context/live_status.hpp"
@@ -108,6 +111,19 @@ class DeviceConfiguration : public QObject {
   int keyboardRotation() const { return keyboardRotation_; }
   void rotateKeyboards() { keyboardRotation_ = (keyboardRotation_ + 1) & 3; }
   ImageStores& imageStores() { return imageStores_; }
+  // The device's texts as the key page's text editors last read them: none
+  // until the first read, and again after clearCachedTexts(), which the texts
+  // page calls as it opens since it may change them.
+  const std::optional<QStringList>& cachedTexts() const { return cachedTexts_; }
+  void setCachedTexts(QStringList texts) { cachedTexts_ = std::move(texts); }
+  void clearCachedTexts() { cachedTexts_.reset(); }
+  // How many password slots the device has, as the key page's password
+  // editors last read it; the passwords themselves are never kept. None
+  // until the first read, and again after clearCachedPasswordSlots(), which
+  // the passwords page calls as it opens.
+  std::optional<int> cachedPasswordSlots() const { return cachedPasswordSlots_; }
+  void setCachedPasswordSlots(int count) { cachedPasswordSlots_ = count; }
+  void clearCachedPasswordSlots() { cachedPasswordSlots_.reset(); }
 
   // ---- The program around the device ----
   // Developer mode, which shows more rows and pages.
@@ -173,6 +189,8 @@ class DeviceConfiguration : public QObject {
   std::optional<std::uint16_t> analogKeyInfoVer_;
   std::optional<int> fnLayerCount_;
   int keyboardRotation_ = 0;
+  std::optional<QStringList> cachedTexts_;
+  std::optional<int> cachedPasswordSlots_;
   std::optional<int> lastReportedProfile_;
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.

@@ -12,8 +12,8 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/outlined_field.hpp"
 
-NumberOptions::NumberOptions(int value, QString label, std::function<void(int)> onChanged, std::pair<int, int> range,
-                             Options options, QWidget* parent)
+NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<void(std::int64_t)> onChanged,
+                             NumberOptionsModel::Range range, Options options, QWidget* parent)
     : QWidget(parent),
       label_(std::move(label)),
       onChanged_(std::move(onChanged)),
@@ -50,7 +50,7 @@ QString NumberOptions::caption() const {
 
 QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QString::number(model_.value()); }
 
-void NumberOptions::setValue(int value) {
+void NumberOptions::setValue(std::int64_t value) {
   model_ = NumberOptionsModel(value, model_.range(), options_.customValidator, options_.warnInput);
   applied_ = value;
   // Text that already stands for the value stays as typed, cursor and all.
@@ -89,14 +89,14 @@ void NumberOptions::edited(const QString& newText) {
 }
 
 void NumberOptions::submitted() {
-  const std::optional<int> number = model_.readBack(edit_->text());
+  const std::optional<std::int64_t> number = model_.readBack(edit_->text());
   if (!number) return;
   if (onChanged_) onChanged_(*number);
   setWarning(false);
 }
 
 void NumberOptions::finishedEditing() {
-  const std::optional<int> number = model_.readBack(edit_->text());
+  const std::optional<std::int64_t> number = model_.readBack(edit_->text());
   if (!number || *number == applied_) return;
   applied_ = *number;
   if (onChanged_) onChanged_(*number);

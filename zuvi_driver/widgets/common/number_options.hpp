@@ -8,6 +8,7 @@
 // for that value stays as typed, other text starts again from the value.
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -35,11 +36,11 @@ class NumberOptions : public QWidget {
  public:
   using Options = NumberOptionsOptions;
 
-  NumberOptions(int value, QString label, std::function<void(int)> onChanged, std::pair<int, int> range,
-                Options options = {}, QWidget* parent = nullptr);
+  NumberOptions(std::int64_t value, QString label, std::function<void(std::int64_t)> onChanged,
+                NumberOptionsModel::Range range, Options options = {}, QWidget* parent = nullptr);
 
-  void setValue(int value);
-  int value() const { return model_.value(); }
+  void setValue(std::int64_t value);
+  std::int64_t value() const { return model_.value(); }
   bool warning() const { return warning_; }
   QString caption() const;
   QLineEdit* lineEdit() const { return edit_; }
@@ -60,13 +61,13 @@ class NumberOptions : public QWidget {
   void placeSuffix();
 
   QString label_;
-  std::function<void(int)> onChanged_;
+  std::function<void(std::int64_t)> onChanged_;
   Options options_;
   NumberOptionsModel model_;
   OutlinedField* field_;
   QLineEdit* edit_;
   QLabel* suffix_ = nullptr;
   QString shown_;  // the text last accepted
-  int applied_ = 0;  // with applyWhenDone: the number last applied or set
+  std::int64_t applied_ = 0;  // with applyWhenDone: the number last applied or set
   bool warning_ = false;
 };

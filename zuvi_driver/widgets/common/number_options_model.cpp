@@ -1,8 +1,6 @@
 #include "widgets/common/number_options_model.hpp"
 
-#include <limits>
-
-NumberOptionsModel::NumberOptionsModel(int value, std::pair<int, int> range, CustomValidator customValidator,
+NumberOptionsModel::NumberOptionsModel(std::int64_t value, Range range, CustomValidator customValidator,
                                        WarnInput warnInput)
     : value_(value), range_(range), customValidator_(std::move(customValidator)), warnInput_(std::move(warnInput)) {}
 
@@ -16,7 +14,7 @@ bool NumberOptionsModel::initialWarning() const {
   return readBack(initialText()) != value_ && warnInput_(value_);
 }
 
-bool NumberOptionsModel::warns(int number) const { return number != value_ && warnInput_(number); }
+bool NumberOptionsModel::warns(std::int64_t number) const { return number != value_ && warnInput_(number); }
 
 NumberOptionsModel::Edit NumberOptionsModel::edit(const QString& oldText, const QString& newText) const {
   if (newText == QStringLiteral("-")) return {newText, std::nullopt, std::nullopt};
@@ -27,33 +25,32 @@ NumberOptionsModel::Edit NumberOptionsModel::edit(const QString& oldText, const 
     const bool warning = warns(*number);
     return {text, warning ? std::nullopt : number, warning};
   }
-  const std::optional<int> number = parseDecimal(newText);
+  const std::optional<std::int64_t> number = parseDecimal(newText);
   if (!number || *number < range_.first || *number > range_.second) return {oldText, std::nullopt, std::nullopt};
   if (!warnInput_) return {newText, number, std::nullopt};
   const bool warning = warns(*number);
   return {newText, warning ? std::nullopt : number, warning};
 }
 
-std::optional<int> NumberOptionsModel::readBack(const QString& text) const {
+std::optional<std::int64_t> NumberOptionsModel::readBack(const QString& text) const {
   if (customValidator_) return customValidator_(text, text).second;
   return parseDecimal(text);
 }
 
-QString NumberOptionsModel::caption(const QString& label, std::pair<int, int> range, bool showLabel, bool showRange) {
+QString NumberOptionsModel::caption(const QString& label, Range range, bool showLabel, bool showRange) {
   const QString shownRange =
       showRange ? QStringLiteral("(%1, %2)").arg(range.first).arg(range.second) : QString();
   return (showLabel ? label : QString()) + QLatin1Char(' ') + shownRange;
 }
 
-std::optional<int> NumberOptionsModel::parseDecimal(const QString& text) {
+std::optional<std::int64_t> NumberOptionsModel::parseDecimal(const QString& text) {
   qsizetype start = 0;
   if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) start = 1;
   if (start == text.size()) return std::nullopt;
   for (qsizetype i = start; i < text.size(); ++i)
     if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return std::nullopt;
   bool ok = false;
-  const qlonglong number = text.toLongLong(&ok);
-  if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-    return std::nullopt;
-  return int(number);
+  const qlonglong number = text.toLongLong(&ok);  // not ok beyond 64 bits
+  if (!ok) return std::nullopt;
+  return std::int64_t(number);
 }

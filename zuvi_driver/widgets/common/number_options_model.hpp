@@ -3,12 +3,14 @@
 // texts it keeps and applies, and when a value waits for confirmation. Pure,
 // tested without a window.
 //
-// Without a custom validator the field keeps only decimal integers inside its
-// range (and a lone "-", which may start a negative number); anything else
-// leaves the previous text. A custom validator converts between text and
-// number both ways and is responsible for the range. A warning test holds
-// back values that need confirmation with Enter.
+// Values are 64-bit, so that a field holds any 32-bit number, unsigned or
+// signed. Without a custom validator the field keeps only decimal integers
+// inside its range (and a lone "-", which may start a negative number);
+// anything else leaves the previous text. A custom validator converts
+// between text and number both ways and is responsible for the range. A
+// warning test holds back values that need confirmation with Enter.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -18,15 +20,16 @@ class NumberOptionsModel {
   // Called with both texts absent it gives the text of the field's value;
   // with the new and old texts, the text to show and the number it stands
   // for (none: nothing to apply).
-  using CustomValidator = std::function<std::pair<QString, std::optional<int>>(std::optional<QString> newValue,
-                                                                               std::optional<QString> oldValue)>;
-  using WarnInput = std::function<bool(int)>;
+  using CustomValidator = std::function<std::pair<QString, std::optional<std::int64_t>>(
+      std::optional<QString> newValue, std::optional<QString> oldValue)>;
+  using WarnInput = std::function<bool(std::int64_t)>;
+  using Range = std::pair<std::int64_t, std::int64_t>;  // both ends allowed
 
-  NumberOptionsModel(int value, std::pair<int, int> range, CustomValidator customValidator = {},
+  NumberOptionsModel(std::int64_t value, Range range, CustomValidator customValidator = {},
                      WarnInput warnInput = {});
 
-  int value() const { return value_; }
-  std::pair<int, int> range() const { return range_; }
+  std::int64_t value() const { return value_; }
+  Range range() const { return range_; }
 
   // The text the field starts with.
   QString initialText() const;
@@ -36,9 +39,9 @@ class NumberOptionsModel {
 
   // What an edit from `oldText` to `newText` does.
   struct Edit {
-    QString text;                 // what the field shows now
-    std::optional<int> applied;   // the value to hand to the owner
-    std::optional<bool> warning;  // the new warning state, when it is decided
+    QString text;                         // what the field shows now
+    std::optional<std::int64_t> applied;  // the value to hand to the owner
+    std::optional<bool> warning;          // the new warning state, when it is decided
   };
   // May throw where the custom validator throws; the field then keeps the
   // old text.
@@ -46,19 +49,19 @@ class NumberOptionsModel {
 
   // The number a text stands for: the validator's reading, or the decimal
   // integer (none when it is not one). Enter applies it.
-  std::optional<int> readBack(const QString& text) const;
+  std::optional<std::int64_t> readBack(const QString& text) const;
 
   // "<label> (<min>, <max>)", without the label or the range when not shown.
-  static QString caption(const QString& label, std::pair<int, int> range, bool showLabel, bool showRange);
+  static QString caption(const QString& label, Range range, bool showLabel, bool showRange);
 
   // A decimal integer with an optional sign, nothing else; none otherwise.
-  static std::optional<int> parseDecimal(const QString& text);
+  static std::optional<std::int64_t> parseDecimal(const QString& text);
 
  private:
-  bool warns(int number) const;
+  bool warns(std::int64_t number) const;
 
-  int value_;
-  std::pair<int, int> range_;
+  std::int64_t value_;
+  Range range_;
   CustomValidator customValidator_;
   WarnInput warnInput_;
 };
