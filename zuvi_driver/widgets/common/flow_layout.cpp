@@ -1,4 +1,4 @@
-#include "pages/welcome/flow_layout.hpp"
+#include "widgets/common/flow_layout.hpp"
 
 #include <QWidget>
 #include <algorithm>
