@@ -81,13 +81,13 @@ QWidget* buildArgumentEditor(DeviceConfiguration& config, const ArgumentSlot& sl
     case ParamType::joystickAxis:
       return new JoystickAxisOptions(argument.name, byte, oneByte);
     case ParamType::password:
-      return new PasswordOptions(config, argument.name, byte, oneByte);
+      return new PasswordOptions(argument.name, byte, config, oneByte);
     case ParamType::string:
-      return new TextsOptions(config, argument.name, byte, write);
+      return new TextsOptions(argument.name, byte, config, write);
     case ParamType::indicatorLed:
       return new IndicatorLedOptions(argument.name, byte, oneByte);
     case ParamType::fnLayer:
-      return new FnLayersDropdown(argument.name, byte, config.fnLayerCount().value_or(0), oneByte);
+      return new FnLayersDropdown(argument.name, byte, config, oneByte);
     case ParamType::singleSlection:
     case ParamType::multiSelection:
       return choiceEditor(slot, value, mode, std::move(write));
