@@ -18,9 +18,9 @@ struct Board {
   FreeSlotMap freeSlots;
   key_config::AdvancedKeys advancedKeys;
 
-  Board(const std::vector<std::vector<Fn>>& layout, const std::vector<Slot>& slots) : keys(records(layout)) {
+  Board(const std::vector<std::vector<Fn>>& layout, const std::vector<Slot>& slotTable) : keys(records(layout)) {
     std::vector<AdvancedKeyBinding> table;
-    for (const Slot& slot : slots) table.push_back(slotRecord(slot));
+    for (const Slot& slot : slotTable) table.push_back(slotRecord(slot));
     freeSlots = FreeSlotMap::fromSlots(table);
     const std::vector<std::optional<int>> strokes;
     advancedKeys = AdvancedKey::getAllBindings(keys, freeSlots, strokes);

@@ -83,6 +83,11 @@ class KeyPage : public page_test::PageTest {
     return indexes;
   }
 
+  std::vector<int> keyWritesSince(std::size_t first) {
+    const std::vector<int> all = keyWrites();
+    return std::vector<int>(all.begin() + std::ptrdiff_t(std::min(first, all.size())), all.end());
+  }
+
   Bytes bindingOnDevice(std::size_t key, int layer, std::size_t product = 0) {
     const Bytes record = working(product, fw::kKeys, std::uint8_t(key));
     const auto at = record.begin() + std::ptrdiff_t(kKeyHead + kBinding * std::size_t(layer));
@@ -142,8 +147,7 @@ TEST_F(KeyPage, AnEditOfSeveralKeysWritesEachInSelectionOrder) {
   const std::size_t before = keyWrites().size();
   chooseMode(page, 3);
   ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 3; }));
-  EXPECT_EQ(std::vector<int>(keyWrites().begin() + std::ptrdiff_t(before), keyWrites().end()),
-            (std::vector<int>{22, 20, 21}));
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{22, 20, 21}));
   for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
 
   // Keys of different modes show no editor until one mode is chosen.
@@ -180,8 +184,7 @@ TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
   const std::size_t before = keyWrites().size();
   chooseMode(page, 3);
   ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 2; }));
-  EXPECT_EQ(std::vector<int>(keyWrites().begin() + std::ptrdiff_t(before), keyWrites().end()),
-            (std::vector<int>{33, 31}));
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{33, 31}));
   EXPECT_EQ(bindingOnDevice(33, 0), ownD);
   EXPECT_EQ(bindingOnDevice(31, 0), binding(3, {0, 0, 0, 0}));
   EXPECT_TRUE(page->advancedKeys().empty());
@@ -190,22 +193,25 @@ TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
   EXPECT_TRUE(writesOf(fw::kAdvancedKeys).empty());
 }
 
+// The device refuses key writes (a read-only key table).
 TEST_F(KeyPage, ARefusedWriteSaysSoAndShowsWhatTheDeviceHolds) {
-  KeyConfig* page = openKeyPage(plug("keyboard").front());
+  zuvi::testing::DeviceProfile profile = zuvi::testing::small_keypad();
+  profile.tables[fw::kKeys].writable = false;
+  for (auto& tables : profile.other_profiles)
+    if (tables.contains(fw::kKeys)) tables[fw::kKeys].writable = false;
+  KeyConfig* page = openKeyPage(plugProfile(profile));
   ASSERT_NE(page, nullptr);
-  const Bytes before = bindingOnDevice(10, 0);
-  const QString label = page->keyLayouts()[10]->value()->label;
-  tap(page, 10);
-  firmware(0).drop_replies(1000);
+  const Bytes before = bindingOnDevice(2, 0);
+  const QString label = page->keyLayouts()[2]->value()->label;
+  tap(page, 2);
   chooseMode(page, 3);
   ASSERT_TRUE(processUntil([&] { return page_test::shortMessage(frame) == "Failed to communicate with device"; }));
-  firmware(0).drop_replies(0);
   ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
   settle();
-  EXPECT_EQ(bindingOnDevice(10, 0), before);
-  EXPECT_EQ(page->keyLayouts()[10]->value()->label, label);
+  EXPECT_EQ(bindingOnDevice(2, 0), before);
+  EXPECT_EQ(page->keyLayouts()[2]->value()->label, label);
   ASSERT_FALSE(page->keyInfos().empty());
-  EXPECT_EQ(page->keyInfos()[10].into_vec(), working(0, fw::kKeys, 10));
+  EXPECT_EQ(page->keyInfos()[2].into_vec(), working(0, fw::kKeys, 2));
 }
 
 // Six layers: the layers past the fourth are reached through the record's

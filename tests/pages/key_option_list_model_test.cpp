@@ -80,7 +80,7 @@ TEST(KeyOptionListModel, ArgumentsTakeTheirBytesInOrder) {
     const char* name;
     QString spec;
     int mode;
-    std::vector<std::pair<int, int>> slots;  // offset, width
+    std::vector<std::pair<int, int>> placed;  // offset, width
     bool error;
   };
   const std::vector<Case> cases = {
@@ -96,9 +96,9 @@ TEST(KeyOptionListModel, ArgumentsTakeTheirBytesInOrder) {
   };
   for (const Case& c : cases) {
     const ArgumentPlan plan = planArguments(parsed(c.spec), c.mode);
-    std::vector<std::pair<int, int>> slots;
-    for (const ArgumentSlot& slot : plan.slots) slots.emplace_back(slot.offset, slot.width);
-    EXPECT_EQ(slots, c.slots) << c.name;
+    std::vector<std::pair<int, int>> placed;
+    for (const ArgumentSlot& slot : plan.placed) placed.emplace_back(slot.offset, slot.width);
+    EXPECT_EQ(placed, c.placed) << c.name;
     EXPECT_EQ(plan.error.has_value(), c.error) << c.name;
   }
 }

@@ -34,6 +34,8 @@ constexpr std::int64_t kDeviceKeyMode = 0;
 constexpr std::int64_t kModifierMode = 2;
 constexpr int kOptionPanelWidth = 300;
 constexpr double kPlaceholderKeySize = 56;
+// How many times their natural size the keys may grow to fill the width.
+constexpr double kMaxKeyGrowth = 1.6;
 
 AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
   AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
@@ -214,6 +216,10 @@ QWidget* KeyConfig::buildKeyboardArea() {
   // The drawn selection starts empty; the panel keeps the keys it edits.
   keyboard_ = new Keyboard(keyLayouts_, std::make_shared<KeyHolders>(), std::move(options));
   keyboard_->setObjectName(QStringLiteral("deviceKeyboard"));
+  // Keys grow with the page up to a limit; the board stays centred.
+  const QMargins room = keyboard_->contentsMargins();
+  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
+  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
   layout->addWidget(keyboard_);
   layout->addStretch(1);
 

@@ -117,7 +117,7 @@ QWidget* KeyOptionList::buildEditors() {
 
   const ArgumentPlan plan = planArguments(*spec, shown);
   const KeyValueBytes value = valueOf(keys_.front().binding);
-  for (const ArgumentSlot& slot : plan.slots) {
+  for (const ArgumentSlot& slot : plan.placed) {
     QWidget* editor = buildArgumentEditor(config_, slot, value, shown,
                                           [this, offset = slot.offset](const std::vector<int>& bytes) {
                                             write(bytes, offset);

@@ -125,7 +125,7 @@ ArgumentPlan planArguments(const ParamParseResult& spec, int mode) {
       return plan;
     }
     if (offset + width > byteBudget(mode)) return plan;
-    plan.slots.append({argument, offset, width});
+    plan.placed.append({argument, offset, width});
     offset += width;
   }
   return plan;

@@ -60,7 +60,7 @@ struct ArgumentSlot {
 // mode's byte budget. An argument that would read past the four value bytes
 // ends the list with `error`.
 struct ArgumentPlan {
-  QList<ArgumentSlot> slots;
+  QList<ArgumentSlot> placed;
   std::optional<QString> error;
 };
 ArgumentPlan planArguments(const ParamParseResult& spec, int mode);

@@ -55,7 +55,7 @@ DragboxOverlay::DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::functio
     : QWidget(parent), child_(child), onDragEnd_(std::move(onDragEnd)), box_(Box{}) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(child_, 0, Qt::AlignCenter);
+  layout->addWidget(child_);
   painting_ = new Painting(this);
   buttons_ = new QWidget(this);
   auto* column = new QVBoxLayout(buttons_);

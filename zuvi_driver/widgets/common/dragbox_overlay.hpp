@@ -1,6 +1,6 @@
 #pragma once
 // The rubber band over the drawn keyboard. The child (the keyboard view,
-// usually in a scrolling area) keeps receiving every pointer event; the
+// usually in a scrolling area), which fills the overlay, keeps receiving every pointer event; the
 // overlay watches the same events to draw the drag box and, when the button
 // is released, reports where the drag started and ended, in global
 // coordinates. Icon buttons in the top-right corner rotate and, when asked
