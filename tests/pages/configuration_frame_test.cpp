@@ -358,7 +358,9 @@ TEST_F(ConfigurationFrames, SwitchingDevicesLeavesNothingOfTheFirst) {
   ASSERT_NE(first, nullptr);
   QPointer<ConfigurationFrame> firstFrame(first);
   QPointer<DeviceConfiguration> firstConfig(&first->configuration());
-  first->configuration().setFnLayerCount(2);
+  // A layer count no product has: the second frame's key page sets its own.
+  constexpr int kFirstLayerCount = 7;
+  first->configuration().setFnLayerCount(kFirstLayerCount);
   first->configuration().rotateKeyboards();
   ImageStores* firstStores = &first->configuration().imageStores();
   first->configuration().configChanged();
@@ -373,7 +375,7 @@ TEST_F(ConfigurationFrames, SwitchingDevicesLeavesNothingOfTheFirst) {
   ASSERT_TRUE(processUntil([&] { return deleted(firstFrame) && deleted(firstConfig); }));
   DeviceConfiguration& second = ConfigurationFrame::current()->configuration();
   EXPECT_EQ(second.apiList(), model(1).profile().api_list);
-  EXPECT_EQ(second.fnLayerCount(), std::nullopt);
+  EXPECT_NE(second.fnLayerCount(), kFirstLayerCount);
   EXPECT_EQ(second.keyboardRotation(), 0);
   EXPECT_EQ(second.analogKeyInfoVer(), std::nullopt);
   EXPECT_NE(&second.imageStores(), firstStores);
@@ -649,9 +651,8 @@ TEST_F(ConfigurationFrames, TheMenuScrollsToTheSelectedEntry) {
 
 TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
   const ZuviDevice device = plug("keypad").front();
-  ConfigurationFrame* frame = open(device);
-  ASSERT_NE(frame, nullptr);
-  DeviceConfiguration& config = frame->configuration();
+  // Without a frame, whose key page would learn the layer count.
+  DeviceConfiguration& config = openContext(device);
   const auto failure = [&](int layer) {
     const auto answer = program_test::await(config.setDeviceFnLayer(layer));
     return answer ? QString() : answer.error();
