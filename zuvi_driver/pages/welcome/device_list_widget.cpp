@@ -14,7 +14,7 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "pages/welcome/flow_layout.hpp"
+#include "widgets/common/flow_layout.hpp"
 #include "services/device_list/device_access.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
