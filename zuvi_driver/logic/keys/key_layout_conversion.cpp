@@ -1,6 +1,7 @@
 // KeyLayout's conversions between palette rows and device bindings.
 #include "logic/keys/key_layout.hpp"
 #include "logic/keys/key_value_bytes.hpp"
+#include "logic/keys/palette_rows.hpp"
 #include "logic/keys/script_key_binding.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
@@ -28,8 +29,8 @@ std::optional<KeyLayout> KeyLayout::devKeyData2KeyLayout(const KeyData& data) {
     const std::int64_t packed = mode == kIndexedScriptMode ? std::int64_t(*script + 1) << 24 : 0;
     return paletteKey(QStringLiteral("M") + QString::number(*script), mode, packed);
   }
-  if (mode == kToggleLayerMode) return paletteKey(QStringLiteral("TgFn") + QString::number(value[0]), mode, value[0]);
-  if (mode == kSwitchLayerMode) return paletteKey(QStringLiteral("SwFn") + QString::number(value[0]), mode, value[0]);
+  if (mode == kToggleLayerMode) return palette_rows::toggleLayerRow(value[0]);
+  if (mode == kSwitchLayerMode) return palette_rows::switchLayerRow(value[0]);
 
   const auto& byMode = mode2KeyLayouts();
   const auto rows = byMode.find(mode);

@@ -3,7 +3,10 @@
 #include <QWidget>
 #include <algorithm>
 
-FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {}
+FlowLayout::FlowLayout(int spacing, QWidget* parent) : FlowLayout(spacing, spacing, parent) {}
+
+FlowLayout::FlowLayout(int spacing, int rowSpacing, QWidget* parent)
+    : QLayout(parent), spacing_(spacing), rowSpacing_(rowSpacing) {}
 
 FlowLayout::~FlowLayout() { qDeleteAll(items_); }
 
@@ -65,8 +68,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
       if (apply) item->setGeometry(QRect(QPoint(x, y), item->sizeHint()));
       x += item->sizeHint().width() + spacing_;
     }
-    y += height + spacing_;
+    y += height + rowSpacing_;
   }
   const QMargins margins = contentsMargins();
-  return std::max(0, y - spacing_ - area.y()) + margins.top() + margins.bottom();
+  return std::max(0, y - rowSpacing_ - area.y()) + margins.top() + margins.bottom();
 }

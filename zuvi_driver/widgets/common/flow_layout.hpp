@@ -1,12 +1,15 @@
 #pragma once
 // A layout that places its items in rows from left to right, starting a new
-// row when the next item does not fit.
+// row when the next item does not fit, each row as high as its highest item.
 #include <QLayout>
 #include <QList>
 
 class FlowLayout : public QLayout {
  public:
+  // `spacing` between items in a row and between rows.
   FlowLayout(int spacing, QWidget* parent = nullptr);
+  // `spacing` between items in a row, `rowSpacing` between rows.
+  FlowLayout(int spacing, int rowSpacing, QWidget* parent = nullptr);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;
@@ -27,4 +30,5 @@ class FlowLayout : public QLayout {
 
   QList<QLayoutItem*> items_;
   int spacing_;
+  int rowSpacing_;
 };
