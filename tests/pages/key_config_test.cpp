@@ -3,6 +3,7 @@
 // of a mode change, edits of several keys, the write order when an edited
 // key carried an advanced key, a refused write, reloads that keep the drawn
 // keys, and screenshots per product, light and dark, wide and narrow.
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -121,6 +122,25 @@ TEST_F(KeyPage, RebindsAKeyOnEveryLayerAndShowsItOnceTheDeviceHasIt) {
     EXPECT_NE(page->keyLayouts()[kKey]->value()->label, QString());
     EXPECT_TRUE(unsaved(device));
   }
+}
+
+TEST_F(KeyPage, ADoubleTapOpensTheKeyDialogOfTheBindingShown) {
+  KeyConfig* page = openKeyPage(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  tap(page, 5);
+  QString title;
+  dialogs.answerNext([&](QDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  Keyboard* keyboard = page->keyboard();
+  const QPoint center = keyboard->keyBox(page->keyLayouts().at(5)).center().toPoint();
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, center);
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, center);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  EXPECT_EQ(title, QStringLiteral("AB"));
+  // Nothing was written.
+  EXPECT_TRUE(writesOf(fw::kKeys).empty());
 }
 
 TEST_F(KeyPage, AModeChangeWritesTheModesStartValue) {

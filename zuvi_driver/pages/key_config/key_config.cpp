@@ -283,7 +283,7 @@ void KeyConfig::rebuildOptionList() {
                                  });
   auto* column = static_cast<QVBoxLayout*>(panelHolder_->layout());
   if (optionList_) {
-    column->replaceWidget(optionList_, next);
+    delete column->replaceWidget(optionList_, next);
     // The old panel may be the one calling in.
     optionList_->hide();
     optionList_->deleteLater();

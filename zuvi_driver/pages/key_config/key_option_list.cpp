@@ -73,7 +73,8 @@ QList<QWidget*> KeyOptionList::editors() const {
 void KeyOptionList::rebuild() {
   QWidget* next = buildEditors();
   if (editors_) {
-    column_->replaceWidget(editors_, next);
+    // The layout hands back the old item, which is ours to delete.
+    delete column_->replaceWidget(editors_, next);
     editors_->hide();
     editors_->deleteLater();
   } else {

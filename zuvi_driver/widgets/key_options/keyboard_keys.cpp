@@ -84,12 +84,12 @@ KeyboardKeyOptions::KeyboardKeyOptions(const QString& label, QString argType, st
       limits_{{Qwerty::kKeyRow, {0, int(argType_.count(kKeyByte))}},
               {Qwerty::kModifierRow, {0, argType_.contains(kModifierByte) ? kMostModifiers : 0}}},
       field_(new QLineEdit),
-      icon_(new QAction(this)) {
+      // Owned by the field, so that it goes with the field and not before it.
+      icon_(field_->addAction(QIcon(), QLineEdit::TrailingPosition)) {
   field_->setObjectName(QStringLiteral("keyboardKeysField"));
   field_->setReadOnly(true);
   // After setReadOnly, which sets a cursor of its own.
   field_->setCursor(Qt::PointingHandCursor);
-  field_->addAction(icon_, QLineEdit::TrailingPosition);
   field_->installEventFilter(this);
   connect(icon_, &QAction::triggered, this, &KeyboardKeyOptions::openDialog);
   auto* layout = new QVBoxLayout(this);

@@ -10,7 +10,8 @@
 #include "widgets/keyboard/key_painter.hpp"
 #include "widgets/keyboard/keyboard_key_style.hpp"
 
-struct KeyboardKeyOptions {
+// How one drawn key looks and answers taps.
+struct DrawnKeyOptions {
   std::function<void(const KeyHolder&)> onTap;  // a single tap
   std::function<void(const KeyHolder&)> onDoubleTap;  // the second tap of a double tap, instead of onTap
   std::shared_ptr<const KeyboardKeyStyle> style;  // used when the key has none; else the theme's
@@ -23,7 +24,7 @@ struct KeyboardKeyOptions {
 class KeyboardKey : public QWidget {
  public:
 
-  using Options = KeyboardKeyOptions;
+  using Options = DrawnKeyOptions;
 
   KeyboardKey(KeyHolder keyData, Options options = {}, QWidget* parent = nullptr);
   ~KeyboardKey() override;
