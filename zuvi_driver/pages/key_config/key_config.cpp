@@ -169,6 +169,8 @@ QWidget* KeyConfig::buildContent() {
   auto* panelColumn = new QVBoxLayout(panelHolder_);
   panelColumn->setContentsMargins(0, 0, 0, 0);
   split_->addWidget(panelHolder_);
+  // Narrow, the panel follows the keyboard and the room left stays below.
+  split_->addStretch(0);
   scroll->setWidget(inner);
 
   buildKeyboardArea();
@@ -235,6 +237,8 @@ QWidget* KeyConfig::buildKeyboardArea() {
 
 void KeyConfig::applyNarrow(bool narrow) {
   split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  split_->setStretch(0, narrow ? 0 : 1);
+  split_->setStretch(2, narrow ? 1 : 0);
   keyboardColumn_->setContentsMargins(narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0,
                                       narrow ? ui::kSpaceS : 0);
   if (narrow) {
