@@ -25,6 +25,11 @@ function(zuvi_driver_layer target folder)
   target_include_directories(${target} PUBLIC ${include_root})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   target_precompile_headers(${target} REUSE_FROM zuvi_driver_precompiled)
+  # With ZUVI_UNITY_BUILD a layer's sources are compiled together in
+  # batches: most of what one source costs is the headers it shares with its
+  # neighbours. Two sources of one layer must then not define the same name
+  # in their anonymous namespaces.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZUVI_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
 # zuvi_driver_check_layer(<target> <own header> FORBIDDEN <header>...): a

@@ -12,9 +12,6 @@ Error fail(const QString& text) { return zuvi::err(QStringLiteral("Invalid forma
 
 bool isOneOf(QStringView c, QStringView set) { return c.size() == 1 && set.contains(c.front()); }
 
-// The characters a backslash makes literal in an option text.
-constexpr QStringView kEscapable = u"\\{}-=~";
-
 // The argument text as a queue of user-perceived characters; an empty view
 // stands for "nothing left".
 class CharQueue {
@@ -60,7 +57,7 @@ QString takeOptionText(CharQueue& queue) {
     const QStringView c = queue.peek();
     if (isOneOf(c, u"{}~-=")) break;
     if (c == u"\\") {
-      if (!isOneOf(queue.peek(1), kEscapable)) break;
+      if (!isOneOf(queue.peek(1), kSpecEscapable)) break;
       queue.next();
     }
     text += queue.next();
@@ -75,7 +72,7 @@ zuvi::Result<QList<std::pair<QString, std::int64_t>>, QString> takeOptions(CharQ
     const QStringView c = queue.peek();
     if (isOneOf(c, u"{}~")) break;
     if (c == u"\\") {
-      if (!isOneOf(queue.peek(1), kEscapable)) break;  // the next argument
+      if (!isOneOf(queue.peek(1), kSpecEscapable)) break;  // the next argument
       queue.next();
     }
     const bool equals = queue.next() == u"=";

@@ -22,6 +22,9 @@
 #include "logic/keys/param_type.hpp"
 #include "zuvi/result.hpp"
 
+// The characters a backslash makes literal in an option text.
+inline constexpr QStringView kSpecEscapable = u"\\{}-=~";
+
 // One parsed argument.
 struct ParamOption {
   ParamType type = ParamType::u8;

@@ -9,14 +9,13 @@
 namespace {
 
 constexpr int kDeviceOptionMode = 63;
-constexpr int kFirstProfileOption = 240;
 // Without it the device offers only the modes below this one.
 constexpr int kFirstExtendedMode = 48;
 
 QList<std::pair<int, QString>> profileOptions(const AppL10n& l10n, int profileCount) {
   QList<std::pair<int, QString>> options;
   for (int i = 0; i < profileCount; ++i)
-    options.append({kFirstProfileOption + i, l10n.profile() + QLatin1Char(' ') + QString::number(i + 1)});
+    options.append({KeyMode2Args::kFirstProfileOption + i, l10n.profile() + QLatin1Char(' ') + QString::number(i + 1)});
   return options;
 }
 

@@ -12,6 +12,9 @@
 
 class KeyMode2Args {
  public:
+  // Mode 63's option values from here on select profile value − 240.
+  static constexpr int kFirstProfileOption = 240;
+
   // The localised spec of a key mode (script modes use entry 64), or the
   // empty text for a mode without an entry. `profileCount` (the current
   // device's; 1 when not known) gives mode 63 its profile choices 240 + i,

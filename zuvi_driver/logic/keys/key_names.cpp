@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "logic/keys/joystick_axis.hpp"
+#include "logic/keys/key_mode_args.hpp"
 #include "logic/keys/key_value_bytes.hpp"
 #include "logic/keys/media_key.hpp"
 #include "logic/keys/mouse_key.hpp"
@@ -30,7 +31,6 @@ constexpr DeviceOptionLine kDeviceOptionLines[] = {
     {18, &G::led_speed, u" -"},   {19, &G::led_speed, u" +"},   {20, &G::next_led_mode, {}},
     {252, &G::toggle_socd, {}},   {254, &G::led_test, {}},      {255, &G::key_lock, {}},
 };
-constexpr int kFirstProfileOption = 240;
 
 struct IndicatorName {
   int bit;
@@ -95,7 +95,7 @@ class Label {
     QString text = l10n_.device_control() + QLatin1Char('\n');
     for (const DeviceOptionLine& line : kDeviceOptionLines)
       if (line.option == b_[0]) return text + (l10n_.*line.getter)() + QStringView(line.suffix).toString() + QLatin1Char('\n');
-    const int profile = b_[0] - kFirstProfileOption;
+    const int profile = b_[0] - KeyMode2Args::kFirstProfileOption;
     if (profile >= 0 && profile < profileCount.value_or(0))
       text += l10n_.profile() + QLatin1Char(' ') + number(profile + 1) + QLatin1Char('\n');
     return text;

@@ -1,5 +1,6 @@
 #include "logic/keys/localized_spec.hpp"
 
+#include "logic/keys/key_arg_parser.hpp"
 #include "logic/keys/user_chars.hpp"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr LookAlike kLookAlikes[] = {
 constexpr QStringView kArgNameEnds = u"{}-=~\\";
 constexpr QStringView kGroupNameEnds = u"\\{}~-";
 constexpr QStringView kOptionTextEnds = u"{}~-=";
-constexpr QStringView kEscapable = u"\\{}-=~";
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -53,7 +53,7 @@ QList<LocalizedSpec::Piece> LocalizedSpec::split(QStringView spec) {
     return from;
   };
   const auto escapes = [&args, n](qsizetype at) {
-    return args[at] == u'\\' && at + 1 < n && kEscapable.contains(args[at + 1]);
+    return args[at] == u'\\' && at + 1 < n && kSpecEscapable.contains(args[at + 1]);
   };
 
   qsizetype i = 0;
@@ -177,7 +177,7 @@ QString LocalizedSpec::neutralised(const QString& text, Place place) {
       const QString plain = withLookAlikes(text, u"~");
       QString escaped;
       for (QStringView c : userChars(plain)) {
-        if (c.size() == 1 && kEscapable.contains(c.front())) escaped += u'\\';
+        if (c.size() == 1 && kSpecEscapable.contains(c.front())) escaped += u'\\';
         escaped += c;
       }
       return escaped;

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Tables {
+struct InstructionTables {
   QList<InstrInfo> instrs;
   QHash<int, QString> descs;
   std::array<const InstrInfo*, 256> byOpcode{};
   AsciiNameIndex<const InstrInfo*> byMnemonic{true};
 
-  Tables() {
+  InstructionTables() {
     const auto rows = instructionRows();
     instrs.reserve(qsizetype(rows.size()));
     for (const InstrRow& row : rows) {
@@ -34,8 +34,8 @@ struct Tables {
   }
 };
 
-const Tables& tables() {
-  static const Tables instance;
+const InstructionTables& instructionTables() {
+  static const InstructionTables instance;
   return instance;
 }
 
@@ -43,16 +43,16 @@ const Tables& tables() {
 
 bool InstrInfo::isJump() const { return BoundaryInstrs::isJump(opcode); }
 
-const QList<InstrInfo>& Instructions::instrs() { return tables().instrs; }
+const QList<InstrInfo>& Instructions::instrs() { return instructionTables().instrs; }
 
-const QHash<int, QString>& Instructions::instrDescs() { return tables().descs; }
+const QHash<int, QString>& Instructions::instrDescs() { return instructionTables().descs; }
 
 const InstrInfo* Instructions::getInstrInfo(QStringView mnemonic) {
-  const auto found = tables().byMnemonic.find(mnemonic);
+  const auto found = instructionTables().byMnemonic.find(mnemonic);
   return found ? *found : nullptr;
 }
 
 const InstrInfo* Instructions::getInstrInfoByOpcode(int opcode) {
   if (opcode < 0 || opcode > 255) return nullptr;
-  return tables().byOpcode[std::size_t(opcode)];
+  return instructionTables().byOpcode[std::size_t(opcode)];
 }

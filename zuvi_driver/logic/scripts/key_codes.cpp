@@ -20,7 +20,7 @@ constexpr KeyChars kDigitsAndSymbols[] = {
 };
 constexpr int kUsageOfA = 4;
 
-struct Tables {
+struct KeyCodeTables {
   std::array<int, 128> usageOf{};  // 0: no key
   std::array<char, 256> charOf{};  // 0: no character
 
@@ -30,14 +30,14 @@ struct Tables {
     charOf[std::size_t(usage)] = shifted;
   }
 
-  Tables() {
+  KeyCodeTables() {
     for (int i = 0; i < 26; ++i) add(char('a' + i), char('A' + i), kUsageOfA + i);
     for (const KeyChars& key : kDigitsAndSymbols) add(key.plain, key.shifted, key.usage);
   }
 };
 
-const Tables& tables() {
-  static const Tables instance;
+const KeyCodeTables& keyCodeTables() {
+  static const KeyCodeTables instance;
   return instance;
 }
 
@@ -46,14 +46,14 @@ const Tables& tables() {
 std::optional<int> KeyCodes::ascii2HidKey(QChar character) {
   const char16_t unit = character.unicode();
   if (unit >= 128) return std::nullopt;
-  const int usage = tables().usageOf[unit];
+  const int usage = keyCodeTables().usageOf[unit];
   if (usage == 0) return std::nullopt;
   return usage;
 }
 
 std::optional<QChar> KeyCodes::hidKey2Ascii(int usage) {
   if (usage < 0 || usage > 255) return std::nullopt;
-  const char character = tables().charOf[std::size_t(usage)];
+  const char character = keyCodeTables().charOf[std::size_t(usage)];
   if (character == 0) return std::nullopt;
   return QChar::fromLatin1(character);
 }

@@ -50,12 +50,12 @@ void appendRun(QList<RegisterInfo>& regs, const RegisterRun& run) {
   }
 }
 
-struct Tables {
+struct RegisterTables {
   QList<RegisterInfo> regs;
   std::array<const RegisterInfo*, 256> byId{};
   AsciiNameIndex<const RegisterInfo*> byName{true};
 
-  Tables() {
+  RegisterTables() {
     int id = 0;
     for (const char* name : kFirstRegisters) regs.append({QString::fromLatin1(name), id++});
     for (const RegisterRun& run : kRunsBeforeGlobals) appendRun(regs, run);
@@ -68,24 +68,24 @@ struct Tables {
   }
 };
 
-const Tables& tables() {
-  static const Tables instance;
+const RegisterTables& registerTables() {
+  static const RegisterTables instance;
   return instance;
 }
 
 }  // namespace
 
-const QList<RegisterInfo>& Registers::regs() { return tables().regs; }
+const QList<RegisterInfo>& Registers::regs() { return registerTables().regs; }
 
 const RegisterInfo* Registers::getRegisterInfo(QStringView name) {
   if (scriptTraceEnabled()) scriptTrace(QStringLiteral("getRegisterInfo ") + name.toString());
-  const auto found = tables().byName.find(name);
+  const auto found = registerTables().byName.find(name);
   return found ? *found : nullptr;
 }
 
 const RegisterInfo* Registers::getRegisterInfoById(int id) {
   if (id < 0 || id > 255) return nullptr;
-  return tables().byId[std::size_t(id)];
+  return registerTables().byId[std::size_t(id)];
 }
 
 std::optional<int> Registers::idOf(QStringView word) {

@@ -1,10 +1,5 @@
 #include "logic/scripts/script_buffer.hpp"
 
-namespace {
-
-constexpr int kEndOpcode = 0x00;
-
-}  // namespace
 
 QString ScriptBuffer::blockTooLongMessage(qsizetype size) {
   return QStringLiteral("Data block too long: %1 bytes, at most %2").arg(size).arg(kMaxBlockSize);

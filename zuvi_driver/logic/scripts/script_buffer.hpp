@@ -13,6 +13,9 @@
 #include "logic/scripts/instr.hpp"
 #include "zuvi/result.hpp"
 
+// The opcode of the end instruction, which closes a script.
+inline constexpr int kEndOpcode = 0x00;
+
 class ScriptBuffer {
  public:
   // Block count byte and the four bytes the device keeps.

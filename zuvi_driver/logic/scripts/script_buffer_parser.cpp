@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kEndOpcode = 0x00;
-
 bool isEnd(const Instr& instr) { return instr.opcode() == kEndOpcode; }
 
 bool anyNonZero(const QByteArray& buffer, qsizetype from, qsizetype to) {

@@ -15,13 +15,13 @@
 namespace {
 
 constexpr int kVersionTextSize = 24;
-constexpr int kMarkSide = 32;
+constexpr int kBadgeSide = 32;
 
 QLabel* newMark(const char* name) {
   auto* mark = new QLabel;
   mark->setObjectName(QString::fromLatin1(name));
-  mark->setFixedSize(kMarkSide, kMarkSide);
-  mark->setPixmap(appIcon(AppIcon::newReleases, Themes::active().colors.error).pixmap(kMarkSide, kMarkSide));
+  mark->setFixedSize(kBadgeSide, kBadgeSide);
+  mark->setPixmap(appIcon(AppIcon::newReleases, Themes::active().colors.error).pixmap(kBadgeSide, kBadgeSide));
   return mark;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr int kHandleSide = 16;
-constexpr int kMarkSide = 4;
+constexpr int kTickSide = 4;
 }  // namespace
 
 // A slider in the scheme's colours with one mark per choice.
@@ -46,7 +46,7 @@ class MultisamplingSlider::Track : public QSlider {
       if (step == value()) continue;  // under the handle
       const int x = groove.left() + kHandleSide / 2 +
                     QStyle::sliderPositionFromValue(minimum(), maximum(), step, span);
-      p.drawEllipse(QPointF(x, groove.center().y() + 0.5), kMarkSide / 2.0, kMarkSide / 2.0);
+      p.drawEllipse(QPointF(x, groove.center().y() + 0.5), kTickSide / 2.0, kTickSide / 2.0);
     }
   }
 };

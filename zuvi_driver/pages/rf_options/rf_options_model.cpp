@@ -7,7 +7,6 @@ namespace rf_options {
 
 namespace {
 
-constexpr std::uint8_t kTwoPointFour = 1;
 // Above this model code a device applies a new address or channel only
 // after a restart.
 constexpr int kRestartAbove = 4096;

@@ -17,6 +17,9 @@ class AppL10n;
 
 namespace rf_options {
 
+// The record's mode byte of the 2.4 GHz link.
+inline constexpr std::uint8_t kTwoPointFour = 1;
+
 using RFConfig = zuvi::api::zuvi_device::structures::RFConfig;
 
 // The rows of the page, in display order.

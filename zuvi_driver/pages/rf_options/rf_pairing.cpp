@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "pages/rf_options/rf_options_model.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -10,7 +11,6 @@ namespace rf_options {
 
 namespace {
 
-constexpr std::uint8_t kTwoPointFour = 1;
 constexpr auto kAttachPoll = std::chrono::milliseconds(20);
 constexpr int kAttachPolls = 100;  // two seconds
 

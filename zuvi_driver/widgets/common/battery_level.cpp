@@ -20,7 +20,7 @@
 
 namespace {
 constexpr int kPollMs = 1000;
-constexpr int kIconSide = 20;
+constexpr int kBatteryIconSide = 20;
 constexpr int kDisconnected = 255;
 }  // namespace
 
@@ -125,7 +125,7 @@ QWidget* buildIndicator(const BatteryView& view, QWidget* parent) {
       auto* icon = new QLabel;
       icon->setObjectName(QStringLiteral("batteryIcon"));
       const QColor color = view.kind == BatteryView::Kind::failed ? colors.error : colors.onSurfaceVariant;
-      icon->setPixmap(appIcon(view.icon, color).pixmap(QSize(kIconSide, kIconSide), box->devicePixelRatioF()));
+      icon->setPixmap(appIcon(view.icon, color).pixmap(QSize(kBatteryIconSide, kBatteryIconSide), box->devicePixelRatioF()));
       row->addWidget(icon);
       text->setText(view.kind == BatteryView::Kind::failed
                         ? texts.read_device_failed()

@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int kButtonSide = 40;
-constexpr int kIconSide = 24;
+constexpr int kButtonIconSide = 24;
 }  // namespace
 
 // Paints the drag box; lets every pointer event through to the child.
@@ -65,7 +65,7 @@ DragboxOverlay::DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::functio
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(kButtonSide, kButtonSide);
-    button->setIconSize(QSize(kIconSide, kIconSide));
+    button->setIconSize(QSize(kButtonIconSide, kButtonIconSide));
     auto* shadow = new QGraphicsDropShadowEffect(button);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
