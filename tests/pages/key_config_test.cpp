@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/key_config/key_option_list.hpp"
@@ -69,10 +70,15 @@ class KeyPage : public page_test::PageTest {
     dropdown->comboBox()->activated(int(at - options.begin()));
   }
 
-  static void chooseLayer(KeyConfig* page, int layer) {
+  // Chooses the layer's tab and, the strip following the device, waits until
+  // the device is on that layer: a status the device sent before the switch
+  // would otherwise take the strip back.
+  void chooseLayer(KeyConfig* page, int layer) {
     ASSERT_NE(page->fnLayers(), nullptr);
     FnTabBar* tabs = page->fnLayers()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(layer).center());
+    ASSERT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == layer; }));
+    settle();
     ASSERT_EQ(page->currentFnLayer(), layer);
   }
 
@@ -115,11 +121,12 @@ TEST_F(KeyPage, RebindsAKeyOnEveryLayerAndShowsItOnceTheDeviceHasIt) {
     ASSERT_NE(page->optionList(), nullptr);
     EXPECT_EQ(find<QLabel>(page->optionList(), "keyId")->text(), QStringLiteral("Key ID 20"));
     const std::size_t writesBefore = keyWrites().size();
+    const QString before = page->keyLayouts()[kKey]->value()->label;
     chooseMode(page, 3);
     ASSERT_TRUE(processUntil([&] { return bindingOnDevice(kKey, layer) == binding(3, {0, 0, 0, 0}); }));
     settle();
     EXPECT_EQ(keyWrites().size(), writesBefore + 1) << "one write per change";
-    EXPECT_NE(page->keyLayouts()[kKey]->value()->label, QString());
+    EXPECT_NE(page->keyLayouts()[kKey]->value()->label, before) << "the key shows its new binding";
     EXPECT_TRUE(unsaved(device));
   }
 }
@@ -280,6 +287,37 @@ TEST_F(KeyPage, AProfileChangeReadsTheKeysAgainAndKeepsTheirTurn) {
   EXPECT_EQ(page->keyLayouts().front(), first) << "the drawn keys stay";
   EXPECT_EQ(first->value()->center, turned);
   EXPECT_EQ(frame->configuration().keyboardRotation(), 1);
+}
+
+// A profile without key records shows the placeholder; what the page showed
+// before goes with it, and the keys come back with the next profile.
+TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBack) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::small_keypad();
+  ASSERT_FALSE(profile.other_profiles.empty());
+  profile.other_profiles[0][fw::kKeys].records.clear();
+  const ZuviDevice device = plugProfile(profile);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 1);
+
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return page->keyLayouts().empty() && page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_NE(page_test::find<Keyboard>(page, "placeholderKeyboard"), nullptr);
+  EXPECT_EQ(page->keyboard(), nullptr);
+  EXPECT_EQ(frame->configuration().fnLayerCount(), 0);
+  // Texts change with nothing of the old content left to rebuild.
+  AppLocale::setLocate(QLocale("es"));
+  settle();
+  AppLocale::setLocate(std::nullopt);
+  frame->configuration().isNarrow.set(true);
+  settle();
+
+  model(0).switch_profile(0);
+  ASSERT_TRUE(processUntil([&] { return page->keyboard() != nullptr && page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(page->keyLayouts().size(), model(0).record_count(fw::kKeys));
+  EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
 }
 
 TEST_F(KeyPage, Screenshots) {

@@ -97,38 +97,33 @@ TEST(KeyOptionListModel, ArgumentsTakeTheirBytesInOrder) {
   for (const Case& c : cases) {
     const ArgumentPlan plan = planArguments(parsed(c.spec), c.mode);
     std::vector<std::pair<int, int>> placed;
-    for (const ArgumentSlot& slot : plan.placed) placed.emplace_back(slot.offset, slot.width);
+    for (const ArgumentSlot& slot : plan.placed) placed.emplace_back(slot.place.offset, slot.place.width);
     EXPECT_EQ(placed, c.placed) << c.name;
     EXPECT_EQ(plan.error.has_value(), c.error) << c.name;
   }
 }
 
-TEST(KeyOptionListModel, NumbersAreLittleEndianTwosComplement) {
-  const KeyValueBytes value{0xFF, 0x02, 0x01, 0x80};
-  EXPECT_EQ(readNumber(value, 0, ParamType::u8), 255);
-  EXPECT_EQ(readNumber(value, 0, ParamType::i8), -1);
-  EXPECT_EQ(readNumber(value, 1, ParamType::u16), 258);
-  EXPECT_EQ(readNumber(value, 2, ParamType::i16), -32767);
-  EXPECT_EQ(readNumber(value, 0, ParamType::u32), 0x800102FFLL);
-  EXPECT_EQ(readNumber(value, 0, ParamType::i32), std::int64_t(std::int32_t(0x800102FFu)));
-
-  EXPECT_EQ(numberBytes(258, 2), (std::vector<int>{2, 1}));
-  EXPECT_EQ(numberBytes(-2, 2), (std::vector<int>{0xFE, 0xFF}));
-  EXPECT_EQ(numberBytes(4294967295LL, 4), (std::vector<int>{255, 255, 255, 255}));
-
+TEST(KeyOptionListModel, NumberRanges) {
   EXPECT_EQ(numberRange(ParamType::u8, 10), (std::pair<std::int64_t, std::int64_t>{1, 255}));
   EXPECT_EQ(numberRange(ParamType::u8, 3), (std::pair<std::int64_t, std::int64_t>{0, 255}));
+  EXPECT_EQ(numberRange(ParamType::i8, 3), (std::pair<std::int64_t, std::int64_t>{-128, 127}));
   EXPECT_EQ(numberRange(ParamType::u32, 64).second, 4294967295LL);
 }
 
 TEST(KeyOptionListModel, WriteDataChangesOnlyTheArgumentsBytesOfEveryKey) {
   const auto keys = keysOf({binding(3, {1, 2, 3, 4}), binding(3, {5, 6, 7, 8})});
-  writeData(keys, {258, 0x1FF}, 2);
+  writeData(keys, 3, {258, 0x1FF}, 2);
   EXPECT_EQ(valueOf(keys[0].binding), (KeyValueBytes{1, 2, 2, 0xFF}));
   EXPECT_EQ(valueOf(keys[1].binding), (KeyValueBytes{5, 6, 2, 0xFF}));
-  // Bytes past the fourth are dropped.
-  writeData(keys, {9, 9}, 3);
-  EXPECT_EQ(valueOf(keys[0].binding), (KeyValueBytes{1, 2, 2, 9}));
+  // Bytes that would end past the mode's bytes write nothing: past the
+  // fourth, or onto mode 240's script byte.
+  writeData(keys, 3, {9, 9}, 3);
+  EXPECT_EQ(valueOf(keys[0].binding), (KeyValueBytes{1, 2, 2, 0xFF}));
+  const auto script = keysOf({binding(240, {1, 2, 3, 100})});
+  writeData(script, 240, {9}, 3);
+  EXPECT_EQ(valueOf(script[0].binding), (KeyValueBytes{1, 2, 3, 100}));
+  writeData(script, 240, {9}, 2);
+  EXPECT_EQ(valueOf(script[0].binding), (KeyValueBytes{1, 2, 9, 100}));
 }
 
 TEST(KeyOptionListModel, ScriptDropdownNamesSlotsBySpecOrText) {

@@ -29,9 +29,11 @@ QString keyKinds(const ParamOption& argument) {
   return kinds;
 }
 
-std::vector<int> bytesFrom(const KeyValueBytes& value, int offset, int width) {
+// The bytes of `value` at `place`.
+std::vector<int> bytesFrom(const KeyValueBytes& value, const ArgPlace& place) {
   std::vector<int> bytes;
-  for (int j = 0; j < width && offset + j < int(value.size()); ++j) bytes.push_back(value[offset + j]);
+  for (int j = 0; j < place.width && place.offset + j < int(value.size()); ++j)
+    bytes.push_back(value[std::size_t(place.offset + j)]);
   return bytes;
 }
 
@@ -41,8 +43,8 @@ QWidget* choiceEditor(const ArgumentSlot& slot, const KeyValueBytes& value, int 
   const bool single = slot.argument.type == ParamType::singleSlection;
   // The chosen values take one byte each from the offset, as many as the
   // mode leaves room for.
-  const std::size_t room = std::size_t(std::max(byteBudget(mode) - slot.offset, 1));
-  return new CustomOptions(slot.argument.name, std::move(options), {int(value[slot.offset])}, single,
+  const std::size_t room = std::size_t(std::max(ArgLayout::byteBudget(mode) - slot.place.offset, 1));
+  return new CustomOptions(slot.argument.name, std::move(options), {int(value[std::size_t(slot.place.offset)])}, single,
                            [write = std::move(write), room](const std::vector<int>& values) {
                              write(std::vector<int>(values.begin(), values.begin() + std::min(room, values.size())));
                            });
@@ -53,14 +55,13 @@ QWidget* choiceEditor(const ArgumentSlot& slot, const KeyValueBytes& value, int 
 QWidget* buildArgumentEditor(DeviceConfiguration& config, const ArgumentSlot& slot, const KeyValueBytes& value,
                              int mode, WriteArgument write) {
   const ParamOption& argument = slot.argument;
-  const int byte = value[slot.offset];
+  const int byte = value[std::size_t(slot.place.offset)];
   const auto oneByte = [write](int chosen) { write({chosen}); };
   switch (argument.type) {
     case ParamType::modifierKey:
     case ParamType::standardKey:
     case ParamType::multiKey:
-      return new KeyboardKeyOptions(argument.name, keyKinds(argument), bytesFrom(value, slot.offset, slot.width),
-                                    write);
+      return new KeyboardKeyOptions(argument.name, keyKinds(argument), bytesFrom(value, slot.place), write);
     case ParamType::u8:
     case ParamType::i8:
     case ParamType::u16:
@@ -68,8 +69,11 @@ QWidget* buildArgumentEditor(DeviceConfiguration& config, const ArgumentSlot& sl
     case ParamType::u32:
     case ParamType::i32:
       return new NumberOptions(
-          readNumber(value, slot.offset, argument.type), argument.name,
-          [write, width = slot.width](std::int64_t number) { write(numberBytes(number, width)); },
+          ArgLayout::readNumber(value, slot.place, argument.type), argument.name,
+          [write, place = slot.place, mode](std::int64_t number) {
+            KeyValueBytes bytes{};
+            if (ArgLayout::writeNumber(bytes, mode, place, number)) write(bytesFrom(bytes, place));
+          },
           numberRange(argument.type, mode));
     case ParamType::joysitckKey:
       return new NumberOptions(byte, argument.name, [write](std::int64_t number) { write({int(number)}); },

@@ -1,7 +1,6 @@
 #include "pages/key_config/key_config.hpp"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <exception>
@@ -138,20 +137,28 @@ QWidget* KeyConfig::buildPlaceholder() {
   KeyLayout key = KeyLayout::paletteKey(QStringLiteral("Please configure the keys with the previous software first"),
                                         kDeviceKeyMode, 0);
   key.size = QSizeF(kPlaceholderKeySize, kPlaceholderKeySize);
-  keyLayouts_.clear();
   KeyboardOptions options;
   options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, 1}}};
   auto* placeholder = new Keyboard(holdKeys({key}), std::make_shared<KeyHolders>(), std::move(options));
   placeholder->setObjectName(QStringLiteral("placeholderKeyboard"));
+  // The content it replaces goes, and with it the keys and the panel.
+  keyLayouts_.clear();
+  selectedKeys_->clear();
+  if (narrowListener_) narrowListener_->cancel();
+  narrowListener_ = nullptr;
+  split_ = nullptr;
+  keyboardColumn_ = nullptr;
+  panelHolder_ = nullptr;
   keyboard_ = nullptr;
-  content_ = nullptr;
+  fnLayers_ = nullptr;
+  optionList_ = nullptr;
   return placeholder;
 }
 
 QWidget* KeyConfig::buildContent() {
-  content_ = new QWidget;
-  content_->setObjectName(QStringLiteral("keyConfigContent"));
-  auto* outer = new QVBoxLayout(content_);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("keyConfigContent"));
+  auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -174,13 +181,14 @@ QWidget* KeyConfig::buildContent() {
   scroll->setWidget(inner);
 
   buildKeyboardArea();
-  narrowListener_ = config().isNarrow.listen([this](const std::optional<bool>& narrow) { applyNarrow(narrow.value_or(false)); });
-  return content_;
+  narrowListener_ =
+      config().isNarrow.listen([this](const std::optional<bool>& narrow) { applyNarrow(narrow.value_or(false)); });
+  return content;
 }
 
 // The strip (for more than one layer) above the keyboard, in the drag-box
 // overlay whose box selects keys and whose button rotates them.
-QWidget* KeyConfig::buildKeyboardArea() {
+void KeyConfig::buildKeyboardArea() {
   // A new keyboard turns the keys by the frame's rotation again: the old one
   // turns them back first.
   if (keyboard_) keyboard_->setRotation(0);
@@ -232,7 +240,6 @@ QWidget* KeyConfig::buildKeyboardArea() {
       [this] { rotate(); });
   overlay->setObjectName(QStringLiteral("keyboardArea"));
   keyboardColumn_->addWidget(overlay);
-  return overlay;
 }
 
 void KeyConfig::applyNarrow(bool narrow) {

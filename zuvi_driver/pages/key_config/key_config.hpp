@@ -51,7 +51,7 @@ class KeyConfig : public DevicePage {
   void loadEnded();
   QWidget* buildContent();
   QWidget* buildPlaceholder();
-  QWidget* buildKeyboardArea();
+  void buildKeyboardArea();
   void applyNarrow(bool narrow);
   void layerChosen(int layer);
   void rotate();
@@ -76,7 +76,6 @@ class KeyConfig : public DevicePage {
   std::vector<std::vector<int>> pendingWrites_;
   bool writing_ = false;
 
-  QWidget* content_ = nullptr;
   QBoxLayout* split_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;
   QWidget* panelHolder_ = nullptr;

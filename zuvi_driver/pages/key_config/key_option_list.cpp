@@ -120,8 +120,8 @@ QWidget* KeyOptionList::buildEditors() {
   const KeyValueBytes value = valueOf(keys_.front().binding);
   for (const ArgumentSlot& slot : plan.placed) {
     QWidget* editor = buildArgumentEditor(config_, slot, value, shown,
-                                          [this, offset = slot.offset](const std::vector<int>& bytes) {
-                                            write(bytes, offset);
+                                          [this, shown, offset = slot.place.offset](const std::vector<int>& bytes) {
+                                            write(shown, bytes, offset);
                                           });
     if (editor) add(editor);
   }
@@ -169,10 +169,10 @@ void KeyOptionList::scriptChosen(int index) {
   rebuild();
 }
 
-void KeyOptionList::write(const std::vector<int>& bytes, int offset) {
+void KeyOptionList::write(int mode, const std::vector<int>& bytes, int offset) {
   QStringList shown;
   for (int byte : bytes) shown.append(QString::number(byte));
   logDebug(QStringLiteral("writeData: [%1], %2").arg(shown.join(QStringLiteral(", "))).arg(offset));
-  writeData(keys_, bytes, offset);
+  writeData(keys_, mode, bytes, offset);
   onChanged_(keys_);
 }

@@ -36,7 +36,7 @@ class KeyOptionList : public QWidget {
   QWidget* scriptDropdown(std::optional<ParamParseResult>* spec);
   void modeChosen(int mode);
   void scriptChosen(int index);
-  void write(const std::vector<int>& bytes, int offset);
+  void write(int mode, const std::vector<int>& bytes, int offset);
 
   DeviceConfiguration& config_;
   Keys keys_;

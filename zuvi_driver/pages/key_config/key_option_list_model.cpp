@@ -1,6 +1,7 @@
 #include "pages/key_config/key_option_list_model.hpp"
 
 #include <limits>
+#include <vector>
 
 #include "logic/keys/script_key_binding.hpp"
 
@@ -8,7 +9,6 @@ namespace key_option_list {
 
 namespace {
 
-constexpr int kScriptMode = 240;
 constexpr int kFirstExtendedMode = 48;
 constexpr int kDelimitedPasswordMode = 8;
 constexpr int kRepeatMode = 10;
@@ -80,53 +80,22 @@ void setMode(std::span<const SelectedKey> keys, int mode) {
   }
 }
 
-int byteBudget(int mode) { return mode == kScriptMode ? 3 : kValueBytes; }
-
-bool isNumber(ParamType type) {
-  switch (type) {
-    case ParamType::u8:
-    case ParamType::i8:
-    case ParamType::u16:
-    case ParamType::i16:
-    case ParamType::u32:
-    case ParamType::i32:
-      return true;
-    default:
-      return false;
-  }
-}
-
-int argumentWidth(const ParamOption& argument) {
-  switch (argument.type) {
-    case ParamType::multiKey:
-      return int(argument.items.size());
-    case ParamType::u16:
-    case ParamType::i16:
-      return 2;
-    case ParamType::u32:
-    case ParamType::i32:
-      return 4;
-    default:
-      return 1;
-  }
-}
-
 ArgumentPlan planArguments(const ParamParseResult& spec, int mode) {
   ArgumentPlan plan;
-  int offset = 0;
-  for (const ParamOption& argument : spec.options) {
-    const int width = argumentWidth(argument);
-    if (offset + width > kValueBytes) {
+  int end = 0;
+  for (const ArgPlace& place : ArgLayout::place(spec.options, mode)) {
+    plan.placed.append({spec.options[place.option], place});
+    end = place.offset + place.width;
+  }
+  if (plan.placed.size() < spec.options.size()) {
+    const ParamOption& next = spec.options[plan.placed.size()];
+    const int width = ArgLayout::byteWidth(next);
+    if (end + width > kValueBytes)
       plan.error = QStringLiteral("Argument %1 needs bytes %2 to %3, but a key has only %4 value bytes")
-                       .arg(argument.name)
-                       .arg(offset)
-                       .arg(offset + width - 1)
+                       .arg(next.name)
+                       .arg(end)
+                       .arg(end + width - 1)
                        .arg(kValueBytes);
-      return plan;
-    }
-    if (offset + width > byteBudget(mode)) return plan;
-    plan.placed.append({argument, offset, width});
-    offset += width;
   }
   return plan;
 }
@@ -143,29 +112,12 @@ std::pair<std::int64_t, std::int64_t> numberRange(ParamType type, int mode) {
   }
 }
 
-std::int64_t readNumber(const KeyValueBytes& value, int offset, ParamType type) {
-  const int width = argumentWidth({type, {}, {}});
-  std::uint64_t number = 0;
-  for (int j = 0; j < width && offset + j < kValueBytes; ++j) number |= std::uint64_t(value[offset + j]) << (8 * j);
-  const bool isSigned = type == ParamType::i8 || type == ParamType::i16 || type == ParamType::i32;
-  const std::uint64_t signBit = std::uint64_t(1) << (8 * width - 1);
-  if (isSigned && (number & signBit)) return std::int64_t(number) - std::int64_t(signBit << 1);
-  return std::int64_t(number);
-}
-
-std::vector<int> numberBytes(std::int64_t number, int width) {
-  std::vector<int> bytes;
-  for (int j = 0; j < width; ++j) bytes.push_back(int((std::uint64_t(number) >> (8 * j)) & 0xFF));
-  return bytes;
-}
-
-void writeData(std::span<const SelectedKey> keys, const std::vector<int>& bytes, int offset) {
+void writeData(std::span<const SelectedKey> keys, int mode, const std::vector<int>& bytes, int offset) {
+  std::vector<std::uint8_t> low;
+  for (int byte : bytes) low.push_back(std::uint8_t(byte & 0xFF));
   for (const SelectedKey& key : keys) {
     KeyValueBytes value = valueOf(key.binding);
-    for (std::size_t j = 0; j < bytes.size(); ++j) {
-      const std::size_t at = std::size_t(offset) + j;
-      if (at < value.size()) value[at] = std::uint8_t(bytes[j] & 0xFF);
-    }
+    if (!ArgLayout::writeBytes(value, mode, offset, low)) continue;
     key.binding.key_val(std::vector<std::uint8_t>(value.begin(), value.end()));
   }
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "logic/keys/key_arg_layout.hpp"
 #include "logic/keys/key_arg_parser.hpp"
 #include "logic/keys/key_value_bytes.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
@@ -46,44 +47,32 @@ KeyValueBytes startValueOf(int mode);
 // Sets every key to `mode` with its start value.
 void setMode(std::span<const SelectedKey> keys, int mode);
 
-// How many value bytes the mode's arguments may use: 3 in mode 240, whose
-// fourth byte names the script; else 4.
-int byteBudget(int mode);
-
 // One argument's editor: the argument and the value bytes it covers.
 struct ArgumentSlot {
   ParamOption argument;
-  int offset = 0;
-  int width = 1;
+  ArgPlace place;
 };
-// The editors of `spec`'s arguments in byte order, as many as fit in the
-// mode's byte budget. An argument that would read past the four value bytes
-// ends the list with `error`.
+// The editors of `spec`'s arguments in byte order, as many as the key
+// argument layout places in the mode's bytes. An argument that would read
+// past the four value bytes (a script's own spec may ask for it) ends the
+// list with `error`.
 struct ArgumentPlan {
   QList<ArgumentSlot> placed;
   std::optional<QString> error;
 };
 ArgumentPlan planArguments(const ParamParseResult& spec, int mode);
 
-// Bytes an argument covers: one per key of a key group, 2 or 4 for the wide
-// numbers, else 1.
-int argumentWidth(const ParamOption& argument);
-bool isNumber(ParamType type);
 // The range a number argument accepts (mode 10's u8, a repeat count, starts
 // at 1).
 std::pair<std::int64_t, std::int64_t> numberRange(ParamType type, int mode);
-// The little-endian number at `offset` (sign-extended for signed types).
-std::int64_t readNumber(const KeyValueBytes& value, int offset, ParamType type);
-// `number` as `width` little-endian bytes, two's complement.
-std::vector<int> numberBytes(std::int64_t number, int width);
 
 // The first selected key's value bytes.
 KeyValueBytes valueOf(const KeyData& binding);
 
 // Stores the low 8 bits of bytes[j] at offset + j of every key's value
-// bytes, leaving the others; bytes that would land past the fourth are
-// dropped.
-void writeData(std::span<const SelectedKey> keys, const std::vector<int>& bytes, int offset);
+// bytes, leaving the others; nothing when they would end beyond the mode's
+// bytes (mode 240's script byte stays).
+void writeData(std::span<const SelectedKey> keys, int mode, const std::vector<int>& bytes, int offset);
 
 // The script drop-down of a script binding: one item per script slot,
 // named by the slot's name (its spec's display name when the name is an

@@ -4,19 +4,7 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
-
-namespace {
-
-QLabel* centredText(const char* name) {
-  auto* label = new QLabel;
-  label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  return label;
-}
-
-}  // namespace
+#include "widgets/common/centred_text.hpp"
 
 DeviceReadArea::DeviceReadArea(QWidget* content, QWidget* parent)
     : QStackedWidget(parent),

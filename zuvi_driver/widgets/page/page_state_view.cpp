@@ -7,6 +7,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/busy_indicator.hpp"
+#include "widgets/common/centred_text.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -26,24 +27,15 @@ QWidget* centredColumn(std::initializer_list<QWidget*> items) {
   return area;
 }
 
-QLabel* plainLabel(const char* name) {
-  auto* label = new QLabel;
-  label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  return label;
-}
-
 }  // namespace
 
 PageStateView::PageStateView(std::function<void()> retry, QWidget* parent) : QStackedWidget(parent) {
-  loadingText_ = plainLabel("pageLoadingText");
+  loadingText_ = centredText("pageLoadingText");
   loading_ = centredColumn({new BusyIndicator(kBusySide), loadingText_});
   loading_->setObjectName(QStringLiteral("pageLoading"));
   addWidget(loading_);
 
-  failureText_ = plainLabel("pageFailureText");
+  failureText_ = centredText("pageFailureText");
   retry_ = new ThemedButton(QString(), ButtonVariant::filled);
   retry_->setObjectName(QStringLiteral("pageRetry"));
   connect(retry_, &QPushButton::clicked, this, [retry = std::move(retry)] {
