@@ -11,6 +11,7 @@
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
 #include "pages/settings/app_settings_page.hpp"
+#include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
@@ -29,6 +30,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:
       return new ServiceConfig(config);
+    case ConfigPage::touchSensitivety:
+      return new DeviceTouchSensitivity(config);
     case ConfigPage::meter:
       return new Meter(config);
     default:

@@ -1,0 +1,122 @@
+// The Touch Sensitivity page against the emulated screen pad and its touch
+// keys: the first key selected with its live reading, a zero reset taken
+// from the next reading, the trigger slider held to the key's range and
+// written as it moves, one key selected at a time, the poll only while the
+// page is shown, and screenshots.
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/page_harness.hpp"
+#include "pages/touch_sensitivity/touch_sensitivity.hpp"
+#include "services/settings/app_settings.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+
+namespace {
+
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::testing::Bytes;
+using zuvi::testing::Layout;
+namespace fw = zuvi::testing::fw_cmd;
+
+class TouchPage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = false;
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+
+  DeviceTouchSensitivity* openTouchPage() {
+    frame = page_test::openFrame(plug("lcd").front(), ConfigPage::touchSensitivety);
+    auto* page = page_test::loadedPage<DeviceTouchSensitivity>(frame);
+    if (page) settle();
+    return page;
+  }
+
+  static Bytes touchRecord(std::uint16_t trigger, std::uint16_t range, std::uint16_t raw, std::uint16_t zero) {
+    return Layout().u16(trigger).u16(range).u16(raw).u16(zero).done();
+  }
+
+  std::uint16_t fieldOnDevice(std::uint8_t key, std::size_t offset) {
+    const Bytes record = working(0, fw::kTouch, key);
+    return std::uint16_t(record[offset] | record[offset + 1] << 8);
+  }
+
+  ConfigurationFrame* frame = nullptr;
+};
+
+TEST_F(TouchPage, OpensOnTheFirstKeyAndShowsItsReading) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->editedKey(), 0);
+  EXPECT_TRUE(page->polling());
+  // The emulated pad reads 512 against a zero position of 480.
+  ASSERT_TRUE(processUntil([&] { return page->delta() == 32; }));
+  EXPECT_EQ(page_test::find<QLabel>(page, "sensorData")->text(), QStringLiteral("Sensor Data: 32"));
+  EXPECT_TRUE(writesOf(fw::kTouch).empty()) << "reading writes nothing";
+}
+
+TEST_F(TouchPage, AResetTakesTheNextReadingAsZero) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(page->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 6) == 512; }));
+  ASSERT_TRUE(processUntil([&] { return page->delta() == 0; }));
+  EXPECT_EQ(writesOf(fw::kTouch).size(), 1u);
+  EXPECT_EQ(fieldOnDevice(0, 0), 300) << "the trigger value stays";
+  EXPECT_TRUE(unsaved(frame->device()));
+}
+
+TEST_F(TouchPage, TheSliderStaysInTheKeysRangeAndWritesWhatItShows) {
+  const auto device = plug("lcd").front();
+  model(0).set_record(fw::kTouch, 0, touchRecord(900, 800, 512, 480));
+  frame = page_test::openFrame(device, ConfigPage::touchSensitivety);
+  auto* page = page_test::loadedPage<DeviceTouchSensitivity>(frame);
+  ASSERT_NE(page, nullptr);
+  settle();
+  EXPECT_EQ(page->slider()->maximum(), 800);
+  EXPECT_EQ(page->slider()->value(), 800);
+  EXPECT_TRUE(writesOf(fw::kTouch).empty()) << "showing the range writes nothing";
+
+  for (int value : {100, 250, 640}) page->slider()->setValue(value);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) == 640; }));
+  EXPECT_EQ(page_test::find<QLabel>(page, "triggerValue")->text(), QStringLiteral("640"));
+  EXPECT_LE(writesOf(fw::kTouch).size(), 3u);
+  EXPECT_TRUE(unsaved(device));
+}
+
+TEST_F(TouchPage, OneKeyAtATimeAndThePollOnlyWhileShown) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  Keyboard* keyboard = page->keyboard();
+  QTest::keyPress(keyboard, Qt::Key_Control);
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keys().at(2)).center().toPoint());
+  QTest::keyRelease(keyboard, Qt::Key_Control);
+  EXPECT_EQ(keyboard->selected()->size(), 1u);
+  EXPECT_EQ(page->editedKey(), 2);
+
+  EXPECT_TRUE(page->polling());
+  page->hide();
+  EXPECT_FALSE(page->polling());
+  page->show();
+  EXPECT_TRUE(page->polling());
+}
+
+TEST_F(TouchPage, Screenshots) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(processUntil([&] { return page->delta() == 32; }));
+  for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+    window()->resize(width, 800);
+    settle();
+    shoot(window(), QStringLiteral("touch_sensitivity_lcd_%1").arg(layout));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "pages/touch_sensitivity/touch_sensitivity.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "device_context/device_configuration.hpp"
+#include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/touch_sensitivity/touch_sensitivity_model.hpp"
+#include "services/log/log.hpp"
+#include "services/ui_thread/write_answer.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/themed_button.hpp"
+#include "widgets/keyboard/key_layouts_builder.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+namespace {
+
+namespace cmd = zuvi::api::zuvi_device::device::cmd;
+
+constexpr std::int64_t kDeviceKeyMode = 0;
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+constexpr double kMaxKeyGrowth = 1.6;
+
+QLabel* plainLabel() {
+  auto* label = new QLabel;
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+DeviceTouchSensitivity::DeviceTouchSensitivity(DeviceConfiguration& config, QWidget* parent)
+    : DevicePage(config, ConfigPage::touchSensitivety, Reload::never, parent) {
+  poll_.setInterval(kPollInterval);
+  connect(&poll_, &QTimer::timeout, this, [this] {
+    if (!reading_) pollOnce();
+  });
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] { showRecord(); });
+  start();
+}
+
+std::optional<int> DeviceTouchSensitivity::editedKey() const {
+  if (selected_->empty() || !selected_->front()->value()) return std::nullopt;
+  const auto index = selected_->front()->value()->value;
+  if (index < 0 || std::size_t(index) >= records_.size()) return std::nullopt;
+  return int(index);
+}
+
+UiFlow DeviceTouchSensitivity::load(int generation) {
+  const auto device = config().device();
+  auto readTouch = wholeList(device, cmd::kTouchSensitivity, device.get_touch_sensitivitys());
+  auto touch = co_await onUi(std::move(readTouch), this);
+  if (!isCurrent(generation)) co_return;
+  auto readKeys = wholeList(device, cmd::kKeyInfo, device.get_key_infos());
+  auto keyRecords = co_await onUi(std::move(readKeys), this);
+  if (!isCurrent(generation)) co_return;
+  if (!touch || !keyRecords) co_return showFailure();
+  records_ = std::move(*touch);
+  keyRecords_ = std::move(*keyRecords);
+  try {
+    keys_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(keyRecords_));
+  } catch (const std::exception& error) {
+    logWarning(QStringLiteral("Touch Sensitivity: %1").arg(QString::fromUtf8(error.what())));
+    co_return showFailure();
+  }
+  selected_->clear();
+  if (!keys_.empty()) selected_->push_back(keys_.front());
+  showContent(buildContent());
+  showRecord();
+  if (isVisible()) poll_.start();
+}
+
+void DeviceTouchSensitivity::showEvent(QShowEvent* event) {
+  DevicePage::showEvent(event);
+  if (keyboard_) poll_.start();
+}
+
+void DeviceTouchSensitivity::hideEvent(QHideEvent* event) {
+  poll_.stop();
+  DevicePage::hideEvent(event);
+}
+
+QWidget* DeviceTouchSensitivity::buildContent() {
+  KeyboardOptions options;
+  options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, 1}}};
+  options.needCtrlToMultiSelect = true;
+  options.enableDeviceKeyFeedback = true;
+  options.deviceKeys = &config().keyStatus;
+  options.rotation = config().keyboardRotation();
+  options.onKeySelected = [this](const KeyHolders&) { selectionChanged(); };
+  keyboard_ = new Keyboard(keys_, selected_, std::move(options));
+  keyboard_->setObjectName(QStringLiteral("touchKeyboard"));
+  const QMargins room = keyboard_->contentsMargins();
+  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
+  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
+
+  sensor_ = plainLabel();
+  sensor_->setObjectName(QStringLiteral("sensorData"));
+  reset_ = new ThemedButton(QString(), ButtonVariant::raised);
+  reset_->setObjectName(QStringLiteral("resetZeroPosition"));
+  connect(reset_, &QPushButton::clicked, this, [this] { zeroRequested_ = true; });
+  sliderTitle_ = plainLabel();
+  slider_ = new QSlider(Qt::Horizontal);
+  slider_->setObjectName(QStringLiteral("triggerSlider"));
+  connect(slider_, &QSlider::valueChanged, this, &DeviceTouchSensitivity::sliderMoved);
+  rangeMax_ = plainLabel();
+  trigger_ = plainLabel();
+  trigger_->setObjectName(QStringLiteral("triggerValue"));
+
+  auto* controls = new QWidget;
+  auto* column = new QVBoxLayout(controls);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(ui::kSpaceS);
+  column->addWidget(keyboard_);
+  column->addSpacing(20);
+  column->addWidget(sensor_);
+  column->addWidget(reset_, 0, Qt::AlignHCenter);
+  column->addWidget(sliderTitle_);
+  auto* sliderRow = new QHBoxLayout;
+  auto* rangeMin = plainLabel();
+  rangeMin->setText(QStringLiteral("0"));
+  sliderRow->addStretch(1);
+  sliderRow->addWidget(rangeMin);
+  sliderRow->addWidget(slider_, 2);
+  sliderRow->addWidget(rangeMax_);
+  sliderRow->addStretch(1);
+  column->addLayout(sliderRow);
+  column->addWidget(trigger_);
+  column->addStretch(1);
+  // A short window scrolls to the controls rather than cutting them off.
+  auto* content = new QScrollArea;
+  content->setWidgetResizable(true);
+  content->setFrameShape(QFrame::NoFrame);
+  content->setWidget(controls);
+  return content;
+}
+
+void DeviceTouchSensitivity::selectionChanged() {
+  delta_ = 0;
+  showRecord();
+}
+
+// The texts and the slider of the edited key's record, without writing.
+void DeviceTouchSensitivity::showRecord() {
+  if (!keyboard_) return;
+  const AppL10n l10n = AppL10n::of();
+  const auto key = editedKey();
+  sensor_->setVisible(key.has_value());
+  sensor_->setText(l10n.sensor_data() + QStringLiteral(": ") + QString::number(delta_));
+  reset_->setText(l10n.reset_zero_pos());
+  sliderTitle_->setText(l10n.touch_sensitivety());
+  const QSignalBlocker quiet(slider_);
+  if (!key) {
+    slider_->setEnabled(false);
+    return;
+  }
+  const TouchSensitivity& record = records_[std::size_t(*key)];
+  const auto [low, high] = touch_sensitivity::sliderRange(record);
+  slider_->setEnabled(true);
+  slider_->setRange(low, high);
+  slider_->setValue(touch_sensitivity::sliderValue(record));
+  rangeMax_->setText(QString::number(high));
+  trigger_->setText(QString::number(slider_->value()));
+}
+
+UiFlow DeviceTouchSensitivity::pollOnce() {
+  const auto key = editedKey();
+  if (!key) co_return;
+  reading_ = true;
+  const auto device = config().device();
+  auto reading = co_await onUi(device.get_touch_sensitivity(std::uint8_t(*key)), this);
+  reading_ = false;
+  // An absent answer leaves the line as it was.
+  if (!reading || editedKey() != key) co_return;
+  if (zeroRequested_) {
+    zeroRequested_ = false;
+    touch_sensitivity::takeZero(*reading);
+    // The trigger value stays the one the page holds.
+    reading->trigger_value(records_[std::size_t(*key)].trigger_value());
+    records_[std::size_t(*key)] = reading->deep_clone();
+    config().configChanged();
+    auto write = device.set_touch_sensitivity(std::uint8_t(*key), reading->deep_clone());
+    const auto stored = co_await onUi(std::move(write), this);
+    if (!stored) co_return writeFailed();
+  }
+  const int delta = touch_sensitivity::delta(*reading);
+  if (delta == delta_) co_return;
+  delta_ = delta;
+  sensor_->setText(AppL10n::of().sensor_data() + QStringLiteral(": ") + QString::number(delta_));
+}
+
+void DeviceTouchSensitivity::sliderMoved(int value) {
+  const auto key = editedKey();
+  if (!key) return;
+  const TouchSensitivity& record = records_[std::size_t(*key)];
+  record.trigger_value(std::uint16_t(value));
+  trigger_->setText(QString::number(value));
+  config().configChanged();
+  triggerWriter_.write([device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
+    return answered(device.set_touch_sensitivity(index, copy));
+  });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The Touch Sensitivity page of devices with touch keys: the device's keys
+// drawn, one of them selected at a time; for it, the live sensor reading
+// against its zero position (read every 100 ms while the page is shown), a
+// button that takes the next reading as the new zero position, and a slider
+// for its trigger value. Every change is written at once (the slider
+// through the latest-wins writer) and marks the device as changed.
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "widgets/keyboard/key_holders.hpp"
+#include "widgets/page/device_page.hpp"
+#include "zuvi/api/zuvi_device/structures/gamepad_touch.hpp"
+#include "zuvi/api/zuvi_device/structures/key_info.hpp"
+
+class Keyboard;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+class DeviceTouchSensitivity : public DevicePage {
+ public:
+  using TouchSensitivity = zuvi::api::zuvi_device::structures::TouchSensitivity;
+
+  explicit DeviceTouchSensitivity(DeviceConfiguration& config, QWidget* parent = nullptr);
+
+  Keyboard* keyboard() const { return keyboard_; }
+  const KeyHolders& keys() const { return keys_; }
+  // The key being edited: the selected key's index, when it has a record.
+  std::optional<int> editedKey() const;
+  int delta() const { return delta_; }
+  QSlider* slider() const { return slider_; }
+  QPushButton* resetButton() const { return reset_; }
+  bool polling() const { return poll_.isActive(); }
+
+ protected:
+  UiFlow load(int generation) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QWidget* buildContent();
+  void selectionChanged();
+  void showRecord();
+  UiFlow pollOnce();
+  void sliderMoved(int value);
+
+  std::vector<TouchSensitivity> records_;
+  std::vector<zuvi::api::zuvi_device::structures::KeyInfo> keyRecords_;
+  KeyHolders keys_;
+  std::shared_ptr<KeyHolders> selected_ = std::make_shared<KeyHolders>();
+  Keyboard* keyboard_ = nullptr;
+  QLabel* sensor_ = nullptr;
+  QPushButton* reset_ = nullptr;
+  QLabel* sliderTitle_ = nullptr;
+  QSlider* slider_ = nullptr;
+  QLabel* rangeMax_ = nullptr;
+  QLabel* trigger_ = nullptr;
+  int delta_ = 0;
+  bool zeroRequested_ = false;
+  // One read at a time: a tick while a read is out waits for the next.
+  bool reading_ = false;
+  QTimer poll_;
+  LatestWinsWriter triggerWriter_{this};
+};
