@@ -38,7 +38,7 @@ TEST(KeyRect, WithoutAreaIsTheUnitBoxAroundTheOrigin) {
   expectRect(keyRect(holdKeys({key(0, 0, 5, 10, 0), key(1, 20, 5, 10, 0)})), QRectF(-0.5, -0.5, 1, 1));
 }
 
-TEST(KeyScale, CompactBoardsAreDrawnAtNineTwentyFirstsOfTheSizeThatWouldFillTheSpace) {
+TEST(KeyScale, CompactBoardsTakeNineTwentyFirstsOfTheWidthTheyWouldFill) {
   struct Case {
     const char* what;
     QSizeF keys, available;
@@ -47,15 +47,18 @@ TEST(KeyScale, CompactBoardsAreDrawnAtNineTwentyFirstsOfTheSizeThatWouldFillTheS
   const double inf = kUnbounded;
   const double f = kCompactScale;
   const Case cases[] = {
-      // W / H below 7/3 (a 3 × 3 keypad): compact, whichever side binds.
+      // W / H below 7/3 (a 3 × 3 keypad): compact, 9/21 of the width it
+      // would fill, or what a lower height allows.
       {"1, width binds", {60, 60}, {600, 900}, 10 * f},
-      {"1, height binds", {60, 60}, {600, 120}, 2 * f},
+      {"1, square", {60, 60}, {600, 600}, 10 * f},
+      {"1, height binds", {60, 60}, {600, 120}, 2},
+      {"1, height just allows the share", {60, 60}, {600, 600 * f}, 10 * f},
       {"1, height unbounded", {60, 60}, {600, inf}, 10 * f},
       {"1, nothing bounds", {60, 60}, {inf, inf}, f},
       {"1, no space", {60, 60}, {0, 0}, f},
       // W / H at 7/3: still compact.
       {"7/3, width binds", {70, 30}, {700, 1000}, 10 * f},
-      {"7/3, height binds", {70, 30}, {7000, 60}, 2 * f},
+      {"7/3, height binds", {70, 30}, {7000, 60}, 2},
       // W / H just above 7/3 and at 3: the keys fill the space.
       {"71/30, width binds", {71, 30}, {710, 1000}, 10},
       {"71/30, height binds", {71, 30}, {7100, 60}, 2},
@@ -70,7 +73,8 @@ TEST(KeyScale, CompactBoardsAreDrawnAtNineTwentyFirstsOfTheSizeThatWouldFillTheS
       // a tall one at 3/7 still is.
       {"1/3, height binds", {100, 300}, {600, 600}, 2},
       {"1/3, width binds", {100, 300}, {100, 6000}, 1},
-      {"3/7, height binds", {30, 70}, {1000, 700}, 10 * f},
+      {"3/7, width binds", {30, 70}, {300, 7000}, 10 * f},
+      {"3/7, height binds", {30, 70}, {1000, 700}, 10},
   };
   for (const Case& c : cases) EXPECT_NEAR(keyScale(c.keys, c.available), c.scale, 1e-12) << c.what;
 }
@@ -114,7 +118,8 @@ TEST(Placement, TheFillHeightIsTheHeightInWhichTheScaleStaysAsAtUnboundedHeight)
     const QRectF r = unbounded.keyRect();
     const double vertical = unbounded.margins().top() + unbounded.margins().bottom();
     EXPECT_EQ(unbounded.outer().top(), 0);
-    EXPECT_NEAR(unbounded.fillHeight(), vertical + r.height() * 800 / r.width(), 1e-9);
+    EXPECT_NEAR(unbounded.fillHeight(), vertical + r.height() * unbounded.scale(), 1e-9);
+    EXPECT_NEAR(unbounded.outer().height(), unbounded.fillHeight(), 1e-9);
     // Given that height the keys come out the same, the board centred in it;
     // any less height shrinks them.
     const Placement filled(c.keys, c.ports, QSizeF(800, unbounded.fillHeight()));

@@ -124,9 +124,10 @@ TEST_F(KeyPage, RebindsAKeyOnEveryLayerAndShowsItOnceTheDeviceHasIt) {
     const QString before = page->keyLayouts()[kKey]->value()->label;
     chooseMode(page, 3);
     ASSERT_TRUE(processUntil([&] { return bindingOnDevice(kKey, layer) == binding(3, {0, 0, 0, 0}); }));
+    EXPECT_TRUE(processUntil([&] { return page->keyLayouts()[kKey]->value()->label != before; }))
+        << "the key shows its new binding";
     settle();
     EXPECT_EQ(keyWrites().size(), writesBefore + 1) << "one write per change";
-    EXPECT_NE(page->keyLayouts()[kKey]->value()->label, before) << "the key shows its new binding";
     EXPECT_TRUE(unsaved(device));
   }
 }

@@ -5,6 +5,7 @@
 // on the device itself, and shows the new profile's.
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
@@ -17,6 +18,7 @@
 #include "pages/meter/meter.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/rf_options/rf_options.hpp"
+#include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "services/settings/app_settings.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/profile_button.hpp"
@@ -147,6 +149,15 @@ std::vector<FirstRead> PageShape::firstReads() {
          ASSERT_NE(keys, nullptr);
          EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
          EXPECT_NE(keys->keyboard(), nullptr);
+       }},
+      // The first touch key's trigger value on the slider.
+      {ConfigPage::touchSensitivety, "lcd", fw::kTouch, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* touch = dynamic_cast<DeviceTouchSensitivity*>(page);
+         ASSERT_NE(touch, nullptr);
+         ASSERT_EQ(touch->editedKey(), 0);
+         const auto record = test.working(0, fw::kTouch, 0);
+         EXPECT_EQ(touch->slider()->value(), record[0] | record[1] << 8);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.

@@ -108,6 +108,20 @@ TEST_F(TouchPage, OneKeyAtATimeAndThePollOnlyWhileShown) {
   EXPECT_TRUE(page->polling());
 }
 
+// The pad has nine keys and three touch records.
+TEST_F(TouchPage, AKeyWithoutATouchRecordOffersNothingToSet) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  Keyboard* keyboard = page->keyboard();
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keys().at(5)).center().toPoint());
+  EXPECT_EQ(page->editedKey(), std::nullopt);
+  EXPECT_FALSE(page_test::find<QLabel>(page, "sensorData")->isVisible());
+  EXPECT_FALSE(page->resetButton()->isEnabled());
+  EXPECT_FALSE(page->slider()->isEnabled());
+  settle();
+  EXPECT_TRUE(writesOf(fw::kTouch).empty());
+}
+
 TEST_F(TouchPage, Screenshots) {
   DeviceTouchSensitivity* page = openTouchPage();
   ASSERT_NE(page, nullptr);

@@ -159,13 +159,12 @@ void DeviceTouchSensitivity::showRecord() {
   reset_->setText(l10n.reset_zero_pos());
   sliderTitle_->setText(l10n.touch_sensitivety());
   const QSignalBlocker quiet(slider_);
-  if (!key) {
-    slider_->setEnabled(false);
-    return;
-  }
+  // A key without a touch record has nothing to reset or set.
+  reset_->setEnabled(key.has_value());
+  slider_->setEnabled(key.has_value());
+  if (!key) return;
   const TouchSensitivity& record = records_[std::size_t(*key)];
   const auto [low, high] = touch_sensitivity::sliderRange(record);
-  slider_->setEnabled(true);
   slider_->setRange(low, high);
   slider_->setValue(touch_sensitivity::sliderValue(record));
   rangeMax_->setText(QString::number(high));

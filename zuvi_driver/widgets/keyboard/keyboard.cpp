@@ -119,8 +119,7 @@ QSize Keyboard::sizeHint() const {
 
 QSize Keyboard::minimumSizeHint() const { return kMinimumHint; }
 
-// The height in which the keys would fill the width: a compact board is
-// drawn at its share of that area, and any less height would shrink it.
+// The height the keys take at this width; any less height would shrink them.
 int Keyboard::heightForWidth(int width) const {
   const QMargins room = contentsMargins();
   const QSizeF area(width - room.left() - room.right(), keyboard_geometry::kUnbounded);

@@ -13,9 +13,9 @@
 // Rotation turns the owner's key records and the port marks in place, a
 // quarter turn clockwise per step.
 //
-// For a width it asks for the height in which the keys would fill that width
-// (a compact, nearly square board is drawn at 9/21 of that area, centred),
-// plus a margin all round that holds the body's shadow.
+// For a width it asks for the height in which the keys fill that width (a
+// compact, nearly square board takes 9/21 of the width, centred), plus a
+// margin all round that holds the body's shadow.
 #include <QMimeData>
 #include <QPoint>
 #include <QPointer>

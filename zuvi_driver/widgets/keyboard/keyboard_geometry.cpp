@@ -75,7 +75,13 @@ QMarginsF portMargins(const UsbPorts& ports) {
 }
 
 double keyScale(QSizeF keys, QSizeF available) {
-  return fitScale(keys, available) * (isCompact(keys) ? kCompactScale : 1);
+  if (!isCompact(keys)) return fitScale(keys, available);
+  // The share is of the width: a board in a column, whose height follows its
+  // width, sits in no band of empty space, and a height that allows less
+  // than the share limits the keys directly instead of shrinking them again.
+  const double byWidth = fitScale(keys, QSizeF(available.width(), kUnbounded)) * kCompactScale;
+  const double byHeight = available.height() / positiveOrOne(keys.height());
+  return std::isfinite(byHeight) && byHeight > 0 ? std::min(byWidth, byHeight) : byWidth;
 }
 
 double naturalWidth(const KeyHolders& keys, const UsbPorts& ports) {
@@ -145,7 +151,7 @@ Placement::Placement(const KeyHolders& keys, const UsbPorts& ports, const QRectF
   const double vertical = margins_.top() + margins_.bottom();
   const QSizeF available(std::max(0.0, area.width() - horizontal), std::max(0.0, area.height() - vertical));
   scale_ = keyScale(keyRect_.size(), available);
-  fillHeight_ = vertical + keyRect_.height() * fitScale(keyRect_.size(), available);
+  fillHeight_ = vertical + keyRect_.height() * keyScale(keyRect_.size(), QSizeF(available.width(), kUnbounded));
   const QSizeF outerSize(horizontal + keyRect_.width() * scale_, vertical + keyRect_.height() * scale_);
   const double left = area.left() + (std::isfinite(area.width()) ? (area.width() - outerSize.width()) / 2 : 0);
   const double top = area.top() + (std::isfinite(area.height()) ? (area.height() - outerSize.height()) / 2 : 0);

@@ -46,8 +46,9 @@ QMarginsF portMargins(const UsbPorts& ports);
 
 // Pixels per layout unit for a key box of `keys` in `available` pixels (the
 // space left after the port strips; either side may be kUnbounded): the
-// largest that fits, times 9/21 for a compact board. With nothing bounding
-// it, 1 (9/21 for a compact board).
+// largest that fits; a compact board takes 9/21 of the width it would fill,
+// or less when the height bounds it. With nothing bounding it, 1 (9/21 for a
+// compact board).
 double keyScale(QSizeF keys, QSizeF available);
 
 // The width at which the keys come out at their natural size (the median of
@@ -85,9 +86,9 @@ class Placement {
   // The body and the box around it with the port strips, in area pixels.
   QRectF body() const { return body_; }
   QRectF outer() const { return outer_; }
-  // The height of the area that the keys would fill at the area's width (at
-  // most its height), port strips included: a compact board is drawn at its
-  // share of it. What a keyboard asks of a layout for that width.
+  // The height the board takes at the area's width when the height does not
+  // bound it, port strips included: what a keyboard asks of a layout for
+  // that width. Any less height shrinks the keys.
   double fillHeight() const { return fillHeight_; }
 
   // A key's box in area pixels; empty when it has no area.
