@@ -197,9 +197,9 @@ TEST_F(TestDevicePage, ShowsLoadingUntilTheKeysArrive) {
 TEST_F(TestDevicePage, KeysGrowToAtMostOnePointSixTimesTheirNaturalSize) {
   constexpr double kLargest = 1.6 * keyboard_geometry::kNaturalKeySide;
   const auto devices = plug("keypad,keyboard,lcd");
-  // The four keys in a row are held at the cap; the board of 68 fills the
-  // page's width, the compact 3 x 3 pad its height, before the cap binds.
-  const std::pair<const char*, bool> products[] = {{"keypad", true}, {"keyboard", false}, {"lcd", false}};
+  // The four keys in a row and the compact 3 x 3 pad are held at the cap;
+  // the board of 68 fills the page's width before the cap binds.
+  const std::pair<const char*, bool> products[] = {{"keypad", true}, {"keyboard", false}, {"lcd", true}};
   for (std::size_t product = 0; product < devices.size(); ++product) {
     SCOPED_TRACE(products[product].first);
     DeviceTesting* page = openTestPage(devices[product]);
