@@ -14,8 +14,10 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/gamepad/binding_editor.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/gamepad/gamepad_config_model.hpp"
+#include "pages/gamepad/gamepad_palette.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -389,6 +391,25 @@ TEST_F(GamepadPage, Screenshots) {
     }
     window()->resize(1200, 800);
   }
+}
+
+TEST_F(GamepadPage, WithLittleRoomThePaletteStandsAboveTheKeys) {
+  GamepadConfig* page = openGamepadPage(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  auto* editor = find<BindingEditor>(page, "gamepadBindingEditor");
+  EXPECT_TRUE(editor->sideBySide());
+  window()->resize(700, 800);
+  settle();
+  ASSERT_LT(editor->width(), BindingEditor::kSideBySideFrom);
+  EXPECT_FALSE(editor->sideBySide());
+  EXPECT_EQ(editor->palette()->width(), editor->width());
+  EXPECT_GT(editor->keyboard()->y(), editor->palette()->geometry().bottom());
+  EXPECT_EQ(editor->keyboard()->width(), editor->width());
+  shoot(window(), QStringLiteral("gamepad_config_keyboard_column"));
+  window()->resize(1200, 800);
+  settle();
+  EXPECT_TRUE(editor->sideBySide());
+  EXPECT_EQ(editor->palette()->width(), BindingEditor::kPaletteWidth);
 }
 
 }  // namespace
