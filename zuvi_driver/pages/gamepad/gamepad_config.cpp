@@ -57,10 +57,7 @@ constexpr std::int64_t kKeyModes[] = {0, 1, 2, 3};
 // A rounded box on the page's tone, holding one part of the page.
 class GamepadCard final : public QWidget {
  public:
-  explicit GamepadCard(const char* name) {
-    setObjectName(QString::fromLatin1(name));
-    setAttribute(Qt::WA_StyledBackground, false);
-  }
+  explicit GamepadCard(const char* name) { setObjectName(QString::fromLatin1(name)); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -178,7 +175,6 @@ UiFlow GamepadConfig::reloadKeys() {
   auto readKeys = wholeList(device, cmd::kKeyInfo, device.get_key_infos());
   auto records = co_await onUi(std::move(readKeys), this);
   if (generation != keysGeneration_) co_return;
-  keysLoading_ = false;
   takeKeyInfos(std::move(records));
   refresh();
   labelKeys();
@@ -255,6 +251,7 @@ QWidget* GamepadConfig::buildControllerCard() {
   rebootText_ = plainLabel("gamepadRebootText", ui::kTypeBody, true);
   reboot_ = new ThemedButton(QString(), ButtonVariant::danger, /*compact=*/true);
   reboot_->setObjectName(QStringLiteral("gamepadReboot"));
+  reboot_->setLeadingIcon(AppIcon::refresh);
   connect(reboot_, &QAbstractButton::clicked, this, [this] { rebootNow(); });
   prompt->addWidget(rebootText_, 1);
   prompt->addWidget(reboot_);

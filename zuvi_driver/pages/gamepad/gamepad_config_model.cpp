@@ -7,7 +7,6 @@ namespace gamepad_config {
 
 namespace {
 
-constexpr std::int64_t kInputMode = 240;
 constexpr std::uint8_t kXboxType = 2;
 
 QString hexBytes(const zuvi::api::zuvi_device::structures::Bytes& bytes) {

@@ -16,6 +16,8 @@ using GamePadCfg = zuvi::api::zuvi_device::structures::GamePadCfg;
 
 // A map slot that drives no key.
 inline constexpr std::uint8_t kUnbound = 255;
+// The mode of the rows of the gamepad-input tables.
+inline constexpr std::int64_t kInputMode = 240;
 
 // Written to the record as its position: 0, 1, 2.
 enum class ControllerType { off, classic, xbox };

@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "pages/gamepad/gamepad_config_model.hpp"
+
 namespace {
 
-constexpr std::int64_t kInputMode = 240;
 constexpr double kFrameRadius = 6;
 constexpr double kFrameWidth = 2;
 
@@ -21,7 +22,7 @@ void GamepadDropTarget::paint(QPainter& painter, const KeyOverlayContext& contex
   painter.drawRoundedRect(context.box.adjusted(inset, inset, -inset, -inset), kFrameRadius, kFrameRadius);
 }
 
-bool GamepadDropTarget::acceptsDrop(const KeyLayout& row) const { return row.mode == kInputMode; }
+bool GamepadDropTarget::acceptsDrop(const KeyLayout& row) const { return row.mode == gamepad_config::kInputMode; }
 
 void GamepadDropTarget::drop(const KeyLayout& row) const { dropped_(key_, row); }
 
