@@ -13,6 +13,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/gamepad/gamepad_config.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
@@ -44,6 +45,8 @@ struct FirstRead {
   bool developer;        // a developer page
   // Checks that the page holds what the device holds.
   void (*holdsDevice)(PageShape& test, DevicePage* page);
+  // What the failure says; the device communication failure when none.
+  QString (*failureText)(const AppL10n& texts) = nullptr;
 };
 
 // A page that shows records of the selected profile.
@@ -105,6 +108,11 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether the gamepad page holds the gamepad record the device holds.
+  bool holdsDeviceGamepad(const GamepadConfig* page) {
+    return page->record() && page->record()->into_vec() == working(0, fw::kGamepad);
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -159,6 +167,14 @@ std::vector<FirstRead> PageShape::firstReads() {
          const auto record = test.working(0, fw::kTouch, 0);
          EXPECT_EQ(touch->slider()->value(), record[0] | record[1] << 8);
        }},
+      {ConfigPage::gamepadConfig, "keyboard", fw::kGamepad, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* gamepad = dynamic_cast<GamepadConfig*>(page);
+         ASSERT_NE(gamepad, nullptr);
+         EXPECT_TRUE(test.holdsDeviceGamepad(gamepad));
+         EXPECT_NE(gamepad->keyboard(), nullptr);
+       },
+       [](const AppL10n& texts) { return texts.gamepad_error_load_cfg_null(); }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -182,6 +198,11 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
        [](PageShape& test, DevicePage* page) {
          auto* keys = dynamic_cast<KeyConfig*>(page);
          return keys && test.holdsDeviceKeyRecords(keys);
+       }},
+      {ConfigPage::gamepadConfig, "keyboard", fw::kGamepad,
+       [](PageShape& test, DevicePage* page) {
+         auto* gamepad = dynamic_cast<GamepadConfig*>(page);
+         return gamepad && test.holdsDeviceGamepad(gamepad);
        }},
   };
 }
@@ -207,7 +228,9 @@ TEST_P(FirstReadFails, ShowsTheFailureAndRetryShowsWhatTheDeviceHolds) {
   auto* failure = find<QWidget>(page, "pageFailure");
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(failure->isVisible());
-  EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(), AppL10n::of().fw_manual_device_comm_failed());
+  const AppL10n texts = AppL10n::of();
+  EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(),
+            row.failureText ? row.failureText(texts) : texts.fw_manual_device_comm_failed());
   EXPECT_FALSE(contentShown(page));
   shoot(frame, "page_failure_" + pageClassName(row.page));
 

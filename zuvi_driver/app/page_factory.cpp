@@ -6,6 +6,7 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/gamepad/gamepad_config.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/rf_options/rf_options.hpp"
@@ -34,6 +35,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new DeviceTouchSensitivity(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::gamepadConfig:
+      return new GamepadConfig(config);
     default:
       break;
   }

@@ -361,6 +361,9 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       p.drawPolyline(QPolygonF{{7, 9}, {12, 4}, {17, 9}});
       p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
       break;
+    case AppIcon::refresh:
+      arcWithArrow(p, color, QPointF(12, 12), 7, 60, 290);
+      break;
   }
 }
 

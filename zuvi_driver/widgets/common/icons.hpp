@@ -45,6 +45,7 @@ enum class AppIcon {
   remote,   // a remote control
   warning,  // a triangle with an exclamation mark
   upload,   // an arrow up out of a tray
+  refresh,  // a circling arrow: read again, restart
 };
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.

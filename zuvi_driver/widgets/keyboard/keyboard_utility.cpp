@@ -68,10 +68,12 @@ void replaceOrAppend(QList<std::shared_ptr<const KeyOverlay>>& overlays, const s
   if (!replaced) overlays.append(fresh);
 }
 
-// The icon of an asset path, empty when the program does not ship it.
-QImage iconOf(const QString& asset) { return QImage(QStringLiteral(":/") + asset); }
-
 }  // namespace
+
+QImage KeyboardUtility::xboxInputIcon(const QString& label) {
+  const std::optional<QString> asset = KeyLayout::xboxIconAssetForLabel(label);
+  return asset ? QImage(QStringLiteral(":/") + *asset) : QImage();
+}
 
 KeyData KeyboardUtility::bindingOn(const KeyInfo& record, int layer) {
   if (layer < 0) return unbound();
@@ -189,8 +191,7 @@ void KeyboardUtility::setGamepadKey(const GamePadCfg& record, const KeyHolders& 
     layout.tooltip = name;
     layout.style = standard;
     // An icon the program does not ship falls back to the name.
-    const std::optional<QString> asset = classic ? std::nullopt : KeyLayout::xboxIconAssetForLabel(name);
-    const QImage icon = asset ? iconOf(*asset) : QImage();
+    const QImage icon = classic ? QImage() : xboxInputIcon(name);
     if (icon.isNull()) {
       layout.label = name;
     } else {

@@ -7,6 +7,7 @@
 // A key is found by index i as the first key whose `value` is i. The
 // functions keep no state: they change the records of the pages' keys and
 // notify their holders as each step says.
+#include <QImage>
 #include <QStringList>
 #include <optional>
 #include <span>
@@ -71,6 +72,10 @@ class KeyboardUtility {
   // input's icon instead where it has one). Every key is notified.
   static void setGamepadKey(const zuvi::api::zuvi_device::structures::GamePadCfg& record, const KeyHolders& keys,
                             const ColorScheme& colors);
+
+  // The icon of the Xbox input named `label`; a null image for an input
+  // without one, or one whose picture the program does not ship.
+  static QImage xboxInputIcon(const QString& label);
 
   // The binding of a key record on `layer`; an unbound (empty) binding when
   // the record holds none there.
