@@ -10,6 +10,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/key_config/key_config.hpp"
@@ -103,6 +104,15 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether a page's records are those the device holds, in its order.
+  template <typename Record>
+  bool holdsDeviceList(const std::vector<Record>& records, std::uint8_t command) {
+    if (records.size() != model(0).record_count(command)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, command, std::uint8_t(i))) return false;
+    return true;
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -147,6 +157,12 @@ std::vector<FirstRead> PageShape::firstReads() {
          ASSERT_NE(keys, nullptr);
          EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
          EXPECT_NE(keys->keyboard(), nullptr);
+       }},
+      {ConfigPage::colorTable, "keyboard", fw::kColorTables, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* tables = dynamic_cast<ColorTableAssets*>(page);
+         ASSERT_NE(tables, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(tables->tables(), fw::kColorTables));
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.

@@ -2,6 +2,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
@@ -31,6 +32,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ServiceConfig(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::colorTable:
+      return new ColorTableAssets(config);
     default:
       break;
   }
