@@ -14,6 +14,7 @@
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/light_config/light_config.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/page_harness.hpp"
@@ -104,6 +105,15 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether the lighting page holds the LED records of the device's selected
+  // profile, each as the device lists it at its index.
+  bool holdsDeviceLeds(const LightConfig* page) {
+    if (!page || page->leds().size() != model(0).record_count(fw::kLeds)) return false;
+    for (const auto& led : page->leds())
+      if (led.record.into_vec() != working(0, fw::kLeds, std::uint8_t(led.deviceIndex))) return false;
+    return true;
+  }
+
   // Whether a page's records are those the device holds, in its order.
   template <typename Record>
   bool holdsDeviceList(const std::vector<Record>& records, std::uint8_t command) {
@@ -158,6 +168,13 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
          EXPECT_NE(keys->keyboard(), nullptr);
        }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* light = dynamic_cast<LightConfig*>(page);
+         ASSERT_NE(light, nullptr);
+         EXPECT_TRUE(test.holdsDeviceLeds(light));
+         EXPECT_NE(light->keyboard(), nullptr);
+       }},
       {ConfigPage::colorTable, "keyboard", fw::kColorTables, false,
        [](PageShape& test, DevicePage* page) {
          auto* tables = dynamic_cast<ColorTableAssets*>(page);
@@ -188,6 +205,8 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
          auto* keys = dynamic_cast<KeyConfig*>(page);
          return keys && test.holdsDeviceKeyRecords(keys);
        }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceLeds(dynamic_cast<LightConfig*>(page)); }},
   };
 }
 

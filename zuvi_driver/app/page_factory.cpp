@@ -8,6 +8,7 @@
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
@@ -32,6 +33,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ServiceConfig(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::lightConfig:
+      return new LightConfig(config);
     case ConfigPage::colorTable:
       return new ColorTableAssets(config);
     default:
