@@ -10,6 +10,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/color_table/color_table_assets.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
@@ -174,6 +175,13 @@ std::vector<FirstRead> PageShape::firstReads() {
          ASSERT_NE(light, nullptr);
          EXPECT_TRUE(test.holdsDeviceLeds(light));
          EXPECT_NE(light->keyboard(), nullptr);
+       }},
+      {ConfigPage::ambientLight, "keyboard", fw::kAmbient, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* ambient = dynamic_cast<AmbientLightConfig*>(page);
+         ASSERT_NE(ambient, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(ambient->strips(), fw::kAmbient));
+         EXPECT_NE(ambient->tile(0), nullptr);
        }},
       {ConfigPage::colorTable, "keyboard", fw::kColorTables, false,
        [](PageShape& test, DevicePage* page) {

@@ -1,6 +1,7 @@
 #include "app/page_factory.hpp"
 
 #include "device_context/device_configuration.hpp"
+#include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
@@ -33,6 +34,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ServiceConfig(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::ambientLight:
+      return new AmbientLightConfig(config);
     case ConfigPage::lightConfig:
       return new LightConfig(config);
     case ConfigPage::colorTable:
