@@ -126,7 +126,9 @@ TEST_F(KeyPage, RebindsAKeyOnEveryLayerAndShowsItOnceTheDeviceHasIt) {
     ASSERT_TRUE(processUntil([&] { return bindingOnDevice(kKey, layer) == binding(3, {0, 0, 0, 0}); }));
     settle();
     EXPECT_EQ(keyWrites().size(), writesBefore + 1) << "one write per change";
-    EXPECT_NE(page->keyLayouts()[kKey]->value()->label, before) << "the key shows its new binding";
+    // The device holds the binding before its answer reaches the page.
+    EXPECT_TRUE(processUntil([&] { return page->keyLayouts()[kKey]->value()->label != before; }))
+        << "the key shows its new binding";
     EXPECT_TRUE(unsaved(device));
   }
 }

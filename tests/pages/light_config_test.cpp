@@ -128,6 +128,18 @@ TEST_F(LightPage, DrawsTheFrontLedsLabelledAndFlipsToTheBack) {
   for (const KeyHolder& key : page->keyboard()->keys()) EXPECT_EQ(key->value()->mode, 1);
   EXPECT_TRUE(page->keyboard()->selected()->empty()) << "a new keyboard highlights nothing";
   EXPECT_EQ(page->selection(), std::vector<int>{0}) << "the panel keeps its LEDs";
+
+  // The back LEDs follow the key LEDs on the page.
+  tap(page, kKeyboardKeyLeds);
+  tap(page, kKeyboardKeyLeds + 1, true);
+  const std::vector<int> back{int(kKeyboardKeyLeds), int(kKeyboardKeyLeds) + 1};
+  ASSERT_EQ(page->selection(), back);
+  page->keyboardArea()->rotateButton()->click();
+  settle();
+  EXPECT_EQ(frame->configuration().keyboardRotation(), 1);
+  EXPECT_TRUE(page->keyboard()->selected()->empty());
+  EXPECT_EQ(page->selection(), back) << "the panel still edits the LEDs selected before";
+  EXPECT_EQ(page->keyboard()->keys().size(), kKeyboardBackLeds) << "the side shown stays";
 }
 
 TEST_F(LightPage, EditsOfSelectedLedsGoToTheirDeviceIndexes) {

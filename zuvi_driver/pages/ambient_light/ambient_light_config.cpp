@@ -1,6 +1,7 @@
 #include "pages/ambient_light/ambient_light_config.hpp"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>

@@ -41,6 +41,8 @@ zuvi::runtime::Task<bool> writeLeds(ZuviDevice device, std::vector<std::pair<std
   co_return ok;
 }
 
+zuvi::runtime::Task<bool> nothingToWrite() { co_return true; }
+
 }  // namespace
 
 LightConfig::LightConfig(DeviceConfiguration& config, QWidget* parent)
@@ -134,7 +136,6 @@ UiFlow LightConfig::runLoad(int generation) {
         selection_ = {0};
       } else {
         keyLayouts_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(keys));
-        keyCount_ = int(keys.size());
       }
     } catch (const std::exception& error) {
       // A record too short to draw.
@@ -361,7 +362,11 @@ void LightConfig::effectEdited() {
   config().configChanged();
   // The record is copied when the write goes out: a write that waits sends
   // the newest effect.
-  effectWriter_.write([this] { return answered(config().device().set_led_effect(effect_->deep_clone())); });
+  effectWriter_.write([this] {
+    // A profile read since may have found no effect.
+    if (!effect_) return nothingToWrite();
+    return answered(config().device().set_led_effect(effect_->deep_clone()));
+  });
 }
 
 void LightConfig::ledsEdited(const std::vector<int>& positions) {

@@ -73,7 +73,6 @@ class LightConfig : public DevicePage {
   int colorTableCount_ = 0;
   std::vector<light_config::Led> leds_;
   std::optional<LedEffect> effect_;
-  int keyCount_ = 0;  // the keys drawn instead of LEDs
   int layerCount_ = 0;
   KeyHolders keyLayouts_;
   std::vector<int> selection_;
