@@ -303,4 +303,15 @@ TEST_F(LightPage, Screenshots) {
   }
 }
 
+TEST_F(LightPage, ScreenshotsOfTheSmallProducts) {
+  const auto devices = plug("keypad,lcd");
+  const char* names[] = {"keypad", "lcd"};
+  for (std::size_t product = 0; product < devices.size(); ++product) {
+    frame = page_test::openFrame(devices[product], ConfigPage::lightConfig);
+    ASSERT_NE(page_test::loadedPage<LightConfig>(frame), nullptr) << names[product];
+    settle();
+    shoot(window(), QStringLiteral("light_config_%1").arg(QString::fromLatin1(names[product])));
+  }
+}
+
 }  // namespace
