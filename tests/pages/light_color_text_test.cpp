@@ -57,7 +57,9 @@ class PastedText : public ::testing::TestWithParam<PasteCase> {};
 TEST_P(PastedText, IsAColourOnlyWhenHashAndSixHexDigits) {
   const PastedColor pasted = parsePastedColor(QString::fromUtf8(GetParam().text));
   EXPECT_EQ(pasted.kind, GetParam().kind);
-  if (GetParam().kind == PastedColor::Kind::color) EXPECT_EQ(pasted.color, GetParam().color);
+  if (GetParam().kind == PastedColor::Kind::color) {
+    EXPECT_EQ(pasted.color, GetParam().color);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
