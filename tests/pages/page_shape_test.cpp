@@ -11,10 +11,13 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/ambient_light/ambient_light_config.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/light_config/light_config.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/page_harness.hpp"
@@ -113,6 +116,24 @@ class PageShape : public page_test::PageTest {
     return page->record() && page->record()->into_vec() == working(0, fw::kGamepad);
   }
 
+  // Whether the lighting page holds the LED records of the device's selected
+  // profile, each as the device lists it at its index.
+  bool holdsDeviceLeds(const LightConfig* page) {
+    if (!page || page->leds().size() != model(0).record_count(fw::kLeds)) return false;
+    for (const auto& led : page->leds())
+      if (led.record.into_vec() != working(0, fw::kLeds, std::uint8_t(led.deviceIndex))) return false;
+    return true;
+  }
+
+  // Whether a page's records are those the device holds, in its order.
+  template <typename Record>
+  bool holdsDeviceList(const std::vector<Record>& records, std::uint8_t command) {
+    if (records.size() != model(0).record_count(command)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, command, std::uint8_t(i))) return false;
+    return true;
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -175,6 +196,26 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_NE(gamepad->keyboard(), nullptr);
        },
        [](const AppL10n& texts) { return texts.gamepad_error_load_cfg_null(); }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* light = dynamic_cast<LightConfig*>(page);
+         ASSERT_NE(light, nullptr);
+         EXPECT_TRUE(test.holdsDeviceLeds(light));
+         EXPECT_NE(light->keyboard(), nullptr);
+       }},
+      {ConfigPage::ambientLight, "keyboard", fw::kAmbient, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* ambient = dynamic_cast<AmbientLightConfig*>(page);
+         ASSERT_NE(ambient, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(ambient->strips(), fw::kAmbient));
+         EXPECT_NE(ambient->tile(0), nullptr);
+       }},
+      {ConfigPage::colorTable, "keyboard", fw::kColorTables, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* tables = dynamic_cast<ColorTableAssets*>(page);
+         ASSERT_NE(tables, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(tables->tables(), fw::kColorTables));
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -204,6 +245,8 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
          auto* gamepad = dynamic_cast<GamepadConfig*>(page);
          return gamepad && test.holdsDeviceGamepad(gamepad);
        }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceLeds(dynamic_cast<LightConfig*>(page)); }},
   };
 }
 

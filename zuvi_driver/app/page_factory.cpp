@@ -1,13 +1,16 @@
 #include "app/page_factory.hpp"
 
 #include "device_context/device_configuration.hpp"
+#include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
@@ -37,6 +40,12 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new Meter(config);
     case ConfigPage::gamepadConfig:
       return new GamepadConfig(config);
+    case ConfigPage::ambientLight:
+      return new AmbientLightConfig(config);
+    case ConfigPage::lightConfig:
+      return new LightConfig(config);
+    case ConfigPage::colorTable:
+      return new ColorTableAssets(config);
     default:
       break;
   }

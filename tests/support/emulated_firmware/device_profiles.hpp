@@ -107,6 +107,15 @@ DeviceProfile small_keypad();
 // right, arrows in the corner) and are numbered row by row, each bound to
 // the key its place stands for.
 DeviceProfile analog_keyboard();
+// Its lighting: an LED under every key and, on the back, eight LEDs that the
+// device lists after the first 30 key LEDs (so key LED k, k >= 30, has index
+// k + 8), each profile with its own LED behaviours; colour tables of 16
+// colours of which 16, 8, 6 and 3 are in use; two ambient strips (24 LEDs
+// all lit in rainbow mode; 10 LEDs in indicator mode, Scroll Lock, on LEDs
+// 3 to 7).
+inline constexpr std::size_t kKeyboardKeyLeds = 68;
+inline constexpr std::size_t kKeyboardBackLeds = 8;
+inline constexpr std::size_t kKeyboardBackLedsFirstIndex = 30;
 // The keyboard's Fn key, its layer key (bottom row, right of the space bar).
 inline constexpr std::uint8_t kKeyboardFnKey = 63;
 // A 9-key pad with an LCD screen and three touch keys. Its firmware (version
