@@ -1,14 +1,15 @@
 #include "pages/ambient_light/ambient_light_config.hpp"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/ambient_light/ambient_light_model.hpp"
 #include "pages/ambient_light/range_slider.hpp"
 #include "services/ui_thread/write_answer.hpp"
@@ -80,7 +81,7 @@ QWidget* AmbientLightConfig::buildContent() {
   }
   if (strips_.empty()) {
     QLabel* none = centredText("noAmbientStrips");
-    none->setText(QStringLiteral("The device has no ambient LED strips."));
+    none->setText(AppL10n::of().ambient_no_strips());
     column->addWidget(none);
   }
   column->addStretch(1);

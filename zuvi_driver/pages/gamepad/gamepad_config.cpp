@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -27,6 +26,7 @@
 #include "widgets/common/centred_text.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/short_message.hpp"
+#include "widgets/common/surface_card.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
@@ -54,20 +54,12 @@ constexpr const char* kSwitchNames[] = {"gamepadKeyboardKeys", "gamepadMappingOv
 // The drawn keys carry mode 0; no kind of key can be selected here.
 constexpr std::int64_t kKeyModes[] = {0, 1, 2, 3};
 
-// A rounded box on the page's tone, holding one part of the page.
-class GamepadCard final : public QWidget {
- public:
-  explicit GamepadCard(const char* name) { setObjectName(QString::fromLatin1(name)); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Themes::active().colors.surfaceContainerLow);
-    p.drawRoundedRect(QRectF(rect()), ui::kRadiusL, ui::kRadiusL);
-  }
-};
+// One part of the page on a card.
+SurfaceCard* pageCard(const char* name) {
+  auto* card = new SurfaceCard;
+  card->setObjectName(QString::fromLatin1(name));
+  return card;
+}
 
 QLabel* plainLabel(const char* name, int pixelSize, bool wrap = false) {
   auto* label = new QLabel;
@@ -222,7 +214,7 @@ QWidget* GamepadConfig::buildContent() {
 }
 
 QWidget* GamepadConfig::buildControllerCard() {
-  auto* card = new GamepadCard("gamepadControllerCard");
+  auto* card = pageCard("gamepadControllerCard");
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   column->setSpacing(ui::kSpaceS);
@@ -299,7 +291,7 @@ QWidget* GamepadConfig::buildControllerCard() {
 }
 
 QWidget* GamepadConfig::buildBindingsCard() {
-  auto* card = new GamepadCard("gamepadBindingsCard");
+  auto* card = pageCard("gamepadBindingsCard");
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   column->setSpacing(ui::kSpaceS);
