@@ -1,6 +1,7 @@
 #include "app/page_factory.hpp"
 
 #include "device_context/device_configuration.hpp"
+#include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/page_placeholder.hpp"
@@ -31,6 +32,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ServiceConfig(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::advancedKey:
+      return new AdvancedKeyPage(config);
     default:
       break;
   }
