@@ -379,3 +379,81 @@ INSTANTIATE_TEST_SUITE_P(AdvancedKeyPage, EachKind, ::testing::ValuesIn(kindCase
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A slot of `mode` keeping the given functions and options.
+Bytes slotBytes(std::uint8_t mode, std::uint8_t bindKey, std::vector<Bytes> functions, std::vector<std::uint8_t> options) {
+  Bytes slot(48, 0);
+  slot[0] = mode;
+  slot[1] = bindKey;
+  for (std::size_t i = 0; i < functions.size(); ++i)
+    std::copy(functions[i].begin(), functions[i].end(), slot.begin() + std::ptrdiff_t(kSlotFunctions + kBinding * i));
+  std::copy(options.begin(), options.end(), slot.begin() + std::ptrdiff_t(kSlotOptions));
+  return slot;
+}
+
+class AdvancedKeyScreens : public AdvancedKeyPageTest {
+ protected:
+  // One binding of each kind on the device: an SOCD on A and D, a mod-tap
+  // on S and a dynamic keystroke on F on layer 0, a toggle key on G on
+  // layer 1.
+  void bindEachKind() {
+    bindOnDevice({kKeyA, kKeyD}, 0, 2,
+                 slotBytes(3, kKeyA ^ kKeyD, {bindingOnDevice(kKeyA, 0), bindingOnDevice(kKeyD, 0)}, {0, 1}));
+    bindOnDevice({kKeyS}, 0, 3, slotBytes(2, 0, {bindingOnDevice(kKeyS, 0), rowBinding("B")}, {23}));
+    bindOnDevice({34}, 0, 4,
+                 slotBytes(1, 0, {bindingOnDevice(34, 0), rowBinding("B"), rowBinding("C"), Bytes(8, 0)},
+                           {26, 74, 11, 1, 0x30, 0}));
+    bindOnDevice({35}, 1, 5, slotBytes(4, 0, {bindingOnDevice(35, 1)}, {23}));
+  }
+
+  // The frame in both themes at each width.
+  void shootWidths(const QString& name) {
+    for (const auto& [width, suffix] : {std::pair{1400, "_wide"}, std::pair{880, "_narrow"}}) {
+      window()->resize(width, 1100);
+      settle();
+      shoot(frame, name + suffix);
+    }
+    window()->resize(1400, 1100);
+    settle();
+  }
+
+  void openTile(AdvancedKeyPage* page, int index) {
+    auto* list = dynamic_cast<AdvancedKeyList*>(page->rightPanel());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->tiles().size(), index);
+    QTest::mouseClick(list->tiles().at(index), Qt::LeftButton, {}, QPoint(20, 25));
+    settle();
+  }
+};
+
+TEST_F(AdvancedKeyScreens, MenuListStepsAndEditors) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  window()->resize(1400, 1100);
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->bindings().size(), 4u);
+  shootWidths("advanced_key_page");
+
+  chooseKind(page, Kind::socd);
+  tapKey(page, 40);
+  shootWidths("advanced_key_step_socd");
+  click(page->rightPanel(), "stepCancel");
+
+  // In the list's order: by source key, an SOCD at its second key.
+  const char* editors[] = {"advanced_key_editor_mod_tap", "advanced_key_editor_socd", "advanced_key_editor_dks",
+                           "advanced_key_editor_toggle_key"};
+  for (int tile = 0; tile < 4; ++tile) {
+    SCOPED_TRACE(editors[tile]);
+    openTile(page, tile);
+    QWidget* editor = page->leftPanel();
+    ASSERT_NE(editor, nullptr);
+    shootWidths(editors[tile]);
+    click(editor, "editorDone");
+    ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  }
+}
+
+}  // namespace

@@ -146,7 +146,6 @@ AdvancedKeyList::AdvancedKeyList(const advanced_key::Bindings& bindings, OnBindi
   buildHeader(this, QPoint(47, 19), AppL10n::of().active_advanced_keys());
   tiles_ = new QWidget;
   tiles_->setObjectName(QStringLiteral("bindingTiles"));
-  tiles_->setAutoFillBackground(false);
   auto* flow = new FlowLayout(kTileSpacing, kRowSpacing, tiles_);
   flow->setContentsMargins(0, 0, 0, 0);
   for (const auto& info : bindings) {
@@ -163,6 +162,8 @@ AdvancedKeyList::AdvancedKeyList(const advanced_key::Bindings& bindings, OnBindi
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setWidget(tiles_);
+  // The panel's own fill shows through.
+  tiles_->setAutoFillBackground(false);
   scroll_->resize(kTileSize.width(), kTilesHeight);
   place(scroll_, kTilesAt);
   setMinimumWidth(kTileSize.width() + kTilesMargin);

@@ -48,7 +48,8 @@ void AssignmentStep::showKeys(const QList<std::optional<QString>>& labels) {
     box->setObjectName(label ? QStringLiteral("stepKey") : QStringLiteral("stepKeyWaiting"));
     boxRow_->addWidget(box);
   }
-  boxes_->adjustSize();
+  const int count = int(labels.size());
+  boxes_->setFixedSize(count * kStepBox + std::max(0, count - 1) * kStepBoxGap, kStepBox);
   placeParts();
 }
 
@@ -58,8 +59,7 @@ void AssignmentStep::resizeEvent(QResizeEvent* event) {
 }
 
 void AssignmentStep::placeParts() {
-  const QSize boxes = boxes_->sizeHint();
-  boxes_->setGeometry((width() - boxes.width()) / 2, (height() - boxes.height()) / 2, boxes.width(), boxes.height());
+  boxes_->move((width() - boxes_->width()) / 2, (height() - boxes_->height()) / 2);
   boxes_->show();
   cancel_->move(width() - kCancelRight - cancel_->width(), kCancelTop);
   cancel_->show();

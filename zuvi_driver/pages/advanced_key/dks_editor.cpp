@@ -27,8 +27,9 @@ constexpr QPoint kGraphAt(70, 63);
 constexpr QSize kGraphSize(210, 326);
 constexpr QPoint kGridAt(0, 81);
 constexpr int kDepthLabelTop = 53;
-constexpr int kDepthLabelLeft = 9;
+constexpr int kDepthLabelWidth = 46;
 constexpr int kCaptionFont = 13;
+constexpr int kColumnCaptionFont = 11;
 
 // The graph of the keystroke: the press and release columns with their
 // captions; its children are the depth labels and the grid.
@@ -48,7 +49,7 @@ class DksGraph final : public QWidget {
     p.fillRect(QRect(0, 0, 100, height()), colors.primaryContainer);
     p.fillRect(QRect(110, 0, 100, height()), colors.tertiaryContainer);
     QFont font = this->font();
-    font.setPixelSize(kCaptionFont);
+    font.setPixelSize(kColumnCaptionFont);
     p.setFont(font);
     const auto caption = [&](QRect box, const QColor& fill, const QColor& ink, const QString& text) {
       p.setPen(Qt::NoPen);
@@ -69,10 +70,10 @@ DepthLabel::DepthLabel(std::shared_ptr<DynamicKeystroke> info, bool second, std:
     : QLabel(parent), info_(std::move(info)), second_(second), changed_(std::move(changed)) {
   setCursor(Qt::SizeHorCursor);
   QFont font = this->font();
-  font.setPixelSize(ui::kTypeCaption + 1);
+  font.setPixelSize(ui::kTypeCaption);
   font.setWeight(QFont::DemiBold);
   setFont(font);
-  setFixedWidth(40);
+  setFixedWidth(kDepthLabelWidth);
   setAlignment(Qt::AlignCenter);
   showDepth();
 }
@@ -135,7 +136,8 @@ DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystro
   for (int stage = 0; stage < dks::kStages; ++stage) {
     auto* label = new DepthLabel(info_, stage == 1 || stage == 2, [this] { refreshDepths(); }, graph);
     label->setObjectName(QStringLiteral("depthLabel%1").arg(stage));
-    label->move(kDepthLabelLeft + int(dks::kNodeStep) * stage, kDepthLabelTop);
+    // Centred over its stage's line.
+    label->move(int(dks::grid2pos({0, stage}).x()) - kDepthLabelWidth / 2, kDepthLabelTop);
     depthLabels_.push_back(label);
   }
   grid_ = new DksGrid(info_, graph);

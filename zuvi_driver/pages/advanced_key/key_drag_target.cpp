@@ -7,6 +7,7 @@
 
 #include "themes/themes.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
+#include "widgets/keyboard/key_text.hpp"
 
 namespace {
 
@@ -49,14 +50,10 @@ void KeyDragTarget::paintEvent(QPaintEvent*) {
   QFont font = this->font();
   font.setWeight(QFont::Medium);
   const QRect room = rect().adjusted(3, 3, -3, -3);
-  for (int size = kTargetFont; size >= 7; --size) {
-    font.setPixelSize(size);
-    const QRect needed = QFontMetrics(font).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, label());
-    if (needed.width() <= room.width() && needed.height() <= room.height()) break;
-  }
-  p.setFont(font);
+  const FittedText fitted = fitKeyText(label(), font, kTargetFont, room.size());
+  p.setFont(fitted.font);
   p.setPen(colors.onSurface);
-  p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, label());
+  p.drawText(room, Qt::AlignCenter, fitted.lines.join(QLatin1Char('\n')));
 }
 
 void KeyDragTarget::mouseReleaseEvent(QMouseEvent* event) {

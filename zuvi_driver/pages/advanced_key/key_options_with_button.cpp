@@ -12,6 +12,9 @@ constexpr int kButtonsTop = 10;
 constexpr int kDoneRight = 23;
 constexpr int kDeleteRight = 125;
 constexpr int kSmallestPalette = 200;
+// The buttons stand in a row of their own above the palette, clear of its
+// group headings.
+constexpr int kButtonRow = 50;
 
 }  // namespace
 
@@ -43,7 +46,7 @@ KeyOptionsWithButton::KeyOptionsWithButton(DeviceConfiguration& config, StateDat
                                            QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("keyOptionsWithButton"));
-  setFixedHeight(KeyDraggableList::kHeight);
+  setFixedHeight(kButtonRow + KeyDraggableList::kHeight);
   setMinimumWidth(kSmallestPalette);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   KeyDraggableList::Options paletteOptions;
@@ -60,6 +63,6 @@ void KeyOptionsWithButton::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   logDebug(QStringLiteral("constraints.maxWidth: %1").arg(width()));
   palette_->setWidth(width());
-  palette_->move(0, 0);
+  palette_->move(0, kButtonRow);
   placeDoneAndDelete(done_, delete_, width());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The right-hand part of the DKS, mod-tap and toggle-key editors: the key
-// palette of the open device as wide as the room it gets, with the editor's
-// Done and Delete buttons over its top right corner. Dragging a palette row
+// palette of the open device as wide as the room it gets, under the editor's
+// Done and Delete buttons at its top right. Dragging a palette row
 // sets the editor's dragging flag; a tapped row is handed on.
 #include <QWidget>
 #include <functional>

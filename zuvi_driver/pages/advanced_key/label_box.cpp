@@ -4,6 +4,7 @@
 
 #include "logic/keys/key_layout.hpp"
 #include "themes/themes.hpp"
+#include "widgets/keyboard/key_text.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
 LabelBox::LabelBox(QSize size, QString label, LabelBoxLook look, QWidget* parent)
@@ -23,16 +24,11 @@ void LabelBox::paintEvent(QPaintEvent*) {
   if (label_.isEmpty()) return;
   QFont font = this->font();
   font.setWeight(QFont::Weight(look_.weight));
-  const QRect room = rect().adjusted(2, 2, -2, -2);
-  // The largest size up to the look's at which the label fits.
-  for (int size = look_.fontSize; size >= 7; --size) {
-    font.setPixelSize(size);
-    const QRect needed = QFontMetrics(font).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, label_);
-    if (needed.width() <= room.width() && needed.height() <= room.height()) break;
-  }
-  p.setFont(font);
+  const QRect room = rect().adjusted(3, 3, -3, -3);
+  const FittedText fitted = fitKeyText(label_, font, look_.fontSize, room.size());
+  p.setFont(fitted.font);
   p.setPen(colors.onSurface);
-  p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, label_);
+  p.drawText(room, Qt::AlignCenter, fitted.lines.join(QLatin1Char('\n')));
 }
 
 QString paletteLabel(const zuvi::api::zuvi_device::structures::KeyData& data) {

@@ -1,7 +1,7 @@
 #pragma once
 // A fixed box with a label centred in it, drawn from the scheme: the key
 // boxes of the list tiles and of the assignment steps. Long labels shrink
-// to fit.
+// to fit, as on a drawn key.
 #include <QString>
 #include <QWidget>
 #include <functional>
