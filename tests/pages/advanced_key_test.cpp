@@ -21,6 +21,7 @@
 #include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/dks_grid.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
+#include "pages/advanced_key/panel_row.hpp"
 #include "pages/advanced_key/socd_editor.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
@@ -29,7 +30,10 @@
 #include "widgets/common/expandable_section.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
+#include "themes/themes.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
+#include "widgets/keyboard/fn_tab_bar.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_key.hpp"
@@ -453,6 +457,216 @@ TEST_F(AdvancedKeyScreens, MenuListStepsAndEditors) {
     shootWidths(editors[tile]);
     click(editor, "editorDone");
     ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class AdvancedKeyFlow : public AdvancedKeyScreens {};
+
+bool carriesMark(const AdvancedKeyPage* page, int key) {
+  const KeyLayout& drawn = *page->keyLayouts().at(std::size_t(key))->value();
+  return std::any_of(drawn.overlays.begin(), drawn.overlays.end(),
+                     [](const auto& overlay) { return dynamic_cast<const AdvKeyOverlay*>(overlay.get()); });
+}
+
+TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelectedMeanwhile) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->pageLayer(), 0);
+
+  // An unbound key: the menu stays and nothing is selected.
+  tapKey(page, 40);
+  EXPECT_TRUE(page->keyboard()->selected()->empty());
+  EXPECT_NE(dynamic_cast<AdvancedKeyList*>(page->rightPanel()), nullptr);
+  // The SOCD's pair key opens it; its source key too; the key of another
+  // layer's binding does nothing.
+  tapKey(page, kKeyD);
+  auto* socd = dynamic_cast<SocdEditor*>(page->leftPanel());
+  ASSERT_NE(socd, nullptr);
+  EXPECT_EQ(socd->info()->srcKeyId, kKeyA);
+  tapKey(page, kKeyS);
+  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  tapKey(page, 35);
+  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  EXPECT_TRUE(page->keyboard()->selected()->empty());
+  EXPECT_FALSE(carriesMark(page, 35));
+  // Leaving an editor by another road writes nothing.
+  EXPECT_TRUE(writes().empty());
+
+  // On layer 1 the toggle key's key carries the mark and opens it.
+  FnTabBar* tabs = page->fnLayers()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_TRUE(processUntil([&] { return page->pageLayer() == 1; }));
+  EXPECT_TRUE(carriesMark(page, 35));
+  EXPECT_FALSE(carriesMark(page, kKeyA));
+  tapKey(page, 35);
+  auto* toggle = dynamic_cast<DelayKeyEditor*>(page->leftPanel());
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->info()->fnLayer, 1);
+}
+
+TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
+  const ZuviDevice device = plug("keyboard").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const std::size_t free = page->freeSlots().size();
+
+  chooseKind(page, Kind::modTap);
+  ASSERT_NE(dynamic_cast<AssignmentStep*>(page->rightPanel()), nullptr);
+  EXPECT_EQ(page->fnLayers(), nullptr) << "the layer strip waits for the step";
+  // The running kind's button does nothing; another kind starts its step.
+  QWidget* menu = page->leftPanel();
+  click(menu, "kind_modTap");
+  EXPECT_EQ(page->leftPanel(), menu);
+  chooseKind(page, Kind::socd);
+  auto* step = dynamic_cast<AssignmentStep*>(page->rightPanel());
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->kind(), Kind::socd);
+  // An SOCD waits for its second key.
+  tapKey(page, kKeyA);
+  EXPECT_EQ(page->selectionSlots(), (advanced_key::SelectionSlots{kKeyA, std::nullopt}));
+  EXPECT_EQ(page->rightPanel(), step);
+
+  click(step, "stepCancel");
+  EXPECT_NE(dynamic_cast<AdvancedKeyList*>(page->rightPanel()), nullptr);
+  EXPECT_TRUE(page->keyboard()->selected()->empty());
+  EXPECT_NE(page->fnLayers(), nullptr);
+  EXPECT_EQ(page->freeSlots().size(), free);
+  settle();
+  EXPECT_TRUE(writes().empty());
+  EXPECT_FALSE(page_test::PageTest::unsaved(device));
+}
+
+TEST_F(AdvancedKeyFlow, WithoutAFreeSlotChoosingAKindChangesNothing) {
+  const ZuviDevice device = plug("keypad").front();
+  for (int key = 0; key < 4; ++key)
+    bindOnDevice({key}, 0, key, slotBytes(2, 0, {bindingOnDevice(key, 0)}, {23}));
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->bindings().size(), 4u);
+  ASSERT_TRUE(page->freeSlots().empty());
+  QWidget* list = page->rightPanel();
+  chooseKind(page, Kind::dks);
+  EXPECT_EQ(page->rightPanel(), list);
+  EXPECT_TRUE(page->selectionSlots().empty());
+}
+
+TEST_F(AdvancedKeyFlow, OnlyAnalogKeysCanCarryAnAdvancedKey) {
+  // The screen pad has nine keys and six analog records.
+  const ZuviDevice device = plug("lcd").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const ColorScheme& colors = Themes::active().colors;
+  for (int key = 0; key < 9; ++key) {
+    const KeyLayout& drawn = *page->keyLayouts().at(std::size_t(key))->value();
+    EXPECT_EQ(drawn.selectable, key < 6) << key;
+    if (key >= 6) {
+      ASSERT_NE(drawn.style, nullptr);
+      EXPECT_EQ(drawn.style->disabledColor, colors.onInverseSurface);
+    }
+  }
+  chooseKind(page, Kind::toggleKey);
+  tapKey(page, 7);
+  EXPECT_TRUE(page->keyboard()->selected()->empty());
+  ASSERT_NE(dynamic_cast<AssignmentStep*>(page->rightPanel()), nullptr);
+  const std::size_t before = writes().size();
+  tapKey(page, 2);
+  ASSERT_TRUE(wrote(page, before, 2));
+  EXPECT_EQ(writesSince(before), (std::vector<Received>{keyWrite(2), slotWrite(0)}));
+  EXPECT_EQ(slotOnDevice(0)[0], 4);
+}
+
+TEST_F(AdvancedKeyFlow, ABindingIsMadeOnThePagesLayerAndRemovedThereOnly) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  FnTabBar* tabs = page->fnLayers()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  ASSERT_TRUE(processUntil([&] { return page->pageLayer() == 2; }));
+  const Bytes layer0 = bindingOnDevice(kKeyS, 0);
+  const Bytes own = bindingOnDevice(kKeyS, 2);
+
+  // A mod-tap on S, which carries one on layer 0 already.
+  chooseKind(page, Kind::modTap);
+  std::size_t before = writes().size();
+  tapKey(page, kKeyS);
+  ASSERT_TRUE(wrote(page, before, 2));
+  const int slot = writesSince(before).back().index;
+  EXPECT_EQ(bindingOnDevice(kKeyS, 2), pointerTo(slot));
+  EXPECT_EQ(bindingOnDevice(kKeyS, 0), layer0);
+  EXPECT_EQ(functionOf(slotOnDevice(slot), 0), own);
+  click(page->leftPanel(), "editorDone");
+  ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+
+  // The list's tile of the layer-0 mod-tap switches the page there.
+  auto* list = dynamic_cast<AdvancedKeyList*>(page->rightPanel());
+  ASSERT_NE(list, nullptr);
+  QTest::mouseClick(list->tiles().front(), Qt::LeftButton, {}, QPoint(20, 25));
+  settle();
+  EXPECT_EQ(page->pageLayer(), 0);
+  EXPECT_EQ(page->fnLayers()->currentLayer(), 0);
+  before = writes().size();
+  click(page->leftPanel(), "editorDelete");
+  ASSERT_TRUE(wrote(page, before, 1));
+  EXPECT_EQ(writesSince(before), std::vector<Received>{keyWrite(kKeyS)});
+  EXPECT_EQ(bindingOnDevice(kKeyS, 2), pointerTo(slot));
+  EXPECT_NE(bindingOnDevice(kKeyS, 0), layer0);
+}
+
+TEST_F(AdvancedKeyFlow, EachTurnClearsTheSelectionAndFourTurnsBringTheKeysBack) {
+  const ZuviDevice device = plug("keyboard").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  std::vector<QPointF> centres;
+  for (const KeyHolder& key : page->keyLayouts()) centres.push_back(key->value()->center);
+  chooseKind(page, Kind::socd);
+  for (int turn = 0; turn < 4; ++turn) {
+    tapKey(page, kKeyA);
+    ASSERT_EQ(page->keyboard()->selected()->size(), 1u);
+    QTest::mouseClick(page->rotateButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(page->keyboard()->selected()->empty());
+    EXPECT_EQ(page->selectionSlots(), (advanced_key::SelectionSlots{std::nullopt, std::nullopt}));
+    EXPECT_EQ(frame->configuration().keyboardRotation(), (turn + 1) % 4);
+  }
+  for (std::size_t i = 0; i < centres.size(); ++i) EXPECT_EQ(page->keyLayouts()[i]->value()->center, centres[i]) << i;
+  EXPECT_NE(dynamic_cast<AssignmentStep*>(page->rightPanel()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdvancedKeyFlow, PanelsAndTheSocdEditorStackBelowSevenHundredPixels) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const auto socd = std::dynamic_pointer_cast<SOCD>(page->bindings().at(1));
+  ASSERT_NE(socd, nullptr);
+  auto row = std::make_unique<PanelRow>();
+  row->setPanels(new QWidget, new QWidget);
+  row->show();
+  auto editor = std::make_unique<SocdEditor>(socd, [](std::shared_ptr<AdvancedKeyInfo>) {});
+  editor->show();
+  for (const auto& [width, narrow] : {std::pair{699, true}, std::pair{700, false}}) {
+    SCOPED_TRACE(width);
+    row->resize(width, row->height());
+    settle();
+    EXPECT_EQ(row->stacked(), narrow);
+    editor->resize(width, editor->height());
+    settle();
+    EXPECT_EQ(editor->narrow(), narrow);
+    EXPECT_EQ(editor->height(), narrow ? 560 : 460);
+    const QRect modes = find<QWidget>(editor.get(), "socdModes")->geometry();
+    const QRect description = editor->description()->geometry();
+    EXPECT_EQ(description.top() > modes.bottom(), narrow);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
@@ -96,10 +97,11 @@ class PageShape : public page_test::PageTest {
 
   // Whether the key page holds the key records of the device's selected
   // profile.
-  bool holdsDeviceKeyRecords(const KeyConfig* page) {
-    if (page->keyInfos().size() != model(0).record_count(fw::kKeys)) return false;
-    for (std::size_t i = 0; i < page->keyInfos().size(); ++i)
-      if (page->keyInfos()[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
+  bool holdsDeviceKeyRecords(const KeyConfig* page) { return holdsDeviceKeyRecords(page->keyInfos()); }
+  bool holdsDeviceKeyRecords(const std::vector<KeyInfo>& records) {
+    if (records.size() != model(0).record_count(fw::kKeys)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
     return true;
   }
 
@@ -148,6 +150,14 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
          EXPECT_NE(keys->keyboard(), nullptr);
        }},
+      {ConfigPage::advancedKey, "keyboard", fw::kAdvancedKeys, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         ASSERT_NE(advanced, nullptr);
+         EXPECT_TRUE(test.holdsDeviceKeyRecords(advanced->keyInfos()));
+         EXPECT_EQ(advanced->freeSlots().size(), test.model(0).record_count(fw::kAdvancedKeys));
+         EXPECT_NE(advanced->keyboard(), nullptr);
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -171,6 +181,11 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
        [](PageShape& test, DevicePage* page) {
          auto* keys = dynamic_cast<KeyConfig*>(page);
          return keys && test.holdsDeviceKeyRecords(keys);
+       }},
+      {ConfigPage::advancedKey, "keyboard", fw::kKeys,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         return advanced && test.holdsDeviceKeyRecords(advanced->keyInfos());
        }},
   };
 }

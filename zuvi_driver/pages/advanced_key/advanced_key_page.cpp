@@ -104,14 +104,13 @@ void AdvancedKeyPage::loadEnded() {
   if (next && isCurrent(*next)) runLoad(*next);
 }
 
+AdvancedKeyPage::LoadTurn::~LoadTurn() {
+  if (page) page->loadEnded();
+}
+
 UiFlow AdvancedKeyPage::runLoad(int generation) {
   loadRunning_ = true;
-  struct Turn {
-    QPointer<AdvancedKeyPage> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn{this};
 
   const auto device = config().device();
   auto keys = co_await onUi(wholeList(device, cmd::kKeyInfo, device.get_key_infos()), this);

@@ -16,6 +16,7 @@
 // The page's layer follows the layer strip (which follows the device while
 // its sync is on), except while an assignment step runs, when it stays on
 // the step's layer. Loads run one after another and keep the drawn keys.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -68,6 +69,11 @@ class AdvancedKeyPage : public DevicePage {
     advanced_key::AdvancedKeyBinding binding;
   };
 
+  // Ends a load's turn however its flow ends, unless the page went with it.
+  struct LoadTurn {
+    QPointer<AdvancedKeyPage> page;
+    ~LoadTurn();
+  };
   UiFlow runLoad(int generation);
   void loadEnded();
   QWidget* buildContent();
