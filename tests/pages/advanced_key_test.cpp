@@ -5,6 +5,8 @@
 // find no free slot; keys that cannot carry an advanced key; rotation; and
 // screenshots of the page and of each editor, light and dark, wide and
 // narrow.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +22,13 @@
 #include "pages/advanced_key/delay_key_editor.hpp"
 #include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/panel_row.hpp"
 #include "pages/advanced_key/socd_editor.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
+#include "widgets/common/profile_button.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -466,6 +471,14 @@ namespace {
 
 class AdvancedKeyFlow : public AdvancedKeyScreens {};
 
+// The hover marks a key carries: whether each would take the key away.
+std::vector<bool> hoverMarks(const KeyHolder& key) {
+  std::vector<bool> marks;
+  for (const auto& overlay : key->value()->overlays)
+    if (const auto* mark = dynamic_cast<const HoverMark*>(overlay.get())) marks.push_back(mark->removes());
+  return marks;
+}
+
 bool carriesMark(const AdvancedKeyPage* page, int key) {
   const KeyLayout& drawn = *page->keyLayouts().at(std::size_t(key))->value();
   return std::any_of(drawn.overlays.begin(), drawn.overlays.end(),
@@ -531,6 +544,14 @@ TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   tapKey(page, kKeyA);
   EXPECT_EQ(page->selectionSlots(), (advanced_key::SelectionSlots{kKeyA, std::nullopt}));
   EXPECT_EQ(page->rightPanel(), step);
+  // The key under the pointer shows what a tap would do to it: add it, or
+  // take it away; the mark goes with the pointer.
+  const KeyHolder keyA = page->keyLayouts().at(kKeyA), keyS = page->keyLayouts().at(kKeyS);
+  page->keyboard()->hoveringKey().set(keyS);
+  EXPECT_EQ(hoverMarks(keyS), std::vector<bool>{false});
+  page->keyboard()->hoveringKey().set(keyA);
+  EXPECT_EQ(hoverMarks(keyS), std::vector<bool>{});
+  EXPECT_EQ(hoverMarks(keyA), std::vector<bool>{true});
 
   click(step, "stepCancel");
   EXPECT_NE(dynamic_cast<AdvancedKeyList*>(page->rightPanel()), nullptr);
@@ -668,6 +689,86 @@ TEST_F(AdvancedKeyFlow, PanelsAndTheSocdEditorStackBelowSevenHundredPixels) {
     const QRect description = editor->description()->geometry();
     EXPECT_EQ(description.top() > modes.bottom(), narrow);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdvancedKeyFlow, DksBoxesTakeDroppedAndTappedRowsAndFrameTogetherWhileARowIsDragged) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  openTile(page, 2);
+  auto* editor = dynamic_cast<DksEditor*>(page->leftPanel());
+  ASSERT_NE(editor, nullptr);
+  const auto labels = [&] {
+    QStringList shown;
+    for (const KeyDragTarget* box : editor->boxes()) shown << box->label();
+    return shown;
+  };
+  ASSERT_EQ(labels(), (QStringList{"F", "B", "C", ""}));
+
+  editor->dragging().set(true);
+  for (const KeyDragTarget* box : editor->boxes()) EXPECT_TRUE(box->framed());
+  editor->dragging().set(false);
+  for (const KeyDragTarget* box : editor->boxes()) EXPECT_FALSE(box->framed());
+
+  const auto& rows = KeyLayout::basic();
+  const KeyLayout z = *std::find_if(rows.begin(), rows.end(), [](const KeyLayout& r) { return r.label == "Z"; });
+  KeyLayoutMimeData data(z);
+  KeyDragTarget* last = editor->boxes().back();
+  const QPointF centre = QRectF(last->rect()).center();
+  QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(last, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(last, &drop);
+  EXPECT_EQ(labels(), (QStringList{"F", "B", "C", "Z"}));
+  EXPECT_EQ(Bytes(editor->info()->binding.key_data(3)->into_vec()), rowBinding("Z"));
+
+  // All four filled: a tapped row changes nothing until a box is emptied.
+  tapPalette(editor, "X");
+  EXPECT_EQ(labels(), (QStringList{"F", "B", "C", "Z"}));
+  QTest::mouseClick(editor->boxes().at(2), Qt::LeftButton);
+  EXPECT_EQ(labels(), (QStringList{"F", "B", "", "Z"}));
+  tapPalette(editor, "X");
+  EXPECT_EQ(labels(), (QStringList{"F", "B", "X", "Z"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard keeps its advanced keys per profile, as the key bindings that
+// point at them.
+TEST_F(AdvancedKeyFlow, EachProfileShowsItsOwnAdvancedKeys) {
+  const ZuviDevice device = plug("keyboard").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKind(page, Kind::toggleKey);
+  const std::size_t before = writes().size();
+  tapKey(page, kKeyA);
+  ASSERT_TRUE(wrote(page, before, 2));
+  click(page->leftPanel(), "editorDone");
+  ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  ASSERT_EQ(page->bindings().size(), 1u);
+  const int slot = page->bindings().front()->advIndex;
+
+  const auto showsProfile = [&](int profile, std::size_t bindings) {
+    return processUntil([&] {
+      return frame->configuration().profile.value() == profile && page->state() == DevicePage::State::content &&
+             page->bindings().size() == bindings;
+    });
+  };
+  QTest::mouseClick(frame->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(showsProfile(1, 0));
+  EXPECT_TRUE(page->freeSlots().contains(slot));
+  EXPECT_FALSE(carriesMark(page, kKeyA));
+  QTest::mouseClick(frame->profileButtons()->buttons()[0], Qt::LeftButton);
+  ASSERT_TRUE(showsProfile(0, 1));
+  EXPECT_TRUE(carriesMark(page, kKeyA));
 }
 
 }  // namespace
