@@ -148,12 +148,7 @@ UiFlow AdvancedKeyPage::runLoad(int generation) {
     key->value()->selectable = key->value()->value < std::int64_t(analogInfos_.size());
     key->notify();
   }
-  std::vector<std::optional<int>> strokes;
-  for (const AnalogKeyInfo2& record : analogInfos_) {
-    const auto stroke = record.stroke();
-    strokes.push_back(stroke ? std::optional<int>(*stroke) : std::nullopt);
-  }
-  bindings_ = AdvancedKey::getAllBindings(keyInfos_, freeSlots_, strokes);
+  bindings_ = AdvancedKey::getAllBindings(keyInfos_, freeSlots_, strokes());
   usbPorts_ = usbPortsOf(config().deviceInfo());
   // A reload replaces a step or an editor with the device's contents.
   step_.reset();
@@ -426,12 +421,7 @@ void AdvancedKeyPage::stepKeysChanged() {
 
 void AdvancedKeyPage::completeStep() {
   if (!step_) return;
-  std::vector<std::optional<int>> strokes;
-  for (const AnalogKeyInfo2& record : analogInfos_) {
-    const auto stroke = record.stroke();
-    strokes.push_back(stroke ? std::optional<int>(*stroke) : std::nullopt);
-  }
-  const auto info = advanced_key::completeStep(step_->kind, selectionSlots_, keyInfos_, strokes, pageLayer_,
+  const auto info = advanced_key::completeStep(step_->kind, selectionSlots_, keyInfos_, strokes(), pageLayer_,
                                                step_->slot, step_->binding);
   if (!info) return;
   logDebug(QStringLiteral("onComplete advIndex %1").arg(info->advIndex));
@@ -443,6 +433,15 @@ void AdvancedKeyPage::layerChanged(int layer) {
   // A running step keeps the layer it started on.
   if (step_) return;
   setPageLayer(layer);
+}
+
+std::vector<std::optional<int>> AdvancedKeyPage::strokes() const {
+  std::vector<std::optional<int>> strokes;
+  for (const AnalogKeyInfo2& record : analogInfos_) {
+    const auto stroke = record.stroke();
+    strokes.push_back(stroke ? std::optional<int>(*stroke) : std::nullopt);
+  }
+  return strokes;
 }
 
 void AdvancedKeyPage::setPageLayer(int layer) {

@@ -96,6 +96,8 @@ class AdvancedKeyPage : public DevicePage {
   void keyTapped(const KeyHolder& key);
   void stepKeysChanged();
   void completeStep();
+  // Each key's analog stroke in 0.05 mm, by key index.
+  std::vector<std::optional<int>> strokes() const;
   void layerChanged(int layer);
   void setPageLayer(int layer);
   void updateKeyLabels();
