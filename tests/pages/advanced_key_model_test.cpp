@@ -183,6 +183,25 @@ TEST(AdvancedKeyWrites, RemovingRestoresItsOwnLayerOnlyAndWritesTheKeysPairFirst
   EXPECT_TRUE(pad.bindings.empty());
 }
 
+TEST(AdvancedKeySlots, ANewBindingTakesTheFirstFreeSlotNoKeyPointsAt) {
+  // Key 1 is the one half of an SOCD in slot 0: decoding leaves the slot
+  // free, but the key still points at it.
+  auto layout = board(4, 1);
+  layout[1][0] = advanced(0);
+  std::vector<AdvancedKeyBinding> table{slotRecord(Slot{3, 1}), slotRecord(Slot{}), slotRecord(Slot{})};
+  FreeSlotMap freeSlots = FreeSlotMap::fromSlots(table);
+  const std::vector<KeyInfo> keys = records(layout);
+  const std::vector<std::optional<int>> strokes;
+  EXPECT_TRUE(AdvancedKey::getAllBindings(keys, freeSlots, strokes).empty());
+  ASSERT_TRUE(freeSlots.contains(0));
+  const auto slot = advanced_key::slotForNewBinding(freeSlots, keys);
+  ASSERT_TRUE(slot.has_value());
+  EXPECT_EQ(slot->first, 1);
+
+  FreeSlotMap none;
+  EXPECT_FALSE(advanced_key::slotForNewBinding(none, keys).has_value());
+}
+
 TEST(AdvancedKeyBindings, AKeyIsFoundAsSourceOrAsPairKeyOnItsLayerOnly) {
   Board pad(board(8, 2), 4);
   const auto socd = pad.make(Kind::socd, {1, 5}, 1);

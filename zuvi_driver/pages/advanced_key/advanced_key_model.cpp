@@ -93,6 +93,20 @@ std::shared_ptr<AdvancedKeyInfo> completeStep(Kind kind, const SelectionSlots& c
   return nullptr;
 }
 
+std::optional<FreeSlotMap::Entry> slotForNewBinding(const FreeSlotMap& freeSlots,
+                                                    std::span<const KeyInfo> keyRecords) {
+  std::vector<int> pointedAt;
+  for (const KeyInfo& record : keyRecords)
+    for (const KeyData& function : record.key_fn())
+      if (function.key_mode() == AdvancedKeyInfo::kKeyMode) {
+        const auto value = function.key_val();
+        if (value && !value->empty()) pointedAt.push_back(value->front());
+      }
+  for (const auto& entry : freeSlots)
+    if (std::find(pointedAt.begin(), pointedAt.end(), entry.first) == pointedAt.end()) return entry;
+  return std::nullopt;
+}
+
 std::shared_ptr<AdvancedKeyInfo> bindingOf(const Bindings& bindings, int key, int layer) {
   for (const auto& info : bindings) {
     if (info->fnLayer != layer) continue;

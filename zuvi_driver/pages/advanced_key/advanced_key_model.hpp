@@ -48,6 +48,13 @@ std::shared_ptr<AdvancedKeyInfo> completeStep(Kind kind, const SelectionSlots& c
                                               std::span<const std::optional<int>> strokes, int layer, int slot,
                                               AdvancedKeyBinding binding);
 
+// The free slot a new binding takes: the first of `freeSlots` that no key
+// points at. A slot that one key of a broken SOCD still points at counts as
+// free when decoded, but a binding put there would be claimed by that key
+// too. None when there is no such slot.
+std::optional<FreeSlotMap::Entry> slotForNewBinding(const FreeSlotMap& freeSlots,
+                                                    std::span<const KeyInfo> keyRecords);
+
 // The advanced key that `key` carries on `layer`, as its source key or as an
 // SOCD's pair key; nullptr when none.
 std::shared_ptr<AdvancedKeyInfo> bindingOf(const Bindings& bindings, int key, int layer);

@@ -113,6 +113,14 @@ UiFlow AdvancedKeyPage::runLoad(int generation) {
   const LoadTurn turn{this};
 
   const auto device = config().device();
+  // Keys bound to scripts are named by the device's script names, read once.
+  if (config().hasApi(cmd::kScriptName) && !scriptNames_) {
+    const auto names = co_await onUi(device.get_script_names(), this);
+    if (!isCurrent(generation)) co_return;
+    QStringList texts;
+    for (const auto& name : names) texts.append(QString::fromStdString(name.str().value_or(std::string())));
+    scriptNames_ = texts;
+  }
   auto keys = co_await onUi(wholeList(device, cmd::kKeyInfo, device.get_key_infos()), this);
   if (!isCurrent(generation)) co_return;
   if (!keys) co_return showFailure();
@@ -330,11 +338,12 @@ void AdvancedKeyPage::leaveStep() {
 
 void AdvancedKeyPage::menuKindSelected(Kind kind) {
   clearSelectedKey();
-  if (freeSlots_.empty()) {
+  const auto free = advanced_key::slotForNewBinding(freeSlots_, keyInfos_);
+  if (!free) {
     logInfo(QStringLiteral("no empty adv key binding"));
     return;
   }
-  const auto& [slot, binding] = *freeSlots_.begin();
+  const auto& [slot, binding] = *free;
   logDebug(QStringLiteral("empty adv key binding %1").arg(slot));
   // The slot stays free until the binding is made.
   step_ = Step{kind, slot, binding};
@@ -453,7 +462,7 @@ void AdvancedKeyPage::setPageLayer(int layer) {
 void AdvancedKeyPage::updateKeyLabels() {
   if (keyLayouts_.empty()) return;
   const AppL10n l10n = AppL10n::of();
-  const KeyNaming naming{l10n, {}, config().profileCount()};
+  const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
   const ColorScheme& colors = Themes::active().colors;
   KeyboardUtility::setKeylayoutInfos(advancedKeyMarks(bindings_), pageLayer_, keyInfos_, keyLayouts_, naming, colors,
                                      std::span<const AnalogKeyInfo2>(analogInfos_));

@@ -17,6 +17,7 @@
 // its sync is on), except while an assignment step runs, when it stays on
 // the step's layer. Loads run one after another and keep the drawn keys.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -108,6 +109,7 @@ class AdvancedKeyPage : public DevicePage {
   void enqueue(const std::vector<advanced_key::Write>& writes, const AdvancedKeyInfo& info);
   UiFlow runWrites();
 
+  std::optional<QStringList> scriptNames_;
   UsbPorts usbPorts_;
   std::vector<advanced_key::KeyInfo> keyInfos_;
   std::vector<AnalogKeyInfo2> analogInfos_;
