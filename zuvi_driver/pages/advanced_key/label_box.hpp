@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <functional>
 
-struct ColorScheme;
+namespace zuvi::api::zuvi_device::structures {
+class KeyData;
+}
 
 struct LabelBoxLook {
   int radius = 3;
@@ -29,7 +31,4 @@ class LabelBox : public QWidget {
 };
 
 // The label of the palette row that names a binding; empty when none does.
-namespace zuvi::api::zuvi_device::structures {
-class KeyData;
-}
 QString paletteLabel(const zuvi::api::zuvi_device::structures::KeyData& data);
