@@ -9,10 +9,11 @@
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
-#include "pages/configuration_frame/configuration_frame.hpp"
-#include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/color_table/color_table_assets.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
@@ -104,10 +105,11 @@ class PageShape : public page_test::PageTest {
 
   // Whether the key page holds the key records of the device's selected
   // profile.
-  bool holdsDeviceKeyRecords(const KeyConfig* page) {
-    if (page->keyInfos().size() != model(0).record_count(fw::kKeys)) return false;
-    for (std::size_t i = 0; i < page->keyInfos().size(); ++i)
-      if (page->keyInfos()[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
+  bool holdsDeviceKeyRecords(const KeyConfig* page) { return holdsDeviceKeyRecords(page->keyInfos()); }
+  bool holdsDeviceKeyRecords(const std::vector<KeyInfo>& records) {
+    if (records.size() != model(0).record_count(fw::kKeys)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
     return true;
   }
 
@@ -215,6 +217,13 @@ std::vector<FirstRead> PageShape::firstReads() {
          auto* tables = dynamic_cast<ColorTableAssets*>(page);
          ASSERT_NE(tables, nullptr);
          EXPECT_TRUE(test.holdsDeviceList(tables->tables(), fw::kColorTables));
+      {ConfigPage::advancedKey, "keyboard", fw::kAdvancedKeys, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         ASSERT_NE(advanced, nullptr);
+         EXPECT_TRUE(test.holdsDeviceKeyRecords(advanced->keyInfos()));
+         EXPECT_EQ(advanced->freeSlots().size(), test.model(0).record_count(fw::kAdvancedKeys));
+         EXPECT_NE(advanced->keyboard(), nullptr);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
@@ -247,6 +256,11 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
        }},
       {ConfigPage::lightConfig, "keyboard", fw::kLeds,
        [](PageShape& test, DevicePage* page) { return test.holdsDeviceLeds(dynamic_cast<LightConfig*>(page)); }},
+      {ConfigPage::advancedKey, "keyboard", fw::kKeys,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         return advanced && test.holdsDeviceKeyRecords(advanced->keyInfos());
+       }},
   };
 }
 

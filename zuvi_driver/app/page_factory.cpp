@@ -1,6 +1,7 @@
 #include "app/page_factory.hpp"
 
 #include "device_context/device_configuration.hpp"
+#include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/color_table/color_table_assets.hpp"
@@ -46,6 +47,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new LightConfig(config);
     case ConfigPage::colorTable:
       return new ColorTableAssets(config);
+    case ConfigPage::advancedKey:
+      return new AdvancedKeyPage(config);
     default:
       break;
   }

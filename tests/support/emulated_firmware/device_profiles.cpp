@@ -200,7 +200,8 @@ RecordTable analog_table(std::uint8_t keys, bool v2, const std::array<std::uint8
 RecordTable advanced_key_table(std::uint8_t slots) {
   RecordTable table;
   table.records.assign(slots, Bytes(48, 0));  // every slot starts unused
-  // Slot 0: a mod-tap on key 1 (tap: A, hold: left shift).
+  // Slot 0 keeps a mod-tap (tap: A, hold: left shift) that no key points at
+  // any more: a free slot is not cleared.
   table.records[0] = Layout().u8(2).u8(1).zeros(2)
                          .raw(key_binding(0x04)).raw(key_binding(0xE1))
                          .zeros(16).u8(200).zeros(11).done();
@@ -504,6 +505,9 @@ DeviceProfile analog_keyboard() {
   p.tables[fw_cmd::kTexts] = text_table(4, {{kUtf16, "Board"}, {kUtf8, "typing"}});
   p.tables[fw_cmd::kScriptNames] = text_table(8, {{kUtf16, "burst"}, {kUtf16, "paste"}});
   p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
+  // Its advanced keys belong to the profiles, as the key bindings that point
+  // at them do.
+  for (auto& own : p.other_profiles) own[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
   p.tables[fw_cmd::kLedEffect] = led_effect();
   p.tables[fw_cmd::kLedStatus] = led_status_table(static_cast<std::uint8_t>(kKeyboardKeyLeds + kKeyboardBackLeds));
   p.tables[fw_cmd::kGamepad] = gamepad();

@@ -102,7 +102,8 @@ struct DeviceProfile {
 // 100) keeps version-1 analog records whose levels count 50 µm steps.
 DeviceProfile small_keypad();
 // A 68-key analog keyboard with version-2 analog records, per-key LEDs,
-// ambient strips, colour tables, advanced keys, a gamepad mode and RF. Its
+// ambient strips, colour tables, 16 advanced-key slots per profile, a
+// gamepad mode and RF. Its
 // keys lie as on a 65% board (wide modifiers, a navigation column on the
 // right, arrows in the corner) and are numbered row by row, each bound to
 // the key its place stands for.

@@ -10,7 +10,6 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/advanced_key.hpp"
-#include "logic/advanced_keys/socd.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -35,12 +34,6 @@ constexpr int kOptionPanelWidth = 300;
 constexpr double kPlaceholderKeySize = 56;
 // How many times their natural size the keys may grow to fill the width.
 constexpr double kMaxKeyGrowth = 1.6;
-
-AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
-  AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
-  if (const auto* socd = dynamic_cast<const SOCD*>(&info)) mark.pairKeyId = socd->pairKeyId;
-  return mark;
-}
 
 }  // namespace
 
@@ -306,8 +299,7 @@ void KeyConfig::rebuildOptionList() {
 
 void KeyConfig::updateKeyLabels() {
   if (keyLayouts_.empty() || keyInfos_.empty()) return;
-  std::vector<AdvancedKeyMark> marks;
-  for (const auto& info : advancedKeys_) marks.push_back(markOf(*info));
+  const std::vector<AdvancedKeyMark> marks = advancedKeyMarks(advancedKeys_);
   const AppL10n l10n = AppL10n::of();
   const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
   KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);

@@ -34,7 +34,7 @@ KeyDraggableList::KeyDraggableList(DeviceConfiguration& config, Options options,
   for (ExpandableSection* group : {basic_, system_, extension_, script_}) column->addWidget(group);
   column->addStretch();
 
-  auto* scroll = new QScrollArea;
+  auto* scroll = scroll_ = new QScrollArea;
   scroll->setObjectName(QStringLiteral("keyPaletteScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -51,6 +51,13 @@ KeyDraggableList::KeyDraggableList(DeviceConfiguration& config, Options options,
   fillDeviceGroups();
   retitle();
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &KeyDraggableList::retitle);
+}
+
+void KeyDraggableList::setWidth(int width) {
+  if (width == options_.width) return;
+  options_.width = width;
+  setFixedWidth(width);
+  scroll_->setFixedWidth(width);
 }
 
 void KeyDraggableList::showEvent(QShowEvent* event) {

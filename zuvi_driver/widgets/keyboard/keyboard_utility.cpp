@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_names.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/keyboard_key_style.hpp"
@@ -200,4 +201,14 @@ void KeyboardUtility::setGamepadKey(const GamePadCfg& record, const KeyHolders& 
     }
     key->notify();
   }
+}
+
+std::vector<AdvancedKeyMark> advancedKeyMarks(std::span<const std::shared_ptr<AdvancedKeyInfo>> advancedKeys) {
+  std::vector<AdvancedKeyMark> marks;
+  for (const auto& info : advancedKeys) {
+    AdvancedKeyMark mark{info->fnLayer, info->srcKeyId, std::nullopt, info->binding};
+    if (const auto* socd = dynamic_cast<const SOCD*>(info.get())) mark.pairKeyId = socd->pairKeyId;
+    marks.push_back(std::move(mark));
+  }
+  return marks;
 }

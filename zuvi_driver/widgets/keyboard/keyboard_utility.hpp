@@ -9,10 +9,13 @@
 // notify their holders as each step says.
 #include <QImage>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "l10n/l10n_wrap.hpp"
+#include "logic/advanced_keys/advanced_key_info.hpp"
 #include "themes/color_scheme.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
@@ -28,6 +31,9 @@ struct AdvancedKeyMark {
   zuvi::api::zuvi_device::structures::AdvancedKeyBinding binding =
       zuvi::api::zuvi_device::structures::AdvancedKeyBinding::empty();
 };
+
+// The marks of decoded advanced keys, in their order.
+std::vector<AdvancedKeyMark> advancedKeyMarks(std::span<const std::shared_ptr<AdvancedKeyInfo>> advancedKeys);
 
 // How bindings are named: the texts, the device's script slot names and its
 // profile count (none when unknown).
