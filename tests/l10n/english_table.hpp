@@ -206,6 +206,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"advanced_key", "Advanced Key"},
     {"align", "Align"},
     {"ambient_led", "Ambient Led"},
+    {"ambient_no_strips", "The device has no ambient LED strips."},
     {"analog_key", "Analog Key"},
     {"apply_settings_to_all_keys", "Apply Settings To Other Keys"},
     {"arg", "Arg"},

@@ -217,6 +217,7 @@ std::vector<FirstRead> PageShape::firstReads() {
          auto* tables = dynamic_cast<ColorTableAssets*>(page);
          ASSERT_NE(tables, nullptr);
          EXPECT_TRUE(test.holdsDeviceList(tables->tables(), fw::kColorTables));
+       }},
       {ConfigPage::advancedKey, "keyboard", fw::kAdvancedKeys, false,
        [](PageShape& test, DevicePage* page) {
          auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
