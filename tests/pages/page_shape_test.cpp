@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
@@ -103,6 +104,15 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether the analog page holds the analog records the device holds.
+  bool holdsDeviceAnalogRecords(DevicePage* page) {
+    auto* analog = dynamic_cast<AnalogKeyConfig*>(page);
+    if (!analog || analog->records().size() != model(0).record_count(fw::kAnalogV2)) return false;
+    for (std::size_t i = 0; i < analog->records().size(); ++i)
+      if (analog->records()[i].into_vec() != working(0, fw::kAnalogV2, std::uint8_t(i))) return false;
+    return true;
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -148,6 +158,11 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_TRUE(test.holdsDeviceKeyRecords(keys));
          EXPECT_NE(keys->keyboard(), nullptr);
        }},
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2, false,
+       [](PageShape& test, DevicePage* page) {
+         EXPECT_TRUE(test.holdsDeviceAnalogRecords(page));
+         EXPECT_NE(dynamic_cast<AnalogKeyConfig*>(page)->keyboard(), nullptr);
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -172,6 +187,8 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
          auto* keys = dynamic_cast<KeyConfig*>(page);
          return keys && test.holdsDeviceKeyRecords(keys);
        }},
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceAnalogRecords(page); }},
   };
 }
 

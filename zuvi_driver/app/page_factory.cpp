@@ -1,6 +1,7 @@
 #include "app/page_factory.hpp"
 
 #include "device_context/device_configuration.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/page_placeholder.hpp"
@@ -25,6 +26,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new RFOptions(config);
     case ConfigPage::keyConfig:
       return new KeyConfig(config);
+    case ConfigPage::analogkeyConfig:
+      return new AnalogKeyConfig(config);
     case ConfigPage::deviceTesting:
       return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:
