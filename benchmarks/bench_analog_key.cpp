@@ -42,13 +42,16 @@ struct Board {
   KeyHolders keys;
   std::unique_ptr<Keyboard> keyboard;
   QImage image{1200, 450, QImage::Format_ARGB32_Premultiplied};
+  int step = 0;  // goes on across runs, so every tick sees new depths
 
   Board() {
     model.install(*product.firmware);
     keys = holdKeys(KeyLayoutsBuilder::fromKeyInfos(product.device.get_key_infos().get()));
     values->travelUm.assign(keys.size(), 0);
-    for (const KeyHolder& key : keys)
+    for (const KeyHolder& key : keys) {
+      key->value()->label = QStringLiteral("K%1").arg(key->value()->value);  // as the page names them
       key->value()->overlays.append(std::make_shared<const TravelOverlay>(values, int(key->value()->value), 4000));
+    }
     keyboard = std::make_unique<Keyboard>(keys, std::make_shared<KeyHolders>());
     keyboard->resize(image.size());
     keyboard->setAttribute(Qt::WA_DontShowOnScreen);
@@ -87,18 +90,20 @@ Board& board() {
 void BM_LiveTravelTick(benchmark::State& state) {
   Board& b = board();
   const int moving = int(state.range(0));
-  int step = 0;
   for (auto _ : state) {
     // The user moves keys on the device between two ticks.
     for (int i = 0; i < moving; ++i)
-      b.model.press_key(std::uint8_t((i * 7) % 68), std::uint16_t(((step + i) % 40) * 100 + 50));
+      b.model.press_key(std::uint8_t((i * 7) % 68), std::uint16_t(((b.step + i) % 40) * 100 + 50));
     const int painted = b.tick();
-    if (painted != moving) state.SkipWithError("the tick did not see the keys that moved");
+    if (painted != moving) {
+      state.SkipWithError(("the tick saw " + std::to_string(painted) + " keys move").c_str());
+      break;
+    }
     benchmark::DoNotOptimize(b.image.constBits());
-    ++step;
+    ++b.step;
   }
   state.counters["keys"] = 68;
 }
-BENCHMARK(BM_LiveTravelTick)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveTravelTick)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "pages/analog_key/live_travel.hpp"
 
+#include <QPointer>
+
 #include "device_context/device_configuration.hpp"
 #include "pages/analog_key/analog_key_model.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
+#include "zuvi/runtime/worker_pool.hpp"
 
 namespace {
 
@@ -33,13 +37,14 @@ std::chrono::microseconds LiveTravel::period() const {
 
 void LiveTravel::start() {
   if (timer_.isActive()) return;
+  micrometres_ = config_.device().is_hispeed() && !config_.analogKeyInfoVer();
+  run_ = std::make_shared<Run>();
   timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(period()));
 }
 
 void LiveTravel::stop() {
   timer_.stop();
-  ++generation_;
-  inFlight_ = false;
+  run_ = std::make_shared<Run>();
 }
 
 void LiveTravel::tick() {
@@ -49,21 +54,39 @@ void LiveTravel::tick() {
     const auto status = config_.getDeviceStatus();
     samples_(std::vector<std::uint16_t>(status.levels.begin(), status.levels.end()), status.levels_index);
   }
-  if (!inFlight_) read(generation_);
+  if (!run_->inFlight.exchange(true)) request();
 }
 
-UiFlow LiveTravel::read(int generation) {
-  inFlight_ = true;
+// A request is framed and written on its caller's thread: at 60 Hz that
+// would be most of what the poll costs the UI thread, so a worker starts it.
+// The reply is compared where it arrives.
+void LiveTravel::request() {
   const auto device = config_.device();
   const std::uint8_t key = recordedKey_ < 0 ? kNoKey : std::uint8_t(recordedKey_);
-  const bool micrometres = device.is_hispeed() && !config_.analogKeyInfoVer();
-  auto request = micrometres ? device.get_hall_info_um(key) : device.get_hall_50um(key);
-  const auto reply = co_await onUi(std::move(request), this);
-  if (generation != generation_) co_return;
-  inFlight_ = false;
-  if (!reply) co_return;
-  const std::vector<std::uint8_t> bytes = reply->data().value_or(std::vector<std::uint8_t>{});
-  const std::vector<int> travel = analog_key::decodeTravel(bytes, micrometres, std::size_t(keys_));
+  const bool micrometres = micrometres_;
+  const std::shared_ptr<Run> run = run_;
+  const QPointer<LiveTravel> self(this);
+  zuvi::runtime::post([device, key, micrometres, run, self] {
+    auto reply = micrometres ? device.get_hall_info_um(key) : device.get_hall_50um(key);
+    reply.then([run, self](const std::optional<zuvi::api::zuvi_device::structures::ByteArray>& answer) {
+      std::vector<std::uint8_t> bytes;
+      if (answer) bytes = answer->data().value_or(std::vector<std::uint8_t>{});
+      {
+        const std::lock_guard lock(run->mutex);
+        const bool repeated = !answer || bytes == run->lastReply;
+        if (!repeated) run->lastReply = bytes;
+        run->inFlight = false;
+        if (repeated) return;
+      }
+      postToUi([run, self, bytes] {
+        if (self && self->run_ == run) self->arrived(bytes);
+      });
+    });
+  });
+}
+
+void LiveTravel::arrived(const std::vector<std::uint8_t>& reply) {
+  const std::vector<int> travel = analog_key::decodeTravel(reply, micrometres_, std::size_t(keys_));
   std::vector<int> changed;
   for (std::size_t i = 0; i < travel.size() && i < values_->travelUm.size(); ++i) {
     if (values_->travelUm[i] == travel[i]) continue;

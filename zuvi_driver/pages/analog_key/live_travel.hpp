@@ -3,21 +3,25 @@
 // device for the travel of every analog key, 60 times a second on a device
 // with the 1024-byte report and 20 times otherwise, and takes the device's
 // level ring when the device refreshed it. It keeps the travel it read and
-// tells its owner only which keys' travel changed, so that a quiet keyboard
-// costs one request per tick and no painting. A tick whose request is still
-// out is skipped, so a slow device never gets a queue of them.
+// tells its owner only which keys' travel changed. A worker starts each
+// request, and a reply that repeats the last one never reaches the UI
+// thread, so a quiet keyboard costs the UI thread one timer tick per period.
+// A tick whose request is still out is skipped, so a slow device never gets
+// a queue of them.
 //
-// UI thread only; nothing arrives after it is stopped or gone.
+// Its own functions run on the UI thread; nothing arrives after it is
+// stopped or gone.
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "pages/analog_key/travel_bar.hpp"
-#include "services/ui_thread/ui_thread.hpp"
 
 class DeviceConfiguration;
 
@@ -44,7 +48,17 @@ class LiveTravel : public QObject {
   void tick();
 
  private:
-  UiFlow read(int generation);
+  // What one run of the poll shares with the threads its replies arrive on;
+  // every start makes a new one, so a late reply of an earlier run is
+  // dropped.
+  struct Run {
+    std::atomic<bool> inFlight{false};
+    std::mutex mutex;
+    std::vector<std::uint8_t> lastReply;  // the reply last handed over
+  };
+
+  void request();
+  void arrived(const std::vector<std::uint8_t>& reply);
 
   DeviceConfiguration& config_;
   std::shared_ptr<LiveTravelValues> values_;
@@ -53,7 +67,8 @@ class LiveTravel : public QObject {
   QTimer timer_;
   int keys_ = 0;
   int recordedKey_ = -1;
-  bool inFlight_ = false;
-  // A new generation with every stop: answers of an older one are dropped.
-  int generation_ = 0;
+  // Travel in micrometres (a high-speed device with version-2 records), else
+  // in 50 µm steps.
+  bool micrometres_ = false;
+  std::shared_ptr<Run> run_ = std::make_shared<Run>();
 };
