@@ -13,6 +13,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/level_editor.hpp"
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_field.hpp"
 #include "pages/analog_key/trigger_record_graph.hpp"
@@ -243,6 +244,41 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
   for (std::uint8_t key : {0, 5, 9}) EXPECT_EQ(stored(0, fw::kAnalogV2, key), working(0, fw::kAnalogV2, key));
   EXPECT_NE(stored(0, fw::kAnalogV2, 1), stored(0, fw::kAnalogV2, 5));
+}
+
+// A dragged level changes the selected keys at every move and is written
+// once the thumb is let go.
+TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 3, Qt::ControlModifier);
+  auto* editor = find<LevelEditor>(page, "pressReleaseEditor");
+  ASSERT_NE(editor, nullptr);
+  const std::size_t from = firmware(0).received().size();
+
+  // The release thumb (its label above its level) dragged a quarter of the
+  // scale down stops 50 µm short of the trigger level.
+  const int releaseLabel = int(editor->yOf(1100)) - 10;
+  QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel));
+  QTest::mouseMove(editor, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
+  EXPECT_EQ(page->records()[0].release_level(), 1150);
+  EXPECT_EQ(page->records()[3].release_level(), 1150);
+  settle();
+  EXPECT_TRUE(analogWrites(from).empty()) << "nothing is written while the thumb moves";
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 2; }));
+  EXPECT_EQ(analogWrites(from), (std::vector<int>{0, 3}));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 3), kReleaseAt), 1150);
+
+  // The trigger thumb dragged to the top stays 50 µm beyond the release.
+  const int triggerLabel = int(editor->yOf(1200)) + 10;
+  QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel));
+  QTest::mouseMove(editor, QPoint(40, triggerLabel - int(editor->scalePixels())));
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel - int(editor->scalePixels())));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 4; }));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 1200);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
 }
 
 TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPositions) {
