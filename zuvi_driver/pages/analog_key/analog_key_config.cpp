@@ -15,6 +15,7 @@
 #include "logic/advanced_keys/socd.hpp"
 #include "pages/analog_key/level_editor.hpp"
 #include "pages/analog_key/live_travel.hpp"
+#include "pages/analog_key/trigger_colors.hpp"
 #include "pages/analog_key/trigger_record_graph.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -99,11 +100,16 @@ SwitchButton* toggle(const QString& name, bool on) {
   return button;
 }
 
-// The grey of the RT-match band, as a legend square.
+// The colour of the RT-match band, as a legend square.
 QWidget* bandSquare() {
   auto* square = new QLabel;
   square->setFixedSize(kBandSquare, kBandSquare);
-  square->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 128);"));
+  const QColor band = TriggerColors::of(Themes::active().colors).band;
+  square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4);")
+                            .arg(band.red())
+                            .arg(band.green())
+                            .arg(band.blue())
+                            .arg(band.alpha()));
   return square;
 }
 
@@ -539,7 +545,6 @@ void AnalogKeyConfig::refreshSettings(const TriggerField* except) {
 }
 
 void AnalogKeyConfig::setHelp(const QString& text) {
-  help_ = text;
   if (graph_) graph_->setHelpText(text);
 }
 

@@ -144,6 +144,5 @@ class AnalogKeyConfig : public DevicePage {
   QPushButton* applyToAllButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QLabel* calibrationText_ = nullptr;
-  QString help_;
   StateData<KeyStatus>::Listener keyStatusListener_;
 };

@@ -83,7 +83,7 @@ void LevelEditor::paintEvent(QPaintEvent*) {
   painter.fillRect(QRectF(bar.left(), startY, bar.width(), endY - startY), fills.middle);
   painter.fillRect(QRectF(bar.left(), endY, bar.width(), bar.bottom() - endY), fills.lower);
   painter.restore();
-  painter.setPen(QPen(QColor(128, 128, 128), 1));
+  painter.setPen(QPen(colors.outline, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(bar, ui::kRadiusM, ui::kRadiusM);
 
@@ -103,8 +103,8 @@ void LevelEditor::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, ui::kRadiusS, ui::kRadiusS);
     painter.drawText(box, Qt::AlignCenter, label);
   };
-  thumb(startY, startLabel, true, QColor(Qt::red));
-  thumb(endY, endLabel, false, QColor(Qt::green).darker(120));
+  thumb(startY, startLabel, true, colors.error);
+  thumb(endY, endLabel, false, colors.tertiary);
 }
 
 void LevelEditor::mousePressEvent(QMouseEvent* event) {

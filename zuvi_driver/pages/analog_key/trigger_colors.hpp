@@ -12,7 +12,7 @@ struct TriggerColors {
 
   static TriggerColors of(const ColorScheme& colors) {
     return {colors.onPrimaryContainer, colors.primaryFixedDim, colors.error, colors.tertiary,
-            QColor(128, 128, 128, 128)};
+            withOpacity(colors.outline, 0.5)};
   }
   QColor stateColor(analog_key::KeyState state) const {
     switch (state) {
