@@ -248,6 +248,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"calculator", "Calculator"},
     {"calibrate", "Calibrate"},
     {"calibrate_all", "Calibrate All"},
+    {"calibrating", "Calibrating"},
     {"cancel", "Cancel"},
     {"capslock", "Capslock"},
     {"case_lock", "Case Lock"},

@@ -12,6 +12,7 @@
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/color_table/color_table_assets.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
@@ -136,6 +137,15 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether the analog page holds the analog records the device holds.
+  bool holdsDeviceAnalogRecords(DevicePage* page) {
+    auto* analog = dynamic_cast<AnalogKeyConfig*>(page);
+    if (!analog || analog->records().size() != model(0).record_count(fw::kAnalogV2)) return false;
+    for (std::size_t i = 0; i < analog->records().size(); ++i)
+      if (analog->records()[i].into_vec() != working(0, fw::kAnalogV2, std::uint8_t(i))) return false;
+    return true;
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -225,6 +235,10 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_TRUE(test.holdsDeviceKeyRecords(advanced->keyInfos()));
          EXPECT_EQ(advanced->freeSlots().size(), test.model(0).record_count(fw::kAdvancedKeys));
          EXPECT_NE(advanced->keyboard(), nullptr);
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2, false,
+       [](PageShape& test, DevicePage* page) {
+         EXPECT_TRUE(test.holdsDeviceAnalogRecords(page));
+         EXPECT_NE(dynamic_cast<AnalogKeyConfig*>(page)->keyboard(), nullptr);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
@@ -262,6 +276,8 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
          auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
          return advanced && test.holdsDeviceKeyRecords(advanced->keyInfos());
        }},
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceAnalogRecords(page); }},
   };
 }
 

@@ -3,6 +3,7 @@
 #include "device_context/device_configuration.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/ambient_light/ambient_light_config.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
@@ -31,6 +32,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new RFOptions(config);
     case ConfigPage::keyConfig:
       return new KeyConfig(config);
+    case ConfigPage::analogkeyConfig:
+      return new AnalogKeyConfig(config);
     case ConfigPage::deviceTesting:
       return new DeviceTesting(config);
     case ConfigPage::osServiceCfg:

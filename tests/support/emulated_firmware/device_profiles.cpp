@@ -173,10 +173,11 @@ Bytes level_data(std::uint8_t key) {
   return data;
 }
 
-// Version 1: six level bytes as the firmware's own coding stores them.
-Bytes analog_v1(std::uint8_t key, const std::array<std::uint8_t, 6>& levels) {
+// Version 1: six level bytes as the firmware's own coding stores them. Byte
+// 1 is the calibration: 0 not calibrated, 255 calibrating, else the result.
+Bytes analog_v1(std::uint8_t key, const std::array<std::uint8_t, 6>& levels, std::uint8_t calibration) {
   Layout record;
-  record.u8(0).u8(0);
+  record.u8(0).u8(calibration);
   for (auto level : levels) record.u8(level);
   record.u16(static_cast<std::uint16_t>(2000 + key)).u16(1900).u16(0).u16(0).raw(level_data(key));
   return record.done();
@@ -190,10 +191,14 @@ Bytes analog_v2(std::uint8_t key) {
   return record.raw(level_data(key)).done();
 }
 
+// Every key is calibrated but the last of a version-1 table, which the
+// factory left uncalibrated.
 RecordTable analog_table(std::uint8_t keys, bool v2, const std::array<std::uint8_t, 6>& v1_levels) {
   RecordTable table;
-  for (std::uint8_t key = 0; key < keys; ++key)
-    table.records.push_back(v2 ? analog_v2(key) : analog_v1(key, v1_levels));
+  for (std::uint8_t key = 0; key < keys; ++key) {
+    const std::uint8_t calibration = key + 1 == keys ? 0 : 120;
+    table.records.push_back(v2 ? analog_v2(key) : analog_v1(key, v1_levels, calibration));
+  }
   return table;
 }
 
