@@ -11,16 +11,16 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/ambient_light/ambient_light_config.hpp"
-#include "pages/color_table/color_table_assets.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
+#include "pages/device_testing/device_testing_model.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/light_config/light_config.hpp"
-#include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/rf_options/rf_options.hpp"
@@ -235,6 +235,7 @@ std::vector<FirstRead> PageShape::firstReads() {
          EXPECT_TRUE(test.holdsDeviceKeyRecords(advanced->keyInfos()));
          EXPECT_EQ(advanced->freeSlots().size(), test.model(0).record_count(fw::kAdvancedKeys));
          EXPECT_NE(advanced->keyboard(), nullptr);
+       }},
       {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2, false,
        [](PageShape& test, DevicePage* page) {
          EXPECT_TRUE(test.holdsDeviceAnalogRecords(page));
