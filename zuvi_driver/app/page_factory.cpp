@@ -8,9 +8,11 @@
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/meter/meter.hpp"
+#include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
 #include "pages/settings/app_settings_page.hpp"
+#include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
 
@@ -34,6 +36,10 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new DeviceTouchSensitivity(config);
     case ConfigPage::meter:
       return new Meter(config);
+    case ConfigPage::strings:
+      return new StringAssets(config);
+    case ConfigPage::passwords:
+      return new PasswdAssets(config);
     default:
       break;
   }
