@@ -13,6 +13,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/meter/meter.hpp"
@@ -179,6 +180,14 @@ std::vector<FirstRead> PageShape::firstReads() {
        [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kTexts); }},
       {ConfigPage::passwords, "lcd", fw::kPasswords, false,
        [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kPasswords); }},
+      // The LCD's size from the system information it reads.
+      {ConfigPage::images, "lcd", fw::kSystemInfo, false,
+       [](PageShape&, DevicePage* page) {
+         auto* images = dynamic_cast<ImageAssets*>(page);
+         ASSERT_NE(images, nullptr);
+         EXPECT_EQ(images->lcdSize(), QSize(240, 135));
+         EXPECT_NE(images->editor(), nullptr);
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,

@@ -6,6 +6,7 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/passwd_assets/passwd_assets.hpp"
@@ -40,6 +41,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new StringAssets(config);
     case ConfigPage::passwords:
       return new PasswdAssets(config);
+    case ConfigPage::images:
+      return new ImageAssets(config);
     default:
       break;
   }
