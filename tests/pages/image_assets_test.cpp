@@ -197,6 +197,29 @@ TEST_F(ImagesPage, UploadsAStillAndAnAnimationListsThemBackAndDeletes) {
   EXPECT_EQ(recordAt(store, 0).width, 100);
 }
 
+TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {
+  auto profile = zuvi::testing::lcd_device();
+  profile.image_stores[kUserSlot] = Bytes(4096, 0xFF);
+  frame = page_test::openFrame(plugProfile(profile), ConfigPage::images);
+  auto* page = page_test::loadedPage<ImageAssets>(frame);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(processUntil([&] { return page->store().status() == ImageListStatus::done; }));
+  // Every pixel its own colour: no table helps, the record takes 2 bytes a pixel.
+  Picture noise = threeFrames(QSize(64, 64));
+  noise.frames.resize(1);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) noise.frames[0].image.setPixelColor(x, y, QColor(x * 4, y * 4, (x ^ y) * 4));
+  page->selected.set(noise);
+  settle();
+  QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !page_test::shortMessage(page).isEmpty(); }));
+  const QString told = page_test::shortMessage(page);
+  EXPECT_TRUE(told.startsWith("Not enough space: need ")) << told.toStdString();
+  EXPECT_EQ(page->list()->itemCount(), 0);
+  EXPECT_EQ(userStore(), Bytes(4096, 0xFF)) << "nothing was written";
+  EXPECT_TRUE(processUntil([&] { return page->editor()->uploadButton()->isEnabled(); }));
+}
+
 TEST_F(ImagesPage, ATapLoadsTheStoredPictureIntoTheEditor) {
   ImageAssets* page = openImages();
   ASSERT_NE(page, nullptr);
