@@ -42,6 +42,13 @@ TextSlotsPage::TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::
   setContent(scroll);
 }
 
+TextSlotsPage::~TextSlotsPage() {
+  // A field that loses the focus while the page goes would report an edit
+  // to a page that is no longer whole; an edit is committed before that,
+  // when the focus moves to whatever closes the page.
+  for (QLineEdit* text : findChildren<QLineEdit*>()) text->disconnect(this);
+}
+
 QLineEdit* TextSlotsPage::field(int slot) const {
   return list_->row(slot)->findChild<QLineEdit*>(QStringLiteral("slotText"));
 }

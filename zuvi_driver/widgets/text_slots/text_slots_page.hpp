@@ -32,6 +32,8 @@ class TextSlotsPage : public DevicePage {
  public:
   using StringContent = text_slots::StringContent;
 
+  ~TextSlotsPage() override;
+
   // The slots as the page holds them, in slot order.
   const std::vector<StringContent>& slotRecords() const { return slots_; }
   TextSlotList* list() const { return list_; }
