@@ -257,6 +257,12 @@ TEST_F(TextSlots, PasswordsAreMaskedAndWrittenWhenTheEditIsDone) {
   page->field(1)->setFocus();
   settle();
   EXPECT_EQ(writesOf(fw::kPasswords).size(), 1u);
+
+  // An edit is done also when its page is left (the side menu takes no focus).
+  type(page->field(1), "pin");
+  frame->showPage(ConfigPage::strings);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kPasswords, 1), kUtf8) == bytesOf("pin"); }));
 }
 
 TEST_F(TextSlots, APasswordTakesAsciiOnly) {
