@@ -18,17 +18,21 @@
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
+#include "pages/image_assets/image_assets.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
+#include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/rf_options/rf_options.hpp"
+#include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "services/settings/app_settings.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/page/page_state_view.hpp"
+#include "widgets/text_slots/text_slot_list.hpp"
 
 namespace {
 
@@ -146,6 +150,19 @@ class PageShape : public page_test::PageTest {
     return true;
   }
 
+  // Whether the texts or passwords page holds every slot of `command` as
+  // the device does, one row each.
+  void holdsDeviceSlots(DevicePage* page, std::uint8_t command) {
+    auto* slotPage = dynamic_cast<TextSlotsPage*>(page);
+    ASSERT_NE(slotPage, nullptr);
+    ASSERT_EQ(slotPage->slotRecords().size(), model(0).record_count(command));
+    EXPECT_EQ(slotPage->list()->rowCount(), int(slotPage->slotRecords().size()));
+    for (std::size_t i = 0; i < slotPage->slotRecords().size(); ++i) {
+      EXPECT_EQ(slotPage->slotRecords()[i].into_vec(), working(0, command, std::uint8_t(i)));
+      EXPECT_EQ(slotPage->slotRecords()[i].encoding_byte(), model(0).text_encoding(command, std::uint8_t(i)));
+    }
+  }
+
   ConfigurationFrame* frame = nullptr;
 };
 
@@ -240,6 +257,18 @@ std::vector<FirstRead> PageShape::firstReads() {
        [](PageShape& test, DevicePage* page) {
          EXPECT_TRUE(test.holdsDeviceAnalogRecords(page));
          EXPECT_NE(dynamic_cast<AnalogKeyConfig*>(page)->keyboard(), nullptr);
+       }},
+      {ConfigPage::strings, "lcd", fw::kTexts, false,
+       [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kTexts); }},
+      {ConfigPage::passwords, "lcd", fw::kPasswords, false,
+       [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kPasswords); }},
+      // The LCD's size from the system information it reads.
+      {ConfigPage::images, "lcd", fw::kSystemInfo, false,
+       [](PageShape&, DevicePage* page) {
+         auto* images = dynamic_cast<ImageAssets*>(page);
+         ASSERT_NE(images, nullptr);
+         EXPECT_EQ(images->lcdSize(), QSize(240, 135));
+         EXPECT_NE(images->editor(), nullptr);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.

@@ -11,12 +11,15 @@
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
+#include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
+#include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "pages/service/service_config.hpp"
 #include "pages/settings/app_settings_page.hpp"
+#include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
 
@@ -52,6 +55,12 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ColorTableAssets(config);
     case ConfigPage::advancedKey:
       return new AdvancedKeyPage(config);
+    case ConfigPage::strings:
+      return new StringAssets(config);
+    case ConfigPage::passwords:
+      return new PasswdAssets(config);
+    case ConfigPage::images:
+      return new ImageAssets(config);
     default:
       break;
   }

@@ -443,6 +443,21 @@ Bytes system_info(std::uint16_t lcd_width, std::uint16_t lcd_height, std::uint8_
 // GB18030 bytes of two CJK characters ("your good", a greeting).
 const std::string kGreetingGb18030 = "\xC4\xE3\xBA\xC3";
 
+// The built-in pictures as the factory stores them: one raw record (type 2)
+// of 16 x 16 pixels, a diagonal in white over RGB565 red, then erased storage.
+Bytes builtin_image_store() {
+  constexpr std::uint16_t kSide = 16;
+  constexpr std::uint16_t kRed = 0xF800;
+  constexpr std::uint16_t kWhite = 0xFFFF;
+  Layout record;
+  record.u8(2).u8(1).u16(0).u16(kSide).u16(kSide).u32(kSide * kSide * 2);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) record.u16(x == y ? kWhite : kRed);
+  Bytes store = record.done();
+  store.resize(64 * 1024, 0xFF);
+  return store;
+}
+
 }  // namespace
 
 DeviceProfile small_keypad() {
@@ -551,14 +566,17 @@ DeviceProfile lcd_device() {
   p.tables[fw_cmd::kLcdSleep] = lcd_layer(2, "zzz");
   p.tables[fw_cmd::kLedEffect] = led_effect();
   p.tables[fw_cmd::kLedStatus] = led_status_table(9);
+  p.api_list.push_back(fw_cmd::kImageStore);
+  std::sort(p.api_list.begin(), p.api_list.end());
+  p.image_stores[0] = builtin_image_store();
+  p.image_stores[1] = Bytes(kUserStoreSize, 0xFF);
   return p;
 }
 
 DeviceProfile lcd_device_with_stores() {
   DeviceProfile p = lcd_device();
   p.serial = "SCREEN-STORES-0009";
-  for (std::uint8_t cmd : {fw_cmd::kColorTables, std::uint8_t{0x1A}, std::uint8_t{0x20}})
-    p.api_list.push_back(cmd);
+  for (std::uint8_t cmd : {fw_cmd::kColorTables, std::uint8_t{0x1A}}) p.api_list.push_back(cmd);
   std::sort(p.api_list.begin(), p.api_list.end());
   p.tables[fw_cmd::kColorTables] = color_tables(3, 4);
   return p;
