@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <exception>
@@ -88,29 +87,9 @@ AdvancedKeyPage::~AdvancedKeyPage() {
 QWidget* AdvancedKeyPage::leftPanel() const { return panelRow_ ? panelRow_->left() : nullptr; }
 QWidget* AdvancedKeyPage::rightPanel() const { return panelRow_ ? panelRow_->right() : nullptr; }
 
-// Loads run one after another: a load asked for while one runs waits for
-// it; the running one, overtaken, stops at its next step.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow AdvancedKeyPage::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void AdvancedKeyPage::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-AdvancedKeyPage::LoadTurn::~LoadTurn() {
-  if (page) page->loadEnded();
-}
-
-UiFlow AdvancedKeyPage::runLoad(int generation) {
-  loadRunning_ = true;
-  const LoadTurn turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   // Keys bound to scripts are named by the device's script names, read once.

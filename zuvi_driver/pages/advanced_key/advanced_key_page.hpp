@@ -16,7 +16,6 @@
 // The page's layer follows the layer strip (which follows the device while
 // its sync is on), except while an assignment step runs, when it stays on
 // the step's layer. Loads run one after another and keep the drawn keys.
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -70,13 +69,6 @@ class AdvancedKeyPage : public DevicePage {
     advanced_key::AdvancedKeyBinding binding;
   };
 
-  // Ends a load's turn however its flow ends, unless the page went with it.
-  struct LoadTurn {
-    QPointer<AdvancedKeyPage> page;
-    ~LoadTurn();
-  };
-  UiFlow runLoad(int generation);
-  void loadEnded();
   QWidget* buildContent();
   void buildKeyboard();
   void buildStrip();
@@ -124,8 +116,6 @@ class AdvancedKeyPage : public DevicePage {
   std::optional<Step> step_;
   std::shared_ptr<AdvancedKeyInfo> editing_;
 
-  bool loadRunning_ = false;
-  std::optional<int> queuedLoad_;
   // One record to write: a copy taken when the change was made.
   struct PendingWrite {
     advanced_key::Write write;

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
 #include <algorithm>
@@ -150,30 +151,9 @@ void AnalogKeyConfig::hideEvent(QHideEvent* event) {
   DevicePage::hideEvent(event);
 }
 
-// Loads run one after another: a load asked for while one runs waits for
-// it; the running one, overtaken, stops at its next step.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow AnalogKeyConfig::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void AnalogKeyConfig::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-UiFlow AnalogKeyConfig::runLoad(int generation) {
-  loadRunning_ = true;
-  struct Turn {
-    QPointer<AnalogKeyConfig> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();

@@ -16,7 +16,6 @@
 //
 // The live travel is polled only while the page shows; only keys whose
 // travel changed are painted again.
-#include <QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,8 +68,6 @@ class AnalogKeyConfig : public DevicePage {
  private:
   enum class CalibrationStart { resume, eachKey, allKeys };
 
-  UiFlow runLoad(int generation);
-  void loadEnded();
   QWidget* buildContent();
   void buildKeyboard();
   void rotate();
@@ -119,8 +116,6 @@ class AnalogKeyConfig : public DevicePage {
   KeyHolders holderOf_;  // by key index; empty holders for indexes no key draws
   std::shared_ptr<LiveTravelValues> travelValues_ = std::make_shared<LiveTravelValues>();
 
-  bool loadRunning_ = false;
-  std::optional<int> queuedLoad_;
   std::vector<int> pendingWrites_;
   bool writing_ = false;
   bool calibrating_ = false;

@@ -113,31 +113,9 @@ GamepadConfig::~GamepadConfig() = default;
 
 Keyboard* GamepadConfig::keyboard() const { return editor_ ? editor_->keyboard() : nullptr; }
 
-// Loads run one after another: a load asked for while one runs waits for
-// it; the running one, overtaken, stops at its next step.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow GamepadConfig::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void GamepadConfig::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-UiFlow GamepadConfig::runLoad(int generation) {
-  loadRunning_ = true;
-  // Ends the turn however the flow ends, unless the page went with it.
-  struct Turn {
-    QPointer<GamepadConfig> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   const auto record = co_await onUi(device.get_gamepad_cfg(), this);

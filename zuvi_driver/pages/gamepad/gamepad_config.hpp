@@ -77,8 +77,6 @@ class GamepadConfig : public DevicePage {
     std::optional<QString> detail;  // else a failed read (none) or a key record that cannot be drawn
   };
 
-  UiFlow runLoad(int generation);
-  void loadEnded();
   UiFlow reloadKeys();
   void takeKeyInfos(std::optional<std::vector<KeyInfo>> records);
 
@@ -115,8 +113,6 @@ class GamepadConfig : public DevicePage {
   // The editor shows keys_ with the palette of its table.
   bool editorStale_ = true;
 
-  bool loadRunning_ = false;
-  std::optional<int> queuedLoad_;
   Edits pending_;
   bool writing_ = false;
 

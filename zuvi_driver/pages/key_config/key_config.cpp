@@ -50,31 +50,9 @@ KeyConfig::~KeyConfig() {
   if (narrowListener_) narrowListener_->cancel();
 }
 
-// Loads run one after another: a load asked for while one runs waits for
-// it; the running one, overtaken, stops at its next step.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow KeyConfig::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void KeyConfig::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-UiFlow KeyConfig::runLoad(int generation) {
-  loadRunning_ = true;
-  // Ends the turn however the flow ends, unless the page went with it.
-  struct Turn {
-    QPointer<KeyConfig> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   if (config().hasApi(cmd::kScriptName) && !scriptNames_) {

@@ -64,30 +64,9 @@ LightConfig::~LightConfig() {
   if (narrowListener_) narrowListener_->cancel();
 }
 
-// Loads run one after another, as on the key page: a profile change while a
-// load runs waits for it.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow LightConfig::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void LightConfig::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-UiFlow LightConfig::runLoad(int generation) {
-  loadRunning_ = true;
-  struct Turn {
-    QPointer<LightConfig> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   usbPorts_ = usbPortsOf(config().deviceInfo());

@@ -54,8 +54,6 @@ class LightConfig : public DevicePage {
   UiFlow load(int generation) override;
 
  private:
-  UiFlow runLoad(int generation);
-  void loadEnded();
   QWidget* buildContent();
   void buildKeyboardArea();
   void applyNarrow(bool narrow);
@@ -79,8 +77,6 @@ class LightConfig : public DevicePage {
   int currentFnLayer_ = 0;
   int side_ = 0;
 
-  bool loadRunning_ = false;
-  std::optional<int> queuedLoad_;
   // The LEDs edited since the last write, in the order edited.
   std::vector<int> unsentLeds_;
   LatestWinsWriter ledWriter_;
