@@ -60,7 +60,7 @@ TEST(SideMenuEntries, OfTheEmulatedProducts) {
   EXPECT_EQ(entries(analog_keyboard().api_list, false),
             (Sections{{P::keyConfig, P::lightConfig, P::ambientLight, P::advancedKey, P::analogkeyConfig,
                        P::gamepadConfig},
-                      {P::strings, P::passwords, P::colorTable},
+                      {P::strings, P::passwords, P::colorTable, P::script},
                       {P::backup, P::deviceOption, P::rfSetting, P::deviceTesting}}));
   EXPECT_EQ(entries(lcd_device().api_list, false),
             (Sections{{P::keyConfig, P::lightConfig, P::advancedKey, P::analogkeyConfig, P::touchSensitivety},

@@ -458,6 +458,39 @@ Bytes builtin_image_store() {
   return store;
 }
 
+// A script slot as the firmware stores it: the code from offset 0, then
+// zero bytes, the data blocks stored downwards from the count byte (each
+// block's bytes directly below its length byte), the count byte five bytes
+// before the end and four bytes the firmware keeps for itself.
+Bytes script_slot(const Bytes& code, const std::vector<Bytes>& blocks) {
+  Bytes slot(kKeyboardScriptSlot, 0);
+  std::copy(code.begin(), code.end(), slot.begin());
+  std::size_t at = kKeyboardScriptSlot - 5;
+  slot[at] = static_cast<std::uint8_t>(blocks.size());
+  for (const Bytes& block : blocks) {
+    slot[--at] = static_cast<std::uint8_t>(block.size());
+    at -= block.size();
+    std::copy(block.begin(), block.end(), slot.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  std::fill(slot.end() - 4, slot.end(), 0xA5);
+  return slot;
+}
+
+// The keyboard's script slots, written as its firmware's opcodes.
+std::map<std::uint8_t, Bytes> keyboard_scripts(std::uint8_t slots) {
+  constexpr std::uint8_t kR0 = 4, kUsageA = 0x04;
+  std::map<std::uint8_t, Bytes> scripts;
+  // MOV8 R0 5; PRESS_GK A; SLEEP 20; RELEASE_GK A; SLEEP 20; DJNZ R0 3
+  scripts[0] = script_slot({0x6F, kR0, 5, 0x11, kUsageA, 0x06, 20, 0x19, kUsageA, 0x06, 20, 0x52, kR0, 0x00, 0x03}, {});
+  // MOV16 R0 <the block's first byte>: the block "hi" lies below its length
+  // byte, which lies below the count byte.
+  constexpr std::uint16_t kBlockAt = kKeyboardScriptSlot - 5 - 1 - 2;
+  scripts[1] = script_slot({0x70, kR0, static_cast<std::uint8_t>(kBlockAt), static_cast<std::uint8_t>(kBlockAt >> 8)},
+                           {{'h', 'i'}});
+  for (std::uint8_t slot = 2; slot < slots; ++slot) scripts[slot] = script_slot({}, {});
+  return scripts;
+}
+
 }  // namespace
 
 DeviceProfile small_keypad() {
@@ -524,6 +557,9 @@ DeviceProfile analog_keyboard() {
   p.tables[fw_cmd::kPasswords] = text_table(4, {{kUtf8, "correct horse"}, {kUtf8, "battery staple"}});
   p.tables[fw_cmd::kTexts] = text_table(4, {{kUtf16, "Board"}, {kUtf8, "typing"}});
   p.tables[fw_cmd::kScriptNames] = text_table(8, {{kUtf16, "burst"}, {kUtf16, "paste"}});
+  p.api_list.push_back(fw_cmd::kScripts);
+  std::sort(p.api_list.begin(), p.api_list.end());
+  p.script_slots = keyboard_scripts(8);
   p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
   // Its advanced keys belong to the profiles, as the key bindings that point
   // at them do.

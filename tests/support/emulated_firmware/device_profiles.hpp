@@ -32,6 +32,7 @@ inline constexpr std::uint8_t kHall = 0x15;
 inline constexpr std::uint8_t kPasswords = 0x16;
 inline constexpr std::uint8_t kTexts = 0x17;
 inline constexpr std::uint8_t kScriptNames = 0x19;
+inline constexpr std::uint8_t kScripts = 0x1A;
 inline constexpr std::uint8_t kAnalogV2 = 0x1C;
 inline constexpr std::uint8_t kAdvancedKeys = 0x1D;
 inline constexpr std::uint8_t kKeyStatus = 0x1E;
@@ -97,6 +98,9 @@ struct DeviceProfile {
   // The image store's slots (0 built-in pictures, 1 the user's) as the
   // device's storage holds them, served by the product's AddressableStores.
   std::map<std::uint8_t, Bytes> image_stores;
+  // The script slots (0x1A) as the device's storage holds them, served by
+  // the same AddressableStores.
+  std::map<std::uint8_t, Bytes> script_slots;
 };
 
 // The products keep their key bindings per profile: profile p moves every
@@ -110,8 +114,12 @@ DeviceProfile small_keypad();
 // gamepad mode and RF. Its
 // keys lie as on a 65% board (wide modifiers, a navigation column on the
 // right, arrows in the corner) and are numbered row by row, each bound to
-// the key its place stands for.
+// the key its place stands for. It keeps eight script slots of
+// kKeyboardScriptSlot bytes, one per script name: slot 0 ("burst") taps A
+// five times in a loop, slot 1 ("paste") points a register at its one data
+// block, the others are empty.
 DeviceProfile analog_keyboard();
+inline constexpr std::size_t kKeyboardScriptSlot = 4096;
 // Its lighting: an LED under every key and, on the back, eight LEDs that the
 // device lists after the first 30 key LEDs (so key LED k, k >= 30, has index
 // k + 8), each profile with its own LED behaviours; colour tables of 16

@@ -22,9 +22,11 @@ EmulatedProduct make_product(const DeviceProfile& profile) {
   product.firmware = std::make_unique<EmulatedFirmware>(product.hid);
   product.model = std::make_unique<FirmwareModel>(profile);
   product.model->install(*product.firmware);
-  if (!profile.image_stores.empty()) {
+  if (!profile.image_stores.empty() || !profile.script_slots.empty()) {
     product.stores = std::make_unique<AddressableStores>(*product.firmware);
     for (const auto& [slot, content] : profile.image_stores) product.stores->set_slot(fw_cmd::kImageStore, slot, content);
+    for (const auto& [slot, content] : profile.script_slots)
+      product.stores->set_slot(fw_cmd::kScripts, slot, content);
   }
   return product;
 }

@@ -21,7 +21,8 @@ namespace zuvi::testing {
 std::optional<DeviceProfile> profile_named(const std::string& name);
 
 // One product: its USB device, the device side of its protocol, its
-// firmware model and, for a profile with image stores, the stores.
+// firmware model and, for a profile with image stores or script slots, the
+// addressable stores that serve them.
 struct EmulatedProduct {
   std::shared_ptr<EmulatedDevice> hid;
   std::unique_ptr<EmulatedFirmware> firmware;
