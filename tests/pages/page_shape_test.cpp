@@ -26,6 +26,8 @@
 #include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/rf_options/rf_options.hpp"
+#include "pages/script_assets/editor/script_editor.hpp"
+#include "pages/script_assets/script_assets.hpp"
 #include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "services/settings/app_settings.hpp"
@@ -269,6 +271,17 @@ std::vector<FirstRead> PageShape::firstReads() {
          ASSERT_NE(images, nullptr);
          EXPECT_EQ(images->lcdSize(), QSize(240, 135));
          EXPECT_NE(images->editor(), nullptr);
+       }},
+      // The script names, and the editor of the first slot.
+      {ConfigPage::script, "keyboard", fw::kScriptNames, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* scripts = dynamic_cast<ScriptAssets*>(page);
+         ASSERT_NE(scripts, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(scripts->scriptNames(), fw::kScriptNames));
+         EXPECT_TRUE(processUntil([&] {
+           return scripts->editor() && scripts->editor()->state() == DevicePage::State::content;
+         }));
+         EXPECT_EQ(scripts->editor()->slot(), 0);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.

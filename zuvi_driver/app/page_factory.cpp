@@ -17,6 +17,7 @@
 #include "pages/meter/meter.hpp"
 #include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/rf_options/rf_options.hpp"
+#include "pages/script_assets/script_assets.hpp"
 #include "pages/service/service_config.hpp"
 #include "pages/settings/app_settings_page.hpp"
 #include "pages/string_assets/string_assets.hpp"
@@ -61,6 +62,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new PasswdAssets(config);
     case ConfigPage::images:
       return new ImageAssets(config);
+    case ConfigPage::script:
+      return new ScriptAssets(config);
     default:
       break;
   }

@@ -1,0 +1,39 @@
+#pragma once
+// What the editor offers while a word is typed: every word of the
+// language's groups, tagged with its kind, that holds the typed letters in
+// their order (letter case ignored), so "mpr" finds MOV_PC2REG.
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+
+namespace script_editor {
+
+struct CodeAsmPrompt {
+  QString word;
+  QString kind;  // "instr", "reg" or "hid_key"
+  bool operator==(const CodeAsmPrompt&) const = default;
+
+  // Whether the characters of `input` occur in `text` in their order.
+  static bool isSubsequence(QStringView text, QStringView input);
+  // Offered for `input`: it is not the word itself and its letters occur in
+  // the word in their order, letter case ignored.
+  bool matches(QStringView input) const;
+};
+
+// The mnemonics ("instr"), registers ("reg") and key names ("hid_key") in
+// the language's order; built once.
+const QList<CodeAsmPrompt>& zuviasmPrompts();
+// The prompts offered for `input`, in that order.
+QList<CodeAsmPrompt> promptsFor(QStringView input);
+
+// The word being typed: the letters, digits, "_" and "*" that end at
+// `column` of `line`.
+QStringView typedWord(QStringView line, int column);
+
+// The pop-up's size for `count` prompts: 250 wide, rows of 26 up to 150,
+// and a frame of 2.
+inline constexpr int kPromptRowHeight = 26;
+QSize promptPopupSize(int count);
+
+}  // namespace script_editor

@@ -1,0 +1,102 @@
+#pragma once
+// The editor of one script slot. It reads the slot (one slot read at a
+// time, program-wide), shows its script as text and assembles the text on
+// every change: the gutter shows each line's address, messages underline
+// their lines, data blocks get badges and jumps arrows, and the panel on
+// the right edits the cursor line's instruction.
+//
+// The editor keeps the slot's last assembly without messages; a save writes
+// that, for this slot only: with Auto Save at every change that assembles
+// into another script, else on Ctrl+S or the page's save button. A text
+// with messages leaves the assembly, and the slot, as they were.
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "pages/script_assets/editor/slot_script.hpp"
+#include "pages/script_assets/script_page_options.hpp"
+#include "services/state/state_data.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "widgets/page/page_state_view.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+
+class CodeEdit;
+class EditorOverlay;
+class HexView;
+class InstructionPanel;
+class JmpArrowsPainter;
+class QHBoxLayout;
+class ScriptContext;
+class ZuviasmHighlighter;
+
+class ScriptEditor : public QWidget {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  using SlotRead = std::optional<std::pair<std::uint32_t, zuvi::api::zuvi_device::structures::ZuviScript>>;
+  // Writes the image of a slot; the page writes each slot's images one
+  // after the other.
+  using WriteImage = std::function<void(int slot, QByteArray image)>;
+
+  ScriptEditor(ZuviDevice device, int slot, ScriptContext& context, WriteImage writeImage,
+               QWidget* parent = nullptr);
+  ~ScriptEditor() override;
+
+  // The slot read under way; a new read waits for it.
+  static inline std::optional<zuvi::runtime::Task<SlotRead>> reading;
+
+  int slot() const { return slot_; }
+  PageStateView::State state() const { return states_->state(); }
+  // The slot's size as the device reports it.
+  int scriptBufferLength() const { return bufferLength_; }
+  // Null until the slot's text shows.
+  CodeEdit* codeEdit() const { return edit_; }
+  JmpArrowsPainter* arrows() const { return arrows_; }
+  EditorOverlay* overlay() const { return overlay_; }
+  InstructionPanel* infoPanel() const { return panel_; }
+  // Null while the hex view is not shown.
+  HexView* hexView() const { return hexView_; }
+  const std::optional<script_editor::AcceptedAssembly>& accepted() const { return accepted_; }
+
+  // The text of the cursor's line, which the instruction panel shows.
+  StateData<QString> currentLine;
+
+  enum class SaveOutcome { written, notWritten, nothingShown };
+  // Writes the accepted assembly into the slot; says why when it cannot
+  // (the script does not fit).
+  SaveOutcome save();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  UiFlow load();
+  void showScript(QByteArray bytes, int length);
+  QWidget* buildScriptView(const QString& text);
+  void textEdited();
+  void buildAssemble(const QStringList& lines, bool userEdit);
+  void cycleBlock(const AssemblyDefineBytes& block);
+  void showTool(ScriptTool tool);
+
+  ZuviDevice device_;
+  int slot_;
+  ScriptContext& context_;
+  WriteImage writeImage_;
+  int generation_ = 0;
+  int bufferLength_ = 0;
+  PageStateView* states_;
+  CodeEdit* edit_ = nullptr;
+  ZuviasmHighlighter* highlighter_ = nullptr;
+  JmpArrowsPainter* arrows_ = nullptr;
+  EditorOverlay* overlay_ = nullptr;
+  InstructionPanel* panel_ = nullptr;
+  QHBoxLayout* row_ = nullptr;
+  QWidget* toolPanel_ = nullptr;
+  HexView* hexView_ = nullptr;
+  QStringList lastLines_;
+  std::optional<script_editor::AcceptedAssembly> accepted_;
+  StateData<QString>::Listener lineListener_;
+  StateData<ScriptTool>::Listener toolListener_;
+};

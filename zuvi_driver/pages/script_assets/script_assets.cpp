@@ -1,0 +1,169 @@
+#include "pages/script_assets/script_assets.hpp"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "device_context/device_configuration.hpp"
+#include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "logic/text_slots/text_slots.hpp"
+#include "pages/script_assets/editor/script_editor.hpp"
+#include "pages/script_assets/script_assets_model.hpp"
+#include "pages/script_assets/script_toolbar.hpp"
+#include "services/log/log.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/dropdowns.hpp"
+#include "widgets/common/icon_button.hpp"
+#include "widgets/common/popup_windows.hpp"
+#include "widgets/common/short_message.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+namespace {
+
+using zuvi::api::zuvi_device::structures::RwBytes;
+using zuvi::api::zuvi_device::structures::ZuviScript;
+namespace cmd = zuvi::api::zuvi_device::device::cmd;
+
+constexpr int kSlotListWidth = 320;
+constexpr int kIconSide = 24;
+
+}  // namespace
+
+ScriptAssets::ScriptAssets(DeviceConfiguration& config, QWidget* parent)
+    : DevicePage(config, ConfigPage::script, Reload::never, parent) {
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ScriptAssets::refreshSlotList);
+  start();
+}
+
+ScriptAssets::~ScriptAssets() = default;
+
+UiFlow ScriptAssets::load(int generation) {
+  const auto device = config().device();
+  auto read = wholeList(device, cmd::kScriptName, device.get_script_names());
+  auto names = co_await onUi(std::move(read), this);
+  if (!isCurrent(generation)) co_return;
+  if (!names) co_return showFailure();
+  names_ = std::move(*names);
+  for (std::size_t slot = 0; slot < names_.size(); ++slot)
+    logDebug(QStringLiteral("script name %1: %2").arg(slot).arg(text_slots::textOf(names_[slot])));
+  showContent(buildContent());
+  showSlot(script_assets::openingSlot(ScriptPageOptions::selectedScript, names_.size()));
+}
+
+QWidget* ScriptAssets::buildContent() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("scriptAssetsContent"));
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(ui::kSpaceM);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(ui::kSpaceS);
+  slotList_ = new DropDownSingleSelection(AppL10n::of().scripts(), std::nullopt,
+                                          [this](int slot) {
+                                            ScriptPageOptions::selectedScript = slot;
+                                            showSlot(slot);
+                                          },
+                                          {});
+  slotList_->setObjectName(QStringLiteral("scriptSlots"));
+  slotList_->setFixedWidth(kSlotListWidth);
+  top->addWidget(slotList_);
+  renameButton_ = new IconButton(AppIcon::edit, kIconSide);
+  renameButton_->setObjectName(QStringLiteral("renameScript"));
+  connect(renameButton_, &QAbstractButton::clicked, this, &ScriptAssets::rename);
+  top->addWidget(renameButton_);
+  top->addStretch();
+  toolbar_ = new ScriptToolbar(config().devMode(), [this] {
+    if (editor_) editor_->save();
+  });
+  top->addWidget(toolbar_);
+  column->addLayout(top);
+
+  editorArea_ = new QVBoxLayout;
+  column->addLayout(editorArea_, 1);
+  refreshSlotList();
+  return content;
+}
+
+void ScriptAssets::refreshSlotList() {
+  if (!slotList_) return;
+  slotList_->setLabel(AppL10n::of().scripts());
+  slotList_->setOptions(script_assets::slotChoices(names_, AppL10n::of()),
+                        editor_ ? std::optional(editor_->slot()) : std::nullopt);
+}
+
+void ScriptAssets::showSlot(int slot) {
+  if (editor_) {
+    // The old editor may still be reading; it goes once the event loop runs.
+    editor_->hide();
+    editor_->deleteLater();
+    editor_ = nullptr;
+    context_.setCodeEditor(nullptr);
+  }
+  if (slot < 0 || slot >= int(names_.size())) return;
+  slotList_->setValue(slot);
+  editor_ = new ScriptEditor(config().device(), slot, context_,
+                             [this](int written, QByteArray image) { writeImage(written, std::move(image)); });
+  editorArea_->addWidget(editor_);
+}
+
+void ScriptAssets::rename() {
+  if (!editor_) return;
+  const int slot = editor_->slot();
+  const StringContent record = names_[std::size_t(slot)].deep_clone();
+  const auto fits = [record](const QString& text) { return text_slots::fits(record, text); };
+  showTextFieldDialog(this, AppL10n::of().scripts(), script_assets::slotName(record, slot, AppL10n::of()),
+                      {acceptWhen(fits)}, [page = QPointer(this), slot](std::optional<QString> text) {
+                        if (page && text) page->writeName(slot, *text);
+                      });
+}
+
+UiFlow ScriptAssets::writeName(int slot, QString text) {
+  if (slot >= int(names_.size())) co_return;
+  StringContent& record = names_[std::size_t(slot)];
+  const StringContent before = record.deep_clone();
+  if (!text_slots::store(record, text)) co_return;
+  logDebug(QStringLiteral("setScriptName: %1, %2").arg(slot).arg(text));
+  // The editor stays: a new name leaves the script, typed or stored, as it is.
+  refreshSlotList();
+  config().configChanged();
+  auto write = config().device().set_script_name(std::uint8_t(slot), record.deep_clone());
+  const auto stored = co_await onUi(std::move(write), this);
+  if (stored) co_return;
+  names_[std::size_t(slot)] = before;
+  refreshSlotList();
+  showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed());
+}
+
+void ScriptAssets::writeImage(int slot, QByteArray image) {
+  DeviceConfiguration* config = &this->config();
+  const auto device = config->device();
+  writerOf(slot).write([config, device, slot, image, page = QPointer(this)] {
+    config->configChanged();
+    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    auto written = device.set_script(std::uint8_t(slot), ZuviScript::new_(RwBytes::new_(bytes)), 0,
+                                     [](float) { return true; });
+    // A failed write is told on the page that asked for it, while it shows.
+    written.then([page](bool ok) {
+      if (!ok) postToUi([page] {
+          if (page) showShortMessage(page, AppL10n::of().fw_manual_device_comm_failed());
+        });
+    });
+    return written;
+  });
+}
+
+LatestWinsWriter& ScriptAssets::writerOf(int slot) {
+  // Children of the device's context: they outlive the page, so that the
+  // newest image of a slot is still written after the page is left.
+  const QString name = QStringLiteral("scriptSlotWriter%1").arg(slot);
+  auto* writer = config().findChild<LatestWinsWriter*>(name, Qt::FindDirectChildrenOnly);
+  if (!writer) {
+    writer = new LatestWinsWriter(&config());
+    writer->setObjectName(name);
+  }
+  return *writer;
+}

@@ -1,0 +1,64 @@
+#include "pages/script_assets/script_toolbar.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "pages/script_assets/script_page_options.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/icon_button.hpp"
+
+namespace {
+
+constexpr int kToolIconSide = 24;
+
+}  // namespace
+
+ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> save, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("scriptToolbar"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(ui::kSpaceS);
+  if (devMode) {
+    hexButton_ = new IconButton(AppIcon::code, kToolIconSide);
+    hexButton_->setObjectName(QStringLiteral("hexViewButton"));
+    connect(hexButton_, &QAbstractButton::clicked, this, [] {
+      StateData<ScriptTool>& tools = ScriptPageOptions::tools();
+      tools.set(tools.value() == ScriptTool::hexView ? ScriptTool::none : ScriptTool::hexView);
+    });
+    row->addWidget(hexButton_);
+  }
+  saveButton_ = new IconButton(AppIcon::save, kToolIconSide);
+  saveButton_->setObjectName(QStringLiteral("saveScript"));
+  saveButton_->setEnabled(!ScriptPageOptions::autoSave);
+  connect(saveButton_, &QAbstractButton::clicked, this, [save = std::move(save)] { save(); });
+  row->addWidget(saveButton_);
+
+  autoSave_ = new QCheckBox;
+  autoSave_->setObjectName(QStringLiteral("autoSave"));
+  autoSave_->setChecked(ScriptPageOptions::autoSave);
+  connect(autoSave_, &QCheckBox::toggled, this, [this](bool ticked) {
+    ScriptPageOptions::autoSave = ticked;
+    saveButton_->setEnabled(!ticked);
+  });
+  row->addWidget(autoSave_);
+
+  jumpLabels_ = new QCheckBox;
+  jumpLabels_->setObjectName(QStringLiteral("jumpLabels"));
+  jumpLabels_->setChecked(ScriptPageOptions::jumpLabels);
+  connect(jumpLabels_, &QCheckBox::toggled, this, [](bool ticked) { ScriptPageOptions::jumpLabels = ticked; });
+  row->addWidget(jumpLabels_);
+
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ScriptToolbar::refreshTexts);
+  refreshTexts();
+}
+
+void ScriptToolbar::refreshTexts() {
+  const AppL10n texts = AppL10n::of();
+  saveButton_->setToolTip(texts.save_to_device());
+  autoSave_->setText(texts.auto_save());
+  jumpLabels_->setText(texts.gen_jmp_label());
+  // It changes how the next script is turned into text, not the one shown.
+  jumpLabels_->setToolTip(texts.need_to_reload());
+}
