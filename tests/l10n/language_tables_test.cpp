@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 503u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 504u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 503u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 504u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -89,6 +89,7 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
        "The script was not written to the device: Script too long: 4092 > 4096"},
       {"script_unreadable", {"Invalid opcode: 238"},
        "This slot holds no script the editor can read: Invalid opcode: 238"},
+      {"recording_failed", {"No X display"}, "Input recording could not start: No X display"},
   };
   auto en = table("en");
   std::set<std::string> tested;

@@ -96,16 +96,19 @@ TEST(ScriptBufferParser, CodeAfterEndIsKeptWhenItDecodes) {
   EXPECT_EQ(textsOf(parse(buffer).instrs),
             (QStringList{"0 CALL 0x4", "3 END", "4 NOP", "5 RET", "6 END"}));
 
-  // Bytes after END that do not decode are not code.
+  // Bytes after END that do not decode are not code: where the call lands
+  // stands the END that a save leaves there.
   buffer[7] = 0x2A;
-  EXPECT_EQ(textsOf(parse(buffer).instrs), (QStringList{"0 CALL 0x4", "3 END"}));
+  EXPECT_EQ(textsOf(parse(buffer).instrs), (QStringList{"0 CALL 0x4", "3 END", "4 END"}));
 }
 
-TEST(ScriptBufferParser, ZeroBytesThatJumpsTargetStayInstructions) {
-  // JZ R0 6; END; (zeros), targets the third zero byte.
-  QByteArray buffer = bytesOf({0x50, 0x04, 0x00, 0x06}) + QByteArray(60, '\0');
-  EXPECT_EQ(textsOf(parse(buffer).instrs),
-            (QStringList{"0 JZ R0  0x6", "4 END", "5 END", "6 END"}));
+TEST(ScriptBufferParser, ZeroBytesRightBehindTheCodeThatJumpsTargetAreEnds) {
+  // JZ R0 5; END; (zeros), targets the zero byte right behind the END.
+  QByteArray buffer = bytesOf({0x50, 0x04, 0x00, 0x05}) + QByteArray(60, '\0');
+  EXPECT_EQ(textsOf(parse(buffer).instrs), (QStringList{"0 JZ R0  0x5", "4 END", "5 END"}));
+  // One byte further, the target is no part of the code.
+  buffer[3] = 6;
+  EXPECT_EQ(textsOf(parse(buffer).instrs), (QStringList{"0 JZ R0  0x6", "4 END"}));
   // A target among the blocks is not code.
   buffer[3] = 62;
   EXPECT_EQ(textsOf(parse(buffer).instrs), (QStringList{"0 JZ R0  0x3E", "4 END"}));

@@ -1,6 +1,6 @@
 // Slots read from a device: whatever the slot parser accepts opens as text
 // that assembles and lays out into the bytes the slot held, so a slot can be
-// opened and saved back without changing it.
+// opened and saved back without changing it, and opens again as that text.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -16,20 +16,24 @@ constexpr SlotReading kReadings[] = {{true, true}, {false, true}};
 
 // The image a slot of these bytes is saved as: its code and blocks where
 // they stand, zeros between them (what lies there is not part of the
-// script), the kept tail cut off.
+// script), the kept tail cut off. An END read where a jump lands behind the
+// code is the zero byte a save writes there, whatever the slot held.
 QByteArray savedForm(const QByteArray& slot, const ParsedScript& parsed) {
+  QByteArray image = slot.left(slot.size() - ScriptBuffer::kKeptBytes);
   qsizetype codeEnd = 0;
-  for (const Instr& instr : parsed.instrs)
+  for (const Instr& instr : parsed.instrs) {
     codeEnd = std::max(codeEnd, qsizetype(instr.address) + instr.length());
+    if (instr.opcode() == kEndOpcode) image[instr.address] = '\0';
+  }
   qsizetype blockBytes = 0;
   for (const QByteArray& block : parsed.dbs) blockBytes += block.size() + 1;
   const qsizetype areaStart = slot.size() - ScriptBuffer::kTailBytes - blockBytes;
-  QByteArray image = slot.left(slot.size() - ScriptBuffer::kKeptBytes);
   for (qsizetype i = codeEnd; i < areaStart; ++i) image[i] = '\0';
   return image;
 }
 
-// Opens the slot in every way the editor can and saves the text back.
+// Opens the slot in every way the editor can, saves the text back and opens
+// the saved slot (with the bytes the device kept) again.
 void expectSavesBackUnchanged(const QByteArray& slot) {
   SCOPED_TRACE(slot.toHex(' ').toStdString());
   QByteArray bytes = slot;
@@ -43,6 +47,9 @@ void expectSavesBackUnchanged(const QByteArray& slot) {
     const auto saved = assembleToImage(linesOf(*text), int(slot.size()));
     ASSERT_TRUE(saved) << saved.error().toStdString() << "\nopened as:\n" << text->toStdString();
     ASSERT_EQ(*saved, expected) << "opened as:\n" << text->toStdString();
+    const auto again = openWholeSlot(*saved + slot.right(ScriptBuffer::kKeptBytes), reading);
+    ASSERT_TRUE(again) << again.error().toStdString();
+    ASSERT_EQ(*again, *text);
   }
 }
 
@@ -108,16 +115,47 @@ TEST(SlotRoundTrip, SlotsThatTextCannotHoldAreRefused) {
   expectSavesBackUnchanged(shared);
 }
 
+TEST(SlotRoundTrip, JumpsIntoTheZerosBehindTheCode) {
+  struct Case {
+    const char* what;
+    QByteArray code;  // the rest of the 4096-byte slot is zeros
+    QString opened;
+  };
+  const Case cases[] = {
+      // AJMP 0x2A; END
+      {"far into the zeros", bytesOf({0x04, 0x2A, 0x00}), "AJMP 0x2A\n"},
+      // JC 4; END; the byte behind the END is the target
+      {"right behind the END", bytesOf({0x4E, 0x00, 0x04, 0x00}), "JC loc_0004\nEND\n.loc_0004:\n"},
+      // JC 8; JNC 9; END at 6: the targets start one byte too late
+      {"a gap before the targets", bytesOf({0x4E, 0x00, 0x08, 0x4F, 0x00, 0x09}),
+       "JC 0x8\nJNC 0x9\n"},
+      // JC 7; JNC 8; END at 6: both right behind it, one after the other
+      {"a run of targets", bytesOf({0x4E, 0x00, 0x07, 0x4F, 0x00, 0x08}),
+       "JC loc_0007\nJNC loc_0008\nEND\n.loc_0007:\nEND\n.loc_0008:\n"},
+      // JC 4; END; a byte that no instruction has where the jump lands
+      {"junk where it lands", bytesOf({0x4E, 0x00, 0x04, 0x00, 0x0F}),
+       "JC loc_0004\nEND\n.loc_0004:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray slot = slotWithCode(c.code, ScriptBuffer::kMaxSlotLength);
+    EXPECT_EQ(openedText(slot), c.opened);
+    expectSavesBackUnchanged(slot);
+  }
+}
+
 // Slot bytes shaped like scripts, so that the parser gets far: instructions
 // with random operands, jumps to instruction starts, into instructions, to
 // the end of the code and beyond it, code behind END, junk and zeros, and a
-// block area whose count and lengths may or may not fit.
+// block area whose count and lengths may or may not fit; short slots and
+// the largest, whose zeros behind the code run long.
 class SlotGenerator {
  public:
   explicit SlotGenerator(quint32 seed) : random_(seed) {}
 
   QByteArray generate() {
-    const int length = int(random_.bounded(700));
+    const int length =
+        random_.bounded(4) == 0 ? ScriptBuffer::kMaxSlotLength : int(random_.bounded(700));
     if (length < ScriptBuffer::kTailBytes + 1 || random_.bounded(8) == 0) return noise(length);
     QByteArray slot(length, '\0');
     QList<int> starts;
@@ -170,7 +208,7 @@ class SlotGenerator {
       if (start < offset) pc = start;
     if (pc < 0 || offset + 1 >= slot.size()) return;
     qint64 target = 0;
-    switch (random_.bounded(5)) {
+    switch (random_.bounded(6)) {
       case 0:
         target = starts[int(random_.bounded(starts.size()))];
         break;
@@ -182,6 +220,9 @@ class SlotGenerator {
         break;
       case 3:
         target = codeEnd + random_.bounded(40);
+        break;
+      case 4:  // anywhere behind the code, far into the zeros too
+        target = codeEnd + random_.bounded(quint32(slot.size() - codeEnd));
         break;
       default:
         return;  // the random operand stays

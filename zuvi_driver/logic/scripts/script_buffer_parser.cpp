@@ -1,5 +1,7 @@
 // Assembler::parseBytes: a slot's script buffer to instructions and data
 // blocks.
+#include <QSet>
+
 #include "logic/scripts/assembler.hpp"
 #include "logic/scripts/script_buffer.hpp"
 
@@ -64,23 +66,30 @@ std::optional<QList<Instr>> decodeToLastEnd(MemoryStream& stream, qsizetype code
 // The code after the first END. Code may go on behind it (a subroutine
 // reached by CALL, say); it is kept when it decodes cleanly up to a last END
 // that only zero bytes follow, so that opening and saving a slot never drops
-// it. Zero bytes that jumps target are kept as the END instructions they are.
+// it.
 void decodeAfterFirstEnd(MemoryStream& stream, QList<Instr>& instrs, qsizetype codeEnd) {
-  if (anyNonZero(stream.buffer(), stream.position(), codeEnd)) {
-    auto more = decodeToLastEnd(stream, codeEnd);
-    if (!more) return;
-    instrs += std::move(*more);
-  }
-  qsizetype lastTarget = -1;
+  if (!anyNonZero(stream.buffer(), stream.position(), codeEnd)) return;
+  if (auto more = decodeToLastEnd(stream, codeEnd)) instrs += std::move(*more);
+}
+
+// A jump may land on the zero bytes right behind the code: the END that a
+// script written "END", ".out:", "END" ends with. Such a run of targets,
+// each right behind the one before, is kept as END instructions, so that
+// the jumps name labels there. A target further into the zeros keeps its
+// number: reading every zero up to it as END would fill the text with lines
+// the script never had. Whatever lies behind the code and was not kept
+// counts as the zeros a save writes there, so that a slot opens as the text
+// its saved form opens as.
+void endsWhereJumpsLand(MemoryStream& stream, QList<Instr>& instrs, qsizetype codeEnd) {
+  QSet<qint64> targets;
   for (const Instr& instr : instrs) {
     const auto target = instr.getJumpAddr(instr.address);
-    if (target && *target >= stream.position() && *target < codeEnd)
-      lastTarget = std::max<qsizetype>(lastTarget, *target);
+    if (target && *target >= stream.position() && *target < codeEnd) targets.insert(*target);
   }
   const InstrInfo& end = *Instructions::getInstrInfoByOpcode(kEndOpcode);
-  for (qsizetype address = stream.position(); address <= lastTarget; ++address)
-    instrs.append(Instr(end, {}, int(address)));
-  if (lastTarget >= 0) stream.setPosition(lastTarget + 1);
+  qsizetype address = stream.position();
+  while (targets.contains(address)) instrs.append(Instr(end, {}, int(address++)));
+  stream.setPosition(address);
 }
 
 struct Parsed {
@@ -100,6 +109,7 @@ zuvi::Result<Parsed, QString> parse(MemoryStream& stream) {
     instrs.append(std::move(**decoded));
     if (isEnd(instrs.back())) {
       decodeAfterFirstEnd(stream, instrs, blocks.areaStart);
+      endsWhereJumpsLand(stream, instrs, blocks.areaStart);
       break;
     }
   }

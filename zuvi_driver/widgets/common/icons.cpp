@@ -401,6 +401,29 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       for (double x : {9.0, 15.0})
         for (double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(x, y), 1.8, 1.8);
       break;
+    case AppIcon::record:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 12), 7, 7);
+      break;
+    case AppIcon::stop:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+      break;
+    case AppIcon::copy:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(8.5, 7.5, 11, 13), 1.5, 1.5);
+      p.drawPolyline(QPolygonF{{5, 16.5}, {5, 3.5}, {15, 3.5}});
+      break;
+    case AppIcon::transfer:
+      p.setPen(stroke(color));
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(QPointF(4, 5), QPointF(4, 19));
+      p.drawLine(QPointF(20, 12), QPointF(8, 12));
+      p.drawPolyline(QPolygonF{{13, 7}, {8, 12}, {13, 17}});
+      break;
   }
 }
 

@@ -52,6 +52,11 @@ enum class AppIcon {
   download,      // an arrow down into a tray
   storage,       // a stack of two drives
   dragHandle,    // six dots: a row that can be dragged
+  // The script recorder panel.
+  record,    // a filled circle: start recording
+  stop,      // a filled square: stop recording
+  copy,      // two sheets, one over the other
+  transfer,  // an arrow into a bar at the left: into what stands beside
 };
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.
