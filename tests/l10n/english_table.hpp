@@ -432,6 +432,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"script_recorder", "Script Recorder"},
     {"script_running", "Script Running"},
     {"script_stop", "Script Stop"},
+    {"script_unwritten_lost", "The script in the editor has not been written to the device and will be lost. Continue?"},
     {"scripts", "Scripts"},
     {"select_all", "Select All"},
     {"select_backup_content", "Select content to back up"},

@@ -3,14 +3,20 @@
 // (auto save writes each new script into the slot), messages on their
 // lines, saves that write the slot being edited with its own assembly, the
 // badges, the instruction panel, the prompt list, the hex view, a failed
-// slot read, a rename that keeps the text, and screenshots.
+// slot read, a rename that keeps the text, the import of script files, the
+// question before a script not yet written goes, the recorder panel and
+// its transfer, and screenshots.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSyntaxHighlighter>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
@@ -27,6 +33,7 @@
 #include "pages/script_assets/editor/operand_choices.hpp"
 #include "pages/script_assets/editor/prompt_completer.hpp"
 #include "pages/script_assets/editor/script_editor.hpp"
+#include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_assets.hpp"
 #include "pages/script_assets/script_toolbar.hpp"
 #include "services/settings/app_settings.hpp"
@@ -67,6 +74,20 @@ Bytes slotBytes(const Bytes& code, const Bytes& block = {}) {
 
 Bytes imageOf(const Bytes& slot) { return Bytes(slot.begin(), slot.begin() + kImage); }
 
+// The name in a record as the keyboard keeps it: UTF-16, little-endian, up
+// to its terminator.
+QString nameIn(const Bytes& record) {
+  QString name;
+  for (std::size_t i = 0; i + 1 < record.size(); i += 2) {
+    const char16_t c = char16_t(record[i] | record[i + 1] << 8);
+    if (c == 0) break;
+    name.append(QChar(c));
+  }
+  return name;
+}
+
+QString fixture(const char* name) { return QStringLiteral(ZUVI_SCRIPT_FIXTURES "/") + QLatin1String(name); }
+
 class ScriptPage : public page_test::PageTest {
  protected:
   void SetUp() override {
@@ -94,6 +115,7 @@ class ScriptPage : public page_test::PageTest {
     auto profile = zuvi::testing::analog_keyboard();
     if (prepare) prepare(profile);
     original = profile.script_slots;
+    product = plugged++;
     frame = page_test::openFrame(plugProfile(profile), ConfigPage::script);
     auto* page = page_test::loadedPage<ScriptAssets>(frame);
     if (!page || !editorShown(page)) return nullptr;
@@ -107,11 +129,12 @@ class ScriptPage : public page_test::PageTest {
 
   static CodeEdit* edit(ScriptAssets* page) { return page->editor()->codeEdit(); }
 
-  Bytes slot(int index) { return scriptSlots(0).slot(fw::kScripts, std::uint8_t(index)); }
+  Bytes slot(int index) { return scriptSlots(product).slot(fw::kScripts, std::uint8_t(index)); }
+  QString slotName(int index) { return nameIn(model(product).record(fw::kScriptNames, std::uint8_t(index))); }
 
   // The saves the device received: each writes its image from address 0.
   std::size_t saves() {
-    const auto writes = scriptSlots(0).writes(fw::kScripts);
+    const auto writes = scriptSlots(product).writes(fw::kScripts);
     return std::size_t(std::count(writes.begin(), writes.end(), 0u));
   }
 
@@ -147,6 +170,40 @@ class ScriptPage : public page_test::PageTest {
     page->slotList()->comboBox()->activated(int(at - options.begin()));
   }
 
+  // Picks `path` in the next file dialog.
+  void answerFile(const QString& path) {
+    dialogs.answerNext([path](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      EXPECT_EQ(files->objectName(), "importScriptDialog");
+      files->selectFile(path);
+      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).fileName());
+      QMetaObject::invokeMethod(files, "accept");
+    });
+  }
+
+  // Answers the next question about a script not yet written.
+  void answerDrop(bool drop) {
+    dialogs.answerNext([drop](QDialog* dialog) {
+      ASSERT_EQ(dialog->objectName(), "unwrittenScriptQuestion");
+      auto* question = find<QLabel>(dialog, "question");
+      ASSERT_NE(question, nullptr);
+      EXPECT_EQ(question->text(), AppL10n::of().script_unwritten_lost());
+      find<QAbstractButton>(dialog, drop ? "confirm" : "cancel")->click();
+    });
+  }
+
+  // Imports `file` through the toolbar and the file dialog, and answers the
+  // question that follows when `drop` is given.
+  void importFile(ScriptAssets* page, const char* file, std::optional<bool> drop = std::nullopt) {
+    answerFile(fixture(file));
+    if (drop) answerDrop(*drop);
+    QTest::mouseClick(page->toolbar()->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+  }
+
   static void choose(DropDownSingleSelection* dropdown, int value) {
     const auto& options = dropdown->options();
     const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
@@ -156,6 +213,9 @@ class ScriptPage : public page_test::PageTest {
 
   std::map<std::uint8_t, Bytes> original;
   ConfigurationFrame* frame = nullptr;
+  // The product the page shows, counted in the order plugged.
+  std::size_t product = 0;
+  std::size_t plugged = 0;
 };
 
 TEST_F(ScriptPage, OpensOnTheSlotPickedLastWithItsScriptAsText) {
@@ -283,7 +343,9 @@ TEST_F(ScriptPage, SaveWritesTheSlotBeingEditedWithItsOwnAssembly) {
   settle();
   EXPECT_EQ(saves(), 0u);
 
+  answerDrop(true);
   chooseSlot(page, 1);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && page->editor()->slot() == 1; }));
   ASSERT_TRUE(editorShown(page));
   // The device's slot changes behind the editor; the editor's script is
   // what a save writes back.
@@ -559,6 +621,163 @@ TEST_F(ScriptPage, TheContextReplacesTheWholeTextAsAnEdit) {
   EXPECT_EQ(edit(page)->toPlainText(), kBurstText);
 }
 
+TEST_F(ScriptPage, ImportedFilesReplaceTheTextAndNameTheSlot) {
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* file;
+    QString text;              // the editor's text afterwards
+    QString name;              // slot 0's name afterwards
+    QString failure;           // the start of the short message; empty when imported
+  };
+  const QString copyPaste =
+      ".loc_0000:\nPRESS_SK hidkey_L_Ctrl\nPRESS_GK hidkey_C\nSLEEP 30\nRELEASE_GK hidkey_C\n"
+      "RELEASE_SK hidkey_L_Ctrl\nSLEEP_U16 300\nPRESS_SK hidkey_L_Ctrl\nPRESS_GK hidkey_V\n"
+      "RELEASE_GK hidkey_V\nRELEASE_SK hidkey_L_Ctrl\nSLEEP_X256 4\nJMP loc_0000\nEND";
+  const QString pointer = "MO_XYZ 2  -1\nTB_XY 1920  1080\nEND";
+  const QString makro = QString::fromUtf8("Makro \xc3\x84 \xe5\xae\x8f");
+  const Case cases[] = {
+      {"copy_paste_loop.json", copyPaste, "Copy & paste", {}},
+      // The name is UTF-8 text.
+      {"utf8_name.json", pointer, makro, {}},
+      // Without a name the slot keeps its own.
+      {"without_name.json", "PRESS_MK hidmouse_0\nRELEASE_MK hidmouse_0\nEND", makro, {}},
+      // Files that are no script change nothing.
+      {"cut_short.json", "PRESS_MK hidmouse_0\nRELEASE_MK hidmouse_0\nEND", makro,
+       "Fail to import json: parse error at line 1, column 79"},
+      {"latin1_name.json", "PRESS_MK hidmouse_0\nRELEASE_MK hidmouse_0\nEND", makro,
+       "Fail to import json: parse error at line 1, column 18"},
+  };
+  std::size_t written = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScriptEditor* editor = page->editor();
+    importFile(page, c.file);
+    EXPECT_EQ(page->editor(), editor) << "the editor stays";
+    EXPECT_EQ(edit(page)->toPlainText(), c.text);
+    EXPECT_TRUE(page->editor()->overlay()->messages().isEmpty());
+    EXPECT_TRUE(processUntil([&] { return slotName(0) == c.name; })) << slotName(0).toStdString();
+    EXPECT_EQ(page->slotList()->options()[0].second, c.name);
+    const QString message = shortMessage(page);
+    if (c.failure.isEmpty()) {
+      EXPECT_EQ(message, "");
+      // Auto Save writes the imported script.
+      ++written;
+      EXPECT_TRUE(processUntil([&] { return saves() == written; }));
+    } else {
+      EXPECT_TRUE(message.startsWith(c.failure)) << message.toStdString();
+    }
+    settle();
+    EXPECT_EQ(saves(), written);
+  }
+  EXPECT_EQ(slotName(1), "paste");
+  EXPECT_TRUE(unsaved(frame->configuration().device()));
+  // The imported script is in the slot: a new editor reads it back.
+  chooseSlot(page, 1);
+  ASSERT_TRUE(editorShown(page));
+  chooseSlot(page, 0);
+  ASSERT_TRUE(editorShown(page));
+  EXPECT_EQ(edit(page)->toPlainText(), "PRESS_MK hidmouse_0\nRELEASE_MK hidmouse_0\n");
+}
+
+// A script the slot does not hold: typed with Auto Save off, or a text
+// with messages. Picking another slot or importing a file asks first; a
+// rename keeps the text and does not ask (tested above).
+TEST_F(ScriptPage, AScriptNotYetWrittenGoesOnlyWhenTheUserAgrees) {
+  struct Case {
+    bool autoSave;
+    const char* typed;
+    bool import;  // else another slot is picked
+    bool drop;
+  };
+  const Case cases[] = {
+      {false, "NOP", false, false}, {false, "NOP", false, true}, {true, "FOO", false, true},
+      {false, "NOP", true, false},  {false, "NOP", true, true},  {true, "FOO", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << (c.import ? " import" : " slot") << (c.drop ? " dropped" : " kept"));
+    resetOptions();
+    auto* page = open();
+    ASSERT_NE(page, nullptr);
+    if (!c.autoSave) QTest::mouseClick(page->toolbar()->autoSaveBox(), Qt::LeftButton);
+    ASSERT_FALSE(page->editor()->holdsUnwrittenScript());
+    typeAtEnd(edit(page), c.typed);
+    settle();
+    ASSERT_TRUE(page->editor()->holdsUnwrittenScript());
+    ScriptEditor* editor = page->editor();
+
+    if (c.import) {
+      importFile(page, "copy_paste_loop.json", c.drop);
+    } else {
+      answerDrop(c.drop);
+      chooseSlot(page, 1);
+      ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    }
+    settle();
+    if (c.drop && !c.import) {
+      ASSERT_TRUE(editorShown(page));
+      EXPECT_EQ(page->editor()->slot(), 1);
+      EXPECT_EQ(ScriptPageOptions::selectedScript, 1);
+      EXPECT_EQ(page->slotList()->value(), 1);
+    } else {
+      EXPECT_EQ(page->editor(), editor);
+      EXPECT_EQ(ScriptPageOptions::selectedScript, 0);
+      EXPECT_EQ(page->slotList()->value(), 0);
+    }
+    const bool imported = c.drop && c.import;
+    if (!c.drop) EXPECT_EQ(edit(page)->toPlainText(), kBurstText + c.typed);
+    if (imported) EXPECT_TRUE(edit(page)->toPlainText().startsWith(".loc_0000:\nPRESS_SK hidkey_L_Ctrl\n"));
+    const QString name = imported ? "Copy & paste" : "burst";
+    EXPECT_TRUE(processUntil([&] { return slotName(0) == name; }));
+    EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";
+    unplugAll();
+  }
+}
+
+TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {
+  AppSettings::devMode = true;
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  IconButton* recorderButton = page->toolbar()->recorderButton();
+  EXPECT_EQ(recorderButton->toolTip(), AppL10n::of().script_recorder());
+  EXPECT_EQ(page->toolbar()->importButton()->toolTip(), AppL10n::of().import_v3_script());
+  EXPECT_EQ(page->editor()->recorder(), nullptr);
+
+  // The hex view gives way to the panel and back.
+  QTest::mouseClick(page->toolbar()->hexButton(), Qt::LeftButton);
+  ASSERT_NE(page->editor()->hexView(), nullptr);
+  QTest::mouseClick(recorderButton, Qt::LeftButton);
+  EXPECT_EQ(ScriptPageOptions::tools().value(), ScriptTool::recorder);
+  EXPECT_EQ(page->editor()->hexView(), nullptr);
+  ScriptRecorderWidget* panel = page->editor()->recorder();
+  ASSERT_NE(panel, nullptr);
+  settle();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->width(), 320);
+  // Right of the text.
+  EXPECT_GT(panel->mapTo(page, QPoint()).x(), edit(page)->mapTo(page, QPoint()).x() + edit(page)->width() - 1);
+  auto* lines = find<QPlainTextEdit>(panel, "recorderLines");
+  EXPECT_NE(lines->document()->findChild<QSyntaxHighlighter*>(), nullptr) << "highlighted as script text";
+
+  // The transfer replaces the whole text, which assembles as typed text does.
+  lines->setPlainText("PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
+  find<QAbstractButton>(panel, "recorderTransfer")->click();
+  EXPECT_EQ(edit(page)->toPlainText(), "PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
+  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 3);
+  EXPECT_TRUE(slotHolds(0, imageOf(slotBytes({0x11, 0x05, 0x06, 40, 0x19, 0x05}))));
+  edit(page)->undo();
+  EXPECT_EQ(edit(page)->toPlainText(), kBurstText) << "one edit";
+
+  // The panel is a choice of the page: the next slot's editor shows it too.
+  chooseSlot(page, 1);
+  ASSERT_TRUE(editorShown(page));
+  ASSERT_NE(page->editor()->recorder(), nullptr);
+  QTest::mouseClick(recorderButton, Qt::LeftButton);
+  EXPECT_EQ(ScriptPageOptions::tools().value(), ScriptTool::none);
+  EXPECT_EQ(page->editor()->recorder(), nullptr);
+  EXPECT_FALSE(page->editor()->findChild<QWidget*>("toolPanel")->isVisible());
+}
+
 TEST_F(ScriptPage, Screenshots) {
   auto* page = open();
   ASSERT_NE(page, nullptr);
@@ -585,6 +804,14 @@ TEST_F(ScriptPage, Screenshots) {
   shoot(frame, "script_editor");
   window()->resize(1000, 700);
   shoot(frame, "script_editor_narrow");
+
+  window()->resize(1400, 860);
+  QTest::mouseClick(page->toolbar()->recorderButton(), Qt::LeftButton);
+  ASSERT_NE(page->editor()->recorder(), nullptr);
+  find<QPlainTextEdit>(page->editor()->recorder(), "recorderLines")
+      ->setPlainText("PRESS_GK hidkey_H\nSLEEP 84\nRELEASE_GK hidkey_H\nSLEEP_U16 412\nTB_XY 640  480\n"
+                     "SLEEP 5\nPRESS_MK hidmouse_0\nSLEEP 96\nRELEASE_MK hidmouse_0\nMO_XYZ 2  -1\n");
+  shoot(frame, "script_assets_recorder");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/script_assets/editor/zuviasm_highlighter.hpp"
 #include "pages/script_assets/recorder_capture.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -67,7 +68,8 @@ ScriptRecorderWidget::ScriptRecorderWidget(QWidget* parent)
       transfer_(new IconButton(AppIcon::transfer, kButtonIcon)),
       mouseMode_(nullptr),
       keyRow_(new QHBoxLayout),
-      lines_(new QPlainTextEdit) {
+      lines_(new QPlainTextEdit),
+      highlighter_(new ZuviasmHighlighter(lines_->document())) {
   setObjectName(QStringLiteral("scriptRecorder"));
   setFixedWidth(kPanelWidth);
   recorder_.mouseMode = choices().mouseMode;
@@ -130,6 +132,12 @@ void ScriptRecorderWidget::paintEvent(QPaintEvent*) {
   painter.setPen(Themes::active().colors.outlineVariant);
   painter.drawLine(0, 0, 0, height() - 1);
   painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+}
+
+void ScriptRecorderWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A new theme arrives as a palette change.
+  if (event->type() == QEvent::PaletteChange) highlighter_->setColors(Themes::active().colors);
 }
 
 void ScriptRecorderWidget::toggleRecording() {

@@ -2,7 +2,8 @@
 // The input recorder panel beside the script editor: the user starts and
 // stops a recording, picks which mouse input it takes and the key that
 // stops it, watches the recorded lines, copies them or moves them into the
-// editor. The keyboard and mouse are captured only while it records.
+// editor. The keyboard and mouse are captured only while it records. The
+// lines are highlighted as the editor's script text is.
 #include <QWidget>
 
 #include "logic/scripts/script_recorder.hpp"
@@ -14,6 +15,7 @@ class QPlainTextEdit;
 class QToolButton;
 class RecorderCapture;
 class SingleKeyCapture;
+class ZuviasmHighlighter;
 
 class ScriptRecorderWidget : public QWidget {
   Q_OBJECT
@@ -30,6 +32,7 @@ class ScriptRecorderWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The record button, and the start/stop key during a recording.
@@ -51,5 +54,6 @@ class ScriptRecorderWidget : public QWidget {
   QHBoxLayout* keyRow_;
   SingleKeyCapture* startStopKey_ = nullptr;
   QPlainTextEdit* lines_;
+  ZuviasmHighlighter* highlighter_;
   bool scrollPending_ = false;
 };

@@ -1,5 +1,8 @@
 #include "pages/script_assets/script_assets.hpp"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -8,6 +11,7 @@
 #include "device_context/whole_lists.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "logic/scripts/json_script_import.hpp"
 #include "logic/text_slots/text_slots.hpp"
 #include "pages/script_assets/editor/script_editor.hpp"
 #include "pages/script_assets/script_assets_model.hpp"
@@ -15,6 +19,7 @@
 #include "services/log/log.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/popup_windows.hpp"
@@ -29,6 +34,8 @@ namespace cmd = zuvi::api::zuvi_device::device::cmd;
 
 constexpr int kSlotListWidth = 320;
 constexpr int kIconSide = 24;
+// Long enough to read why a file was not imported.
+constexpr int kImportMessageMs = 5000;
 
 }  // namespace
 
@@ -63,11 +70,7 @@ QWidget* ScriptAssets::buildContent() {
   auto* top = new QHBoxLayout;
   top->setSpacing(ui::kSpaceS);
   slotList_ = new DropDownSingleSelection(AppL10n::of().scripts(), std::nullopt,
-                                          [this](int slot) {
-                                            ScriptPageOptions::selectedScript = slot;
-                                            showSlot(slot);
-                                          },
-                                          {});
+                                          [this](int slot) { pickSlot(slot); }, {});
   slotList_->setObjectName(QStringLiteral("scriptSlots"));
   slotList_->setFixedWidth(kSlotListWidth);
   top->addWidget(slotList_);
@@ -76,9 +79,10 @@ QWidget* ScriptAssets::buildContent() {
   connect(renameButton_, &QAbstractButton::clicked, this, &ScriptAssets::rename);
   top->addWidget(renameButton_);
   top->addStretch();
-  toolbar_ = new ScriptToolbar(config().devMode(), [this] {
-    if (editor_) editor_->save();
-  });
+  toolbar_ = new ScriptToolbar(config().devMode(), [this] { chooseScriptFile(); },
+                               [this] {
+                                 if (editor_) editor_->save();
+                               });
   top->addWidget(toolbar_);
   column->addLayout(top);
 
@@ -93,6 +97,20 @@ void ScriptAssets::refreshSlotList() {
   slotList_->setLabel(AppL10n::of().scripts());
   slotList_->setOptions(script_assets::slotChoices(names_, AppL10n::of()),
                         editor_ ? std::optional(editor_->slot()) : std::nullopt);
+}
+
+void ScriptAssets::pickSlot(int slot) {
+  const std::optional<int> shown = editor_ ? std::optional(editor_->slot()) : std::nullopt;
+  whenTextMayGo(
+      [page = QPointer(this), slot] {
+        if (!page) return;
+        ScriptPageOptions::selectedScript = slot;
+        page->showSlot(slot);
+      },
+      // The list shows the slot that stays.
+      [page = QPointer(this), shown] {
+        if (page) page->slotList_->setValue(shown);
+      });
 }
 
 void ScriptAssets::showSlot(int slot) {
@@ -110,6 +128,62 @@ void ScriptAssets::showSlot(int slot) {
   editorArea_->addWidget(editor_);
 }
 
+void ScriptAssets::whenTextMayGo(std::function<void()> go, std::function<void()> stay) {
+  if (!editor_ || !editor_->holdsUnwrittenScript()) return go();
+  const AppL10n texts = AppL10n::of();
+  showConfirmation(this,
+                   {.name = "unwrittenScriptQuestion",
+                    .title = texts.has_unsaved_changes(),
+                    .text = texts.script_unwritten_lost()},
+                   [go = std::move(go), stay = std::move(stay)](bool drop) {
+                     if (drop)
+                       go();
+                     else if (stay)
+                       stay();
+                   });
+}
+
+void ScriptAssets::chooseScriptFile() {
+  auto* dialog = new QFileDialog(this, AppL10n::of().import_v3_script());
+  dialog->setObjectName(QStringLiteral("importScriptDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QStringLiteral("*.json"));
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      logWarning(QStringLiteral("Can't read file %1: %2").arg(path, file.errorString()));
+      return;
+    }
+    const QByteArray bytes = file.readAll();
+    logInfo(QStringLiteral("Script file: %1 (%2 bytes)").arg(QFileInfo(path).fileName()).arg(bytes.size()));
+    importScript(bytes);
+  });
+  dialog->open();
+}
+
+void ScriptAssets::importScript(const QByteArray& file) {
+  auto imported = importJsonScript(file, ScriptPageOptions::jumpLabels);
+  if (!imported) {
+    logWarning(QStringLiteral("Script import failed: %1").arg(imported.error()));
+    showShortMessage(this, QStringLiteral("Fail to import json: ") + imported.error(), kImportMessageMs);
+    return;
+  }
+  whenTextMayGo([page = QPointer(this), script = std::move(imported).value()] {
+    if (page) page->applyImport(script);
+  });
+}
+
+void ScriptAssets::applyImport(const ImportedScript& script) {
+  if (!editor_ || !context_.replaceCodeText(script.text)) {
+    logWarning(QStringLiteral("Script import: no script shows to replace"));
+    return;
+  }
+  // The editor stays, with the imported text, whatever the name.
+  if (script.name) writeName(editor_->slot(), *script.name);
+}
+
 void ScriptAssets::rename() {
   if (!editor_) return;
   const int slot = editor_->slot();
@@ -125,7 +199,10 @@ UiFlow ScriptAssets::writeName(int slot, QString text) {
   if (slot >= int(names_.size())) co_return;
   StringContent& record = names_[std::size_t(slot)];
   const StringContent before = record.deep_clone();
-  if (!text_slots::store(record, text)) co_return;
+  if (!text_slots::store(record, text)) {
+    logWarning(QStringLiteral("Script name %1 does not fit slot %2's record").arg(text).arg(slot));
+    co_return;
+  }
   logDebug(QStringLiteral("setScriptName: %1, %2").arg(slot).arg(text));
   // The editor stays: a new name leaves the script, typed or stored, as it is.
   refreshSlotList();

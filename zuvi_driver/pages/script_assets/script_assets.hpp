@@ -1,13 +1,19 @@
 #pragma once
 // The scripts page: the device's script slots by name, the picked slot's
-// script in the editor, a rename of the slot, and the toolbar (save, Auto
-// Save, Generate Jump Label, and the hex view in developer mode). The page
-// opens on the slot picked last.
+// script in the editor, a rename of the slot, and the toolbar (the recorder
+// panel, the import of a version-3 script file, save, Auto Save, Generate
+// Jump Label, and the hex view in developer mode). The page opens on the
+// slot picked last.
+//
+// A script not yet written to its slot is never dropped unasked: picking
+// another slot or importing a file over it asks first. A rename keeps the
+// editor and its text.
 //
 // Each slot's images are written one after the other, the newest next, by
 // a writer that lives as long as the device's frame: a script typed just
 // before the page is left still reaches the slot.
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 #include "pages/script_assets/script_context.hpp"
@@ -15,6 +21,7 @@
 #include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/structures/string_content.hpp"
 
+struct ImportedScript;
 class DropDownSingleSelection;
 class IconButton;
 class LatestWinsWriter;
@@ -44,7 +51,15 @@ class ScriptAssets : public DevicePage {
  private:
   QWidget* buildContent();
   void refreshSlotList();
+  void pickSlot(int slot);
   void showSlot(int slot);
+  // Runs `go` once the editor's text may be dropped: at once when the slot
+  // holds its script, else when the user agrees; `stay` when the user does
+  // not.
+  void whenTextMayGo(std::function<void()> go, std::function<void()> stay = {});
+  void chooseScriptFile();
+  void importScript(const QByteArray& file);
+  void applyImport(const ImportedScript& script);
   void rename();
   UiFlow writeName(int slot, QString text);
   void writeImage(int slot, QByteArray image);

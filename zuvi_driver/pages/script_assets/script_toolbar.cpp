@@ -13,9 +13,17 @@ namespace {
 
 constexpr int kToolIconSide = 24;
 
+// A second press of a panel's switch closes the panel.
+void toggleTool(ScriptTool tool) {
+  StateData<ScriptTool>& tools = ScriptPageOptions::tools();
+  tools.set(tools.value() == tool ? ScriptTool::none : tool);
+}
+
 }  // namespace
 
-ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> save, QWidget* parent) : QWidget(parent) {
+ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> importScript, std::function<void()> save,
+                             QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("scriptToolbar"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -23,12 +31,17 @@ ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> save, QWidget* 
   if (devMode) {
     hexButton_ = new IconButton(AppIcon::code, kToolIconSide);
     hexButton_->setObjectName(QStringLiteral("hexViewButton"));
-    connect(hexButton_, &QAbstractButton::clicked, this, [] {
-      StateData<ScriptTool>& tools = ScriptPageOptions::tools();
-      tools.set(tools.value() == ScriptTool::hexView ? ScriptTool::none : ScriptTool::hexView);
-    });
+    connect(hexButton_, &QAbstractButton::clicked, this, [] { toggleTool(ScriptTool::hexView); });
     row->addWidget(hexButton_);
   }
+  recorderButton_ = new IconButton(AppIcon::recorder, kToolIconSide);
+  recorderButton_->setObjectName(QStringLiteral("recorderButton"));
+  connect(recorderButton_, &QAbstractButton::clicked, this, [] { toggleTool(ScriptTool::recorder); });
+  row->addWidget(recorderButton_);
+  importButton_ = new IconButton(AppIcon::folderOpen, kToolIconSide);
+  importButton_->setObjectName(QStringLiteral("importScript"));
+  connect(importButton_, &QAbstractButton::clicked, this, [importScript = std::move(importScript)] { importScript(); });
+  row->addWidget(importButton_);
   saveButton_ = new IconButton(AppIcon::save, kToolIconSide);
   saveButton_->setObjectName(QStringLiteral("saveScript"));
   saveButton_->setEnabled(!ScriptPageOptions::autoSave);
@@ -56,6 +69,8 @@ ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> save, QWidget* 
 
 void ScriptToolbar::refreshTexts() {
   const AppL10n texts = AppL10n::of();
+  recorderButton_->setToolTip(texts.script_recorder());
+  importButton_->setToolTip(texts.import_v3_script());
   saveButton_->setToolTip(texts.save_to_device());
   autoSave_->setText(texts.auto_save());
   jumpLabels_->setText(texts.gen_jmp_label());

@@ -401,6 +401,14 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       for (double x : {9.0, 15.0})
         for (double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(x, y), 1.8, 1.8);
       break;
+    case AppIcon::recorder:
+      p.setPen(stroke(color));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 12), 4, 4);
+      break;
     case AppIcon::record:
       p.setPen(Qt::NoPen);
       p.setBrush(color);

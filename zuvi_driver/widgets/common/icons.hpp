@@ -52,6 +52,8 @@ enum class AppIcon {
   download,      // an arrow down into a tray
   storage,       // a stack of two drives
   dragHandle,    // six dots: a row that can be dragged
+  // The scripts page's switch of the recorder panel.
+  recorder,  // a dot in a ring
   // The script recorder panel.
   record,    // a filled circle: start recording
   stop,      // a filled square: stop recording

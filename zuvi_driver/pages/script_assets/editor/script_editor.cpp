@@ -15,6 +15,7 @@
 #include "pages/script_assets/editor/instruction_panel.hpp"
 #include "pages/script_assets/editor/jump_arrows_painter.hpp"
 #include "pages/script_assets/editor/zuviasm_highlighter.hpp"
+#include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_context.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -157,8 +158,10 @@ void ScriptEditor::buildAssemble(const QStringList& lines, bool userEdit) {
   spans.reserve(run.jumps.size());
   for (const AssemblyJump& jump : run.jumps) spans.append(script_editor::spanOf(jump));
   arrows_->setJumps(spans);
-  if (!run.messages.isEmpty() || !changed) return;
+  textAssembles_ = run.messages.isEmpty();
+  if (!textAssembles_ || !changed) return;
   accepted_ = script_editor::acceptedOf(run);
+  if (!userEdit) written_ = accepted_;
   if (ScriptPageOptions::autoSave && userEdit) save();
 }
 
@@ -174,8 +177,11 @@ ScriptEditor::SaveOutcome ScriptEditor::save() {
   }
   context_.hexes.set(*image);
   writeImage_(slot_, *image);
+  written_ = accepted_;
   return SaveOutcome::written;
 }
+
+bool ScriptEditor::holdsUnwrittenScript() const { return !textAssembles_ || accepted_ != written_; }
 
 void ScriptEditor::cycleBlock(const AssemblyDefineBytes& block) {
   const auto next = script_editor::nextBlockType(block.type);
@@ -183,17 +189,26 @@ void ScriptEditor::cycleBlock(const AssemblyDefineBytes& block) {
 }
 
 void ScriptEditor::showTool(ScriptTool tool) {
-  const bool showHex = tool == ScriptTool::hexView;
-  if (showHex == bool(hexView_)) return;
-  if (showHex) {
+  QWidget* shown = hexView_ ? static_cast<QWidget*>(hexView_) : recorder_;
+  const bool same = (tool == ScriptTool::hexView && hexView_) || (tool == ScriptTool::recorder && recorder_) ||
+                    (tool == ScriptTool::none && !shown);
+  if (same) return;
+  if (shown) {
+    shown->hide();
+    toolPanel_->layout()->removeWidget(shown);
+    shown->deleteLater();
+    hexView_ = nullptr;
+    recorder_ = nullptr;
+  }
+  if (tool == ScriptTool::hexView) {
     hexView_ = new HexView(context_.hexes);
     hexView_->setFixedWidth(kHexViewWidth);
     toolPanel_->layout()->addWidget(hexView_);
-  } else {
-    hexView_->hide();
-    toolPanel_->layout()->removeWidget(hexView_);
-    hexView_->deleteLater();
-    hexView_ = nullptr;
+  } else if (tool == ScriptTool::recorder) {
+    recorder_ = new ScriptRecorderWidget;
+    connect(recorder_, &ScriptRecorderWidget::transferToCode, this,
+            [this](const QString& text) { context_.replaceCodeText(text); });
+    toolPanel_->layout()->addWidget(recorder_);
   }
-  toolPanel_->setVisible(showHex);
+  toolPanel_->setVisible(tool != ScriptTool::none);
 }

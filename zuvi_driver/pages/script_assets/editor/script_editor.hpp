@@ -3,7 +3,9 @@
 // time, program-wide), shows its script as text and assembles the text on
 // every change: the gutter shows each line's address, messages underline
 // their lines, data blocks get badges and jumps arrows, and the panel on
-// the right edits the cursor line's instruction.
+// the right edits the cursor line's instruction. Between them shows the
+// side panel the page picked: the hex view, or the input recorder, whose
+// transfer replaces the whole text.
 //
 // The editor keeps the slot's last assembly without messages; a save writes
 // that, for this slot only: with Auto Save at every change that assembles
@@ -30,6 +32,7 @@ class InstructionPanel;
 class JmpArrowsPainter;
 class QHBoxLayout;
 class ScriptContext;
+class ScriptRecorderWidget;
 class ZuviasmHighlighter;
 
 class ScriptEditor : public QWidget {
@@ -58,6 +61,8 @@ class ScriptEditor : public QWidget {
   InstructionPanel* infoPanel() const { return panel_; }
   // Null while the hex view is not shown.
   HexView* hexView() const { return hexView_; }
+  // Null while the recorder panel is not shown.
+  ScriptRecorderWidget* recorder() const { return recorder_; }
   const std::optional<script_editor::AcceptedAssembly>& accepted() const { return accepted_; }
 
   // The text of the cursor's line, which the instruction panel shows.
@@ -67,6 +72,10 @@ class ScriptEditor : public QWidget {
   // Writes the accepted assembly into the slot; says why when it cannot
   // (the script does not fit).
   SaveOutcome save();
+  // Whether the text holds a script the slot does not: one not written yet
+  // (Auto Save off, or a save that wrote nothing), or a text with messages.
+  // Such a text is gone once the editor goes.
+  bool holdsUnwrittenScript() const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -95,6 +104,10 @@ class ScriptEditor : public QWidget {
   QHBoxLayout* row_ = nullptr;
   QWidget* toolPanel_ = nullptr;
   HexView* hexView_ = nullptr;
+  ScriptRecorderWidget* recorder_ = nullptr;
+  bool textAssembles_ = true;
+  // What the slot holds: the script read, then each one written.
+  std::optional<script_editor::AcceptedAssembly> written_;
   QStringList lastLines_;
   std::optional<script_editor::AcceptedAssembly> accepted_;
   StateData<QString>::Listener lineListener_;

@@ -22,6 +22,7 @@ zuvi::Result<QString, QString> slotText(QByteArray bytes, bool generateLabels);
 struct AcceptedAssembly {
   QList<Instr> instrs;    // addresses hold line indexes
   QList<QByteArray> dbs;  // in definition order
+  bool operator==(const AcceptedAssembly&) const = default;
 };
 AcceptedAssembly acceptedOf(const AssembleResult& run);
 // Whether the run gives other instructions (mnemonic, operand types and
