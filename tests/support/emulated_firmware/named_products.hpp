@@ -21,7 +21,9 @@ namespace zuvi::testing {
 std::optional<DeviceProfile> profile_named(const std::string& name);
 
 // One product: its USB device, the device side of its protocol, its
-// firmware model and, for a profile with image stores, the stores.
+// firmware model and, for a profile with image stores or a screen buffer,
+// the stores (which answer the screen buffer with the frame the model
+// draws).
 struct EmulatedProduct {
   std::shared_ptr<EmulatedDevice> hid;
   std::unique_ptr<EmulatedFirmware> firmware;
