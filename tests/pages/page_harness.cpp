@@ -20,6 +20,7 @@
 #include "services/ui_thread/ui_thread.hpp"
 #include "support/attached_device.hpp"
 #include "themes/app_theme.hpp"
+#include "widgets/common/dropdowns.hpp"
 #include "widgets/common/navigation.hpp"
 
 namespace page_test {
@@ -154,6 +155,13 @@ void PageTest::unplug(std::size_t index) {
     throw std::runtime_error("the unplugged product stayed in the device list");
 }
 
+ZuviDevice PageTest::replug(std::size_t index) {
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  backend_->plug(products_.at(index).hid);
+  plugged_.at(index) = true;
+  return awaitJoined(listed, products_.at(index).hid->config().serial_number.value_or("a product"));
+}
+
 void PageTest::unplugAll() {
   for (std::size_t index = 0; index < products_.size(); ++index)
     if (plugged_[index]) unplug(index);
@@ -222,6 +230,15 @@ std::vector<QString> PageTest::shootDialog(const QString& name, const std::funct
   }
   useTheme(false);
   return paths;
+}
+
+void choose(const QWidget* root, const char* name, int value) {
+  auto* dropdown = find<DropDownSingleSelection>(root, QString::fromLatin1(name));
+  ASSERT_NE(dropdown, nullptr) << name;
+  const auto& options = dropdown->options();
+  const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
+  ASSERT_NE(at, options.end()) << name << " offers no " << value;
+  dropdown->comboBox()->activated(int(at - options.begin()));
 }
 
 QDialog* openDialog(const QString& name) {

@@ -122,6 +122,10 @@ class PageTest : public ::testing::Test {
   // Unplugs the product plugged as the `index`th and waits until the device
   // list has let it go.
   void unplug(std::size_t index);
+  // Plugs the product unplugged as the `index`th in again (the same device,
+  // as it held its configuration) and waits until the device list holds it;
+  // its device.
+  ZuviDevice replug(std::size_t index);
   // Unplugs every product still plugged, so that the library and the device
   // list forget them before the next test.
   void unplugAll();
@@ -185,6 +189,11 @@ template <typename T = QWidget>
 T* find(const QObject* root, const QString& name) {
   return root->findChild<T*>(name);
 }
+
+// Chooses `value` in the drop-down named `name` under `root`, as a pick of
+// the user's does; a failed expectation when there is no such drop-down or
+// it does not offer the value.
+void choose(const QWidget* root, const char* name, int value);
 
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);
