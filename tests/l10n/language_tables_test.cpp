@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 501u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 502u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 501u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 502u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -85,6 +85,7 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"restore_written_groups", {"Keys (4)"}, "Restored: Keys (4)."},
       {"restore_failed_groups", {"Scripts (1)"}, "Not restored: Scripts (1)."},
       {"battery_level", {"87"}, "Battery 87%"},
+      {"lcd_unknown_type", {"5"}, "Type 5"},
   };
   auto en = table("en");
   std::set<std::string> tested;

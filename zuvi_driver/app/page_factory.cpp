@@ -13,6 +13,7 @@
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/lcd_screen/screen_config.hpp"
 #include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/passwd_assets/passwd_assets.hpp"
@@ -61,6 +62,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new PasswdAssets(config);
     case ConfigPage::images:
       return new ImageAssets(config);
+    case ConfigPage::screenConfig:
+      return new ScreenConfig(config);
     default:
       break;
   }
