@@ -24,7 +24,7 @@ UpgradableProduct::~UpgradableProduct() {
     for (auto& t : switches) t.join();
   }
   std::lock_guard lock(mutex_);
-  if (hid_) backend_.unplug(hid_);
+  if (hid_ && hid_->plugged()) backend_.unplug(hid_);
 }
 
 void UpgradableProduct::prepare_bootloader(std::function<void(EmulatedBootloader&)> setup) {
@@ -40,11 +40,7 @@ void UpgradableProduct::switch_to(bool bootloader) {
   switches_.emplace_back([this, bootloader] {
     std::lock_guard lock(mutex_);
     if ((bootloader_ != nullptr) == bootloader) return;
-    backend_.unplug(hid_);
-    retired_.push_back(std::shared_ptr<void>(std::move(hid_)));
-    retired_.push_back(std::shared_ptr<EmulatedFirmware>(std::move(firmware_)));
-    retired_.push_back(std::shared_ptr<FirmwareModel>(std::move(model_)));
-    retired_.push_back(std::shared_ptr<EmulatedBootloader>(std::move(bootloader_)));
+    retire();
     if (bootloader) {
       plug_bootloader();
     } else {
@@ -53,6 +49,30 @@ void UpgradableProduct::switch_to(bool bootloader) {
     }
     changed_.notify_all();
   });
+}
+
+void UpgradableProduct::retire() {
+  if (hid_ && hid_->plugged()) backend_.unplug(hid_);
+  retired_.push_back(std::shared_ptr<void>(std::move(hid_)));
+  retired_.push_back(std::shared_ptr<EmulatedFirmware>(std::move(firmware_)));
+  retired_.push_back(std::shared_ptr<FirmwareModel>(std::move(model_)));
+  retired_.push_back(std::shared_ptr<EmulatedBootloader>(std::move(bootloader_)));
+}
+
+void UpgradableProduct::unplug() {
+  std::shared_ptr<EmulatedDevice> hid;
+  {
+    std::lock_guard lock(mutex_);
+    hid = hid_;
+  }
+  if (hid && hid->plugged()) backend_.unplug(hid);
+}
+
+void UpgradableProduct::plug_in_bootloader() {
+  std::lock_guard lock(mutex_);
+  retire();
+  plug_bootloader();
+  changed_.notify_all();
 }
 
 void UpgradableProduct::plug_application() {

@@ -30,6 +30,11 @@ class UpgradableProduct {
   void prepare_bootloader(std::function<void(EmulatedBootloader&)> setup);
   // Restarts into the bootloader at once (as a key held at power-up does).
   void restart_into_bootloader();
+  // The cable is pulled (from any thread, also from a hook of the device).
+  void unplug();
+  // Plugged in again, it comes up in its bootloader, the one it was in or a
+  // new one when it ran its application.
+  void plug_in_bootloader();
 
   // Waits until the product runs its bootloader (true) or its application.
   bool wait_in_bootloader(bool in_bootloader, std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -46,6 +51,7 @@ class UpgradableProduct {
 
  private:
   void switch_to(bool bootloader);
+  void retire();
   void plug_application();
   void plug_bootloader();
 
