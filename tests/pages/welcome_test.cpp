@@ -310,7 +310,8 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   EXPECT_TRUE(dialog && dialog->isVisible());
 
   // The device left for its bootloader after an upgrade button: its
-  // listeners still read the request, which ends with its leaving.
+  // listeners still read the request, which ends with its leaving, and the
+  // upgrade screen opens.
   DeviceList::session(devices[0]).pendingFirmwareChannel = FirmwareChannel::nightly;
   FirmwareChannel heardOnLeaving = FirmwareChannel::none;
   auto listener = std::make_shared<DeviceList::ConnectionListener>([&](DeviceList::ZuviDevice device, bool) {
@@ -319,8 +320,9 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   DeviceList::addDeviceConnectionListener(devices[0], listener);
   DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
   ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
-  EXPECT_EQ(navigator()->currentWidget(), page);
-  EXPECT_EQ(navigator()->count(), 1);
+  // The pages above the start screen made way for the upgrade screen.
+  EXPECT_EQ(navigator()->count(), 2);
+  EXPECT_EQ(navigator()->currentWidget()->objectName(), "firmwareUpgradePage");
   EXPECT_EQ(navigator()->indexOf(frame), -1);
   EXPECT_EQ(heardOnLeaving, FirmwareChannel::nightly);
   EXPECT_EQ(DeviceList::session(devices[0]).pendingFirmwareChannel, FirmwareChannel::none);

@@ -6,6 +6,7 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/rf_options/rf_options.hpp"
@@ -13,6 +14,7 @@
 #include "pages/settings/app_settings_page.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -43,4 +45,5 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
 void installPageFactories() {
   ConfigurationFrame::setPageBuilder(&buildConfigPage);
   app_bar_actions::setSettingsScreen([] { return new AppSettingsPage; });
+  setUpgradeScreen([](UpgradeOptions options) { return new FirmwareUpgradePage(std::move(options)); });
 }
