@@ -16,7 +16,7 @@ UpgradableProduct::~UpgradableProduct() {
   for (;;) {
     std::vector<std::thread> switches;
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(switches_mutex_);
       switches = std::move(switches_);
       switches_.clear();
     }
@@ -35,8 +35,9 @@ void UpgradableProduct::prepare_bootloader(std::function<void(EmulatedBootloader
 void UpgradableProduct::restart_into_bootloader() { switch_to(true); }
 
 void UpgradableProduct::switch_to(bool bootloader) {
-  // Hooks call this on the device's own threads: the change runs apart.
-  std::lock_guard lock(mutex_);
+  // Hooks call this on the device's own threads, under the device's locks:
+  // the change runs apart, and only the thread list is locked here.
+  std::lock_guard lock(switches_mutex_);
   switches_.emplace_back([this, bootloader] {
     std::lock_guard lock(mutex_);
     if ((bootloader_ != nullptr) == bootloader) return;

@@ -68,6 +68,7 @@ class UpgradableProduct {
   int upgrades_ = 0;
   // What the product left behind: a thread of the old one may still run.
   std::vector<std::shared_ptr<void>> retired_;
+  std::mutex switches_mutex_;
   std::vector<std::thread> switches_;
 };
 
