@@ -64,7 +64,7 @@ TEST(SideMenuEntries, OfTheEmulatedProducts) {
                       {P::backup, P::deviceOption, P::rfSetting, P::deviceTesting}}));
   EXPECT_EQ(entries(lcd_device().api_list, false),
             (Sections{{P::keyConfig, P::lightConfig, P::advancedKey, P::analogkeyConfig, P::touchSensitivety},
-                      {P::strings, P::passwords},
+                      {P::strings, P::passwords, P::images},
                       {P::backup, P::deviceOption, P::deviceTesting}}));
 }
 

@@ -117,7 +117,9 @@ TEST_F(KeyOperations, RecordsThatCannotBeConvertedAreNeitherSentNorInvented) {
   EXPECT_EQ(p.device().get_analog_key_infos2(120).get().size(), 4u);
 }
 
-TEST_F(KeyOperations, HallReadingsAskForAllKeysOrOne) {
+// The device answers the travel of every key; a key byte names the key
+// whose travel it records.
+TEST_F(KeyOperations, HallReadingsAnswerEveryKeyAndNameTheRecordedOne) {
   Product& p = product(small_keypad);
   p.model->press_key(1, 1234);
   p.model->press_key(3, 20000);
@@ -130,10 +132,11 @@ TEST_F(KeyOperations, HallReadingsAskForAllKeysOrOne) {
   };
   const Case cases[] = {
       {"50um all", [](const ZuviDevice& d) { return d.get_hall_50um(std::nullopt).get(); }, 0, {}, {0, 24, 0, 255}},
-      {"50um key 1", [](const ZuviDevice& d) { return d.get_hall_50um(1).get(); }, 0, {1}, {24}},
+      {"50um key 1", [](const ZuviDevice& d) { return d.get_hall_50um(1).get(); }, 0, {1}, {0, 24, 0, 255}},
       {"um all", [](const ZuviDevice& d) { return d.get_hall_info_um(std::nullopt).get(); }, 1, {},
        {0, 0, 0xD2, 0x04, 0, 0, 0x20, 0x4E}},
-      {"um key 3", [](const ZuviDevice& d) { return d.get_hall_info_um(3).get(); }, 1, {3}, {0x20, 0x4E}},
+      {"um key 3", [](const ZuviDevice& d) { return d.get_hall_info_um(3).get(); }, 1, {3},
+       {0, 0, 0xD2, 0x04, 0, 0, 0x20, 0x4E}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +148,7 @@ TEST_F(KeyOperations, HallReadingsAskForAllKeysOrOne) {
     EXPECT_EQ(sent.index, c.index);
     EXPECT_EQ(sent.payload, c.payload);
   }
+  EXPECT_EQ(p.model->recorded_key(), 3);
   EXPECT_FALSE(p.device().get_hall_50um(4).get());  // no such key
 }
 

@@ -35,7 +35,8 @@ TEST_F(TestModeOperations, AnEmptyKeyStatusIsNotAFailedOne) {
 
 TEST_F(TestModeOperations, LedStatusRecordsPassUnchanged) {
   Product& p = product(analog_keyboard);
-  EXPECT_EQ(p.device().get_led_index_count().get(), 68);
+  constexpr std::size_t kLeds = kKeyboardKeyLeds + kKeyboardBackLeds;
+  EXPECT_EQ(p.device().get_led_index_count().get(), kLeds);
 
   auto first = p.device().get_led_status(std::nullopt).get();
   ASSERT_TRUE(first);
@@ -53,7 +54,7 @@ TEST_F(TestModeOperations, LedStatusRecordsPassUnchanged) {
   p.model->power_cycle();
   EXPECT_EQ(p.device().get_led_status(3).get()->data(), (Bytes{0, 0, 0, 0}));
 
-  EXPECT_FALSE(p.device().set_led_status(68, RwBytes::new_(lit)).get());  // no such LED
+  EXPECT_FALSE(p.device().set_led_status(kLeds, RwBytes::new_(lit)).get());  // no such LED
   EXPECT_FALSE(p.device().set_led_status(3, RwBytes::new_({1, 2})).get());  // too short a record
 }
 

@@ -211,6 +211,32 @@ TEST_F(Elements, ColorFieldReportsTypedColoursAndItsSwitchTurnsAlphaOnAndOff) {
   EXPECT_EQ(picker->color().rgba(), 0xFF00FF00u);
 }
 
+TEST_F(Elements, ALiveColourFieldFollowsTheDialogAndCancelGoesBack) {
+  std::vector<QRgb> reports;
+  auto* picker = new ColorPicker(QStringLiteral("Colour"), QColor::fromRgba(0xFF336699), false,
+                                 [&](const QColor& color) { reports.push_back(color.rgba()); });
+  picker->setLive(true);
+  show(picker);
+
+  // Two clicks in the value area are reported as they happen; Cancel then
+  // reports the colour the dialog opened on.
+  QRgb touched = 0;
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* hsv = find<QWidget>(dialog, "hsvPicker");
+    QTest::mouseClick(hsv, Qt::LeftButton, {}, QPoint(hsv->width() - 8, 8));
+    QTest::mouseClick(hsv, Qt::LeftButton, {}, QPoint(8, 8));
+    touched = reports.empty() ? 0 : reports.back();
+    EXPECT_EQ(reports.size(), 2u) << "each touch, before OK or Cancel";
+    find<QAbstractButton>(dialog, "cancel")->click();
+  });
+  picker->swatch()->click();
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("colorPickerDialog"); }));
+  EXPECT_NE(touched, 0xFF336699u);
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports.back(), 0xFF336699u);
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#336699"));
+}
+
 TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   std::vector<QRgb> reports;
   auto* picker = new ColorPicker(QStringLiteral("Colour"), QColor::fromRgba(0xFF336699), false,

@@ -122,11 +122,7 @@ std::vector<ZuviDevice> PageTest::plug(const std::string& names) {
 ZuviDevice PageTest::plugProfile(zuvi::testing::DeviceProfile profile) {
   startLibrary();
   const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
-  zuvi::testing::EmulatedProduct product;
-  product.hid = zuvi::testing::make_product_device(profile);
-  product.firmware = std::make_unique<zuvi::testing::EmulatedFirmware>(product.hid);
-  product.model = std::make_unique<zuvi::testing::FirmwareModel>(profile);
-  product.model->install(*product.firmware);
+  zuvi::testing::EmulatedProduct product = zuvi::testing::make_product(profile);
   backend_->plug(product.hid);
   products_.push_back(std::move(product));
   plugged_.push_back(true);

@@ -138,6 +138,8 @@ class PageTest : public ::testing::Test {
   // the test ends.
   DeviceConfiguration& openContext(const ZuviDevice& device);
   zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
+  // The image store of the `index`th product, for a profile that has one.
+  zuvi::testing::AddressableStores& imageStores(std::size_t index) { return *products_.at(index).stores; }
 
   // ---- What the device holds and received ----
   // Whether the device list marks `device` as having unsaved changes.

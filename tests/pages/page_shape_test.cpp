@@ -9,20 +9,30 @@
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/advanced_key/advanced_key_page.hpp"
+#include "pages/ambient_light/ambient_light_config.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
-#include "pages/key_config/key_config.hpp"
+#include "pages/gamepad/gamepad_config.hpp"
+#include "pages/image_assets/image_assets.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
+#include "pages/key_config/key_config.hpp"
+#include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
+#include "pages/passwd_assets/passwd_assets.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/rf_options/rf_options.hpp"
+#include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "services/settings/app_settings.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/page/page_state_view.hpp"
+#include "widgets/text_slots/text_slot_list.hpp"
 
 namespace {
 
@@ -44,6 +54,8 @@ struct FirstRead {
   bool developer;        // a developer page
   // Checks that the page holds what the device holds.
   void (*holdsDevice)(PageShape& test, DevicePage* page);
+  // What the failure says; the device communication failure when none.
+  QString (*failureText)(const AppL10n& texts) = nullptr;
 };
 
 // A page that shows records of the selected profile.
@@ -98,11 +110,57 @@ class PageShape : public page_test::PageTest {
 
   // Whether the key page holds the key records of the device's selected
   // profile.
-  bool holdsDeviceKeyRecords(const KeyConfig* page) {
-    if (page->keyInfos().size() != model(0).record_count(fw::kKeys)) return false;
-    for (std::size_t i = 0; i < page->keyInfos().size(); ++i)
-      if (page->keyInfos()[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
+  bool holdsDeviceKeyRecords(const KeyConfig* page) { return holdsDeviceKeyRecords(page->keyInfos()); }
+  bool holdsDeviceKeyRecords(const std::vector<KeyInfo>& records) {
+    if (records.size() != model(0).record_count(fw::kKeys)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, fw::kKeys, std::uint8_t(i))) return false;
     return true;
+  }
+
+  // Whether the gamepad page holds the gamepad record the device holds.
+  bool holdsDeviceGamepad(const GamepadConfig* page) {
+    return page->record() && page->record()->into_vec() == working(0, fw::kGamepad);
+  }
+
+  // Whether the lighting page holds the LED records of the device's selected
+  // profile, each as the device lists it at its index.
+  bool holdsDeviceLeds(const LightConfig* page) {
+    if (!page || page->leds().size() != model(0).record_count(fw::kLeds)) return false;
+    for (const auto& led : page->leds())
+      if (led.record.into_vec() != working(0, fw::kLeds, std::uint8_t(led.deviceIndex))) return false;
+    return true;
+  }
+
+  // Whether a page's records are those the device holds, in its order.
+  template <typename Record>
+  bool holdsDeviceList(const std::vector<Record>& records, std::uint8_t command) {
+    if (records.size() != model(0).record_count(command)) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].into_vec() != working(0, command, std::uint8_t(i))) return false;
+    return true;
+  }
+
+  // Whether the analog page holds the analog records the device holds.
+  bool holdsDeviceAnalogRecords(DevicePage* page) {
+    auto* analog = dynamic_cast<AnalogKeyConfig*>(page);
+    if (!analog || analog->records().size() != model(0).record_count(fw::kAnalogV2)) return false;
+    for (std::size_t i = 0; i < analog->records().size(); ++i)
+      if (analog->records()[i].into_vec() != working(0, fw::kAnalogV2, std::uint8_t(i))) return false;
+    return true;
+  }
+
+  // Whether the texts or passwords page holds every slot of `command` as
+  // the device does, one row each.
+  void holdsDeviceSlots(DevicePage* page, std::uint8_t command) {
+    auto* slotPage = dynamic_cast<TextSlotsPage*>(page);
+    ASSERT_NE(slotPage, nullptr);
+    ASSERT_EQ(slotPage->slotRecords().size(), model(0).record_count(command));
+    EXPECT_EQ(slotPage->list()->rowCount(), int(slotPage->slotRecords().size()));
+    for (std::size_t i = 0; i < slotPage->slotRecords().size(); ++i) {
+      EXPECT_EQ(slotPage->slotRecords()[i].into_vec(), working(0, command, std::uint8_t(i)));
+      EXPECT_EQ(slotPage->slotRecords()[i].encoding_byte(), model(0).text_encoding(command, std::uint8_t(i)));
+    }
   }
 
   ConfigurationFrame* frame = nullptr;
@@ -159,6 +217,59 @@ std::vector<FirstRead> PageShape::firstReads() {
          const auto record = test.working(0, fw::kTouch, 0);
          EXPECT_EQ(touch->slider()->value(), record[0] | record[1] << 8);
        }},
+      {ConfigPage::gamepadConfig, "keyboard", fw::kGamepad, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* gamepad = dynamic_cast<GamepadConfig*>(page);
+         ASSERT_NE(gamepad, nullptr);
+         EXPECT_TRUE(test.holdsDeviceGamepad(gamepad));
+         EXPECT_NE(gamepad->keyboard(), nullptr);
+       },
+       [](const AppL10n& texts) { return texts.gamepad_error_load_cfg_null(); }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* light = dynamic_cast<LightConfig*>(page);
+         ASSERT_NE(light, nullptr);
+         EXPECT_TRUE(test.holdsDeviceLeds(light));
+         EXPECT_NE(light->keyboard(), nullptr);
+       }},
+      {ConfigPage::ambientLight, "keyboard", fw::kAmbient, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* ambient = dynamic_cast<AmbientLightConfig*>(page);
+         ASSERT_NE(ambient, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(ambient->strips(), fw::kAmbient));
+         EXPECT_NE(ambient->tile(0), nullptr);
+       }},
+      {ConfigPage::colorTable, "keyboard", fw::kColorTables, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* tables = dynamic_cast<ColorTableAssets*>(page);
+         ASSERT_NE(tables, nullptr);
+         EXPECT_TRUE(test.holdsDeviceList(tables->tables(), fw::kColorTables));
+       }},
+      {ConfigPage::advancedKey, "keyboard", fw::kAdvancedKeys, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         ASSERT_NE(advanced, nullptr);
+         EXPECT_TRUE(test.holdsDeviceKeyRecords(advanced->keyInfos()));
+         EXPECT_EQ(advanced->freeSlots().size(), test.model(0).record_count(fw::kAdvancedKeys));
+         EXPECT_NE(advanced->keyboard(), nullptr);
+       }},
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2, false,
+       [](PageShape& test, DevicePage* page) {
+         EXPECT_TRUE(test.holdsDeviceAnalogRecords(page));
+         EXPECT_NE(dynamic_cast<AnalogKeyConfig*>(page)->keyboard(), nullptr);
+       }},
+      {ConfigPage::strings, "lcd", fw::kTexts, false,
+       [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kTexts); }},
+      {ConfigPage::passwords, "lcd", fw::kPasswords, false,
+       [](PageShape& test, DevicePage* page) { test.holdsDeviceSlots(page, fw::kPasswords); }},
+      // The LCD's size from the system information it reads.
+      {ConfigPage::images, "lcd", fw::kSystemInfo, false,
+       [](PageShape&, DevicePage* page) {
+         auto* images = dynamic_cast<ImageAssets*>(page);
+         ASSERT_NE(images, nullptr);
+         EXPECT_EQ(images->lcdSize(), QSize(240, 135));
+         EXPECT_NE(images->editor(), nullptr);
+       }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.
       {ConfigPage::meter, "keypad", fw::kLeds, true,
@@ -183,6 +294,20 @@ std::vector<ProfileRecords> PageShape::profileRecords() {
          auto* keys = dynamic_cast<KeyConfig*>(page);
          return keys && test.holdsDeviceKeyRecords(keys);
        }},
+      {ConfigPage::gamepadConfig, "keyboard", fw::kGamepad,
+       [](PageShape& test, DevicePage* page) {
+         auto* gamepad = dynamic_cast<GamepadConfig*>(page);
+         return gamepad && test.holdsDeviceGamepad(gamepad);
+       }},
+      {ConfigPage::lightConfig, "keyboard", fw::kLeds,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceLeds(dynamic_cast<LightConfig*>(page)); }},
+      {ConfigPage::advancedKey, "keyboard", fw::kKeys,
+       [](PageShape& test, DevicePage* page) {
+         auto* advanced = dynamic_cast<AdvancedKeyPage*>(page);
+         return advanced && test.holdsDeviceKeyRecords(advanced->keyInfos());
+       }},
+      {ConfigPage::analogkeyConfig, "keyboard", fw::kAnalogV2,
+       [](PageShape& test, DevicePage* page) { return test.holdsDeviceAnalogRecords(page); }},
   };
 }
 
@@ -207,7 +332,9 @@ TEST_P(FirstReadFails, ShowsTheFailureAndRetryShowsWhatTheDeviceHolds) {
   auto* failure = find<QWidget>(page, "pageFailure");
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(failure->isVisible());
-  EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(), AppL10n::of().fw_manual_device_comm_failed());
+  const AppL10n texts = AppL10n::of();
+  EXPECT_EQ(find<QLabel>(page, "pageFailureText")->text(),
+            row.failureText ? row.failureText(texts) : texts.fw_manual_device_comm_failed());
   EXPECT_FALSE(contentShown(page));
   shoot(frame, "page_failure_" + pageClassName(row.page));
 

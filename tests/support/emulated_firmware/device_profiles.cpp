@@ -173,10 +173,11 @@ Bytes level_data(std::uint8_t key) {
   return data;
 }
 
-// Version 1: six level bytes as the firmware's own coding stores them.
-Bytes analog_v1(std::uint8_t key, const std::array<std::uint8_t, 6>& levels) {
+// Version 1: six level bytes as the firmware's own coding stores them. Byte
+// 1 is the calibration: 0 not calibrated, 255 calibrating, else the result.
+Bytes analog_v1(std::uint8_t key, const std::array<std::uint8_t, 6>& levels, std::uint8_t calibration) {
   Layout record;
-  record.u8(0).u8(0);
+  record.u8(0).u8(calibration);
   for (auto level : levels) record.u8(level);
   record.u16(static_cast<std::uint16_t>(2000 + key)).u16(1900).u16(0).u16(0).raw(level_data(key));
   return record.done();
@@ -190,17 +191,22 @@ Bytes analog_v2(std::uint8_t key) {
   return record.raw(level_data(key)).done();
 }
 
+// Every key is calibrated but the last of a version-1 table, which the
+// factory left uncalibrated.
 RecordTable analog_table(std::uint8_t keys, bool v2, const std::array<std::uint8_t, 6>& v1_levels) {
   RecordTable table;
-  for (std::uint8_t key = 0; key < keys; ++key)
-    table.records.push_back(v2 ? analog_v2(key) : analog_v1(key, v1_levels));
+  for (std::uint8_t key = 0; key < keys; ++key) {
+    const std::uint8_t calibration = key + 1 == keys ? 0 : 120;
+    table.records.push_back(v2 ? analog_v2(key) : analog_v1(key, v1_levels, calibration));
+  }
   return table;
 }
 
 RecordTable advanced_key_table(std::uint8_t slots) {
   RecordTable table;
   table.records.assign(slots, Bytes(48, 0));  // every slot starts unused
-  // Slot 0: a mod-tap on key 1 (tap: A, hold: left shift).
+  // Slot 0 keeps a mod-tap (tap: A, hold: left shift) that no key points at
+  // any more: a free slot is not cleared.
   table.records[0] = Layout().u8(2).u8(1).zeros(2)
                          .raw(key_binding(0x04)).raw(key_binding(0xE1))
                          .zeros(16).u8(200).zeros(11).done();
@@ -228,11 +234,71 @@ RecordTable led_table(std::uint8_t leds, std::uint8_t columns, std::uint8_t laye
   return table;
 }
 
+// The keyboard's LEDs: one under every key, at the key's site (class 0,
+// the front), and a strip of eight on the back (class 1) below the board,
+// which the firmware lists between the second and third key rows, so that
+// a front LED's index on the device is not its key's. Each layer and
+// profile gives the LEDs other behaviours: the mode cycles through a list
+// that holds mode 5, which has no name, and the colour modes through all
+// four.
+constexpr std::uint8_t kBoardLedModes[] = {0, 2, 4, 8, 1, 3, 6, 7, 9, 14, 15, 5};
+constexpr std::size_t kBackLedsAfterKey = kKeyboardBackLedsFirstIndex - 1;  // rows 0 and 1 hold 30 keys
+constexpr std::uint8_t kBackLeds = kKeyboardBackLeds;
+
+Bytes board_led_data(std::size_t led, std::uint8_t layer, std::uint8_t profile) {
+  const std::size_t turn = led + layer * 3 + profile * 5;
+  const auto mode = kBoardLedModes[turn % std::size(kBoardLedModes)];
+  const auto color_mode = static_cast<std::uint8_t>(turn % 4);
+  const auto speed = static_cast<std::uint8_t>(turn % 3);
+  return Layout().u8(static_cast<std::uint8_t>(mode | color_mode << 4 | speed << 6))
+      .u8(mode == 1 ? 2 : static_cast<std::uint8_t>(turn % 9))
+      .u8(static_cast<std::uint8_t>(20 + layer)).u8(static_cast<std::uint8_t>(10 + profile))
+      .u8(static_cast<std::uint8_t>(led * 3)).u8(static_cast<std::uint8_t>(255 - led * 3))
+      .u8(static_cast<std::uint8_t>(64 * profile)).u8(static_cast<std::uint8_t>(turn % 4)).done();
+}
+
+Bytes board_led(std::uint8_t led_class, const KeySite& site, std::size_t led, std::uint8_t layers,
+                std::uint8_t profile) {
+  Layout record;
+  record.u8(1).u8(led_class).u16(0).u16(site.x).u16(site.y).u16(site.width).u16(site.height).u16(3).u16(0);
+  for (std::uint8_t layer = 0; layer < layers; ++layer) record.raw(board_led_data(led, layer, profile));
+  return record.done();
+}
+
+RecordTable board_led_table(std::uint8_t layers, std::uint8_t profile) {
+  RecordTable table;
+  const auto keys = board68_keys();
+  for (std::size_t key = 0; key < keys.size(); ++key) {
+    table.records.push_back(board_led(0, keys[key].site, table.records.size(), layers, profile));
+    if (key != kBackLedsAfterKey) continue;
+    for (std::uint8_t back = 0; back < kBackLeds; ++back) {
+      const KeySite site{static_cast<std::uint16_t>(19 + 38 * back), 10, 18, 18};
+      table.records.push_back(board_led(1, site, table.records.size(), layers, profile));
+    }
+  }
+  return table;
+}
+
 // Live LED test records: red, green, blue, on.
 RecordTable led_status_table(std::uint8_t leds) {
   RecordTable table;
   table.records.assign(leds, Bytes{0, 0, 0, 0});
   table.persistent = false;
+  return table;
+}
+
+// Tables of a fixed area of 16 colours that count fewer in use: the colours
+// after the count are left over from earlier tables.
+RecordTable board_color_tables() {
+  RecordTable table;
+  constexpr std::uint8_t kInUse[] = {16, 8, 6, 3};
+  for (std::uint8_t t = 0; t < std::size(kInUse); ++t) {
+    Layout record;
+    record.u8(kInUse[t]).u8(0);
+    for (std::uint8_t c = 0; c < 16; ++c)
+      record.u8(static_cast<std::uint8_t>(c * 16)).u8(static_cast<std::uint8_t>(t * 60)).u8(static_cast<std::uint8_t>(255 - c * 8));
+    table.records.push_back(record.done());
+  }
   return table;
 }
 
@@ -259,13 +325,18 @@ RecordTable led_effect() {
   return RecordTable{{record.done()}};
 }
 
-RecordTable ambient_strips(std::uint8_t strips) {
+// Strip 0 runs the rainbow over all 24 of its LEDs; strip 1 shows Scroll
+// Lock on LEDs 3 to 7 of its 10.
+RecordTable ambient_strips() {
   RecordTable table;
-  for (std::uint8_t strip = 0; strip < strips; ++strip)
-    table.records.push_back(Layout().u8(80).u8(40).u8(24).u8(0).u8(2)
-                                .u8(255).u8(0).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0)
-                                .u8(0).u8(0).u8(255).u32(0)
-                                .fill(3, 0xFF).zeros(13).done());
+  table.records.push_back(Layout().u8(80).u8(40).u8(24).u8(0).u8(2)
+                              .u8(255).u8(0).u8(0).u8(0).u8(0).u8(255).u8(0).u8(0)
+                              .u8(0).u8(0).u8(255).u32(0)
+                              .fill(3, 0xFF).zeros(13).done());
+  table.records.push_back(Layout().u8(60).u8(20).u8(10).u8(0).u8(4)
+                              .u8(255).u8(128).u8(0).u8(1).u8(0).u8(0).u8(255).u8(0)
+                              .u8(255).u8(255).u8(255).u32(0)
+                              .u8(0xF8).zeros(15).done());
   return table;
 }
 
@@ -372,6 +443,21 @@ Bytes system_info(std::uint16_t lcd_width, std::uint16_t lcd_height, std::uint8_
 // GB18030 bytes of two CJK characters ("your good", a greeting).
 const std::string kGreetingGb18030 = "\xC4\xE3\xBA\xC3";
 
+// The built-in pictures as the factory stores them: one raw record (type 2)
+// of 16 x 16 pixels, a diagonal in white over RGB565 red, then erased storage.
+Bytes builtin_image_store() {
+  constexpr std::uint16_t kSide = 16;
+  constexpr std::uint16_t kRed = 0xF800;
+  constexpr std::uint16_t kWhite = 0xFFFF;
+  Layout record;
+  record.u8(2).u8(1).u16(0).u16(kSide).u16(kSide).u32(kSide * kSide * 2);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) record.u16(x == y ? kWhite : kRed);
+  Bytes store = record.done();
+  store.resize(64 * 1024, 0xFF);
+  return store;
+}
+
 }  // namespace
 
 DeviceProfile small_keypad() {
@@ -430,17 +516,22 @@ DeviceProfile analog_keyboard() {
   p.tables[fw_cmd::kRf] = rf_config();
   p.tables[fw_cmd::kKeys] = key_table(board68_keys(), p.fn_layers);
   p.other_profiles = profile_key_tables(4, board68_keys(), p.fn_layers);
-  p.tables[fw_cmd::kLeds] = led_table(68, 15, p.fn_layers);
-  p.tables[fw_cmd::kColorTables] = color_tables(4, 16);
+  p.tables[fw_cmd::kLeds] = board_led_table(p.fn_layers, 0);
+  for (std::uint8_t profile = 1; profile < 4; ++profile)
+    p.other_profiles[profile - 1][fw_cmd::kLeds] = board_led_table(p.fn_layers, profile);
+  p.tables[fw_cmd::kColorTables] = board_color_tables();
   p.tables[fw_cmd::kAnalogV2] = analog_table(68, true, {});
   p.tables[fw_cmd::kPasswords] = text_table(4, {{kUtf8, "correct horse"}, {kUtf8, "battery staple"}});
   p.tables[fw_cmd::kTexts] = text_table(4, {{kUtf16, "Board"}, {kUtf8, "typing"}});
   p.tables[fw_cmd::kScriptNames] = text_table(8, {{kUtf16, "burst"}, {kUtf16, "paste"}});
   p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
+  // Its advanced keys belong to the profiles, as the key bindings that point
+  // at them do.
+  for (auto& own : p.other_profiles) own[fw_cmd::kAdvancedKeys] = advanced_key_table(16);
   p.tables[fw_cmd::kLedEffect] = led_effect();
-  p.tables[fw_cmd::kLedStatus] = led_status_table(68);
+  p.tables[fw_cmd::kLedStatus] = led_status_table(static_cast<std::uint8_t>(kKeyboardKeyLeds + kKeyboardBackLeds));
   p.tables[fw_cmd::kGamepad] = gamepad();
-  p.tables[fw_cmd::kAmbient] = ambient_strips(2);
+  p.tables[fw_cmd::kAmbient] = ambient_strips();
   return p;
 }
 
@@ -475,14 +566,17 @@ DeviceProfile lcd_device() {
   p.tables[fw_cmd::kLcdSleep] = lcd_layer(2, "zzz");
   p.tables[fw_cmd::kLedEffect] = led_effect();
   p.tables[fw_cmd::kLedStatus] = led_status_table(9);
+  p.api_list.push_back(fw_cmd::kImageStore);
+  std::sort(p.api_list.begin(), p.api_list.end());
+  p.image_stores[0] = builtin_image_store();
+  p.image_stores[1] = Bytes(kUserStoreSize, 0xFF);
   return p;
 }
 
 DeviceProfile lcd_device_with_stores() {
   DeviceProfile p = lcd_device();
   p.serial = "SCREEN-STORES-0009";
-  for (std::uint8_t cmd : {fw_cmd::kColorTables, std::uint8_t{0x1A}, std::uint8_t{0x20}})
-    p.api_list.push_back(cmd);
+  for (std::uint8_t cmd : {fw_cmd::kColorTables, std::uint8_t{0x1A}}) p.api_list.push_back(cmd);
   std::sort(p.api_list.begin(), p.api_list.end());
   p.tables[fw_cmd::kColorTables] = color_tables(3, 4);
   return p;

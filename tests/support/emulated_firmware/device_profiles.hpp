@@ -38,6 +38,7 @@ inline constexpr std::uint8_t kKeyStatus = 0x1E;
 inline constexpr std::uint8_t kLcdBootup = 0x21;
 inline constexpr std::uint8_t kLcdMain = 0x22;
 inline constexpr std::uint8_t kLcdSleep = 0x23;
+inline constexpr std::uint8_t kImageStore = 0x20;
 inline constexpr std::uint8_t kLedEffect = 0x26;
 inline constexpr std::uint8_t kLedStatus = 0x27;
 inline constexpr std::uint8_t kGamepad = 0x28;
@@ -93,6 +94,9 @@ struct DeviceProfile {
   // holds profile p's. A command found here belongs to the profiles; a
   // profile without an entry starts as a copy of profile 0.
   std::vector<std::map<std::uint8_t, RecordTable>> other_profiles;
+  // The image store's slots (0 built-in pictures, 1 the user's) as the
+  // device's storage holds them, served by the product's AddressableStores.
+  std::map<std::uint8_t, Bytes> image_stores;
 };
 
 // The products keep their key bindings per profile: profile p moves every
@@ -102,24 +106,37 @@ struct DeviceProfile {
 // 100) keeps version-1 analog records whose levels count 50 µm steps.
 DeviceProfile small_keypad();
 // A 68-key analog keyboard with version-2 analog records, per-key LEDs,
-// ambient strips, colour tables, advanced keys, a gamepad mode and RF. Its
+// ambient strips, colour tables, 16 advanced-key slots per profile, a
+// gamepad mode and RF. Its
 // keys lie as on a 65% board (wide modifiers, a navigation column on the
 // right, arrows in the corner) and are numbered row by row, each bound to
 // the key its place stands for.
 DeviceProfile analog_keyboard();
+// Its lighting: an LED under every key and, on the back, eight LEDs that the
+// device lists after the first 30 key LEDs (so key LED k, k >= 30, has index
+// k + 8), each profile with its own LED behaviours; colour tables of 16
+// colours of which 16, 8, 6 and 3 are in use; two ambient strips (24 LEDs
+// all lit in rainbow mode; 10 LEDs in indicator mode, Scroll Lock, on LEDs
+// 3 to 7).
+inline constexpr std::size_t kKeyboardKeyLeds = 68;
+inline constexpr std::size_t kKeyboardBackLeds = 8;
+inline constexpr std::size_t kKeyboardBackLedsFirstIndex = 30;
 // The keyboard's Fn key, its layer key (bottom row, right of the space bar).
 inline constexpr std::uint8_t kKeyboardFnKey = 63;
 // A 9-key pad with an LCD screen and three touch keys. Its firmware (version
-// 130) keeps version-1 analog records with level-byte coded levels.
+// 130) keeps version-1 analog records with level-byte coded levels. Its
+// image store (0x20) holds one built-in picture (16 x 16, raw pixels) in
+// slot 0 and an empty user store of kUserStoreSize bytes in slot 1.
 DeviceProfile lcd_device();
+inline constexpr std::size_t kUserStoreSize = 128 * 1024;
 
 // The small keypad with a stored lock password ("zuvi1234"): it starts
 // locked.
 DeviceProfile locked_keypad();
 
-// The screen pad that also lists colour tables, script slots (0x1A) and the
-// image store (0x20); its stores are served by an AddressableStores made on
-// its firmware after the model is installed.
+// The screen pad that also lists colour tables and script slots (0x1A); a
+// test serves the script slots by an AddressableStores of its own made on
+// the product's firmware, which takes over the image store too.
 DeviceProfile lcd_device_with_stores();
 
 // The USB device of a profile: its protocol interface and identity.

@@ -126,7 +126,10 @@ void EmulatedFirmware::send_reports(std::vector<Bytes> reports) {
     device_->send_inputs(interface_, reports);
     return;
   }
-  ++*pending_delayed_;
+  const int waiting = ++*pending_delayed_;
+  int most = most_waiting_;
+  while (waiting > most && !most_waiting_.compare_exchange_weak(most, waiting)) {
+  }
   std::thread([device = device_, interface = interface_, reports = std::move(reports), delay,
                pending = pending_delayed_] {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));

@@ -80,6 +80,10 @@ class EmulatedFirmware {
   void corrupt_replies(int n) { corrupt_ = n; }
   // Every reply goes out after this delay, from a thread of the device.
   void delay_replies(std::chrono::milliseconds delay) { delay_ms_ = static_cast<int>(delay.count()); }
+  // The most delayed replies that were waiting at once since the last
+  // reset: the host's requests answered late that it had sent meanwhile.
+  int most_replies_waiting() const { return most_waiting_; }
+  void reset_most_replies_waiting() { most_waiting_ = 0; }
 
  private:
   void on_output(const Bytes& report);
@@ -95,7 +99,7 @@ class EmulatedFirmware {
   std::deque<FirmwareRequest> received_;
   std::size_t received_count_ = 0;
   std::atomic<int> checksum_failures_{0};
-  std::atomic<int> drop_{0}, duplicate_{0}, corrupt_{0}, delay_ms_{0};
+  std::atomic<int> drop_{0}, duplicate_{0}, corrupt_{0}, delay_ms_{0}, most_waiting_{0};
   std::shared_ptr<std::atomic<int>> pending_delayed_ = std::make_shared<std::atomic<int>>(0);
 };
 

@@ -56,6 +56,38 @@ std::uint8_t reply_status(const RecordTable& table, std::uint8_t index) {
 
 bool is_analog(std::uint8_t cmd) { return cmd == fw_cmd::kAnalogV1 || cmd == fw_cmd::kAnalogV2; }
 
+// Where an analog record keeps its calibration: version 2 a u16 at byte 6
+// (0 not calibrated, 0xFFFF calibrating, else the result), version 1 the
+// byte at 1 (0xFF calibrating).
+constexpr std::size_t kV2CalibrationAt = 6;
+constexpr std::size_t kV1CalibrationAt = 1;
+constexpr std::uint16_t kV2Calibrating = 0xFFFF;
+constexpr std::uint8_t kV1Calibrating = 0xFF;
+constexpr std::size_t kV2TriggerAt = 12;
+constexpr std::size_t kV2ReleaseAt = 14;
+constexpr std::size_t kV2RtModeAt = 9;
+constexpr std::size_t kV2RtTopAt = 16;
+constexpr std::size_t kV2RtAreaAt = 18;
+constexpr std::size_t kV2ZeroPosAt = 4;
+constexpr std::size_t kV1TriggerAt = 2;
+constexpr std::size_t kV1ReleaseAt = 3;
+// Version-1 firmware from 120 on codes its level bytes; older ones count
+// 50 µm steps.
+constexpr std::uint16_t kCodedLevelsFrom = 120;
+
+bool writes_calibration_marker(std::uint8_t cmd, const Bytes& payload) {
+  if (cmd == fw_cmd::kAnalogV2)
+    return payload.size() > kV2CalibrationAt + 1 && word_at(payload, kV2CalibrationAt) == kV2Calibrating;
+  return payload.size() > kV1CalibrationAt && payload[kV1CalibrationAt] == kV1Calibrating;
+}
+
+// Level samples: travel in bits 0-11, the RT-match band in bit 13, the key
+// state in bits 14-15 (0 released, 1 triggered, 2 RT triggered, 3 RT
+// released).
+constexpr std::uint8_t kBroadcastLevels = 0xE1;
+constexpr std::size_t kSamplesPerBatch = 16;
+constexpr std::uint16_t kBandBit = 1 << 13;
+
 }  // namespace
 
 FirmwareModel::FirmwareModel(DeviceProfile profile)
@@ -229,18 +261,19 @@ std::optional<FirmwareReply> FirmwareModel::system_command(const FirmwareRequest
 }
 
 // Index 0: one byte per key in 0.05 mm steps; index 1: one u16 per key in
-// micrometres. A key byte in the payload asks for that key alone.
+// micrometres, every key in order. A key byte in the payload names the key
+// whose travel the device records into its level ring from now on (255:
+// none).
 std::optional<FirmwareReply> FirmwareModel::hall(const FirmwareRequest& request) {
   if (request.index > 1 || request.payload.size() > 1) return refuse(status::kIndexMissing);
-  std::size_t first = 0;
-  std::size_t count = travel_um_.size();
   if (request.payload.size() == 1) {
-    first = request.payload[0];
-    if (first >= travel_um_.size()) return refuse(status::kIndexMissing);
-    count = 1;
+    const std::uint8_t key = request.payload[0];
+    if (key != kAllKeys && key >= travel_um_.size()) return refuse(status::kIndexMissing);
+    if (key != recorded_key_) recorded_triggered_ = false;
+    recorded_key_ = key;
   }
   Layout reply;
-  for (std::size_t key = first; key < first + count; ++key) {
+  for (std::size_t key = 0; key < travel_um_.size(); ++key) {
     if (request.index == 0) reply.u8(static_cast<std::uint8_t>(std::min(travel_um_[key] / 50, 255)));
     else reply.u16(travel_um_[key]);
   }
@@ -265,6 +298,13 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
   RecordTable& table = *found;
   const bool read = request.payload.empty();
   if (!read && request.index == kAllKeys && is_analog(request.cmd)) {
+    if (writes_calibration_marker(request.cmd, request.payload)) {
+      // Calibrates every key; their settings stay.
+      for (std::size_t key = 0; key < table.records.size(); ++key)
+        start_calibration(table, static_cast<std::uint8_t>(key), request.cmd);
+      return done(table.records.empty() ? Bytes{} : table.records.front());
+    }
+    calibration_depth_.clear();  // the host's values end every calibration
     FirmwareReply reply = refuse(status::kIndexMissing);
     for (std::size_t key = 0; key < table.records.size(); ++key) {
       reply = store(table, static_cast<std::uint8_t>(key), request);
@@ -275,7 +315,98 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
   if (request.index >= table.records.size()) return refuse(status::kIndexMissing);
   if (read) return FirmwareReply{reply_status(table, request.index), table.records[request.index]};
   ++record_writes_[{request.cmd, request.index}];
+  if (is_analog(request.cmd) && writes_calibration_marker(request.cmd, request.payload)) {
+    if (auto bad = wrong_length(request.payload.size(), table.records[request.index].size())) return *bad;
+    table.records[request.index] = request.payload;
+    start_calibration(table, request.index, request.cmd);
+    return done(table.records[request.index]);
+  }
+  if (is_analog(request.cmd)) calibration_depth_.erase(request.index);
   return store(table, request.index, request);
+}
+
+void FirmwareModel::start_calibration(RecordTable& table, std::uint8_t index, std::uint8_t cmd) {
+  Bytes& record = table.records.at(index);
+  if (cmd == fw_cmd::kAnalogV2) {
+    record[kV2CalibrationAt] = record[kV2CalibrationAt + 1] = 0xFF;
+  } else {
+    record[kV1CalibrationAt] = kV1Calibrating;
+  }
+  calibration_depth_.try_emplace(index, 0);
+}
+
+// The result is the sensor's reading at the deepest point: the rest reading
+// and half a step per micrometre (version 1 keeps a byte of it).
+void FirmwareModel::finish_calibration(std::uint8_t key) {
+  std::uint8_t cmd = 0;
+  RecordTable* table = analog_table(&cmd);
+  const auto found = calibration_depth_.find(key);
+  if (!table || found == calibration_depth_.end() || key >= table->records.size()) return;
+  Bytes& record = table->records[key];
+  if (cmd == fw_cmd::kAnalogV2) {
+    const auto result = static_cast<std::uint16_t>(
+        std::min(word_at(record, kV2ZeroPosAt) + found->second / 2, 0x7FFE));
+    record[kV2CalibrationAt] = static_cast<std::uint8_t>(result);
+    record[kV2CalibrationAt + 1] = static_cast<std::uint8_t>(result >> 8);
+  } else {
+    record[kV1CalibrationAt] = static_cast<std::uint8_t>(std::clamp(found->second / 20, 1, 254));
+  }
+  calibration_depth_.erase(found);
+}
+
+RecordTable* FirmwareModel::analog_table(std::uint8_t* cmd) {
+  for (std::uint8_t candidate : {fw_cmd::kAnalogV2, fw_cmd::kAnalogV1}) {
+    if (std::find(profile_.api_list.begin(), profile_.api_list.end(), candidate) == profile_.api_list.end()) continue;
+    if (RecordTable* table = table_of(working_, candidate)) {
+      if (cmd) *cmd = candidate;
+      return table;
+    }
+  }
+  return nullptr;
+}
+
+// The key state follows the recorded key's trigger and release levels; with
+// rapid trigger on, its states are the RT ones, and in RT range mode the
+// travel between the bounds is the band.
+std::uint16_t FirmwareModel::level_sample(std::uint16_t travel_um) {
+  std::uint8_t cmd = 0;
+  RecordTable* table = analog_table(&cmd);
+  std::uint16_t trigger = 0xFFFF, release = 0, top = 0, area = 0;
+  std::uint8_t rt_mode = 0;
+  if (table && recorded_key_ < table->records.size()) {
+    const Bytes& record = table->records[recorded_key_];
+    if (cmd == fw_cmd::kAnalogV2) {
+      trigger = word_at(record, kV2TriggerAt);
+      release = word_at(record, kV2ReleaseAt);
+      rt_mode = record[kV2RtModeAt];
+      top = word_at(record, kV2RtTopAt);
+      area = word_at(record, kV2RtAreaAt);
+    } else {
+      const auto level = [&](std::uint8_t stored) {
+        if (profile_.firmware_version < kCodedLevelsFrom) return static_cast<std::uint16_t>(stored * 50);
+        return static_cast<std::uint16_t>(stored <= 100 ? stored : 2 * stored - 100);
+      };
+      trigger = level(record[kV1TriggerAt]);
+      release = level(record[kV1ReleaseAt]);
+    }
+  }
+  if (travel_um >= trigger) recorded_triggered_ = true;
+  else if (travel_um <= release) recorded_triggered_ = false;
+  std::uint16_t state = recorded_triggered_ ? 1 : 0;
+  if (rt_mode != 0) state = recorded_triggered_ ? 2 : (travel_um > 0 ? 3 : 0);
+  std::uint16_t sample = static_cast<std::uint16_t>(std::min<int>(travel_um, 0xFFF) | (state << 14));
+  if (rt_mode == 1 && travel_um >= top && travel_um <= area) sample |= kBandBit;
+  return sample;
+}
+
+void FirmwareModel::broadcast_levels(std::uint16_t from_um, std::uint16_t to_um) {
+  Layout item;
+  item.u8(kBroadcastLevels).u8(2 * kSamplesPerBatch + 1);
+  for (std::size_t i = 1; i <= kSamplesPerBatch; ++i) {
+    const int travel = from_um + (to_um - from_um) * static_cast<int>(i) / static_cast<int>(kSamplesPerBatch);
+    item.u16(level_sample(static_cast<std::uint16_t>(travel)));
+  }
+  firmware_->broadcast(item.done(), profile_.hispeed ? 0x22 : 0x21);
 }
 
 FirmwareReply FirmwareModel::store(RecordTable& table, std::uint8_t index, const FirmwareRequest& request) {
@@ -304,6 +435,9 @@ void FirmwareModel::restart() {
   working_.password = stored_.password;
   system_info_ = profile_.system_info;
   travel_um_.assign(profile_.key_count, 0);
+  recorded_key_ = kAllKeys;
+  recorded_triggered_ = false;
+  calibration_depth_.clear();
   key_bitmap_.assign((profile_.key_count + 7) / 8, 0);
   fn_layer_ = 0;
   locked_ = !stored_.password.empty();
@@ -342,7 +476,13 @@ void FirmwareModel::power_cycle() {
 
 void FirmwareModel::press_key(std::uint8_t key, std::uint16_t travel_um) {
   std::lock_guard lock(mutex_);
+  const std::uint16_t before = travel_um_.at(key);
   travel_um_.at(key) = travel_um;
+  if (key == recorded_key_ && firmware_ && !in_bootloader_) broadcast_levels(before, travel_um);
+  if (auto calibration = calibration_depth_.find(key); calibration != calibration_depth_.end()) {
+    calibration->second = std::max(calibration->second, travel_um);
+    if (travel_um == 0 && calibration->second > 0) finish_calibration(key);
+  }
   const auto bit = static_cast<std::uint8_t>(1 << (key % 8));
   if (travel_um > 0) key_bitmap_[key / 8] |= bit;
   else key_bitmap_[key / 8] &= static_cast<std::uint8_t>(~bit);
@@ -404,6 +544,16 @@ bool FirmwareModel::in_bootloader() const {
 std::vector<Bytes> FirmwareModel::key_status_writes() const {
   std::lock_guard lock(mutex_);
   return key_status_writes_;
+}
+
+bool FirmwareModel::calibrating(std::uint8_t key) const {
+  std::lock_guard lock(mutex_);
+  return calibration_depth_.count(key) > 0;
+}
+
+std::uint8_t FirmwareModel::recorded_key() const {
+  std::lock_guard lock(mutex_);
+  return recorded_key_;
 }
 
 std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) const {

@@ -43,7 +43,10 @@ class FirmwareModel {
 
   // Power off and on: the stored configuration comes back.
   void power_cycle();
-  // The user presses a key down to `travel_um` (0 releases it).
+  // The user presses a key down to `travel_um` (0 releases it). The device
+  // samples the key whose travel it records (the key byte of the last hall
+  // request) into a batch of its level ring and broadcasts it. A key that is
+  // calibrating ends its calibration when it is let go after a press.
   void press_key(std::uint8_t key, std::uint16_t travel_um);
   // The user switches the function layer on the device; it broadcasts it.
   void switch_fn_layer(std::uint8_t layer);
@@ -67,6 +70,10 @@ class FirmwareModel {
   // The key bitmaps written to the key status (the test page's taps), oldest
   // first; presses on the device are not among them.
   std::vector<Bytes> key_status_writes() const;
+  // Whether the key's analog record says it is calibrating.
+  bool calibrating(std::uint8_t key) const;
+  // The key whose level samples the device records; none (255) at start.
+  std::uint8_t recorded_key() const;
   // How many writes of one record (command, index) the device received.
   std::size_t record_writes(std::uint8_t cmd, std::uint8_t index) const;
 
@@ -110,6 +117,14 @@ class FirmwareModel {
   std::optional<FirmwareReply> key_status(const FirmwareRequest& request);
   std::optional<FirmwareReply> table_record(const FirmwareRequest& request);
   FirmwareReply store(RecordTable& table, std::uint8_t index, const FirmwareRequest& request);
+  // A write of the calibration marker into an analog record: the key starts
+  // (or goes on with) its calibration and keeps its other fields.
+  void start_calibration(RecordTable& table, std::uint8_t index, std::uint8_t cmd);
+  void finish_calibration(std::uint8_t key);
+  void broadcast_levels(std::uint16_t from_um, std::uint16_t to_um);
+  std::uint16_t level_sample(std::uint16_t travel_um);
+  // The analog table the device keeps (version 2 or 1), or nullptr.
+  RecordTable* analog_table(std::uint8_t* cmd = nullptr);
 
   Bytes device_info_record() const;
   void restart();
@@ -124,6 +139,10 @@ class FirmwareModel {
   // Live state, lost at every restart.
   Bytes system_info_;
   std::vector<std::uint16_t> travel_um_;
+  std::uint8_t recorded_key_ = 255;
+  bool recorded_triggered_ = false;
+  // Per key: calibrating, and the deepest travel since its calibration began.
+  std::map<std::uint8_t, std::uint16_t> calibration_depth_;
   Bytes key_bitmap_;
   std::uint8_t fn_layer_ = 0;
   bool locked_ = false;

@@ -16,6 +16,19 @@ std::optional<DeviceProfile> profile_named(const std::string& name) {
   return std::nullopt;
 }
 
+EmulatedProduct make_product(const DeviceProfile& profile) {
+  EmulatedProduct product;
+  product.hid = make_product_device(profile);
+  product.firmware = std::make_unique<EmulatedFirmware>(product.hid);
+  product.model = std::make_unique<FirmwareModel>(profile);
+  product.model->install(*product.firmware);
+  if (!profile.image_stores.empty()) {
+    product.stores = std::make_unique<AddressableStores>(*product.firmware);
+    for (const auto& [slot, content] : profile.image_stores) product.stores->set_slot(fw_cmd::kImageStore, slot, content);
+  }
+  return product;
+}
+
 std::vector<EmulatedProduct> plug_products(EmulatedHidBackend& backend, const std::string& names) {
   std::vector<EmulatedProduct> products;
   std::stringstream list(names);
@@ -26,11 +39,7 @@ std::vector<EmulatedProduct> plug_products(EmulatedHidBackend& backend, const st
     if (!profile) throw std::invalid_argument("unknown emulated profile: " + name);
     static int plugged = 0;
     profile->serial += "-" + std::to_string(plugged++);
-    EmulatedProduct product;
-    product.hid = make_product_device(*profile);
-    product.firmware = std::make_unique<EmulatedFirmware>(product.hid);
-    product.model = std::make_unique<FirmwareModel>(*profile);
-    product.model->install(*product.firmware);
+    EmulatedProduct product = make_product(*profile);
     backend.plug(product.hid);
     products.push_back(std::move(product));
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/emulated_firmware.hpp"
 #include "support/emulated_firmware/firmware_model.hpp"
@@ -19,13 +20,17 @@ namespace zuvi::testing {
 
 std::optional<DeviceProfile> profile_named(const std::string& name);
 
-// One product: its USB device, the device side of its protocol and its
-// firmware model.
+// One product: its USB device, the device side of its protocol, its
+// firmware model and, for a profile with image stores, the stores.
 struct EmulatedProduct {
   std::shared_ptr<EmulatedDevice> hid;
   std::unique_ptr<EmulatedFirmware> firmware;
   std::unique_ptr<FirmwareModel> model;
+  std::unique_ptr<AddressableStores> stores;
 };
+
+// The product of `profile`, its firmware answering, not plugged yet.
+EmulatedProduct make_product(const DeviceProfile& profile);
 
 // Plugs one product per name of a comma-separated list, in its order; each
 // gets a serial number of its own (UI thread or one thread only), so a name

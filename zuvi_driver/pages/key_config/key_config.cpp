@@ -10,7 +10,6 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/advanced_key.hpp"
-#include "logic/advanced_keys/socd.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -36,12 +35,6 @@ constexpr double kPlaceholderKeySize = 56;
 // How many times their natural size the keys may grow to fill the width.
 constexpr double kMaxKeyGrowth = 1.6;
 
-AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
-  AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
-  if (const auto* socd = dynamic_cast<const SOCD*>(&info)) mark.pairKeyId = socd->pairKeyId;
-  return mark;
-}
-
 }  // namespace
 
 KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
@@ -57,31 +50,9 @@ KeyConfig::~KeyConfig() {
   if (narrowListener_) narrowListener_->cancel();
 }
 
-// Loads run one after another: a load asked for while one runs waits for
-// it; the running one, overtaken, stops at its next step.
+// Loads run one after another: a profile change while one runs waits for it.
 UiFlow KeyConfig::load(int generation) {
-  if (loadRunning_) {
-    queuedLoad_ = generation;
-    return {};
-  }
-  return runLoad(generation);
-}
-
-void KeyConfig::loadEnded() {
-  loadRunning_ = false;
-  const auto next = std::exchange(queuedLoad_, std::nullopt);
-  if (next && isCurrent(*next)) runLoad(*next);
-}
-
-UiFlow KeyConfig::runLoad(int generation) {
-  loadRunning_ = true;
-  // Ends the turn however the flow ends, unless the page went with it.
-  struct Turn {
-    QPointer<KeyConfig> page;
-    ~Turn() {
-      if (page) page->loadEnded();
-    }
-  } turn{this};
+  const LoadTurn turn = takeLoadTurn();
 
   const auto device = config().device();
   if (config().hasApi(cmd::kScriptName) && !scriptNames_) {
@@ -306,8 +277,7 @@ void KeyConfig::rebuildOptionList() {
 
 void KeyConfig::updateKeyLabels() {
   if (keyLayouts_.empty() || keyInfos_.empty()) return;
-  std::vector<AdvancedKeyMark> marks;
-  for (const auto& info : advancedKeys_) marks.push_back(markOf(*info));
+  const std::vector<AdvancedKeyMark> marks = advancedKeyMarks(advancedKeys_);
   const AppL10n l10n = AppL10n::of();
   const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
   KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);

@@ -47,8 +47,6 @@ class KeyConfig : public DevicePage {
   UiFlow load(int generation) override;
 
  private:
-  UiFlow runLoad(int generation);
-  void loadEnded();
   QWidget* buildContent();
   QWidget* buildPlaceholder();
   void buildKeyboardArea();
@@ -70,8 +68,6 @@ class KeyConfig : public DevicePage {
   FreeSlotMap freeSlots_;
   int currentFnLayer_ = 0;
 
-  bool loadRunning_ = false;
-  std::optional<int> queuedLoad_;
   // Edits wait here and go to the device one after another.
   std::vector<std::vector<int>> pendingWrites_;
   bool writing_ = false;

@@ -361,6 +361,46 @@ void draw(QPainter& p, AppIcon icon, const QColor& color) {
       p.drawPolyline(QPolygonF{{7, 9}, {12, 4}, {17, 9}});
       p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
       break;
+    case AppIcon::refresh:
+      arcWithArrow(p, color, QPointF(12, 12), 7, 60, 290);
+      break;
+    case AppIcon::flipVertical:
+      p.save();
+      p.translate(12, 12);
+      p.rotate(90);
+      p.translate(-12, -12);
+      draw(p, AppIcon::flip, color);
+      p.restore();
+      break;
+    case AppIcon::folderOpen:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(QPolygonF{{5, 19}, {3, 19}, {3, 5}, {9, 5}, {11, 7}, {19, 7}, {19, 10}});
+      p.drawPolygon(QPolygonF{{3, 19}, {6.5, 10}, {21.5, 10}, {18, 19}});
+      break;
+    case AppIcon::download:
+      p.setPen(stroke(color));
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(QPointF(12, 4), QPointF(12, 15));
+      p.drawPolyline(QPolygonF{{7, 10}, {12, 15}, {17, 10}});
+      p.drawPolyline(QPolygonF{{4, 15}, {4, 20}, {20, 20}, {20, 15}});
+      break;
+    case AppIcon::storage:
+      p.setPen(stroke(color, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(4, 4.5, 16, 6.5), 1.5, 1.5);
+      p.drawRoundedRect(QRectF(4, 13, 16, 6.5), 1.5, 1.5);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(7.5, 7.75), 1.1, 1.1);
+      p.drawEllipse(QPointF(7.5, 16.25), 1.1, 1.1);
+      break;
+    case AppIcon::dragHandle:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (double x : {9.0, 15.0})
+        for (double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(x, y), 1.8, 1.8);
+      break;
   }
 }
 

@@ -45,6 +45,13 @@ enum class AppIcon {
   remote,   // a remote control
   warning,  // a triangle with an exclamation mark
   upload,   // an arrow up out of a tray
+  refresh,  // a circling arrow: read again, restart
+  // The image and text slot pages.
+  flipVertical,  // the flip turned a quarter: mirrors top and bottom
+  folderOpen,
+  download,      // an arrow down into a tray
+  storage,       // a stack of two drives
+  dragHandle,    // six dots: a row that can be dragged
 };
 
 // The icon in `color`; its disabled form is drawn at 38 % opacity.

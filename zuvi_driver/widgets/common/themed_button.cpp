@@ -14,6 +14,9 @@ QColor over(const QColor& base, const QColor& layer, double opacity) {
   return QColor(mix(base.red(), layer.red()), mix(base.green(), layer.green()), mix(base.blue(), layer.blue()));
 }
 
+constexpr int kIconSide = 18;
+constexpr int kIconGap = 8;
+
 }  // namespace
 
 ThemedButton::ThemedButton(const QString& text, ButtonVariant variant, bool compact, QWidget* parent)
@@ -29,7 +32,14 @@ ThemedButton::ThemedButton(const QString& text, ButtonVariant variant, bool comp
 }
 
 QSize ThemedButton::sizeHint() const {
-  return {fontMetrics().horizontalAdvance(text()) + 2 * padding_, ui::kControlHeight};
+  const int icon = leadingIcon_ ? kIconSide + kIconGap : 0;
+  return {fontMetrics().horizontalAdvance(text()) + icon + 2 * padding_, ui::kControlHeight};
+}
+
+void ThemedButton::setLeadingIcon(AppIcon icon) {
+  leadingIcon_ = icon;
+  updateGeometry();
+  update();
 }
 
 void ThemedButton::paintEvent(QPaintEvent*) {
@@ -63,5 +73,13 @@ void ThemedButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(pill.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
   }
   p.setPen(label);
-  p.drawText(rect(), Qt::AlignCenter, text());
+  if (!leadingIcon_) {
+    p.drawText(rect(), Qt::AlignCenter, text());
+    return;
+  }
+  // The icon and the label, centred together.
+  const int textWidth = fontMetrics().horizontalAdvance(text());
+  const int left = (width() - kIconSide - kIconGap - textWidth) / 2;
+  appIcon(*leadingIcon_, label).paint(&p, QRect(left, (height() - kIconSide) / 2, kIconSide, kIconSide));
+  p.drawText(QRect(left + kIconSide + kIconGap, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

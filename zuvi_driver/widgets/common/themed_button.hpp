@@ -2,6 +2,9 @@
 // The program's push button, drawn from the colour scheme: a pill with its
 // label, in one of four variants.
 #include <QPushButton>
+#include <optional>
+
+#include "widgets/common/icons.hpp"
 
 enum class ButtonVariant {
   raised,  // a quiet fill with the label in the primary colour
@@ -16,6 +19,8 @@ class ThemedButton : public QPushButton {
   ThemedButton(const QString& text, ButtonVariant variant, bool compact = false, QWidget* parent = nullptr);
 
   ButtonVariant variant() const { return variant_; }
+  // An icon before the label, drawn in the label's colour.
+  void setLeadingIcon(AppIcon icon);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -25,4 +30,5 @@ class ThemedButton : public QPushButton {
  private:
   ButtonVariant variant_;
   int padding_;
+  std::optional<AppIcon> leadingIcon_;
 };

@@ -87,6 +87,12 @@ void FnLayers::restyleSync() {
   }
 }
 
+void FnLayers::setCurrentLayer(int layer) {
+  if (layer < 0 || layer >= count_) return;
+  current_ = layer;
+  tabs_->setCurrent(layer);
+}
+
 void FnLayers::chosen(int layer) {
   if (!fnSync) current_ = layer;
   if (onChanged_) onChanged_(layer);

@@ -34,6 +34,8 @@ class FnLayers : public QWidget {
   static bool fnSync;
 
   int currentLayer() const { return current_; }
+  // Shows `layer` as the chosen one, as the page decided it; tells nobody.
+  void setCurrentLayer(int layer);
   FnTabBar* tabBar() const { return tabs_; }
   QToolButton* syncButton() const { return sync_; }
   QScrollArea* scrollArea() const { return scroll_; }

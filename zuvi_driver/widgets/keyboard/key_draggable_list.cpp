@@ -1,11 +1,7 @@
 #include "widgets/keyboard/key_draggable_list.hpp"
 
-#include <QApplication>
-#include <QDrag>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -13,74 +9,13 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/expandable_section.hpp"
 #include "widgets/common/flow_layout.hpp"
-#include "widgets/keyboard/key_overlay.hpp"
-#include "widgets/keyboard/keyboard_key.hpp"
+#include "widgets/keyboard/palette_key.hpp"
 
 namespace {
 
 constexpr int kKeySpacing = 4;
 constexpr int kLineSpacing = 5;
 constexpr int kBodyIndent = 24;
-
-// A palette entry: a drawn key that is tapped or dragged. Each tap counts,
-// also the second of a double tap.
-class PaletteKey final : public KeyboardKey {
- public:
-  using Drag = std::function<void(KeyboardKey* key, QPoint grabbedAt)>;
-
-  PaletteKey(const KeyLayout& row, std::function<void()> tapped, Drag drag)
-      : KeyboardKey(std::make_shared<StateData<KeyLayout>>(row),
-                    {.onTap = [tapped](const KeyHolder&) { tapped(); },
-                     .onDoubleTap = [tapped](const KeyHolder&) { tapped(); }}),
-        drag_(std::move(drag)) {}
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    pressedAt_.reset();
-    dragged_ = false;
-    if (event->button() == Qt::LeftButton) pressedAt_ = event->position().toPoint();
-    KeyboardKey::mousePressEvent(event);
-  }
-
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
-      KeyboardKey::mouseMoveEvent(event);
-      return;
-    }
-    const QPoint grabbedAt = *std::exchange(pressedAt_, std::nullopt);
-    dragged_ = true;
-    event->accept();
-    // The drag may outlast this key: nothing of it is touched afterwards.
-    const Drag drag = drag_;
-    drag(this, grabbedAt);
-  }
-
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    pressedAt_.reset();
-    // The release that ends a drag is no tap.
-    if (std::exchange(dragged_, false)) {
-      event->accept();
-      return;
-    }
-    KeyboardKey::mouseReleaseEvent(event);
-  }
-
- private:
-  Drag drag_;
-  std::optional<QPoint> pressedAt_;
-  bool dragged_ = false;
-};
-
-// The drag of an entry: it carries a copy of `row` and shows `image` held at
-// `hotSpot`. `source` owns it; the toolkit deletes it when it has ended.
-QDrag* makeKeyDrag(QObject* source, const KeyLayout& row, const QPixmap& image, QPoint hotSpot) {
-  auto* drag = new QDrag(source);
-  drag->setMimeData(new KeyLayoutMimeData(row));
-  drag->setPixmap(image);
-  drag->setHotSpot(hotSpot);
-  return drag;
-}
 
 }  // namespace
 
@@ -99,7 +34,7 @@ KeyDraggableList::KeyDraggableList(DeviceConfiguration& config, Options options,
   for (ExpandableSection* group : {basic_, system_, extension_, script_}) column->addWidget(group);
   column->addStretch();
 
-  auto* scroll = new QScrollArea;
+  auto* scroll = scroll_ = new QScrollArea;
   scroll->setObjectName(QStringLiteral("keyPaletteScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -116,6 +51,13 @@ KeyDraggableList::KeyDraggableList(DeviceConfiguration& config, Options options,
   fillDeviceGroups();
   retitle();
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &KeyDraggableList::retitle);
+}
+
+void KeyDraggableList::setWidth(int width) {
+  if (width == options_.width) return;
+  options_.width = width;
+  setFixedWidth(width);
+  scroll_->setFixedWidth(width);
 }
 
 void KeyDraggableList::showEvent(QShowEvent* event) {
@@ -180,15 +122,10 @@ void KeyDraggableList::retitle() {
 
 void KeyDraggableList::drag(QPointer<KeyDraggableList> self, KeyboardKey* key, KeyLayout row, QPoint grabbedAt) {
   if (!self) return;
-  // The key is drawn at rest, in its place and in the drag image.
-  key->keyData()->value()->hovered = false;
-  key->keyData()->notify();
-  const QPixmap image = key->grab();
   self->dragging_ = true;
   if (self->options_.onDragStarted) self->options_.onDragStarted();
-  // Where the pointer moves the drag on screen, this waits in an event loop
-  // of its own until the drop; the palette may go meanwhile.
-  makeKeyDrag(key, row, image, grabbedAt)->exec(Qt::CopyAction);
+  // The palette may go while the drag runs.
+  dragKeyRow(key, row, grabbedAt);
   if (!self) return;
   self->dragging_ = false;
   if (std::exchange(self->refillAfterDrag_, false)) self->fillDeviceGroups();

@@ -25,6 +25,7 @@
 class DeviceConfiguration;
 class ExpandableSection;
 class KeyboardKey;
+class QScrollArea;
 
 struct KeyDraggableListOptions {
   int width = 0;
@@ -41,6 +42,9 @@ class KeyDraggableList : public WidgetContainer {
 
   // `config`: the open device's context, which outlives the palette.
   KeyDraggableList(DeviceConfiguration& config, Options options, QWidget* parent = nullptr);
+
+  // The palette's width from now on (a panel that follows its room).
+  void setWidth(int width);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +66,7 @@ class KeyDraggableList : public WidgetContainer {
   ExpandableSection* system_;
   ExpandableSection* extension_;
   ExpandableSection* script_;
+  QScrollArea* scroll_;
   std::vector<palette_rows::ScriptName> scriptNames_;
   bool askedForScripts_ = false;
   bool dragging_ = false;

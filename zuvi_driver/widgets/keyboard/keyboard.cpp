@@ -85,6 +85,11 @@ Keyboard::~Keyboard() {
   if (deviceKeysListener_) deviceKeysListener_->cancel();
 }
 
+void Keyboard::setSelectionLimits(SelectionLimits limits) {
+  options_.selectionLimit = std::move(limits);
+  rules_ = KeySelectionRules(options_.selectionLimit, options_.needCtrlToMultiSelect, options_.alowOverrideSelecte);
+}
+
 void Keyboard::setRotation(int quarterTurns) {
   const int turns = (quarterTurns - rotation_) & 3;
   for (int turn = 0; turn < turns; ++turn) rotateAllkeys(keys_, ports_);

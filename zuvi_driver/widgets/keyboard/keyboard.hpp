@@ -89,6 +89,10 @@ class Keyboard : public QWidget {
   const SelectedKeys& selected() const { return selected_; }
   const UsbPorts& usbPortPositions() const { return ports_; }
 
+  // The limits the selection rules keep from now on; the selected list
+  // stays as it is.
+  void setSelectionLimits(SelectionLimits limits);
+
   int rotation() const { return rotation_; }
   // Turns the keys and port marks to `quarterTurns` (0 to 3) clockwise from
   // how they were given.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_names.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/keyboard_key_style.hpp"
@@ -68,10 +69,12 @@ void replaceOrAppend(QList<std::shared_ptr<const KeyOverlay>>& overlays, const s
   if (!replaced) overlays.append(fresh);
 }
 
-// The icon of an asset path, empty when the program does not ship it.
-QImage iconOf(const QString& asset) { return QImage(QStringLiteral(":/") + asset); }
-
 }  // namespace
+
+QImage KeyboardUtility::xboxInputIcon(const QString& label) {
+  const std::optional<QString> asset = KeyLayout::xboxIconAssetForLabel(label);
+  return asset ? QImage(QStringLiteral(":/") + *asset) : QImage();
+}
 
 KeyData KeyboardUtility::bindingOn(const KeyInfo& record, int layer) {
   if (layer < 0) return unbound();
@@ -189,8 +192,7 @@ void KeyboardUtility::setGamepadKey(const GamePadCfg& record, const KeyHolders& 
     layout.tooltip = name;
     layout.style = standard;
     // An icon the program does not ship falls back to the name.
-    const std::optional<QString> asset = classic ? std::nullopt : KeyLayout::xboxIconAssetForLabel(name);
-    const QImage icon = asset ? iconOf(*asset) : QImage();
+    const QImage icon = classic ? QImage() : xboxInputIcon(name);
     if (icon.isNull()) {
       layout.label = name;
     } else {
@@ -199,4 +201,14 @@ void KeyboardUtility::setGamepadKey(const GamePadCfg& record, const KeyHolders& 
     }
     key->notify();
   }
+}
+
+std::vector<AdvancedKeyMark> advancedKeyMarks(std::span<const std::shared_ptr<AdvancedKeyInfo>> advancedKeys) {
+  std::vector<AdvancedKeyMark> marks;
+  for (const auto& info : advancedKeys) {
+    AdvancedKeyMark mark{info->fnLayer, info->srcKeyId, std::nullopt, info->binding};
+    if (const auto* socd = dynamic_cast<const SOCD*>(info.get())) mark.pairKeyId = socd->pairKeyId;
+    marks.push_back(std::move(mark));
+  }
+  return marks;
 }

@@ -7,11 +7,15 @@
 // A key is found by index i as the first key whose `value` is i. The
 // functions keep no state: they change the records of the pages' keys and
 // notify their holders as each step says.
+#include <QImage>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "l10n/l10n_wrap.hpp"
+#include "logic/advanced_keys/advanced_key_info.hpp"
 #include "themes/color_scheme.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
@@ -27,6 +31,9 @@ struct AdvancedKeyMark {
   zuvi::api::zuvi_device::structures::AdvancedKeyBinding binding =
       zuvi::api::zuvi_device::structures::AdvancedKeyBinding::empty();
 };
+
+// The marks of decoded advanced keys, in their order.
+std::vector<AdvancedKeyMark> advancedKeyMarks(std::span<const std::shared_ptr<AdvancedKeyInfo>> advancedKeys);
 
 // How bindings are named: the texts, the device's script slot names and its
 // profile count (none when unknown).
@@ -71,6 +78,10 @@ class KeyboardUtility {
   // input's icon instead where it has one). Every key is notified.
   static void setGamepadKey(const zuvi::api::zuvi_device::structures::GamePadCfg& record, const KeyHolders& keys,
                             const ColorScheme& colors);
+
+  // The icon of the Xbox input named `label`; a null image for an input
+  // without one, or one whose picture the program does not ship.
+  static QImage xboxInputIcon(const QString& label);
 
   // The binding of a key record on `layer`; an unbound (empty) binding when
   // the record holds none there.

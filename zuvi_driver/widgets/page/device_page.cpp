@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -45,7 +46,20 @@ void DevicePage::reload() {
   ++generation_;
   loadedProfile_ = config_.profile.value();
   states_->showLoading();
+  if (loadTurnHeld_) {
+    waitingLoad_ = generation_;
+    return;
+  }
   load(generation_);
+}
+
+DevicePage::LoadTurn::LoadTurn(DevicePage* page) : page_(page) { page->loadTurnHeld_ = true; }
+
+DevicePage::LoadTurn::~LoadTurn() {
+  if (!page_) return;
+  page_->loadTurnHeld_ = false;
+  const auto next = std::exchange(page_->waitingLoad_, std::nullopt);
+  if (next && page_->isCurrent(*next)) page_->load(*next);
 }
 
 void DevicePage::setContent(QWidget* content) { states_->setContent(content); }

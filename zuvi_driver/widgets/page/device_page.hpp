@@ -27,6 +27,7 @@
 //       showContent(content);
 //     }
 //   };
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +60,22 @@ class DevicePage : public QWidget {
   virtual UiFlow load(int generation) = 0;
   // The first load: the last call of the page's constructor.
   void start() { reload(); }
+
+  // A page whose loads must not overlap (a later one would read while the
+  // earlier one still writes what it read) holds a turn for the whole of its
+  // load: a load asked for meanwhile starts when the turn ends, unless a
+  // newer one overtook it.
+  class LoadTurn {
+   public:
+    explicit LoadTurn(DevicePage* page);
+    LoadTurn(const LoadTurn&) = delete;
+    LoadTurn& operator=(const LoadTurn&) = delete;
+    ~LoadTurn();
+
+   private:
+    QPointer<DevicePage> page_;
+  };
+  LoadTurn takeLoadTurn() { return LoadTurn(this); }
   bool isCurrent(int generation) const { return generation == generation_; }
 
   DeviceConfiguration& config() const { return config_; }
@@ -94,6 +111,8 @@ class DevicePage : public QWidget {
   QLabel* title_;
   PageStateView* states_;
   int generation_ = 0;
+  bool loadTurnHeld_ = false;
+  std::optional<int> waitingLoad_;
   std::optional<int> loadedProfile_;
   StateData<int>::Listener profileListener_;
   // Read on the UI thread only: false once the page is gone.

@@ -37,7 +37,12 @@ ColorPicker::ColorPicker(const QString& label, const QColor& initial, bool showS
         setCurrent(picked);
         rebuildField();
       },
-      field_);
+      field_,
+      [this](const QColor& moved) {
+        if (!live_ || moved == current_) return;
+        setCurrent(moved);
+        rebuildField();
+      });
   swatch_->setCursor(Qt::PointingHandCursor);
   swatchListener_ = swatchColor_.listen(
       [this](const std::optional<QColor>& color) {

@@ -25,6 +25,10 @@ class ColorPicker : public QWidget {
   ~ColorPicker() override;
 
   QColor color() const { return current_; }
+  // From now on the colour dialog reports each colour while it is dragged
+  // (and the colour it opened on when cancelled), not only the one chosen
+  // with OK: for a colour the device shows at once.
+  void setLive(bool live) { live_ = live; }
 
   QLineEdit* field() const { return field_; }
   QCheckBox* switchBox() const { return switch_; }
@@ -40,6 +44,7 @@ class ColorPicker : public QWidget {
   void placeAdornments();
 
   QColor current_;
+  bool live_ = false;
   OnChanged onChanged_;
   // The swatch shows what this holds.
   StateData<QColor> swatchColor_;

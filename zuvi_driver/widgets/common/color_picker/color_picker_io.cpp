@@ -51,12 +51,13 @@ class Swatch final : public QAbstractButton {
 
 }  // namespace
 
-QAbstractButton* ColorPickerPlatform::buildOsColorPicker(const QColor& color, Picked picked, QWidget* parent) {
+QAbstractButton* ColorPickerPlatform::buildOsColorPicker(const QColor& color, Picked picked, QWidget* parent,
+                                                         Picked live) {
   auto* swatch = new Swatch(parent);
   swatch->setObjectName(QStringLiteral("colorSwatch"));
   swatch->color = color;
-  QObject::connect(swatch, &QAbstractButton::clicked, swatch, [swatch, picked = std::move(picked)] {
-    QDialog* dialog = colorPickerDialog(swatch, AppL10n::of().color(), swatch->color, picked);
+  QObject::connect(swatch, &QAbstractButton::clicked, swatch, [swatch, picked = std::move(picked), live = std::move(live)] {
+    QDialog* dialog = colorPickerDialog(swatch, AppL10n::of().color(), swatch->color, picked, live);
     QObject::connect(dialog, &QDialog::finished, swatch, [swatch] { swatch->setFocus(Qt::OtherFocusReason); });
   });
   return swatch;
@@ -70,7 +71,7 @@ void ColorPickerPlatform::setSwatchColor(QAbstractButton* button, const QColor& 
 }
 
 QDialog* ColorPickerPlatform::colorPickerDialog(QWidget* parent, const QString& title, const QColor& color,
-                                                Picked picked) {
+                                                Picked picked, Picked live) {
   auto* dialog = new QDialog;
   prepareDialog(dialog, parent);
   dialog->setObjectName(QStringLiteral("colorPickerDialog"));
@@ -89,7 +90,10 @@ QDialog* ColorPickerPlatform::colorPickerDialog(QWidget* parent, const QString& 
   layout->addWidget(control, 1);
   // The starting colour stays the answer until the control is touched.
   auto remembered = std::make_shared<QColor>(color);
-  control->onChanged = [remembered](const QColor& changed) { *remembered = changed; };
+  control->onChanged = [remembered, live](const QColor& changed) {
+    *remembered = changed;
+    if (live) live(changed);
+  };
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -105,6 +109,7 @@ QDialog* ColorPickerPlatform::colorPickerDialog(QWidget* parent, const QString& 
     if (picked) picked(*remembered);
   });
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  if (live) QObject::connect(dialog, &QDialog::rejected, dialog, [live, color] { live(color); });
   dialog->resize(380, dialog->sizeHint().height());
   dialog->open();
   return dialog;

@@ -1,0 +1,161 @@
+// The ambient light page on the analog keyboard's two strips (24 LEDs in
+// rainbow mode; 10 LEDs in indicator mode lighting 3 to 7): mode, sub-mode,
+// colour and range edits written to their strip, the sliders written when
+// let go and to strip 0, every write marking the device unsaved.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTest>
+
+#include "pages/ambient_light/ambient_light_config.hpp"
+#include "pages/ambient_light/range_slider.hpp"
+#include "pages/page_harness.hpp"
+#include "widgets/common/color_picker/color_picker.hpp"
+#include "widgets/common/dropdowns.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+namespace fw = zuvi::testing::fw_cmd;
+
+constexpr std::size_t kMode = 4, kSubMode = 8, kMap = 20;
+
+class AmbientPage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    show(new QWidget);
+    window()->resize(1200, 800);
+  }
+
+  AmbientLightConfig* open() {
+    frame = page_test::openFrame(plug("keyboard").front(), ConfigPage::ambientLight);
+    auto* page = page_test::loadedPage<AmbientLightConfig>(frame);
+    if (page) settle();
+    return page;
+  }
+
+  static void choose(QWidget* tile, const char* name, int value) {
+    auto* dropdown = find<DropDownSingleSelection>(tile, QString::fromLatin1(name));
+    ASSERT_NE(dropdown, nullptr) << name;
+    const auto& options = dropdown->options();
+    const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
+    ASSERT_NE(at, options.end()) << name << " offers no " << value;
+    dropdown->comboBox()->activated(int(at - options.begin()));
+  }
+
+  static void drag(RangeSlider* range, double from, double to, bool release = true) {
+    const auto send = [range](QEvent::Type type, double value, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      const QPointF at = range->pointOf(value);
+      QMouseEvent event(type, at, range->mapToGlobal(at), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(range, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    if (release) send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+
+  // Waits until the page wrote strip `index` `count` times in all.
+  bool written(AmbientLightConfig* page, std::uint8_t index, std::size_t count) {
+    return processUntil([&] { return page->writesIdle() && model(0).record_writes(fw::kAmbient, index) >= count; });
+  }
+
+  ConfigurationFrame* frame = nullptr;
+};
+
+TEST_F(AmbientPage, ModeAndSubModeGoToTheirStripAndTheSubModeOutlivesTheMode) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->strips().size(), 2u);
+  auto* sub = find<DropDownSingleSelection>(page->tile(1), "ambientSubMode");
+  ASSERT_NE(sub, nullptr) << "the indicator strip offers its indicators";
+  EXPECT_EQ(sub->value(), 1);
+  EXPECT_EQ(sub->options().size(), 4u + 4u) << "four indications and the keyboard's four profiles";
+  EXPECT_EQ(find<DropDownSingleSelection>(page->tile(0), "ambientSubMode"), nullptr) << "rainbow has none";
+
+  choose(page->tile(1), "ambientSubMode", 5);  // Profile 2
+  ASSERT_TRUE(written(page, 1, 1));
+  choose(page->tile(1), "ambientMode", 6);  // Key Depth
+  ASSERT_TRUE(written(page, 1, 2));
+  settle();
+  const Bytes strip = working(0, fw::kAmbient, 1);
+  EXPECT_EQ(strip[kMode], 6);
+  EXPECT_EQ(strip[kSubMode], 5) << "the mode change keeps the sub-mode";
+  sub = find<DropDownSingleSelection>(page->tile(1), "ambientSubMode");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->options().size(), 2u) << "the directions";
+  EXPECT_FALSE(sub->value().has_value()) << "5 is no direction";
+  EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), 0u);
+  EXPECT_TRUE(unsaved(frame->configuration().device()));
+}
+
+TEST_F(AmbientPage, TheRangeIsWrittenWhenLetGo) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* range = find<RangeSlider>(page->tile(1), "ambientRange");
+  auto* text = find<QLabel>(page->tile(1), "ambientRangeText");
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->maximum(), 9);
+  EXPECT_EQ(text->text(), "LED Range: 3 - 7");
+
+  drag(range, 7, 8.6, false);
+  settle();
+  EXPECT_EQ(model(0).record_writes(fw::kAmbient, 1), 0u) << "nothing while a thumb moves";
+  EXPECT_EQ(text->text(), "LED Range: 3 - 8");
+  QMouseEvent release(QEvent::MouseButtonRelease, range->pointOf(8.6), range->mapToGlobal(range->pointOf(8.6)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(range, &release);
+  ASSERT_TRUE(written(page, 1, 1));
+  drag(range, 3, 2.4);
+  ASSERT_TRUE(written(page, 1, 2));
+  settle();
+  const Bytes strip = working(0, fw::kAmbient, 1);
+  EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{0xF8, 0x01, 0x00})) << "LEDs 3 to 8";
+  EXPECT_EQ(text->text(), "LED Range: 3 - 8");
+}
+
+TEST_F(AmbientPage, SlidersWriteTheFirstStripWhenLetGo) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  QSlider* brightness = page->brightnessSlider();
+  EXPECT_EQ(brightness->value(), 80);
+  EXPECT_EQ(page->speedSlider()->value(), 40);
+  brightness->setSliderDown(true);
+  for (int value = 79; value >= 30; --value) brightness->setValue(value);
+  settle();
+  EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), 0u) << "nothing while the thumb moves";
+  brightness->setSliderDown(false);
+  ASSERT_TRUE(written(page, 0, 1));
+  EXPECT_EQ(working(0, fw::kAmbient, 0)[0], 30);
+  EXPECT_EQ(working(0, fw::kAmbient, 1)[0], 60) << "the other strip keeps its own";
+  EXPECT_TRUE(unsaved(frame->configuration().device()));
+}
+
+TEST_F(AmbientPage, AColourIsWrittenAsRedGreenBlue) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* picker = find<ColorPicker>(page->tile(0), "ambientColor1");
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->color(), QColor(0, 255, 0));
+  picker->field()->selectAll();
+  QTest::keyClicks(picker->field(), "#12AB34");
+  ASSERT_TRUE(processUntil([&] { return page->writesIdle() && working(0, fw::kAmbient, 0)[9] == 0x12; }));
+  const Bytes strip = working(0, fw::kAmbient, 0);
+  EXPECT_EQ((Bytes(strip.begin() + 9, strip.begin() + 12)), (Bytes{0x12, 0xAB, 0x34}));
+  EXPECT_EQ(strip[12], 0) << "the byte after the colour stays";
+}
+
+TEST_F(AmbientPage, Screenshots) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+    window()->resize(width, 800);
+    settle();
+    shoot(window(), QStringLiteral("ambient_light_%1").arg(layout));
+  }
+}
+
+}  // namespace

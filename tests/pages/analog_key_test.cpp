@@ -1,0 +1,521 @@
+// The analog key page against the emulated products: settings typed for
+// several keys and what the device then holds, working and stored; the
+// settings given to every key; a key without a stroke; calibration of one
+// key and of all keys on a clock of the test's own, cancelled and given up
+// after its last read; the zero position; the live travel, polled only while
+// the page shows and painted only for the keys that moved; screenshots.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+#include "device_context/device_configuration.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/live_travel.hpp"
+#include "pages/analog_key/trigger_field.hpp"
+#include "pages/analog_key/trigger_record_graph.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/page_harness.hpp"
+#include "services/settings/app_settings.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
+#include "widgets/common/number_options.hpp"
+#include "widgets/common/switch_button.hpp"
+#include "widgets/keyboard/key_marks.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+
+namespace {
+
+using page_test::find;
+using page_test::processUntil;
+using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::testing::Bytes;
+namespace fw = zuvi::testing::fw_cmd;
+
+// Offsets of a version-2 record as the firmware lays it out.
+constexpr std::size_t kZeroPosAt = 4;
+constexpr std::size_t kMaxValueAt = 6;
+constexpr std::size_t kStrokeAt = 8;
+constexpr std::size_t kRtModeAt = 9;
+constexpr std::size_t kTriggerAt = 12;
+constexpr std::size_t kReleaseAt = 14;
+constexpr std::size_t kRtTriggerAt = 20;
+constexpr std::size_t kRtReleaseAt = 22;
+
+int wordAt(const Bytes& record, std::size_t at) { return record.at(at) | record.at(at + 1) << 8; }
+
+void putWord(Bytes& record, std::size_t at, int value) {
+  record.at(at) = std::uint8_t(value);
+  record.at(at + 1) = std::uint8_t(value >> 8);
+}
+
+// The calibration's waits, ended by the test.
+class ManualClock : public WaitClock {
+ public:
+  zuvi::runtime::Task<void> after(std::chrono::milliseconds) override {
+    zuvi::runtime::Promise<void> done;
+    if (released_) done.set();
+    else pending_.push_back(done);
+    return done.task();
+  }
+  bool waiting() const { return !pending_.empty(); }
+  // Ends the waits that are out.
+  void fire() {
+    auto now = std::move(pending_);
+    pending_.clear();
+    for (auto& wait : now) wait.set();
+  }
+  // Every wait ends at once from now on.
+  void release() {
+    released_ = true;
+    fire();
+  }
+
+ private:
+  std::vector<zuvi::runtime::Promise<void>> pending_;
+  bool released_ = false;
+};
+
+class AnalogKeyPage : public page_test::PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSettings::devMode = false;
+    show(new QWidget);
+    window()->resize(1200, 900);
+  }
+  void TearDown() override {
+    clock->release();
+    PageTest::TearDown();
+  }
+
+  // The page in the device's frame, as the side menu opens it.
+  AnalogKeyConfig* openInFrame(const ZuviDevice& device) {
+    frame = page_test::openFrame(device, ConfigPage::analogkeyConfig);
+    auto* page = page_test::loadedPage<AnalogKeyConfig>(frame);
+    if (!page) return nullptr;
+    EXPECT_EQ(page->state(), DevicePage::State::content);
+    settle();
+    return page;
+  }
+
+  // The page on its own, waiting on the test's clock.
+  AnalogKeyConfig* openWithClock(const ZuviDevice& device) {
+    DeviceConfiguration& context = openContext(device);
+    auto* page = new AnalogKeyConfig(context, nullptr, clock);
+    show(page);
+    EXPECT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
+    settle();
+    return page;
+  }
+
+  static void tap(AnalogKeyConfig* page, std::size_t key, Qt::KeyboardModifiers modifiers = {}) {
+    Keyboard* keyboard = page->keyboard();
+    if (modifiers & Qt::ControlModifier) QTest::keyPress(keyboard, Qt::Key_Control);
+    QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keyLayouts().at(key)).center().toPoint());
+    if (modifiers & Qt::ControlModifier) QTest::keyRelease(keyboard, Qt::Key_Control);
+    QTest::qWait(320);  // two taps within the double-tap time count as one
+  }
+
+  // Types `text` into a field as one edit.
+  static void type(AnalogKeyConfig* page, const QString& field, const QString& text, bool enter = false) {
+    auto* shown = find<TriggerField>(page, field);
+    ASSERT_NE(shown, nullptr) << field.toStdString();
+    QLineEdit* edit = shown->numberField()->lineEdit();
+    edit->setFocus();
+    edit->setText(text);
+    emit edit->textEdited(text);
+    if (enter) emit edit->returnPressed();
+  }
+
+  static void click(AnalogKeyConfig* page, const QString& name) {
+    auto* button = find<QAbstractButton>(page, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Analog record writes by index since request `from`.
+  std::vector<int> analogWrites(std::size_t from = 0) {
+    std::vector<int> indexes;
+    const auto received = firmware(0).received();
+    for (std::size_t i = from; i < received.size(); ++i)
+      if (received[i].cmd == fw::kAnalogV2 && !received[i].payload.empty()) indexes.push_back(received[i].index);
+    return indexes;
+  }
+  std::size_t analogReads(std::uint8_t index) {
+    std::size_t reads = 0;
+    for (const auto& request : firmware(0).received())
+      reads += request.cmd == fw::kAnalogV2 && request.payload.empty() && request.index == index;
+    return reads;
+  }
+
+  // Lets the calibration's waits end one by one until it is over; how many
+  // waits it took.
+  int runCalibrationOut(AnalogKeyConfig* page) {
+    int waits = 0;
+    while (page->calibrating()) {
+      if (!processUntil([&] { return clock->waiting() || !page->calibrating(); })) return -1;
+      if (clock->waiting()) {
+        clock->fire();
+        ++waits;
+      }
+    }
+    return waits;
+  }
+
+  // The text of the calibration mark a key shows, empty without one.
+  static QString calibrationMark(AnalogKeyConfig* page, std::size_t key) {
+    for (const auto& overlay : page->keyLayouts().at(key)->value()->overlays)
+      if (const auto* mark = dynamic_cast<const AnalogkeyNotCalibratedOverlay*>(overlay.get())) return mark->text();
+    return {};
+  }
+
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  ConfigurationFrame* frame = nullptr;
+};
+
+TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->records().size(), 68u);
+  tap(page, 5, Qt::ControlModifier);
+  tap(page, 9, Qt::ControlModifier);
+  ASSERT_EQ(page->selectedKeys(), (std::vector<int>{0, 5, 9}));
+  ASSERT_FALSE(unsaved(device));
+
+  // A release typed less than 50 µm below the trigger raises the trigger.
+  type(page, "releaseField", "1.180");
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites().size() >= 3; }));
+  for (std::uint8_t key : {0, 5, 9}) {
+    SCOPED_TRACE(int(key));
+    const Bytes record = working(0, fw::kAnalogV2, key);
+    EXPECT_EQ(wordAt(record, kReleaseAt), 1180);
+    EXPECT_EQ(wordAt(record, kTriggerAt), 1230);
+  }
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 1), kTriggerAt), 1200) << "a key not selected stays";
+  EXPECT_EQ(find<TriggerField>(page, "triggerField")->numberField()->lineEdit()->text(), "1.230");
+  EXPECT_TRUE(unsaved(device));
+
+  // The keys come with RT between its bounds. RT off hides its settings;
+  // on again it is full-stroke RT with match level 2, and an RT trigger
+  // beyond the RT release takes it along, on the three keys.
+  ASSERT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  find<SwitchButton>(page, "rtSwitch")->click();
+  settle();
+  EXPECT_EQ(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 9)[kRtModeAt] == 0; }));
+  find<SwitchButton>(page, "rtSwitch")->click();
+  settle();
+  EXPECT_NE(find<QSlider>(page, "rtMatchSlider"), nullptr);
+  ASSERT_NE(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  type(page, "rtTriggerField", "0.300");
+  ASSERT_TRUE(processUntil([&] {
+    return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 9), kRtTriggerAt) == 300;
+  }));
+  for (std::uint8_t key : {0, 5, 9}) {
+    SCOPED_TRACE(int(key));
+    const Bytes record = working(0, fw::kAnalogV2, key);
+    EXPECT_EQ(record[kRtModeAt], 2);
+    EXPECT_EQ(wordAt(record, kRtTriggerAt), 300);
+    EXPECT_EQ(wordAt(record, kRtReleaseAt), 300);
+  }
+  // Full stroke off: RT between the bounds, whose fields show.
+  find<SwitchButton>(page, "fullStrokeSwitch")->click();
+  settle();
+  EXPECT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  EXPECT_NE(find<QWidget>(page, "rtBoundEditor"), nullptr);
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 5)[kRtModeAt] == 1; }));
+
+  // A low trigger waits for Enter and shows the warning line meanwhile.
+  const std::size_t before = analogWrites().size();
+  type(page, "triggerField", "0.080");
+  settle();
+  EXPECT_FALSE(find<QLabel>(page, "lowValueWarning")->text().isEmpty());
+  EXPECT_EQ(analogWrites().size(), before);
+  type(page, "triggerField", "0.080", /*enter=*/true);
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites().size() >= before + 3; }));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kTriggerAt), 80);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kReleaseAt), 30);
+
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  for (std::uint8_t key : {0, 5, 9}) EXPECT_EQ(stored(0, fw::kAnalogV2, key), working(0, fw::kAnalogV2, key));
+  EXPECT_NE(stored(0, fw::kAnalogV2, 1), stored(0, fw::kAnalogV2, 5));
+}
+
+// A dragged level changes the selected keys at every move and is written
+// once the thumb is let go.
+TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 3, Qt::ControlModifier);
+  auto* editor = find<LevelEditor>(page, "pressReleaseEditor");
+  ASSERT_NE(editor, nullptr);
+  const std::size_t from = firmware(0).received().size();
+
+  // The release thumb (its label above its level) dragged a quarter of the
+  // scale down stops 50 µm short of the trigger level.
+  const int releaseLabel = int(editor->yOf(1100)) - 10;
+  QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel));
+  QTest::mouseMove(editor, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
+  EXPECT_EQ(page->records()[0].release_level(), 1150);
+  EXPECT_EQ(page->records()[3].release_level(), 1150);
+  settle();
+  EXPECT_TRUE(analogWrites(from).empty()) << "nothing is written while the thumb moves";
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 2; }));
+  EXPECT_EQ(analogWrites(from), (std::vector<int>{0, 3}));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 3), kReleaseAt), 1150);
+
+  // The trigger thumb dragged to the top stays 50 µm beyond the release.
+  const int triggerLabel = int(editor->yOf(1200)) + 10;
+  QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel));
+  QTest::mouseMove(editor, QPoint(40, triggerLabel - int(editor->scalePixels())));
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel - int(editor->scalePixels())));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 4; }));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 1200);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
+}
+
+TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPositions) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  Bytes& first = profile.tables[fw::kAnalogV2].records[0];
+  putWord(first, kTriggerAt, 2500);
+  putWord(first, kZeroPosAt, 1999);
+  first[kStrokeAt] = 70;
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  const std::size_t from = firmware(0).received().size();
+  click(page, "applyToAllButton");
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() >= 68; }));
+  settle();
+  std::vector<int> every(68);
+  for (int key = 0; key < 68; ++key) every[std::size_t(key)] = key;
+  EXPECT_EQ(analogWrites(from), every) << "each key once, in order";
+  for (std::uint8_t key = 0; key < 68; ++key) {
+    SCOPED_TRACE(int(key));
+    const Bytes record = working(0, fw::kAnalogV2, key);
+    EXPECT_EQ(wordAt(record, kTriggerAt), 2500);
+    EXPECT_EQ(record[kStrokeAt], 70);
+    EXPECT_EQ(wordAt(record, kZeroPosAt), key == 0 ? 1999 : 2050);
+  }
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  EXPECT_EQ(wordAt(stored(0, fw::kAnalogV2, 67), kTriggerAt), 2500);
+}
+
+TEST_F(AnalogKeyPage, AKeyWithoutAStrokeGetsFourMillimetres) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  profile.tables[fw::kAnalogV2].records[3][kStrokeAt] = 0;
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(working(0, fw::kAnalogV2, 3)[kStrokeAt], 80);
+  EXPECT_EQ(page->records()[3].stroke(), 80);
+  EXPECT_TRUE(unsaved(device));
+}
+
+TEST_F(AnalogKeyPage, CalibratesAKeyOnceTheDeviceHasAResult) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 20);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  EXPECT_TRUE(model(0).calibrating(20));
+  EXPECT_FALSE(find<QAbstractButton>(page, "calibrateAllButton")->isEnabled());
+  // The user presses the key down and lets it go: the device has its result.
+  clock->fire();
+  model(0).press_key(20, 3600);
+  model(0).press_key(20, 0);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  const int result = wordAt(working(0, fw::kAnalogV2, 20), kMaxValueAt);
+  EXPECT_EQ(result, 2050 + 1800);
+  ASSERT_TRUE(processUntil([&] { return page->records()[20].max_value() == result; }));
+  EXPECT_TRUE(calibrationMark(page, 20).isEmpty());
+  EXPECT_EQ(analogWrites(), (std::vector<int>{20}));
+  EXPECT_TRUE(find<QAbstractButton>(page, "calibrateAllButton")->isEnabled());
+}
+
+TEST_F(AnalogKeyPage, ACancelledCalibrationLeavesTheKeyMarkedAndReadsNoMore) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 1);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  click(page, "cancelCalibrationButton");
+  EXPECT_FALSE(page->calibrating());
+  // The records are read again: the device still calibrates the key.
+  ASSERT_TRUE(processUntil([&] { return page->records()[1].max_value() == 0xFFFF; }));
+  settle();
+  EXPECT_EQ(calibrationMark(page, 1), "Calibrating");
+  const std::size_t reads = analogReads(1);
+  clock->fire();
+  settle();
+  EXPECT_EQ(analogReads(1), reads) << "the cancelled wait reads nothing more";
+  // The next calibration of the key starts afresh.
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  model(0).press_key(1, 2000);
+  model(0).press_key(1, 0);
+  runCalibrationOut(page);
+  ASSERT_TRUE(processUntil([&] { return calibrationMark(page, 1).isEmpty(); }));
+}
+
+TEST_F(AnalogKeyPage, AWaitThatNeverEndsGivesUpAfterItsLastRead) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 2);
+  const std::size_t reads = analogReads(2);
+  click(page, "calibrateButton");
+  EXPECT_EQ(runCalibrationOut(page), 1000);
+  ASSERT_TRUE(processUntil([&] { return calibrationMark(page, 2) == "Calibrating"; }));
+  // 1001 reads of the wait, and the one of reading every record again.
+  ASSERT_TRUE(processUntil([&] { return analogReads(2) - reads >= 1002; }));
+  settle();
+  EXPECT_EQ(analogReads(2) - reads, 1002u);
+}
+
+TEST_F(AnalogKeyPage, CalibrateAllWritesOneRecordForEveryKey) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kAnalogV2, 30);
+  click(page, "calibrateAllButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  EXPECT_EQ(analogWrites(), (std::vector<int>{255}));
+  for (std::uint8_t key : {0, 30, 67}) EXPECT_TRUE(model(0).calibrating(key)) << int(key);
+  Bytes expected = before;
+  expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0xFF;
+  EXPECT_EQ(working(0, fw::kAnalogV2, 30), expected) << "the settings of the keys stay";
+  EXPECT_FALSE(find<QAbstractButton>(page, "calibrateButton")->isEnabled());
+  // The keys are waited for top row first, Esc (key 0) leading.
+  for (std::uint8_t key = 0; key < 68; ++key) {
+    model(0).press_key(key, 3000);
+    model(0).press_key(key, 0);
+  }
+  runCalibrationOut(page);
+  ASSERT_TRUE(processUntil([&] { return page->records()[67].max_value() == 2050 + 1500; }));
+  EXPECT_EQ(analogWrites(), (std::vector<int>{255}));
+}
+
+TEST_F(AnalogKeyPage, ResumesACalibrationThatRanWhenItOpened) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  putWord(profile.tables[fw::kAnalogV2].records[7], kMaxValueAt, 0xFFFF);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->calibrating());
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  // The device finished meanwhile.
+  Bytes record = working(0, fw::kAnalogV2, 7);
+  putWord(record, kMaxValueAt, 3333);
+  model(0).set_record(fw::kAnalogV2, 7, record);
+  runCalibrationOut(page);
+  EXPECT_EQ(page->records()[7].max_value(), 3333);
+  EXPECT_TRUE(analogWrites().empty());
+}
+
+TEST_F(AnalogKeyPage, ResetZeroPositionTakesTheRawReadingOfEachSelectedKey) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 4);
+  tap(page, 6, Qt::ControlModifier);
+  click(page, "resetZeroButton");
+  ASSERT_TRUE(processUntil([&] { return analogWrites().size() == 2; }));
+  ASSERT_TRUE(processUntil([&] { return page->records()[6].zero_pos() == 2106; }));
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 4), kZeroPosAt), 2104);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 6), kZeroPosAt), 2106);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kZeroPosAt), 2050);
+  EXPECT_EQ(page->records()[4].zero_pos(), 2104) << "the page holds what the device holds";
+}
+
+TEST_F(AnalogKeyPage, LiveTravelRepaintsOnlyTheKeysThatMovedAndOnlyWhileShown) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->liveTravel()->running());
+  EXPECT_EQ(page->liveTravel()->period(), std::chrono::microseconds(16666));
+  int notifiedStill = 0, notifiedMoved = 0;
+  auto still = page->keyLayouts().at(6)->listen([&](const auto&) { ++notifiedStill; }, false);
+  auto moved = page->keyLayouts().at(5)->listen([&](const auto&) { ++notifiedMoved; }, false);
+  model(0).press_key(5, 1000);
+  ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(5) == 1000; }));
+  settle();
+  EXPECT_EQ(notifiedStill, 0);
+  EXPECT_EQ(notifiedMoved, 1);
+  still->cancel();
+  moved->cancel();
+
+  // The edited key's travel is recorded by the device and drawn as the
+  // trigger record.
+  ASSERT_TRUE(processUntil([&] { return model(0).recorded_key() == 0; }));
+  model(0).press_key(0, 2000);
+  ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(0) == 2000; }));
+  EXPECT_EQ(find<QLabel>(page, "pressDepth")->text(), QStringLiteral("Press Depth 2.000mm"));
+
+  page->hide();
+  EXPECT_FALSE(page->liveTravel()->running());
+  page->show();
+  EXPECT_TRUE(page->liveTravel()->running());
+}
+
+TEST_F(AnalogKeyPage, VersionOneDevicesAskForTravelInSteps) {
+  const ZuviDevice device = plug("lcd").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->records().size(), 6u);
+  model(0).press_key(2, 1600);
+  ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(2) == 1600; }));
+  bool askedInSteps = false;
+  for (const auto& request : firmware(0).received())
+    if (request.cmd == fw::kHall) askedInSteps = request.index == 0;
+  EXPECT_TRUE(askedInSteps);
+  // Keys beyond the analog records cannot be selected.
+  EXPECT_FALSE(page->keyLayouts().at(8)->value()->selectable);
+  EXPECT_EQ(calibrationMark(page, 5), "Uncalibrated");
+}
+
+TEST_F(AnalogKeyPage, Screenshots) {
+  const auto devices = plug("keyboard,keypad,lcd");
+  const char* names[] = {"keyboard", "keypad", "lcd"};
+  for (std::size_t product = 0; product < devices.size(); ++product) {
+    AnalogKeyConfig* page = openInFrame(devices[product]);
+    ASSERT_NE(page, nullptr);
+    if (product == 0) {
+      tap(page, 18);
+      tap(page, 19, Qt::ControlModifier);
+      ASSERT_TRUE(processUntil([&] { return model(0).recorded_key() == 18; }));
+      for (int depth : {500, 1500, 3000, 3600, 2000, 800, 0, 1200, 2600})
+        model(0).press_key(18, std::uint16_t(depth));
+      for (const auto& [key, depth] : {std::pair{18, 2400}, {30, 1200}, {31, 3500}, {45, 800}})
+        model(0).press_key(std::uint8_t(key), std::uint16_t(depth));
+      ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(31) == 3500; }));
+    } else {
+      model(product).press_key(1, 1500);
+      ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(1) == 1500; }));
+    }
+    for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+      window()->resize(width, 900);
+      settle();
+      shoot(window(), QStringLiteral("analog_key_%1_%2").arg(names[product], layout));
+      // Further down: the trigger record and the buttons.
+      auto* scroll = page->findChild<QScrollArea*>();
+      ASSERT_NE(scroll, nullptr);
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      settle();
+      shoot(window(), QStringLiteral("analog_key_%1_%2_lower").arg(names[product], layout));
+      scroll->verticalScrollBar()->setValue(0);
+    }
+    window()->resize(1200, 900);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// A slider with two thumbs over 0 to `maximum`, continuous (a thumb may stand
+// between whole values), each thumb labelled with its value in whole
+// numbers. It reports the range while a thumb is dragged and once more when
+// it is let go. A slider whose maximum is 0 has no span and takes no drags.
+#include <QWidget>
+#include <functional>
+
+class RangeSlider : public QWidget {
+ public:
+  using OnRange = std::function<void(double start, double end)>;
+
+  RangeSlider(double start, double end, double maximum, QWidget* parent = nullptr);
+
+  OnRange onMoved;
+  OnRange onReleased;
+
+  double start() const { return start_; }
+  double end() const { return end_; }
+  double maximum() const { return maximum_; }
+  // Where a value lies on the track, in the widget's coordinates.
+  QPointF pointOf(double value) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  enum class Thumb { none, start, end };
+  double valueAt(double x) const;
+  void moveThumb(double x);
+  double trackLeft() const;
+  double trackRight() const;
+
+  double start_, end_, maximum_;
+  Thumb dragging_ = Thumb::none;
+};

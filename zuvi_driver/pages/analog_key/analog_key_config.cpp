@@ -1,0 +1,765 @@
+#include "pages/analog_key/analog_key_config.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSlider>
+#include <algorithm>
+#include <exception>
+
+#include "device_context/device_configuration.hpp"
+#include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "logic/advanced_keys/advanced_key.hpp"
+#include "logic/advanced_keys/socd.hpp"
+#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/live_travel.hpp"
+#include "pages/analog_key/trigger_colors.hpp"
+#include "pages/analog_key/trigger_record_graph.hpp"
+#include "services/log/log.hpp"
+#include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
+#include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/flow_layout.hpp"
+#include "widgets/common/switch_button.hpp"
+#include "widgets/common/themed_button.hpp"
+#include "widgets/keyboard/key_layouts_builder.hpp"
+#include "widgets/keyboard/key_marks.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_utility.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+namespace {
+
+namespace cmd = zuvi::api::zuvi_device::device::cmd;
+using analog_key::Field;
+using analog_key::TriggerType;
+
+constexpr std::int64_t kDeviceKeyMode = 0;
+constexpr double kMaxKeyGrowth = 1.6;
+constexpr int kMaxKeyboardHeight = 360;
+constexpr int kGroupSpacing = 16;
+constexpr int kTriggerGap = 60;
+constexpr int kMatchSliderWidth = 200;
+constexpr int kBandSquare = 16;
+
+AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
+  AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
+  if (const auto* socd = dynamic_cast<const SOCD*>(&info)) mark.pairKeyId = socd->pairKeyId;
+  return mark;
+}
+
+// The fields a number field's change copies to the other selected keys.
+std::vector<Field> copiedBy(TriggerType type) {
+  switch (type) {
+    case TriggerType::stroke: return analog_key::settingFields();
+    case TriggerType::triggerLevel:
+    case TriggerType::releaseLevel: return {Field::triggerLevel, Field::releaseLevel};
+    case TriggerType::rapidTriggerTop:
+    case TriggerType::rapidTriggerArea: return {Field::rapidTriggerTop, Field::rapidTriggerArea};
+    case TriggerType::rapidTriggerLevel:
+    case TriggerType::rapidReleaseLevel: return {Field::rapidTriggerLevel, Field::rapidReleaseLevel};
+  }
+  return {};
+}
+
+QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = ui::kSpaceS) {
+  auto* holder = new QWidget;
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget* widget : widgets)
+    if (widget) layout->addWidget(widget);
+  layout->addStretch(1);
+  return holder;
+}
+
+QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = ui::kSpaceM) {
+  auto* holder = new QWidget;
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget* widget : widgets)
+    if (widget) layout->addWidget(widget, 0, Qt::AlignTop);
+  return holder;
+}
+
+QLabel* text(const QString& value, const QString& name = {}) {
+  auto* label = new QLabel(value);
+  label->setTextFormat(Qt::PlainText);
+  if (!name.isEmpty()) label->setObjectName(name);
+  return label;
+}
+
+SwitchButton* toggle(const QString& name, bool on) {
+  auto* button = new SwitchButton;
+  button->setObjectName(name);
+  button->setCheckable(true);
+  button->setChecked(on);
+  return button;
+}
+
+// The colour of the RT-match band, as a legend square.
+QWidget* bandSquare() {
+  auto* square = new QLabel;
+  square->setFixedSize(kBandSquare, kBandSquare);
+  const QColor band = TriggerColors::of(Themes::active().colors).band;
+  square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4);")
+                            .arg(band.red())
+                            .arg(band.green())
+                            .arg(band.blue())
+                            .arg(band.alpha()));
+  return square;
+}
+
+}  // namespace
+
+AnalogKeyConfig::AnalogKeyConfig(DeviceConfiguration& config, QWidget* parent, std::shared_ptr<WaitClock> clock)
+    : DevicePage(config, ConfigPage::analogkeyConfig, Reload::onProfileChange, parent),
+      clock_(clock ? std::move(clock) : std::make_shared<TimerClock>()) {
+  travel_ = new LiveTravel(
+      config, travelValues_, [this](const std::vector<int>& keys) { travelChanged(keys); },
+      [this](std::vector<std::uint16_t> samples, std::size_t start) {
+        if (graph_) graph_->setSamples(std::move(samples), start);
+      },
+      this);
+  keyStatusListener_ = config.keyStatus.listen([this](const std::optional<KeyStatus>& status) {
+    travelValues_->pressed = status.value_or(KeyStatus{});
+    showEditedTravel();
+  });
+  connect(&warnings_, &LowValueWarnings::changed, this, [this](bool any) {
+    if (warningLine_) warningLine_->setText(any ? AppL10n::of().value_too_low() : QString());
+  });
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &AnalogKeyConfig::retext);
+  start();
+}
+
+AnalogKeyConfig::~AnalogKeyConfig() {
+  travel_->stop();
+  keyStatusListener_->cancel();
+}
+
+void AnalogKeyConfig::showEvent(QShowEvent* event) {
+  DevicePage::showEvent(event);
+  if (keyboard_) travel_->start();
+}
+
+void AnalogKeyConfig::hideEvent(QHideEvent* event) {
+  travel_->stop();
+  DevicePage::hideEvent(event);
+}
+
+// Loads run one after another: a profile change while one runs waits for it.
+UiFlow AnalogKeyConfig::load(int generation) {
+  const LoadTurn turn = takeLoadTurn();
+
+  const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
+  usbPorts_ = usbPortsOf(config().deviceInfo());
+  const std::uint8_t analogCommand = version ? cmd::kAnalogKey : cmd::kAnalogKey2;
+  auto readAnalog = wholeList(device, analogCommand, device.get_analog_key_infos2(version));
+  auto analog = co_await onUi(std::move(readAnalog), this);
+  if (!isCurrent(generation)) co_return;
+  if (!analog || analog->empty()) co_return showFailure();
+  std::vector<AnalogKeyInfo2> records;
+  std::optional<int> calibratingKey;
+  for (std::size_t i = 0; i < analog->size(); ++i) {
+    records.push_back((*analog)[i].deep_clone());
+    if (records.back().max_value() == analog_key::kCalibrating) calibratingKey = int(i);
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].stroke() != std::optional<std::uint8_t>(0)) continue;
+    // A key without a stroke travels the usual 4.0 mm.
+    logInfo(QStringLiteral("Analog key %1 has no stroke: setting it to 4.0 mm").arg(i));
+    records[i].stroke(std::uint8_t(analog_key::kDefaultStroke));
+    config().configChanged();
+    const auto answer = co_await onUi(device.set_analog_key_info2(std::uint8_t(i), records[i].deep_clone(), version), this);
+    if (!isCurrent(generation)) co_return;
+    if (!answer) co_return showFailure();
+  }
+
+  auto readKeys = wholeList(device, cmd::kKeyInfo, device.get_key_infos());
+  auto keys = co_await onUi(std::move(readKeys), this);
+  if (!isCurrent(generation)) co_return;
+  if (!keys || keys->empty()) co_return showFailure();
+
+  FreeSlotMap freeSlots;
+  if (config().hasApi(cmd::kAdvancedKey)) {
+    auto readTable = wholeList(device, cmd::kAdvancedKey, device.get_advanced_keys());
+    auto table = co_await onUi(std::move(readTable), this);
+    if (!isCurrent(generation)) co_return;
+    if (!table) co_return showFailure();
+    freeSlots = FreeSlotMap::fromSlots(*table);
+  }
+  std::vector<std::optional<int>> strokes;
+  for (const auto& record : records) strokes.push_back(record.stroke());
+  advancedKeys_ = AdvancedKey::getAllBindings(*keys, freeSlots, strokes);
+  keyInfos_ = std::move(*keys);
+  records_ = std::move(records);
+  if (keyLayouts_.empty()) {
+    try {
+      keyLayouts_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(keyInfos_));
+    } catch (const std::exception& error) {
+      logWarning(QStringLiteral("Analog key page: %1").arg(QString::fromUtf8(error.what())));
+      co_return showFailure();
+    }
+    holderOf_.assign(keyInfos_.size(), nullptr);
+    for (const KeyHolder& key : keyLayouts_) {
+      const auto index = key->value()->value;
+      if (index >= 0 && std::size_t(index) < holderOf_.size()) holderOf_[std::size_t(index)] = key;
+    }
+  }
+  travel_->setKeyCount(int(records_.size()));
+  addTravelOverlays();
+  updateKeyMarks();
+  if (!keyboard_) setContent(buildContent());
+  rebuildSettings();
+  showContent();
+  if (isVisible()) travel_->start();
+  // A calibration that ran when the page opened: wait for it.
+  if (calibratingKey && !calibrating_) runCalibration({*calibratingKey}, CalibrationStart::resume);
+}
+
+QWidget* AnalogKeyConfig::buildContent() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("analogKeyContent"));
+  auto* outer = new QVBoxLayout(content);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroll);
+
+  auto* inner = new QWidget;
+  auto* layout = new QVBoxLayout(inner);
+  layout->setContentsMargins(0, 0, ui::kSpaceS, ui::kSpaceM);
+  layout->setSpacing(ui::kSpaceM);
+  keyboardColumn_ = new QVBoxLayout;
+  layout->addLayout(keyboardColumn_);
+  buildKeyboard();
+
+  warningLine_ = text(QString(), QStringLiteral("lowValueWarning"));
+  warningLine_->setWordWrap(true);
+  warningLine_->setStyleSheet(QStringLiteral("color: %1;").arg(Themes::active().colors.error.name()));
+  layout->addWidget(warningLine_);
+
+  settingsHolder_ = new QWidget;
+  settingsHolder_->setObjectName(QStringLiteral("analogSettings"));
+  auto* settingsLayout = new QVBoxLayout(settingsHolder_);
+  settingsLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(settingsHolder_);
+
+  graph_ = new TriggerRecordGraph;
+  auto* graphRow = new QHBoxLayout;
+  graphRow->addWidget(graph_, 1);
+  graphRow->addSpacing(120);
+  layout->addLayout(graphRow);
+
+  auto* buttons = new QWidget;
+  auto* flow = new FlowLayout(ui::kSpaceM, buttons);
+  const auto button = [&](const QString& name, auto action) {
+    auto* made = new ThemedButton(QString(), ButtonVariant::raised);
+    made->setObjectName(name);
+    connect(made, &QPushButton::clicked, this, action);
+    flow->addWidget(made);
+    return made;
+  };
+  calibrateButton_ = button(QStringLiteral("calibrateButton"), &AnalogKeyConfig::calibrateSelected);
+  calibrateAllButton_ = button(QStringLiteral("calibrateAllButton"), &AnalogKeyConfig::calibrateAll);
+  resetZeroButton_ = button(QStringLiteral("resetZeroButton"), [this] { resetZeroPosition(); });
+  applyToAllButton_ = button(QStringLiteral("applyToAllButton"), &AnalogKeyConfig::applyToAll);
+  cancelButton_ = button(QStringLiteral("cancelCalibrationButton"), &AnalogKeyConfig::cancelCalibration);
+  calibrationText_ = text(QString(), QStringLiteral("calibrationText"));
+  calibrationText_->setMinimumHeight(ui::kControlHeight);
+  flow->addWidget(calibrationText_);
+  layout->addWidget(buttons);
+  layout->addStretch(1);
+  scroll->setWidget(inner);
+  retext();
+  updateButtons();
+  return content;
+}
+
+void AnalogKeyConfig::buildKeyboard() {
+  if (keyboard_) keyboard_->setRotation(0);
+  while (QLayoutItem* item = keyboardColumn_->takeAt(0)) {
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater();
+    }
+    delete item;
+  }
+  KeyboardOptions options;
+  options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, int(keyInfos_.size())}}};
+  options.needCtrlToMultiSelect = true;
+  options.enableDeviceKeyFeedback = true;
+  options.deviceKeys = &config().keyStatus;
+  options.usbPortPositions = usbPorts_;
+  options.rotation = config().keyboardRotation();
+  options.onKeySelected = [this](const KeyHolders&) { selectionChanged(); };
+  auto selected = std::make_shared<KeyHolders>();
+  const auto first = std::find_if(keyLayouts_.begin(), keyLayouts_.end(),
+                                  [](const KeyHolder& key) { return key->value()->selectable; });
+  if (first != keyLayouts_.end()) selected->push_back(*first);
+  keyboard_ = new Keyboard(keyLayouts_, selected, std::move(options));
+  keyboard_->setObjectName(QStringLiteral("deviceKeyboard"));
+  const QMargins room = keyboard_->contentsMargins();
+  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
+  // Keys grow with the page up to a limit, and a small pad leaves the
+  // settings in view.
+  keyboard_->setMaximumHeight(std::min(
+      keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()), kMaxKeyboardHeight));
+  auto* holder = new QWidget;
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(keyboard_);
+  auto* overlay = new DragboxOverlay(
+      holder, [keyboard = QPointer<Keyboard>(keyboard_)](QPoint start, QPoint end) {
+        if (keyboard) keyboard->dragboxRange().set(Keyboard::DragBox{start, end});
+      },
+      [this] { rotate(); });
+  overlay->setObjectName(QStringLiteral("keyboardArea"));
+  keyboardColumn_->addWidget(overlay);
+}
+
+void AnalogKeyConfig::rotate() {
+  config().rotateKeyboards();
+  if (keyboard_) keyboard_->setRotation(config().keyboardRotation());
+}
+
+std::vector<int> AnalogKeyConfig::selectedKeys() const {
+  std::vector<int> keys;
+  if (!keyboard_) return keys;
+  for (const KeyHolder& holder : *keyboard_->selected()) {
+    const auto index = holder->value()->value;
+    if (index >= 0 && std::size_t(index) < records_.size()) keys.push_back(int(index));
+  }
+  return keys;
+}
+
+int AnalogKeyConfig::editedKey() const {
+  const std::vector<int> keys = selectedKeys();
+  return keys.empty() ? 0 : keys.front();
+}
+
+std::optional<AnalogKeyConfig::AnalogKeyInfo2> AnalogKeyConfig::editedRecord() const {
+  if (records_.empty()) return std::nullopt;
+  return records_[std::size_t(editedKey())];
+}
+
+void AnalogKeyConfig::selectionChanged() {
+  if (selectedKeys().empty()) return;
+  travel_->setRecordedKey(editedKey());
+  rebuildSettings();
+}
+
+// ---- Settings of the edited key ----
+
+void AnalogKeyConfig::rebuildSettings() {
+  if (!settingsHolder_) return;
+  const auto record = editedRecord();
+  if (!record) return;
+  travel_->setRecordedKey(editedKey());
+  fields_.clear();
+  levelEditors_.clear();
+  warnings_.clear();
+  auto* next = new QWidget;
+  auto* flow = new FlowLayout(kGroupSpacing, next);
+  flow->addWidget(buildTravelGroup(*record));
+  flow->addWidget(buildTriggerGroup(*record));
+  flow->addWidget(buildRtGroup(*record));
+  if (record->rt_mode().value_or(0) != analog_key::kRtOff) flow->addWidget(buildRtMatchGroup(*record));
+  auto* layout = static_cast<QVBoxLayout*>(settingsHolder_->layout());
+  if (settings_) {
+    delete layout->replaceWidget(settings_, next);
+    // The old settings may hold the control calling in: they leave the page
+    // now and go once it has returned.
+    settings_->hide();
+    settings_->setParent(nullptr);
+    settings_->deleteLater();
+  } else {
+    layout->addWidget(next);
+  }
+  settings_ = next;
+  graph_->setStrokeUm(analog_key::strokeUm(*record));
+  showEditedTravel();
+}
+
+TriggerField* AnalogKeyConfig::field(const AnalogKeyInfo2& record, TriggerType type, std::vector<Field> copied,
+                                     QString help) {
+  auto* made = new TriggerField(
+      record, type, warnings_,
+      [this, type, copied, record] {
+        if (type == TriggerType::stroke) analog_key::normalizeTriggerAndRelease(record, Field::stroke);
+        if (type == TriggerType::triggerLevel) analog_key::normalizeTriggerAndRelease(record, Field::triggerLevel);
+        if (type == TriggerType::releaseLevel) analog_key::normalizeTriggerAndRelease(record, Field::releaseLevel);
+        changed(copied, true);
+        const TriggerField* self = nullptr;
+        for (TriggerField* shown : fields_)
+          if (shown->type() == type) self = shown;
+        refreshSettings(self);
+      },
+      [this, help](bool focused) { setHelp(focused ? help : QString()); });
+  fields_.push_back(made);
+  return made;
+}
+
+QWidget* AnalogKeyConfig::buildTravelGroup(const AnalogKeyInfo2& record) {
+  bigBar_ = new TravelBar;
+  depthText_ = text(QString(), QStringLiteral("pressDepth"));
+  const AppL10n l10n = AppL10n::of();
+  TriggerField* stroke = field(record, TriggerType::stroke, copiedBy(TriggerType::stroke), l10n.stroke_arg_desc());
+  return row({bigBar_, column({depthText_, stroke})});
+}
+
+QWidget* AnalogKeyConfig::buildTriggerGroup(const AnalogKeyInfo2& record) {
+  auto* editor = new LevelEditor(
+      record, analog_key::LevelPair::pressRelease,
+      [this, record](analog_key::MovedLevel moved) {
+        analog_key::normalizeTriggerAndRelease(
+            record, moved == analog_key::MovedLevel::release ? Field::releaseLevel : Field::triggerLevel);
+        changed({Field::triggerLevel, Field::releaseLevel}, false);
+        refreshSettings();
+      },
+      [this] { changed({Field::triggerLevel, Field::releaseLevel}, true); });
+  levelEditors_.push_back(editor);
+  const QString help = AppL10n::of().trigger_arg_desc();
+  auto* gap = new QWidget;
+  gap->setFixedHeight(kTriggerGap);
+  TriggerField* release = field(record, TriggerType::releaseLevel, copiedBy(TriggerType::releaseLevel), help);
+  TriggerField* trigger = field(record, TriggerType::triggerLevel, copiedBy(TriggerType::triggerLevel), help);
+  return row({editor, column({gap, release, trigger})});
+}
+
+QWidget* AnalogKeyConfig::rtSwitchRow(const AnalogKeyInfo2& record) {
+  auto* on = toggle(QStringLiteral("rtSwitch"), record.rt_mode().value_or(0) != analog_key::kRtOff);
+  connect(on, &QAbstractButton::toggled, this, [this, record](bool checked) {
+    record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtOff));
+    changed({Field::rtMode}, true);
+    rebuildSettings();
+  });
+  return row({text(AppL10n::of().enable_rt()), on}, ui::kSpaceS);
+}
+
+QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
+  if (record.rt_mode().value_or(0) == analog_key::kRtOff) return rtSwitchRow(record);
+  const std::vector<Field> pair{Field::rapidTriggerLevel, Field::rapidReleaseLevel};
+  auto* editor = new LevelEditor(
+      record, analog_key::LevelPair::rapidTriggerPressRelease,
+      [this, pair](analog_key::MovedLevel) {
+        changed(pair, false);
+        refreshSettings();
+      },
+      [this, pair] { changed(pair, true); });
+  levelEditors_.push_back(editor);
+  const QString help = AppL10n::of().rt_arg_desc();
+  TriggerField* release = field(record, TriggerType::rapidReleaseLevel, pair, help);
+  TriggerField* trigger = field(record, TriggerType::rapidTriggerLevel, pair, help);
+  return row({editor, column({rtSwitchRow(record), release, trigger})});
+}
+
+QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
+  const AppL10n l10n = AppL10n::of();
+  const int mode = record.rt_mode().value_or(0);
+  QWidget* editor = nullptr;
+  const std::vector<Field> bounds{Field::rapidTriggerTop, Field::rapidTriggerArea};
+  if (mode == analog_key::kRtRange) {
+    editor = new LevelEditor(
+        record, analog_key::LevelPair::rapidTriggerBound,
+        [this, bounds](analog_key::MovedLevel) {
+          changed(bounds, false);
+          refreshSettings();
+        },
+        [this, bounds] { changed(bounds, true); });
+    levelEditors_.push_back(editor);
+  }
+  auto* fullStroke = toggle(QStringLiteral("fullStrokeSwitch"), mode != analog_key::kRtRange);
+  fullStroke->setToolTip(l10n.will_also_enable_rt_match());
+  connect(fullStroke, &QAbstractButton::toggled, this, [this, record](bool checked) {
+    record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtRange));
+    changed({Field::rtMode}, true);
+    rebuildSettings();
+  });
+  QWidget* settings = nullptr;
+  if (mode > analog_key::kRtRange) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("rtMatchSlider"));
+    slider->setRange(analog_key::kRtFullStroke, analog_key::kMaxRtMatch);
+    slider->setValue(mode);
+    slider->setFixedWidth(kMatchSliderWidth);
+    slider->setToolTip(l10n.rt_match_desc());
+    QLabel* value = text(QString::number(mode), QStringLiteral("rtMatchValue"));
+    value->setAlignment(Qt::AlignCenter);
+    connect(slider, &QSlider::valueChanged, this, [this, record, value, slider](int level) {
+      record.rt_mode(std::uint8_t(level));
+      value->setText(QString::number(level));
+      // A drag writes when it ends; a step by keyboard or click at once.
+      changed({Field::rtMode}, !slider->isSliderDown());
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this] { changed({Field::rtMode}, true); });
+    auto* scale = new QWidget;
+    auto* scaleLayout = new QHBoxLayout(scale);
+    scaleLayout->setContentsMargins(0, 0, 0, 0);
+    scaleLayout->addWidget(text(l10n.speed()));
+    scaleLayout->addWidget(value, 1);
+    scaleLayout->addWidget(text(l10n.stable()));
+    scale->setFixedWidth(kMatchSliderWidth);
+    settings = column({row({text(l10n.rt_match()), bandSquare()}, ui::kSpaceS), slider, scale});
+  } else {
+    TriggerField* upper = field(record, TriggerType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
+    TriggerField* lower = field(record, TriggerType::rapidTriggerArea, bounds, l10n.rt_lowerbound());
+    settings = column({upper, lower});
+  }
+  auto* switchRow = row({text(l10n.full_stroke_rt()), fullStroke}, ui::kSpaceS);
+  return row({editor, column({switchRow, settings})});
+}
+
+void AnalogKeyConfig::refreshSettings(const TriggerField* except) {
+  for (TriggerField* shown : fields_)
+    if (shown != except) shown->refresh();
+  for (QWidget* editor : levelEditors_) editor->update();
+  if (const auto record = editedRecord()) graph_->setStrokeUm(analog_key::strokeUm(*record));
+  showEditedTravel();
+}
+
+void AnalogKeyConfig::setHelp(const QString& text) {
+  if (graph_) graph_->setHelpText(text);
+}
+
+// ---- Keys ----
+
+void AnalogKeyConfig::addTravelOverlays() {
+  for (std::size_t i = 0; i < records_.size() && i < holderOf_.size(); ++i) {
+    const KeyHolder& key = holderOf_[i];
+    if (!key || !key->value()->overlays.isEmpty()) continue;
+    key->value()->overlays.append(
+        std::make_shared<const TravelOverlay>(travelValues_, int(i), analog_key::strokeUm(records_[i])));
+  }
+}
+
+void AnalogKeyConfig::updateKeyMarks() {
+  if (keyLayouts_.empty()) return;
+  std::vector<AdvancedKeyMark> marks;
+  for (const auto& info : advancedKeys_) marks.push_back(markOf(*info));
+  const AppL10n l10n = AppL10n::of();
+  const KeyNaming naming{l10n, {}, config().profileCount()};
+  const ColorScheme& colors = Themes::active().colors;
+  KeyboardUtility::setKeylayoutInfos(marks, config().fnLayer.value().value_or(0), keyInfos_, keyLayouts_, naming,
+                                     colors, std::span<const AnalogKeyInfo2>(records_));
+  // A key the device still calibrates says so where an uncalibrated one
+  // would.
+  const auto calibratingMark = std::make_shared<const AnalogkeyNotCalibratedOverlay>(l10n.calibrating());
+  KeyboardKeyStyle disabled = KeyboardKeyStyle::fromTheme(colors);
+  disabled.disabledColor = colors.onInverseSurface.isValid() ? colors.onInverseSurface : colors.surface;
+  const auto disabledStyle = std::make_shared<const KeyboardKeyStyle>(disabled);
+  for (const KeyHolder& key : keyLayouts_) {
+    KeyLayout& layout = *key->value();
+    const auto index = layout.value;
+    const bool analog = index >= 0 && std::size_t(index) < records_.size();
+    layout.selectable = analog;
+    if (!analog) {
+      layout.style = disabledStyle;
+    } else if (analog_key::calibrationOf(records_[std::size_t(index)]) == analog_key::Calibration::calibrating) {
+      layout.overlays.removeIf(
+          [](const auto& overlay) { return dynamic_cast<const AnalogkeyNotCalibratedOverlay*>(overlay.get()); });
+      layout.overlays.append(calibratingMark);
+    }
+    key->notify();
+  }
+}
+
+void AnalogKeyConfig::travelChanged(const std::vector<int>& keys) {
+  const int edited = editedKey();
+  for (int key : keys) {
+    if (std::size_t(key) < holderOf_.size() && holderOf_[std::size_t(key)]) holderOf_[std::size_t(key)]->notify();
+    if (key == edited) showEditedTravel();
+  }
+}
+
+void AnalogKeyConfig::showEditedTravel() {
+  if (!bigBar_ || records_.empty()) return;
+  const int key = editedKey();
+  const int travel = std::size_t(key) < travelValues_->travelUm.size() ? travelValues_->travelUm[std::size_t(key)] : 0;
+  bigBar_->setTravel(travel, analog_key::strokeUm(records_[std::size_t(key)]), travelValues_->isPressed(key));
+  depthText_->setText(AppL10n::of().press_deepth() + QLatin1Char(' ') + analog_key::millimetres(travel) +
+                      QStringLiteral("mm"));
+}
+
+void AnalogKeyConfig::retext() {
+  if (!calibrateButton_) return;
+  const AppL10n l10n = AppL10n::of();
+  calibrateButton_->setText(l10n.calibrate());
+  calibrateAllButton_->setText(l10n.calibrate_all());
+  resetZeroButton_->setText(l10n.reset_zero_pos());
+  applyToAllButton_->setText(l10n.apply_settings_to_all_keys());
+  cancelButton_->setText(l10n.cancel());
+  calibrationText_->setText(calibrating_ ? l10n.calibrating() : QString());
+  warningLine_->setText(warnings_.any() ? l10n.value_too_low() : QString());
+  updateKeyMarks();
+  rebuildSettings();
+}
+
+void AnalogKeyConfig::updateButtons() {
+  if (!calibrateButton_) return;
+  calibrateButton_->setEnabled(!calibrating_);
+  calibrateAllButton_->setEnabled(!calibrating_);
+  resetZeroButton_->setEnabled(!calibrating_);
+  cancelButton_->setVisible(calibrating_);
+  calibrationText_->setText(calibrating_ ? AppL10n::of().calibrating() : QString());
+}
+
+// ---- Writes ----
+
+void AnalogKeyConfig::changed(const std::vector<Field>& fields, bool write) {
+  const std::vector<int> targets = selectedKeys();
+  const std::vector<int> keys = analog_key::applyToRest(records_, editedKey(), targets, fields);
+  if (write) this->write(keys);
+}
+
+void AnalogKeyConfig::applyToAll() {
+  if (records_.empty()) return;
+  std::vector<int> every(records_.size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = int(i);
+  write(analog_key::applyToRest(records_, editedKey(), every, analog_key::settingFields()));
+}
+
+// A key waiting for its write is not queued again: the write sends the
+// record as it is when its turn comes, so the newest values win.
+void AnalogKeyConfig::write(const std::vector<int>& keys) {
+  for (int key : keys)
+    if (std::find(pendingWrites_.begin(), pendingWrites_.end(), key) == pendingWrites_.end())
+      pendingWrites_.push_back(key);
+  if (!writing_) runWrites();
+}
+
+UiFlow AnalogKeyConfig::runWrites() {
+  writing_ = true;
+  const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
+  while (!pendingWrites_.empty()) {
+    const int key = pendingWrites_.front();
+    pendingWrites_.erase(pendingWrites_.begin());
+    if (std::size_t(key) >= records_.size()) continue;
+    config().configChanged();
+    auto sent = device.set_analog_key_info2(std::uint8_t(key), records_[std::size_t(key)].deep_clone(), version);
+    const auto answer = co_await onUi(std::move(sent), this);
+    if (!answer) {
+      logWarning(QStringLiteral("Failed to write analog key %1").arg(key));
+      pendingWrites_.clear();
+      writing_ = false;
+      writeFailed();
+      co_return;
+    }
+  }
+  writing_ = false;
+}
+
+// ---- Calibration and zero position ----
+
+void AnalogKeyConfig::calibrateSelected() {
+  if (calibrating_) return;
+  std::vector<std::pair<int, QPointF>> centres;
+  const std::vector<int> keys = selectedKeys();
+  for (int key : keys)
+    if (const KeyHolder& holder = holderOf_[std::size_t(key)]) centres.emplace_back(key, holder->value()->center);
+  runCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationStart::eachKey);
+}
+
+void AnalogKeyConfig::calibrateAll() {
+  if (calibrating_) return;
+  std::vector<std::pair<int, QPointF>> centres;
+  for (std::size_t key = 0; key < records_.size(); ++key)
+    if (const KeyHolder& holder = holderOf_[key]) centres.emplace_back(int(key), holder->value()->center);
+  runCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationStart::allKeys);
+}
+
+// The wait still out ends when its clock fires and then finds itself
+// overtaken; the records are read again now.
+void AnalogKeyConfig::cancelCalibration() {
+  if (!calibrating_) return;
+  ++calibrationTurn_;
+  calibrating_ = false;
+  updateButtons();
+  rereadRecords();
+}
+
+UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart start) {
+  if (keys.empty() || records_.empty()) co_return;
+  const int turn = ++calibrationTurn_;
+  calibrating_ = true;
+  updateButtons();
+  const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
+  const auto markCalibrating = [](AnalogKeyInfo2 record) {
+    record.max_value(analog_key::kCalibrating);
+    return record;
+  };
+  if (start == CalibrationStart::allKeys) {
+    config().configChanged();
+    auto sent = device.set_analog_key_info2(analog_key::kAllKeys,
+                                            markCalibrating(records_[std::size_t(editedKey())].deep_clone()), version);
+    co_await onUi(std::move(sent), this);
+    if (turn != calibrationTurn_) co_return;
+  }
+  for (int key : keys) {
+    if (start == CalibrationStart::eachKey) {
+      config().configChanged();
+      auto sent =
+          device.set_analog_key_info2(std::uint8_t(key), markCalibrating(records_[std::size_t(key)].deep_clone()), version);
+      co_await onUi(std::move(sent), this);
+      if (turn != calibrationTurn_) co_return;
+    }
+    auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
+    if (turn != calibrationTurn_) co_return;
+    for (int poll = 0; poll < analog_key::kCalibrationPolls && !analog_key::calibrationAnswered(read); ++poll) {
+      co_await onUi(clock_->after(std::chrono::milliseconds(analog_key::kCalibrationPollMs)), this);
+      if (turn != calibrationTurn_) co_return;
+      read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
+      if (turn != calibrationTurn_) co_return;
+    }
+    if (!read) {
+      logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
+      continue;
+    }
+    if (read->max_value() == analog_key::kCalibrating)
+      logWarning(QStringLiteral("Analog key %1 is still calibrating").arg(key));
+    records_[std::size_t(key)] = read->deep_clone();
+    updateKeyMarks();
+    if (key == editedKey()) rebuildSettings();
+  }
+  calibrating_ = false;
+  updateButtons();
+  rereadRecords();
+}
+
+UiFlow AnalogKeyConfig::resetZeroPosition() {
+  const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
+  for (int key : selectedKeys()) {
+    auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
+    if (!read) {
+      logWarning(QStringLiteral("Analog key %1: its record cannot be read").arg(key));
+      break;
+    }
+    read->zero_pos(read->raw_data());
+    config().configChanged();
+    const auto answer = co_await onUi(device.set_analog_key_info2(std::uint8_t(key), read->deep_clone(), version), this);
+    if (!answer) co_return writeFailed();
+  }
+  rereadRecords();
+}
+
+UiFlow AnalogKeyConfig::rereadRecords() {
+  const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
+  auto fresh = co_await onUi(device.get_analog_key_infos2(version), this);
+  if (fresh.size() != records_.size()) {
+    logWarning(QStringLiteral("Analog keys: the records could not be read again"));
+    co_return;
+  }
+  for (std::size_t i = 0; i < fresh.size(); ++i) records_[i] = fresh[i].deep_clone();
+  updateKeyMarks();
+  rebuildSettings();
+}

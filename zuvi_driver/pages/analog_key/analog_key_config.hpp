@@ -1,0 +1,143 @@
+#pragma once
+// The analog key page: the device's keys drawn as the device lays them out,
+// each analog key with a bar of its live travel, and for the edited key (the
+// first selected) its travel, stroke, trigger and release levels, rapid
+// trigger (RT) with its RT-match level or bounds, the trigger record the
+// device keeps, and calibration. Every change of the edited key is copied
+// to all selected keys and written at once; "Apply Settings To Other Keys"
+// gives every analog key the edited key's settings.
+//
+// Calibration writes the calibration mark into a key's record (or, for all
+// keys, once at the index of every key) and reads the key again every
+// 100 ms until the device answers with a result, at most 1000 times; the
+// user can cancel the wait. A key the device still reports as calibrating
+// is marked so. After a calibration or a zero-position reset the page reads
+// the records again, so that a later edit never writes a stale record back.
+//
+// The live travel is polled only while the page shows; only keys whose
+// travel changed are painted again.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "logic/advanced_keys/advanced_key_info.hpp"
+#include "pages/analog_key/analog_key_model.hpp"
+#include "pages/analog_key/travel_bar.hpp"
+#include "pages/analog_key/trigger_field.hpp"
+#include "pages/analog_key/wait_clock.hpp"
+#include "widgets/keyboard/key_holders.hpp"
+#include "widgets/keyboard/usb_port.hpp"
+#include "widgets/page/device_page.hpp"
+#include "zuvi/api/zuvi_device/structures/key_info.hpp"
+
+class Keyboard;
+class LiveTravel;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TriggerRecordGraph;
+
+class AnalogKeyConfig : public DevicePage {
+ public:
+  using AnalogKeyInfo2 = analog_key::AnalogKeyInfo2;
+  using KeyInfo = zuvi::api::zuvi_device::structures::KeyInfo;
+
+  // `clock`: what calibration waits on; the UI thread's timers when none.
+  explicit AnalogKeyConfig(DeviceConfiguration& config, QWidget* parent = nullptr,
+                           std::shared_ptr<WaitClock> clock = nullptr);
+  ~AnalogKeyConfig() override;
+
+  Keyboard* keyboard() const { return keyboard_; }
+  const KeyHolders& keyLayouts() const { return keyLayouts_; }
+  // The analog records as the page holds them, by key index.
+  const std::vector<AnalogKeyInfo2>& records() const { return records_; }
+  // The selected keys' indexes, the edited key first.
+  std::vector<int> selectedKeys() const;
+  LiveTravel* liveTravel() const { return travel_; }
+  const LiveTravelValues& travelValues() const { return *travelValues_; }
+  TriggerRecordGraph* recordGraph() const { return graph_; }
+  bool calibrating() const { return calibrating_; }
+  // No write waiting or in flight.
+  bool writesDone() const { return !writing_ && pendingWrites_.empty(); }
+
+ protected:
+  UiFlow load(int generation) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  enum class CalibrationStart { resume, eachKey, allKeys };
+
+  QWidget* buildContent();
+  void buildKeyboard();
+  void rotate();
+  void selectionChanged();
+  int editedKey() const;
+  std::optional<AnalogKeyInfo2> editedRecord() const;
+  void rebuildSettings();
+  QWidget* buildTravelGroup(const AnalogKeyInfo2& record);
+  QWidget* buildTriggerGroup(const AnalogKeyInfo2& record);
+  QWidget* buildRtGroup(const AnalogKeyInfo2& record);
+  QWidget* buildRtMatchGroup(const AnalogKeyInfo2& record);
+  QWidget* rtSwitchRow(const AnalogKeyInfo2& record);
+  TriggerField* field(const AnalogKeyInfo2& record, analog_key::TriggerType type,
+                      std::vector<analog_key::Field> copied, QString help);
+  // Shows the edited record's values again, in place.
+  void refreshSettings(const TriggerField* except = nullptr);
+  void setHelp(const QString& text);
+  void updateKeyMarks();
+  void addTravelOverlays();
+  void travelChanged(const std::vector<int>& keys);
+  void showEditedTravel();
+  void retext();
+  void updateButtons();
+
+  // Copies `fields` from the edited key to the other selected keys; writes
+  // every selected key when `write`.
+  void changed(const std::vector<analog_key::Field>& fields, bool write);
+  void applyToAll();
+  void write(const std::vector<int>& keys);
+  UiFlow runWrites();
+
+  void calibrateSelected();
+  void calibrateAll();
+  void cancelCalibration();
+  UiFlow runCalibration(std::vector<int> keys, CalibrationStart start);
+  UiFlow resetZeroPosition();
+  // Reads every analog record again and shows what the device holds.
+  UiFlow rereadRecords();
+
+  std::shared_ptr<WaitClock> clock_;
+  UsbPorts usbPorts_;
+  std::vector<KeyInfo> keyInfos_;
+  std::vector<AnalogKeyInfo2> records_;
+  std::vector<std::shared_ptr<AdvancedKeyInfo>> advancedKeys_;
+  KeyHolders keyLayouts_;
+  KeyHolders holderOf_;  // by key index; empty holders for indexes no key draws
+  std::shared_ptr<LiveTravelValues> travelValues_ = std::make_shared<LiveTravelValues>();
+
+  std::vector<int> pendingWrites_;
+  bool writing_ = false;
+  bool calibrating_ = false;
+  int calibrationTurn_ = 0;
+
+  LowValueWarnings warnings_;
+  LiveTravel* travel_ = nullptr;
+  QVBoxLayout* keyboardColumn_ = nullptr;
+  Keyboard* keyboard_ = nullptr;
+  QLabel* warningLine_ = nullptr;
+  QWidget* settingsHolder_ = nullptr;
+  QWidget* settings_ = nullptr;
+  std::vector<TriggerField*> fields_;
+  std::vector<QWidget*> levelEditors_;
+  TravelBar* bigBar_ = nullptr;
+  QLabel* depthText_ = nullptr;
+  TriggerRecordGraph* graph_ = nullptr;
+  QPushButton* calibrateButton_ = nullptr;
+  QPushButton* calibrateAllButton_ = nullptr;
+  QPushButton* resetZeroButton_ = nullptr;
+  QPushButton* applyToAllButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QLabel* calibrationText_ = nullptr;
+  StateData<KeyStatus>::Listener keyStatusListener_;
+};

@@ -1,0 +1,258 @@
+#include "pages/analog_key/analog_key_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analog_key {
+
+namespace {
+
+int level(std::optional<std::uint16_t> value) { return value.value_or(0); }
+std::uint16_t u16(int value) { return std::uint16_t(std::clamp(value, 0, 0xFFFF)); }
+
+// One field's value, read and written as an int.
+int get(const AnalogKeyInfo2& record, Field field) {
+  switch (field) {
+    case Field::zeroPos: return level(record.zero_pos());
+    case Field::rtMode: return record.rt_mode().value_or(0);
+    case Field::stroke: return record.stroke().value_or(0);
+    case Field::triggerLevel: return level(record.trigger_level());
+    case Field::releaseLevel: return level(record.release_level());
+    case Field::rapidTriggerTop: return level(record.rapid_trigger_top());
+    case Field::rapidTriggerArea: return level(record.rapid_trigger_area());
+    case Field::rapidTriggerLevel: return level(record.rapid_trigger_level());
+    case Field::rapidReleaseLevel: return level(record.rapid_release_level());
+  }
+  return 0;
+}
+
+void set(const AnalogKeyInfo2& record, Field field, int value) {
+  switch (field) {
+    case Field::zeroPos: record.zero_pos(u16(value)); return;
+    case Field::rtMode: record.rt_mode(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
+    case Field::stroke: record.stroke(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
+    case Field::triggerLevel: record.trigger_level(u16(value)); return;
+    case Field::releaseLevel: record.release_level(u16(value)); return;
+    case Field::rapidTriggerTop: record.rapid_trigger_top(u16(value)); return;
+    case Field::rapidTriggerArea: record.rapid_trigger_area(u16(value)); return;
+    case Field::rapidTriggerLevel: record.rapid_trigger_level(u16(value)); return;
+    case Field::rapidReleaseLevel: record.rapid_release_level(u16(value)); return;
+  }
+}
+
+}  // namespace
+
+int strokeUm(const AnalogKeyInfo2& record) { return record.stroke().value_or(kDefaultStroke) * kStrokeStepUm; }
+
+std::vector<Field> settingFields() {
+  return {Field::rtMode,          Field::stroke,           Field::triggerLevel,
+          Field::releaseLevel,    Field::rapidTriggerTop,  Field::rapidTriggerArea,
+          Field::rapidTriggerLevel, Field::rapidReleaseLevel};
+}
+
+void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const Field> fields) {
+  for (Field field : fields) set(to, field, get(from, field));
+}
+
+void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, Field changed) {
+  const int stroke = strokeUm(record);
+  int trigger = level(record.trigger_level());
+  int release = level(record.release_level());
+  if (changed == Field::releaseLevel) {
+    release = std::clamp(release, 0, std::max(0, stroke - kLevelGapUm));
+    trigger = std::clamp(trigger, std::min(release + kLevelGapUm, stroke), stroke);
+  } else {
+    trigger = std::clamp(trigger, std::min(kLevelGapUm, stroke), stroke);
+    release = std::clamp(release, 0, trigger - kLevelGapUm < 0 ? 0 : trigger - kLevelGapUm);
+  }
+  record.trigger_level(u16(trigger));
+  record.release_level(u16(release));
+}
+
+std::vector<int> applyToRest(std::span<const AnalogKeyInfo2> records, int source, std::span<const int> targets,
+                             std::span<const Field> fields) {
+  std::vector<int> written;
+  if (source < 0 || std::size_t(source) >= records.size()) return written;
+  for (int target : targets) {
+    if (target < 0 || std::size_t(target) >= records.size()) continue;
+    if (target != source) copyFields(records[std::size_t(source)], records[std::size_t(target)], fields);
+    written.push_back(target);
+  }
+  return written;
+}
+
+Range rangeOf(TriggerType type, const AnalogKeyInfo2& record) {
+  const int stroke = strokeUm(record);
+  switch (type) {
+    case TriggerType::stroke: return {kMinStrokeUm, kMaxStrokeUm};
+    case TriggerType::triggerLevel: return {kLevelGapUm, stroke};
+    case TriggerType::releaseLevel: return {0, stroke - kLevelGapUm};
+    default: return {0, stroke};
+  }
+}
+
+Field fieldOf(TriggerType type) {
+  switch (type) {
+    case TriggerType::stroke: return Field::stroke;
+    case TriggerType::triggerLevel: return Field::triggerLevel;
+    case TriggerType::releaseLevel: return Field::releaseLevel;
+    case TriggerType::rapidTriggerTop: return Field::rapidTriggerTop;
+    case TriggerType::rapidTriggerArea: return Field::rapidTriggerArea;
+    case TriggerType::rapidTriggerLevel: return Field::rapidTriggerLevel;
+    case TriggerType::rapidReleaseLevel: return Field::rapidReleaseLevel;
+  }
+  return Field::stroke;
+}
+
+int shownValue(TriggerType type, const AnalogKeyInfo2& record) {
+  if (type == TriggerType::stroke) return strokeUm(record);
+  return get(record, fieldOf(type));
+}
+
+bool warnsLow(TriggerType type) {
+  return type == TriggerType::triggerLevel || type == TriggerType::releaseLevel ||
+         type == TriggerType::rapidTriggerLevel || type == TriggerType::rapidReleaseLevel;
+}
+
+void applyValue(TriggerType type, const AnalogKeyInfo2& record, int um) {
+  // The level that must stay at or beyond the changed one: (field, whether
+  // the pair's other level lies deeper).
+  const auto keepOrder = [&](Field other, bool otherDeeper) {
+    const int value = get(record, other);
+    if (otherDeeper ? value < um : value > um) set(record, other, um);
+  };
+  switch (type) {
+    case TriggerType::stroke:
+      set(record, Field::stroke, um / kStrokeStepUm);
+      for (Field level : {Field::triggerLevel, Field::releaseLevel, Field::rapidTriggerArea, Field::rapidTriggerTop,
+                          Field::rapidTriggerLevel, Field::rapidReleaseLevel})
+        if (get(record, level) > um) set(record, level, um);
+      return;
+    case TriggerType::triggerLevel: keepOrder(Field::releaseLevel, false); break;
+    case TriggerType::releaseLevel: keepOrder(Field::triggerLevel, true); break;
+    case TriggerType::rapidTriggerTop: keepOrder(Field::rapidTriggerArea, true); break;
+    case TriggerType::rapidTriggerArea: keepOrder(Field::rapidTriggerTop, false); break;
+    case TriggerType::rapidTriggerLevel: keepOrder(Field::rapidReleaseLevel, true); break;
+    case TriggerType::rapidReleaseLevel: keepOrder(Field::rapidTriggerLevel, false); break;
+  }
+  set(record, fieldOf(type), um);
+}
+
+QString millimetres(int um) { return QString::number(um / 1000.0, 'f', 3); }
+
+TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range) {
+  // Micrometres of a text, truncated: 1.001 stays 1000 as the product is
+  // 1000.999... in double precision.
+  const auto micrometresOf = [](double mm) { return int(std::trunc(mm * 1000)); };
+  const TextEdit keep{oldText, oldCursor, micrometresOf(oldText.toDouble())};
+  const qsizetype doubled = newText.indexOf(QStringLiteral(".."));
+  if (doubled >= 0 && doubled != oldCursor) return keep;
+  int cursor = std::min(newCursor, 5);
+  QString text = newText;
+  text.replace(QStringLiteral(".."), QStringLiteral("."));
+  if (text.size() > 4 && text[2] == QLatin1Char('.')) {
+    if (cursor == 1) {
+      text.remove(1, 1);
+    } else {
+      text = text.left(1) + QLatin1Char('.') + text.at(1) + text.mid(3);
+      ++cursor;
+    }
+  }
+  bool number = false;
+  const double mm = text.toDouble(&number);
+  if (!number) return keep;
+  const int um = micrometresOf(mm);
+  if (um < range.min || um > range.max) {
+    const int clamped = std::clamp(um, range.min, range.max);
+    return {millimetres(clamped), cursor, clamped};
+  }
+  return {QString::number(mm, 'f', 3), cursor, um};
+}
+
+std::pair<int, int> levelValues(LevelPair pair, const AnalogKeyInfo2& record) {
+  switch (pair) {
+    case LevelPair::pressRelease: {
+      const int trigger = level(record.trigger_level());
+      return {std::min(level(record.release_level()), trigger), trigger};
+    }
+    case LevelPair::rapidTriggerBound: {
+      const int area = level(record.rapid_trigger_area());
+      return {std::min(level(record.rapid_trigger_top()), area), area};
+    }
+    case LevelPair::rapidTriggerPressRelease:
+      return {level(record.rapid_trigger_level()), level(record.rapid_release_level())};
+  }
+  return {0, 0};
+}
+
+MovedLevel applyLevels(LevelPair pair, const AnalogKeyInfo2& record, int start, int end) {
+  const int stroke = strokeUm(record);
+  switch (pair) {
+    case LevelPair::pressRelease: {
+      const int release = level(record.release_level());
+      if (start == release) {
+        record.trigger_level(u16(std::clamp(end, std::min(release + kLevelGapUm, stroke), stroke)));
+        return MovedLevel::trigger;
+      }
+      const int trigger = level(record.trigger_level());
+      record.release_level(u16(std::clamp(start, 0, std::max(0, std::min(trigger - kLevelGapUm, stroke)))));
+      return MovedLevel::release;
+    }
+    case LevelPair::rapidTriggerBound:
+      record.rapid_trigger_top(u16(start));
+      record.rapid_trigger_area(u16(end));
+      return MovedLevel::none;
+    case LevelPair::rapidTriggerPressRelease:
+      record.rapid_trigger_level(u16(std::max(start, kLowLevelUm)));
+      record.rapid_release_level(u16(end));
+      return MovedLevel::none;
+  }
+  return MovedLevel::none;
+}
+
+int draggedValue(int origin, double pointerMoved, double scalePixels, int maximum) {
+  const double fraction = scalePixels > 0 ? std::clamp(pointerMoved / scalePixels, -1.0, 1.0) : 0.0;
+  const double value = std::clamp(origin + maximum * fraction, 0.0, double(maximum));
+  return int(value) / kLevelStepUm * kLevelStepUm;
+}
+
+std::pair<int, int> moveThumb(bool startThumb, int value, std::pair<int, int> values) {
+  if (startThumb) return {std::min(value, values.second), values.second};
+  return {values.first, std::max(value, values.first)};
+}
+
+std::vector<int> decodeTravel(std::span<const std::uint8_t> reply, bool micrometres, std::size_t keys) {
+  std::vector<int> travel;
+  if (micrometres) {
+    for (std::size_t i = 0; 2 * i + 1 < reply.size() && i < keys; ++i)
+      travel.push_back(reply[2 * i] | reply[2 * i + 1] << 8);
+  } else {
+    for (std::size_t i = 0; i < reply.size() && i < keys; ++i) travel.push_back(reply[i] * kStrokeStepUm);
+  }
+  return travel;
+}
+
+Calibration calibrationOf(const AnalogKeyInfo2& record) {
+  const auto value = record.max_value();
+  if (value == kNotCalibrated) return Calibration::notCalibrated;
+  if (value == kCalibrating) return Calibration::calibrating;
+  return Calibration::calibrated;
+}
+
+bool calibrationAnswered(const std::optional<AnalogKeyInfo2>& read) {
+  if (!read) return true;
+  const auto value = read->max_value();
+  return value != kCalibrating && value != kNotCalibrated;
+}
+
+std::vector<int> layoutOrder(std::vector<std::pair<int, QPointF>> keyCentres) {
+  std::stable_sort(keyCentres.begin(), keyCentres.end(), [](const auto& a, const auto& b) {
+    if (a.second.y() != b.second.y()) return a.second.y() < b.second.y();
+    return a.second.x() < b.second.x();
+  });
+  std::vector<int> order;
+  for (const auto& key : keyCentres) order.push_back(key.first);
+  return order;
+}
+
+}  // namespace analog_key

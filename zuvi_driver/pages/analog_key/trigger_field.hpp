@@ -1,0 +1,55 @@
+#pragma once
+// The number field of one setting of the edited key (its stroke, trigger or
+// release level, or one of the four RT values): the record's micrometres
+// shown as millimetres, typed text kept in that form and within the
+// setting's range, the pair of the setting kept in order, and a legend
+// square in the colour the trigger record draws the setting's state in.
+// Values below 0.1 mm of the four levels that warn wait for Enter; the
+// page's LowValueWarnings hears of them.
+#include <QObject>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "pages/analog_key/analog_key_model.hpp"
+
+class NumberOptions;
+
+// Which fields of the page show a low value waiting for Enter.
+class LowValueWarnings : public QObject {
+  Q_OBJECT
+
+ public:
+  void set(analog_key::TriggerType type, bool warning);
+  void clear();
+  bool any() const;
+
+ signals:
+  void changed(bool any);
+
+ private:
+  std::array<bool, analog_key::kTriggerTypes> warnings_{};
+};
+
+class TriggerField : public QWidget {
+ public:
+  // `changed` runs after the field changed the record; `focused` with every
+  // focus change of the field.
+  TriggerField(analog_key::AnalogKeyInfo2 record, analog_key::TriggerType type, LowValueWarnings& warnings,
+               std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent = nullptr);
+
+  analog_key::TriggerType type() const { return type_; }
+  NumberOptions* numberField() const { return field_; }
+  // Shows the record's value again (text being typed for it stays).
+  void refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  analog_key::AnalogKeyInfo2 record_;
+  analog_key::TriggerType type_;
+  std::function<void()> changed_;
+  std::function<void(bool)> focused_;
+  NumberOptions* field_ = nullptr;
+};

@@ -1,0 +1,22 @@
+#include "pages/color_table/color_table_model.hpp"
+
+namespace color_table {
+
+std::vector<ZuviColorData> shownColors(const ColorTable& table) {
+  auto entries = table.data();
+  const std::size_t inUse = table.number_of_colors().value_or(0);
+  if (entries.size() > inUse) entries.erase(entries.begin() + std::ptrdiff_t(inUse), entries.end());
+  return entries;
+}
+
+lighting::RgbColor rgbOf(const ZuviColorData& entry) {
+  return {entry.r().value_or(0), entry.g().value_or(0), entry.b().value_or(0)};
+}
+
+void setRgb(const ZuviColorData& entry, lighting::RgbColor color) {
+  entry.r(color.r);
+  entry.g(color.g);
+  entry.b(color.b);
+}
+
+}  // namespace color_table

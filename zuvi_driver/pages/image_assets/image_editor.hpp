@@ -1,0 +1,88 @@
+#pragma once
+// The picture editor of the images page: a tool row (open a picture file,
+// the target's width and height, the background colour, mirroring, and in
+// developer mode the store download), the canvas, and a bottom row with the
+// size of the last uploaded record and Upload.
+//
+// A picture file is read and decoded off the UI thread; so are the cut and
+// the encoding of an upload, which hands the record to the page and waits
+// for its answer. Upload is enabled while the stores' write gate is open
+// and a picture is chosen; it closes the gate until the upload has ended.
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "logic/img_codec/picture.hpp"
+#include "services/state/state_data.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "zuvi/api/zuvi_device/structures/display_data.hpp"
+#include "zuvi/runtime/task.hpp"
+
+class ColorPicker;
+class ImageCanvas;
+class NumberOptions;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+class ImageEditor : public QWidget {
+ public:
+  using DisplayData = zuvi::api::zuvi_device::structures::DisplayData;
+  // Stores an uploaded record: nothing when done, else the text to show.
+  using OnEditDone = std::function<zuvi::runtime::Task<std::optional<QString>>(DisplayData record)>;
+
+  // `selected`: the picture being edited, shared with the page's list.
+  // Without `onDownload` there is no download button.
+  ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture>& selected, OnEditDone onEditDone,
+              std::function<void()> onDownload, QWidget* parent = nullptr);
+  ~ImageEditor() override;
+
+  // Reads and decodes a picture file off the UI thread; it becomes the
+  // selected picture. The open button's dialog ends here.
+  UiFlow openFile(QString path);
+  // Cuts, encodes and hands over the picture as it is placed.
+  UiFlow upload();
+
+  ImageCanvas* canvas() const { return canvas_; }
+  QPushButton* uploadButton() const { return upload_; }
+  // Bytes of the last record uploaded; 0 before.
+  int encodedSize() const { return encodedSize_; }
+  // A file is being decoded, or an upload being prepared.
+  bool busy() const { return busy_ > 0; }
+  StateData<QSize>& targetSize() { return targetSize_; }
+  bool flipHorizontal() const { return flipHorizontal_; }
+  bool flipVertical() const { return flipVertical_; }
+
+ private:
+  QWidget* buildToolBar(bool withDownload);
+  void showPicture(const std::optional<Picture>& picture);
+  void refreshUpload();
+  void refreshSize();
+
+  StateData<bool>& canWrite_;
+  QSize lcd_;
+  StateData<Picture>& selected_;
+  OnEditDone onEditDone_;
+  std::function<void()> onDownload_;
+  StateData<QSize> targetSize_;
+  std::optional<Picture> picture_;
+  QColor background_ = Qt::black;
+  bool flipHorizontal_ = false;
+  bool flipVertical_ = false;
+  int encodedSize_ = 0;
+  int busy_ = 0;
+
+  NumberOptions* width_ = nullptr;
+  NumberOptions* height_ = nullptr;
+  QStackedWidget* area_;
+  ImageCanvas* canvas_;
+  QLabel* sizeText_;
+  QPushButton* upload_;
+  StateData<bool>::Listener canWriteListener_;
+  StateData<Picture>::Listener selectedListener_;
+  StateData<QSize>::Listener targetSizeListener_;
+};

@@ -1,0 +1,30 @@
+#include "pages/passwd_assets/passwd_assets.hpp"
+
+#include <QLineEdit>
+
+#include "device_context/device_configuration.hpp"
+#include "pages/passwd_assets/passwd_assets_model.hpp"
+#include "widgets/common/password_edit.hpp"
+#include "zuvi/api/zuvi_device/commands.hpp"
+
+PasswdAssets::PasswdAssets(DeviceConfiguration& config, QWidget* parent)
+    : TextSlotsPage(config, ConfigPage::passwords, zuvi::api::zuvi_device::device::cmd::kPassword, parent) {
+  start();
+}
+
+zuvi::runtime::Task<std::vector<PasswdAssets::StringContent>> PasswdAssets::readSlots() {
+  return config().device().get_passwords();
+}
+
+zuvi::runtime::Task<std::optional<PasswdAssets::StringContent>> PasswdAssets::writeSlot(std::uint8_t index,
+                                                                                        StringContent record) {
+  return config().device().set_password(index, std::move(record));
+}
+
+void PasswdAssets::forgetKeyPageCopy() { config().clearCachedPasswordSlots(); }
+
+QLineEdit* PasswdAssets::makeField() { return makePasswordEdit(QStringLiteral("slotText")); }
+
+bool PasswdAssets::accepts(const StringContent& record, const QString& text) const {
+  return passwd_assets::acceptsPassword(record, text);
+}
