@@ -244,10 +244,10 @@ TEST_F(FlashSequence, ProbeFindsTheBootloadersModelCode) {
   coded.check_firmware = 0x31;
   plug(coded);
   std::vector<std::string> log;
-  const auto model = api::bootloader::bootloader_model_code(channel, dialect_of(coded),
-                                                            [&log](const std::string& l) { log.push_back(l); })
-                         .get();
-  EXPECT_EQ(model, kModel);
+  const auto say = [&log](const std::string& l) { log.push_back(l); };
+  ASSERT_TRUE(api::bootloader::identifies_as_bootloader(channel, say).get());
+  EXPECT_EQ(api::bootloader::bootloader_model_code(channel, coded.check_firmware, say).get(), kModel);
+  EXPECT_EQ(log.back(), "bootloader model code: " + std::to_string(kModel));
   EXPECT_EQ(bootloader->requests(BootloaderStep::check_firmware), 1);
   // An application identity is not what a bootloader gives.
   EXPECT_FALSE(api::bootloader::application_identity(channel, {}).get());
@@ -258,7 +258,7 @@ TEST_F(FlashSequence, ProbeRefusesABootloaderWhoseCheckFails) {
   coded.check_firmware = 0x31;
   plug(coded);
   bootloader->fail(BootloaderStep::check_firmware, {std::uint8_t{2}});
-  EXPECT_FALSE(api::bootloader::bootloader_model_code(channel, dialect_of(coded), {}).get());
+  EXPECT_FALSE(api::bootloader::bootloader_model_code(channel, coded.check_firmware, {}).get());
 }
 
 }  // namespace

@@ -134,11 +134,17 @@ class FakeService : public ConnectionInfoService {
   int gathered = 0;
   int remoteLookups = 0;
   bool failGathering = false;
+  bool holdGathering = false;
+  std::vector<zuvi::runtime::Promise<Answer>> pendingGather;
   std::vector<zuvi::runtime::Promise<Answer>> pendingRemote;
   bool cacheCleared = false;
 
   zuvi::runtime::Task<Answer> getDeviceConnectionInfo(ZuviDevice device) override {
     ++gathered;
+    if (holdGathering) {
+      pendingGather.emplace_back();
+      return pendingGather.back().task();
+    }
     if (failGathering) return zuvi::runtime::Task<Answer>::ready(zuvi::err(QString("device went quiet")));
     DeviceConnectionInfo info;
     info.supported = true;
@@ -159,6 +165,8 @@ struct Caches : Registry {
     AppSettings::devMode = false;
     DeviceList::setConnectionInfoService(service);
   }
+  ~Caches() override { DeviceList::failureMemory = savedFailureMemory; }
+  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
 };
 
 TEST_F(Caches, ConnectionInfoIsCachedPerDeveloperMode) {
@@ -192,9 +200,26 @@ TEST_F(Caches, AFailedGatheringAnswersTheDefaultAndIsAskedAgainNextTime) {
   EXPECT_TRUE(info.fallback) << "the caller can tell the stand-in from an answer";
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
 
+  // Remembered for a moment: a quiet device is not asked on every card build.
   service->failGathering = false;
+  EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{5})).fallback);
+  EXPECT_EQ(service->gathered, 1);
+  DeviceList::failureMemory = std::chrono::milliseconds(0);
   EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{5})).supported);
   EXPECT_EQ(service->gathered, 2);
+}
+
+TEST_F(Caches, ConcurrentGatheringsOfOneKeyShareOneProbe) {
+  service->holdGathering = true;
+  auto first = DeviceList::getConnectionInfo(ZuviDevice{4});
+  auto second = DeviceList::getConnectionInfo(ZuviDevice{4});
+  settle();
+  ASSERT_EQ(service->gathered, 1) << "a device is never probed twice at once";
+  DeviceConnectionInfo info;
+  info.modelCode = 44;
+  service->pendingGather.front().set(info);
+  EXPECT_EQ(await(first).modelCode, 44);
+  EXPECT_EQ(await(second).modelCode, 44);
 }
 
 TEST_F(Caches, ConcurrentRemoteLookupsOfOneKeyShareOneLookup) {
@@ -230,6 +255,10 @@ TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
   EXPECT_EQ(got.modelCode, 3);
   EXPECT_FALSE(got.remoteLoaded);
   EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 3);
+  // Remembered for a moment, then asked again.
+  EXPECT_FALSE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got)).remoteLoaded);
+  EXPECT_EQ(service->remoteLookups, 1);
+  DeviceList::failureMemory = std::chrono::milliseconds(0);
   auto again = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
   settle();
   EXPECT_EQ(service->remoteLookups, 2);

@@ -81,6 +81,7 @@ void FirmwareUpgradeRun::fail(UpgradeStep step) {
 void FirmwareUpgradeRun::end(bool ok) {
   if (channel_) channel_->dispose();
   channel_.reset();
+  claim_.release();
   if (!ok) log(texts_.failed);
   running_ = false;
   observer_.upgrading(false);
@@ -155,6 +156,9 @@ UiFlow FirmwareUpgradeRun::run(UpgradeOptions options) {
     for (;;) {
       bool several = false;
       device = findDevice(options, several);
+      // A connection-info probe may be asking the device right now.
+      if (device) claim_ = DeviceClaim::take(device->uuid);
+      if (device && !claim_) device.reset();
       if (device || cancelled_ || deadline.hasExpired()) break;
       if (several && !toldSeveral) {
         log(QStringLiteral("Several devices are in their bootloader: unplug all but the one to upgrade"));
@@ -208,6 +212,7 @@ UiFlow FirmwareUpgradeRun::run(UpgradeOptions options) {
     co_await onUi(pause(kRestartPauseMs), this);
     channel_->dispose();
     channel_.reset();
+    claim_.release();
     log(texts_.tip);
   }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/firmware/device_claims.hpp"
 #include "services/firmware/firmware_config.hpp"
 #include "services/firmware/upgrade_steps.hpp"
 #include "services/ui_thread/ui_thread.hpp"
@@ -106,6 +107,8 @@ class FirmwareUpgradeRun : public QObject {
   bool cancelled_ = false;
   std::function<void(bool)> finished_;
   std::shared_ptr<zuvi::api::bootloader::HidPassiveRW> channel_;
+  // The device being talked to, kept from the connection-info probe.
+  DeviceClaim claim_;
   std::shared_ptr<std::atomic<bool>> stop_;
   QPointer<HttpsDownload> download_;
   std::optional<zuvi::runtime::Promise<void>> pausing_;

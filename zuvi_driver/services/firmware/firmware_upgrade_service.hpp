@@ -43,4 +43,7 @@ class ServerFirmwareSite final : public FirmwareSite {
                                                                         QString channelBase) override {
     return FirmwareUpgradeService::hasFirmwareOnSite(productId, modelCode, std::move(channelBase));
   }
+  zuvi::runtime::Task<std::optional<FirmwareConfig>> firmwareConfig(int productId, QString channelBase) override {
+    return FirmwareUpgradeService::getFirmwareConfig(productId, std::move(channelBase));
+  }
 };

@@ -12,19 +12,25 @@ std::string dump(const HidPassiveRW::Reply& reply) { return reply ? hex_dump(*re
 
 }  // namespace
 
-runtime::Task<std::optional<std::uint16_t>> bootloader_model_code(std::shared_ptr<HidPassiveRW> channel,
-                                                                   BootloaderDialect dialect, ProbeLog log) {
+runtime::Task<bool> identifies_as_bootloader(std::shared_ptr<HidPassiveRW> channel, ProbeLog log) {
   const auto info = co_await channel->request(device_info_request());
   say(log, "request 0x00: " + dump(info));
-  if (!info || byte_at(*info, 1) != 2) co_return std::nullopt;
+  if (!info || byte_at(*info, 1) != 2) co_return false;
   say(log, "msg: " + identification_text(*info));
   if (!is_bootloader_identification(*info)) {
     say(log, "Not bootloader");
-    co_return std::nullopt;
+    co_return false;
   }
   say(log, "Bootloader detected");
+  co_return true;
+}
+
+runtime::Task<std::optional<std::uint16_t>> bootloader_model_code(std::shared_ptr<HidPassiveRW> channel,
+                                                                   std::uint8_t check_firmware, ProbeLog log) {
+  BootloaderDialect dialect;
+  dialect.check_firmware = check_firmware;
   const auto check = co_await channel->request(check_firmware_request(dialect));
-  say(log, "request " + std::to_string(dialect.check_firmware) + ": " + dump(check));
+  say(log, "request " + std::to_string(check_firmware) + ": " + dump(check));
   const auto status = check ? byte_at(*check, 1) : std::nullopt;
   const auto model = check ? word_at(*check, 5) : std::nullopt;
   if ((status != 0 && status != 1) || !model) {

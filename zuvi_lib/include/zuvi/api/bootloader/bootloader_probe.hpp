@@ -17,10 +17,16 @@ namespace zuvi::api::bootloader {
 
 using ProbeLog = std::function<void(const std::string&)>;
 
-// The model code of a bootloader: its device-info reply identifies it and
-// its check-firmware reply (status 0 or 1) carries the code in bytes 5-6.
+// Whether the device's device-info reply (status 2) identifies a bootloader.
+runtime::Task<bool> identifies_as_bootloader(std::shared_ptr<HidPassiveRW> channel, ProbeLog log);
+
+// The model code of an identified bootloader: its reply to the
+// check-firmware request (command `check_firmware`, status 0 or 1) carries
+// it in bytes 5-6. The command comes from the product's firmware
+// description, which is only looked up once the device has identified
+// itself, so it is asked for apart.
 runtime::Task<std::optional<std::uint16_t>> bootloader_model_code(std::shared_ptr<HidPassiveRW> channel,
-                                                                   BootloaderDialect dialect, ProbeLog log);
+                                                                   std::uint8_t check_firmware, ProbeLog log);
 
 struct ApplicationIdentity {
   std::uint16_t version = 0;
