@@ -1,6 +1,5 @@
 #include "services/firmware/firmware_upgrade_run.hpp"
 
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <QUrl>
 
@@ -22,7 +21,6 @@ namespace packets = zuvi::api::bootloader;
 
 namespace {
 
-constexpr std::uint8_t kShortProtocolReport = 0x21;
 // A description is a few kilobytes.
 constexpr qint64 kDescriptionCap = 1 << 20;
 
@@ -41,7 +39,7 @@ UpgradeStep upgradeStepOf(FlashStep step) {
 
 FirmwareUpgradeRun::FirmwareUpgradeRun(UpgradeObserver& observer, UpgradeTexts texts, UpgradeLimits limits,
                                        QObject* parent)
-    : QObject(parent), observer_(observer), texts_(std::move(texts)), limits_(limits) {}
+    : QObject(parent), observer_(observer), texts_(std::move(texts)), limits_(limits), search_(new BootloaderSearch(this)) {}
 
 FirmwareUpgradeRun::~FirmwareUpgradeRun() {
   if (stop_) stop_->store(true);
@@ -66,6 +64,7 @@ void FirmwareUpgradeRun::cancel() {
   // Its answer ("Download stopped") ends the step.
   delete download_.data();
   if (pausing_) std::exchange(pausing_, std::nullopt)->set();
+  search_->cancel();
 }
 
 void FirmwareUpgradeRun::log(const QString& line) {
@@ -98,22 +97,6 @@ Task<void> FirmwareUpgradeRun::pause(int ms) {
   return done.task();
 }
 
-std::optional<ZuviDevice> FirmwareUpgradeRun::findDevice(const UpgradeOptions& options, bool& several) const {
-  std::vector<ZuviDevice> found;
-  for (const ZuviDevice& device : DeviceList::devices.value().value_or(std::vector<ZuviDevice>{})) {
-    const HidDevice hid{device.uuid};
-    if (!hid.has_report_id(packets::kReportId) || hid.has_report_id(kShortProtocolReport)) continue;
-    if (options.productId) {
-      const auto pid = hid.pid();
-      if (!pid || *pid != *options.productId) continue;
-    }
-    found.push_back(device);
-  }
-  several = found.size() > 1;
-  if (found.size() != 1) return std::nullopt;
-  return found.front();
-}
-
 Task<zuvi::Result<QByteArray, QString>> FirmwareUpgradeRun::fetch(const QString& url, qint64 maxBytes, int limitMs,
                                                                   std::optional<UpgradeStep> progressStep) {
   Promise<zuvi::Result<QByteArray, QString>> answer;
@@ -139,39 +122,28 @@ Task<zuvi::Result<QByteArray, QString>> FirmwareUpgradeRun::fetch(const QString&
 UiFlow FirmwareUpgradeRun::run(UpgradeOptions options) {
   log(texts_.tip);
   if (options.device) {
-    const HidDevice chosen{options.device->uuid};
-    if (!options.productId) options.productId = chosen.pid().ok() ? std::optional<int>(*chosen.pid()) : std::nullopt;
+    if (!options.productId)
+      if (const auto pid = HidDevice{options.device->uuid}.pid()) options.productId = *pid;
     // The user asked for the upgrade of a device that runs its application.
-    if (chosen.has_report_id(kShortProtocolReport) && co_await onUi(options.device->is_active_mode(), this)) {
-      log(QStringLiteral("Restarting the device into its bootloader..."));
-      co_await onUi(options.device->into_bootloader(), this);
-    }
+    co_await onUi(search_->restartChosen(*options.device, [this](const QString& line) { log(line); }), this);
   }
   bool restarted = false;
   std::optional<ZuviDevice> device;
   for (;;) {
-    // Device search, bounded.
-    QDeadlineTimer deadline(limits_.searchMs);
-    bool toldSeveral = false;
-    for (;;) {
-      bool several = false;
-      device = findDevice(options, several);
-      // A connection-info probe may be asking the device right now.
-      if (device) claim_ = DeviceClaim::take(device->uuid);
-      if (device && !claim_) device.reset();
-      if (device || cancelled_ || deadline.hasExpired()) break;
-      if (several && !toldSeveral) {
-        log(QStringLiteral("Several devices are in their bootloader: unplug all but the one to upgrade"));
-        toldSeveral = true;
-      }
-      co_await onUi(pause(kSearchPauseMs), this);
-    }
+    device = co_await onUi(search_->find(options.productId, limits_.searchMs,
+                                         [this] {
+                                           log(QStringLiteral(
+                                               "Several devices are in their bootloader: unplug all but the one to "
+                                               "upgrade"));
+                                         }),
+                           this);
     if (!device) {
       log(cancelled_ ? QStringLiteral("Upgrade cancelled") : texts_.noDevice);
       fail(UpgradeStep::getDeviceInfo);
       end(false);
       co_return;
     }
+    claim_ = search_->takeClaim();
 
     observer_.upgrading(true);
     log(QStringLiteral("Switching to passive mode..."));

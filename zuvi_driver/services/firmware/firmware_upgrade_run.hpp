@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/firmware/bootloader_search.hpp"
 #include "services/firmware/device_claims.hpp"
 #include "services/firmware/firmware_config.hpp"
 #include "services/firmware/upgrade_steps.hpp"
@@ -69,7 +70,6 @@ struct UpgradeLimits {
 
 class FirmwareUpgradeRun : public QObject {
  public:
-  static constexpr int kSearchPauseMs = 1000;
   static constexpr int kRestartPauseMs = 2000;
 
   FirmwareUpgradeRun(UpgradeObserver& observer, UpgradeTexts texts, UpgradeLimits limits = {},
@@ -94,8 +94,6 @@ class FirmwareUpgradeRun : public QObject {
   zuvi::runtime::Task<zuvi::Result<QByteArray, QString>> fetch(const QString& url, qint64 maxBytes, int limitMs,
                                                               std::optional<UpgradeStep> progressStep);
   zuvi::runtime::Task<void> pause(int ms);
-  // The device to flash, once there is exactly one that qualifies.
-  std::optional<zuvi::api::zuvi_device::ZuviDevice> findDevice(const UpgradeOptions& options, bool& several) const;
   void fail(UpgradeStep step);
   void end(bool ok);
   void log(const QString& line);
@@ -107,6 +105,7 @@ class FirmwareUpgradeRun : public QObject {
   bool cancelled_ = false;
   std::function<void(bool)> finished_;
   std::shared_ptr<zuvi::api::bootloader::HidPassiveRW> channel_;
+  BootloaderSearch* search_;
   // The device being talked to, kept from the connection-info probe.
   DeviceClaim claim_;
   std::shared_ptr<std::atomic<bool>> stop_;
