@@ -1,6 +1,9 @@
 #include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +17,8 @@
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/firmware_upgrade/firmware_choice_bar.hpp"
+#include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/app_bar/app_bar.hpp"
@@ -65,7 +70,7 @@ QLabel* titleLabel() {
 }  // namespace
 
 FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits limits, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)) {
+    : QWidget(parent), options_(std::move(options)), devMode_(AppSettings::devMode) {
   setObjectName(QStringLiteral("firmwareUpgradePage"));
   // One point above the application's text.
   QFont larger = font();
@@ -145,7 +150,7 @@ FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits l
   auto* buttons = new QHBoxLayout;
   retry_ = makeButton(QString(), ButtonVariant::filled);
   retry_->setObjectName(QStringLiteral("retryButton"));
-  connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
+  connect(retry_, &QPushButton::clicked, this, [this] { triggerUpgrade(); });
   cancel_ = makeButton(QString());
   cancel_->setObjectName(QStringLiteral("cancelButton"));
   connect(cancel_, &QPushButton::clicked, this, [this] { run_->cancel(); });
@@ -153,6 +158,16 @@ FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits l
   buttons->addWidget(cancel_);
   buttons->addStretch();
   column->addLayout(buttons);
+
+  if (devMode_) {
+    loader_ = new FirmwareChoiceLoader(*this, limits, this);
+    choiceBar_ = new FirmwareChoiceBar({[this] { triggerUpgrade(); }, [this] { pickAndAddFirmware(); },
+                                        [this](int index) {
+                                          selected_ = std::size_t(index);
+                                          showChoices();
+                                        }});
+    column->addWidget(choiceBar_);
+  }
 
   // Log.
   auto* logBody = new QWidget;
@@ -176,8 +191,13 @@ FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits l
   resetSteps();
   rebuildTexts();
   showLog();
-  // The run starts once the screen is in place.
-  QTimer::singleShot(0, this, [this] { start(); });
+  // The run (or the developer's list) starts once the screen is in place.
+  QTimer::singleShot(0, this, [this] {
+    if (devMode_)
+      loadManualOptions();
+    else
+      start();
+  });
 }
 
 void FirmwareUpgradePage::start() {
@@ -195,13 +215,127 @@ void FirmwareUpgradePage::start() {
 
 void FirmwareUpgradePage::retry() {
   if (run_->running()) return;
+  prepareForUpgrade();
+  start();
+}
+
+void FirmwareUpgradePage::prepareForUpgrade() {
   log_.clear();
   fields_ = {};
+  failed_ = false;
   progressStep_.reset();
   resetSteps();
   showLog();
   showDeviceFields();
-  start();
+}
+
+void FirmwareUpgradePage::triggerUpgrade() {
+  if (run_->running()) return;
+  if (!devMode_) {
+    retry();
+    return;
+  }
+  if (loading_) {
+    log(QStringLiteral("Firmware list is preparing, please wait."));
+    return;
+  }
+  if (!loadedConfig_ || !loadedBase_ || !selected_ || *selected_ >= choices_.size()) {
+    log(QStringLiteral("Firmware selection is not ready."));
+    return;
+  }
+  const FirmwareChoice& choice = choices_[*selected_];
+  prepareForUpgrade();
+  UpgradeOptions chosen = options_;
+  chosen.config = loadedConfig_;
+  chosen.selected = choice.data;
+  chosen.bytes = choice.bytes;
+  chosen.bytesName = choice.name;
+  chosen.base = loadedBase_;
+  failed_ = false;
+  run_->start(std::move(chosen), [this](bool ok) {
+    failed_ = !ok;
+    showButtons();
+    showChoices();
+  });
+  showButtons();
+}
+
+UiFlow FirmwareUpgradePage::loadManualOptions() {
+  loading_ = true;
+  loadError_.reset();
+  noData_ = false;
+  choices_.clear();
+  selected_.reset();
+  showChoices();
+  if (log_.isEmpty()) log(AppL10n::of().upgrade_firmware_tip());
+  const auto loaded = co_await onUi(loader_->load(options_), this);
+  loading_ = false;
+  if (!loaded) {
+    loadError_ = loaded.error();
+    showChoices();
+    co_return;
+  }
+  loadedConfig_ = loaded->config;
+  loadedBase_ = loaded->base;
+  // The chosen device came back in its bootloader: the run looks for it there.
+  if (fields_.pid) options_.productId = fields_.pid;
+  for (const Data& row : loaded->config.data.value_or(std::vector<Data>{})) choices_.push_back(FirmwareChoice::remote(row));
+  if (!choices_.empty()) selected_ = loaded->matchingRow.value_or(0);
+  noData_ = choices_.empty();
+  showChoices();
+  log(choices_.empty() ? QStringLiteral("No firmware data found")
+                       : QStringLiteral("Select firmware and press Upgrade to start."));
+}
+
+void FirmwareUpgradePage::pickAndAddFirmware() {
+  if (!devMode_ || loading_ || run_->running()) return;
+  auto* dialog = new QFileDialog(this, AppL10n::of().fw_upload_firmware());
+  dialog->setObjectName(QStringLiteral("firmwareFileDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QStringLiteral("*.bin"));
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { addLocalFirmware(path); });
+  dialog->open();
+}
+
+void FirmwareUpgradePage::addLocalFirmware(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    log(QStringLiteral("Failed to pick firmware: ") + file.errorString());
+    return;
+  }
+  const QByteArray content = file.readAll();
+  if (content.isEmpty()) return;
+  const QString name = QFileInfo(path).fileName();
+  choices_.push_back(FirmwareChoice::local(content, name));
+  selected_ = choices_.size() - 1;
+  showChoices();
+  log(QStringLiteral("Added local firmware: %1 (%2 bytes)").arg(name).arg(content.size()));
+}
+
+void FirmwareUpgradePage::showChoices() {
+  if (!choiceBar_) return;
+  const AppL10n t = AppL10n::of();
+  FirmwareChoiceBar::View view;
+  view.upgradeText = t.upgrade_firmware();
+  view.uploadTip = t.fw_upload_firmware();
+  view.hint = loading_ ? t.loading() : t.fw_select_firmware_hint();
+  for (const FirmwareChoice& choice : choices_) view.entries << formatFirmwareOption(choice, t.fw_option_unknown_model());
+  if (selected_) view.selected = int(*selected_);
+  view.loading = loading_;
+  view.upgrading = upgrading_;
+  if (loadError_) {
+    switch (*loadError_) {
+      case FirmwareChoicesError::noDevice: view.error = t.fw_manual_no_bootloader(); break;
+      case FirmwareChoicesError::passiveFailed: view.error = t.fw_manual_switch_passive_failed(); break;
+      case FirmwareChoicesError::deviceCommFailed: view.error = t.fw_manual_device_comm_failed(); break;
+      case FirmwareChoicesError::configLoadFailed: view.error = t.fw_manual_config_load_failed(); break;
+    }
+  } else if (noData_) {
+    view.error = t.fw_manual_no_data();
+  }
+  choiceBar_->show(view);
 }
 
 void FirmwareUpgradePage::resetSteps() {
@@ -235,6 +369,7 @@ void FirmwareUpgradePage::rebuildTexts() {
   for (std::size_t i = 0; i < steps_.size(); ++i) showStep(UpgradeStep(i));
   showDeviceFields();
   showButtons();
+  showChoices();
 }
 
 void FirmwareUpgradePage::showStep(UpgradeStep step) {
@@ -343,4 +478,5 @@ void FirmwareUpgradePage::deviceFields(const UpgradeDeviceFields& fields) {
 void FirmwareUpgradePage::upgrading(bool running) {
   upgrading_ = running;
   showButtons();
+  showChoices();
 }

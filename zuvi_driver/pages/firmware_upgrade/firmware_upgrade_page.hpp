@@ -4,14 +4,23 @@
 // when it opens; a failed run offers Retry, a run that waits for the device
 // or downloads offers Cancel, and the back control is off while the device
 // is being flashed. After a good run it closes itself 5 seconds later.
+//
+// In developer mode it starts nothing by itself: it lists the firmware rows
+// of the device's description, the developer may add local image files, and
+// the Upgrade button flashes the chosen entry.
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
+#include "pages/firmware_upgrade/firmware_choice.hpp"
+#include "services/firmware/firmware_choice_loader.hpp"
 #include "services/firmware/firmware_upgrade_run.hpp"
 #include "services/firmware/upgrade_steps.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 
 class AppBar;
+class FirmwareChoiceBar;
 class LinearProgress;
 class QLabel;
 class QPlainTextEdit;
@@ -30,6 +39,10 @@ class FirmwareUpgradePage : public QWidget, private UpgradeObserver {
   bool failed() const { return failed_; }
   QStringList logLines() const { return log_; }
   UpgradeStepState stepState(UpgradeStep step) const { return steps_[std::size_t(step)].state; }
+  // Developer mode: the list's entries and the chosen one.
+  const std::vector<FirmwareChoice>& choices() const { return choices_; }
+  std::optional<std::size_t> selectedChoice() const { return selected_; }
+  bool loadingChoices() const { return loading_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -43,6 +56,13 @@ class FirmwareUpgradePage : public QWidget, private UpgradeObserver {
   };
 
   void start();
+  void prepareForUpgrade();
+  // The Upgrade and Retry buttons.
+  void triggerUpgrade();
+  UiFlow loadManualOptions();
+  void pickAndAddFirmware();
+  void addLocalFirmware(const QString& path);
+  void showChoices();
   void resetSteps();
   void rebuildTexts();
   void showStep(UpgradeStep step);
@@ -60,7 +80,18 @@ class FirmwareUpgradePage : public QWidget, private UpgradeObserver {
   void upgrading(bool running) override;
 
   UpgradeOptions options_;
+  const bool devMode_;
   FirmwareUpgradeRun* run_;
+  FirmwareChoiceLoader* loader_ = nullptr;
+  // Developer mode.
+  bool loading_ = false;
+  std::optional<FirmwareChoicesError> loadError_;
+  bool noData_ = false;
+  std::vector<FirmwareChoice> choices_;
+  std::optional<std::size_t> selected_;
+  std::optional<FirmwareConfig> loadedConfig_;
+  std::optional<QString> loadedBase_;
+  FirmwareChoiceBar* choiceBar_ = nullptr;
   bool upgrading_ = false;
   bool failed_ = false;
   QStringList log_;

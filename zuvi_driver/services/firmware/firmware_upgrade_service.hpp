@@ -29,13 +29,6 @@ class FirmwareUpgradeService {
                                                                               QString channelBase);
 };
 
-class FirmwareUpgrade {
- public:
-  // The description for the developer firmware list: no limit of its own on
-  // the request (only the download's stall limit applies).
-  static zuvi::runtime::Task<std::optional<FirmwareConfig>> getFirmwareConfig(int productId, QString channelBase);
-};
-
 // The firmware site the program installs at start: the server lookups above.
 class ServerFirmwareSite final : public FirmwareSite {
  public:
