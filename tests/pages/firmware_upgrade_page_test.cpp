@@ -8,11 +8,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
-#include <QSslConfiguration>
 
-#include "network/tls_test_server.hpp"
 #include "pages/firmware_upgrade/firmware_choice.hpp"
 #include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
+#include "pages/firmware_server.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_bootloader/firmware_image.hpp"
@@ -30,10 +29,7 @@ class UpgradeScreen : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
-    defaultTls_ = QSslConfiguration::defaultConfiguration();
-    server = std::make_unique<TlsTestServer>();
-    server->trust();
-    AppSettings::firmwareServer = server->base();
+    server = std::make_unique<page_test::FirmwareServer>();
     profile = zuvi::testing::small_keypad();
     serveDescription(QStringLiteral(R"({"addr_len": 4, "erase_flash": 1, "data": [{"model": "Pad",
                         "model_code": %1, "version": 310, "file_path": "pad.bin"}]})")
@@ -48,10 +44,6 @@ class UpgradeScreen : public page_test::PageTest {
   static QByteArray bytesOf(const zuvi::testing::Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   }
-  void TearDown() override {
-    QSslConfiguration::setDefaultConfiguration(defaultTls_);
-    PageTest::TearDown();
-  }
 
   FirmwareUpgradePage* openScreen(UpgradeLimits limits = {}) {
     auto* page = new FirmwareUpgradePage(UpgradeOptions{}, limits);
@@ -62,10 +54,9 @@ class UpgradeScreen : public page_test::PageTest {
     return find<QLabel>(page, QStringLiteral("step%1").arg(int(step)))->text();
   }
 
-  std::unique_ptr<TlsTestServer> server;
+  std::unique_ptr<page_test::FirmwareServer> server;
   zuvi::testing::DeviceProfile profile;
   const zuvi::testing::Bytes image = zuvi::testing::make_firmware_image(32 * 1024);
-  QSslConfiguration defaultTls_;
 };
 
 TEST_F(UpgradeScreen, ShowsEveryStepAsTheRunGoes) {

@@ -4,10 +4,9 @@
 // of the description and image, of the device at each step, time-outs and
 // cancelling. Every failure leaves the device in its bootloader, where a
 // second run flashes it.
-#include <QSslConfiguration>
 #include <map>
 
-#include "network/tls_test_server.hpp"
+#include "pages/firmware_server.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/firmware/firmware_upgrade_run.hpp"
@@ -69,10 +68,7 @@ class FirmwareUpgradeRunTest : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
-    defaultTls_ = QSslConfiguration::defaultConfiguration();
-    server = std::make_unique<TlsTestServer>();
-    server->trust();
-    AppSettings::firmwareServer = server->base();
+    server = std::make_unique<page_test::FirmwareServer>();
     profile = zuvi::testing::small_keypad();
     image = make_firmware_image(8192, 3);
     serveDescription(description());
@@ -80,7 +76,6 @@ class FirmwareUpgradeRunTest : public page_test::PageTest {
   }
   void TearDown() override {
     run.reset();
-    QSslConfiguration::setDefaultConfiguration(defaultTls_);
     PageTest::TearDown();
   }
 
@@ -118,14 +113,13 @@ class FirmwareUpgradeRunTest : public page_test::PageTest {
     EXPECT_EQ(observer.state(UpgradeStep::complete), UpgradeStepState::success);
   }
 
-  std::unique_ptr<TlsTestServer> server;
+  std::unique_ptr<page_test::FirmwareServer> server;
   zuvi::testing::DeviceProfile profile;
   zuvi::testing::Bytes image;
   RecordingObserver observer;
   UpgradeTexts texts{"tip", "complete", "failed", "no bootloader"};
   UpgradeLimits limits{3000, 3000, 3000};
   std::unique_ptr<FirmwareUpgradeRun> run;
-  QSslConfiguration defaultTls_;
 };
 
 TEST_F(FirmwareUpgradeRunTest, ChosenApplicationDeviceIsRestartedFlashedAndComesBack) {

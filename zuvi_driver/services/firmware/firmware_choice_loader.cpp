@@ -1,5 +1,6 @@
 #include "services/firmware/firmware_choice_loader.hpp"
 
+#include "services/firmware/bootloader_info.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_upgrade_service.hpp"
 #include "services/log/log.hpp"
@@ -72,21 +73,11 @@ UiFlow FirmwareChoiceLoader::loadFlow(UpgradeOptions options, Promise<Answer> an
   FirmwareChoices choices{*config, base, std::nullopt};
   const auto info = co_await onUi(channel->request(packets::bootloader_info_request()), this);
   channel->dispose();
-  const auto version = info ? packets::word_at(*info, 3) : std::nullopt;
-  const auto model = info ? packets::word_at(*info, 5) : std::nullopt;
-  if (!version || !model) {
-    log(QStringLiteral("Failed to get model code"));
-  } else {
-    log(QStringLiteral("PID: %1").arg(productId));
-    log(QStringLiteral("Version: %1").arg(*version));
-    log(QStringLiteral("Model code: %1").arg(*model));
-    UpgradeDeviceFields read;
-    read.version = *version;
-    read.modelCode = *model;
-    observer_.deviceFields(read);
+  if (const auto read = readBootloaderInfo(info, productId, [this](const QString& line) { log(line); })) {
+    observer_.deviceFields(*read);
     if (choices.config.data)
       for (std::size_t i = 0; i < choices.config.data->size(); ++i)
-        if ((*choices.config.data)[i].model_code == *model) {
+        if ((*choices.config.data)[i].model_code == *read->modelCode) {
           choices.matchingRow = i;
           break;
         }

@@ -5,6 +5,7 @@
 
 #include "services/device_list/device_list.hpp"
 #include "services/downloads/https_download.hpp"
+#include "services/firmware/bootloader_info.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_image_source.hpp"
 #include "services/log/log.hpp"
@@ -222,19 +223,10 @@ UiFlow FirmwareUpgradeRun::processFlow(UpgradeOptions options, int productId,
   observer_.stepState(UpgradeStep::getDeviceInfo, UpgradeStepState::running);
   log(QStringLiteral("Get device info..."));
   const auto bootInfo = co_await onUi(channel_->request(packets::bootloader_info_request()), this);
-  const auto version = bootInfo ? packets::word_at(*bootInfo, 3) : std::nullopt;
-  const auto modelCode = bootInfo ? packets::word_at(*bootInfo, 5) : std::nullopt;
-  if (!version || !modelCode) {
-    log(QStringLiteral("Failed to get model code"));
-    co_return failed(UpgradeStep::getDeviceInfo);
-  }
-  log(QStringLiteral("PID: %1").arg(productId));
-  log(QStringLiteral("Version: %1").arg(*version));
-  log(QStringLiteral("Model code: %1").arg(*modelCode));
-  UpgradeDeviceFields fields;
-  fields.version = *version;
-  fields.modelCode = *modelCode;
-  observer_.deviceFields(fields);
+  const auto fields = readBootloaderInfo(bootInfo, productId, [this](const QString& line) { log(line); });
+  if (!fields) co_return failed(UpgradeStep::getDeviceInfo);
+  const int modelCode = *fields->modelCode;
+  observer_.deviceFields(*fields);
   observer_.stepState(UpgradeStep::getDeviceInfo, UpgradeStepState::success);
 
   const QString base = options.base.value_or(options.nightly ? FirmwareChannels::firmwareNightly()
@@ -284,9 +276,9 @@ UiFlow FirmwareUpgradeRun::processFlow(UpgradeOptions options, int productId,
     if (row) {
       log(QStringLiteral("Selected firmware: ") + row->model.value_or(QStringLiteral("Unknown")));
     } else {
-      row = config.findData(*modelCode);
+      row = config.findData(modelCode);
       if (!row) {
-        log(QStringLiteral("No firmware data found for model code: %1").arg(*modelCode));
+        log(QStringLiteral("No firmware data found for model code: %1").arg(modelCode));
         co_return failed(UpgradeStep::fetchFirmwareInfo);
       }
     }
