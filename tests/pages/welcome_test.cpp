@@ -369,12 +369,14 @@ DeviceConnectionInfo answered(const std::vector<std::uint8_t>& apis, const char*
 
 class CardLoading : public StartScreen {
  protected:
+  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
   void SetUp() override {
     StartScreen::SetUp();
     DeviceList::setConnectionInfoService(service);
   }
   void TearDown() override {
     DeviceCard::retryDelay = std::chrono::milliseconds(2000);
+    DeviceList::failureMemory = savedFailureMemory;
     // Lookups the test left unanswered end, so no flow waits past the test.
     for (auto& gather : service->gathers) gather.set(zuvi::err(QString("test over")));
     for (auto& remote : service->remotes) remote.set(zuvi::err(QString("test over")));
@@ -404,6 +406,8 @@ TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
 
 TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
   DeviceCard::retryDelay = std::chrono::milliseconds(20);
+  // A failure is remembered for less than a retry pause.
+  DeviceList::failureMemory = std::chrono::milliseconds(10);
   service->answerAtOnce = ConnectionInfoService::Answer(zuvi::err(QString("the device went quiet")));
   const auto devices = plug("keypad");
   start();

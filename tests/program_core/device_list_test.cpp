@@ -23,7 +23,11 @@ struct Registry : ::testing::Test {
   int argc = 0;
   QCoreApplication app{argc, nullptr};
 
-  ~Registry() override { DeviceList::dispose(); }
+  ~Registry() override {
+    DeviceList::dispose();
+    DeviceList::failureMemory = savedFailureMemory;
+  }
+  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
 
   static std::vector<u128> listed() {
     std::vector<u128> uuids;
@@ -165,8 +169,6 @@ struct Caches : Registry {
     AppSettings::devMode = false;
     DeviceList::setConnectionInfoService(service);
   }
-  ~Caches() override { DeviceList::failureMemory = savedFailureMemory; }
-  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
 };
 
 TEST_F(Caches, ConnectionInfoIsCachedPerDeveloperMode) {
@@ -384,7 +386,7 @@ u128 plugListed(zuvi::testing::EmulatedHidBackend& backend, const std::shared_pt
   return uuid;
 }
 
-TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersApart) {
+TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndProbesTheOthers) {
   DeviceList::setConnectionInfoService(std::make_shared<HidConnectionInfoService>());
   zuvi::api::zuvi_device::device::set_timing(
       {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
@@ -420,7 +422,8 @@ TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersA
   EXPECT_EQ(quiet.modelCode, 0);
   EXPECT_EQ(quiet.pid, 0x0042);
 
-  // A device with the bootloader report only.
+  // A device with the bootloader report only that does not answer its probe
+  // is not one the program can talk to; the protocol is not used on it.
   zuvi::testing::EmulatedDevice::Config config;
   config.product_id = 0x0777;
   config.serial_number = "SN-BOOT";
@@ -428,11 +431,12 @@ TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersA
   auto bootloader = std::make_shared<zuvi::testing::EmulatedDevice>(config);
   const u128 bootUuid = plugListed(*backend, bootloader);
   const int requestsBefore = int(firmware.received().size());
-  const DeviceConnectionInfo boot = await(DeviceList::getConnectionInfo(ZuviDevice{bootUuid}));
-  EXPECT_TRUE(boot.isBootloader);
+  // Each of its two probe requests waits out the reply time limit.
+  const DeviceConnectionInfo boot = await(DeviceList::getConnectionInfo(ZuviDevice{bootUuid}), 15000);
+  EXPECT_FALSE(boot.supported);
+  EXPECT_FALSE(boot.isBootloader);
   EXPECT_FALSE(boot.deviceInfo);
   EXPECT_EQ(boot.pid, 0x0777);
-  EXPECT_TRUE(bootloader->written(0).empty()) << "a bootloader is not written to";
   EXPECT_EQ(int(firmware.received().size()), requestsBefore);
 }
 
@@ -447,6 +451,7 @@ TEST_F(EmulatedLibrary, ADeviceTheProtocolHasNotAttachedIsAskedAgainLater) {
   EXPECT_TRUE(info.fallback);
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
   await(ZuviDevice{uuid}.active_mode());
+  DeviceList::failureMemory = std::chrono::milliseconds(0);  // the moment has passed
   EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{uuid})).supported);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/device_list/device_list.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/bootloader/bootloader_packets.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 
@@ -41,7 +42,13 @@ Task<bool> BootloaderSearch::restartChosen(ZuviDevice device, std::function<void
   return task;
 }
 
+BootloaderSearch::~BootloaderSearch() {
+  // A pause under way ends, so the flow waiting in it is dropped.
+  if (pausing_) std::exchange(pausing_, std::nullopt)->set();
+}
+
 UiFlow BootloaderSearch::restart(ZuviDevice device, std::function<void(const QString&)> say, Promise<bool> answer) {
+  AnswerOnDrop<bool> dropped(answer, false);
   bool running = HidDevice{device.uuid}.has_report_id(kShortProtocolReport);
   // (No co_await inside a condition: the compiler mishandles it.)
   if (running) running = co_await onUi(device.is_active_mode(), this);
@@ -65,6 +72,7 @@ Task<std::optional<ZuviDevice>> BootloaderSearch::find(std::optional<int> produc
 
 UiFlow BootloaderSearch::search(std::optional<int> productId, int limitMs, std::function<void()> several,
                                 Promise<std::optional<ZuviDevice>> answer) {
+  AnswerOnDrop<std::optional<ZuviDevice>> dropped(answer, std::nullopt);
   QDeadlineTimer deadline(limitMs);
   bool toldSeveral = false;
   for (;;) {

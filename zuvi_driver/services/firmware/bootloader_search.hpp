@@ -21,6 +21,7 @@ class BootloaderSearch : public QObject {
   static constexpr int kPauseMs = 1000;
 
   explicit BootloaderSearch(QObject* parent = nullptr) : QObject(parent) {}
+  ~BootloaderSearch() override;
 
   // Tells `device` to restart into its bootloader when it runs its
   // application; `say` hears what is done. Answers whether it was told.

@@ -65,14 +65,17 @@ Answer askProtocolDevice(const ZuviDevice& device, int pid) {
 }
 
 UiFlow gather(ZuviDevice device, Promise<Answer> answer) {
-  const auto reports = co_await onUi(zuvi::runtime::spawn([device] { return readReports(device); }));
+  // (Lambdas are named before a co_await: see ui_thread.hpp.)
+  const auto read = [device] { return readReports(device); };
+  const auto reports = co_await onUi(zuvi::runtime::spawn(read));
   if (!reports) {
     answer.set(zuvi::err(reports.error()));
     co_return;
   }
   if (reports->protocol) {
     const int pid = reports->pid;
-    answer.set(co_await onUi(zuvi::runtime::spawn([device, pid] { return askProtocolDevice(device, pid); })));
+    const auto ask = [device, pid] { return askProtocolDevice(device, pid); };
+    answer.set(co_await onUi(zuvi::runtime::spawn(ask)));
     co_return;
   }
   if (!reports->bootloader) {

@@ -4,6 +4,7 @@
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_upgrade_service.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/bootloader/bootloader_packets.hpp"
 #include "zuvi/api/bootloader/hid_passive_rw.hpp"
 
@@ -29,12 +30,16 @@ Task<FirmwareChoiceLoader::Answer> FirmwareChoiceLoader::load(UpgradeOptions opt
 }
 
 UiFlow FirmwareChoiceLoader::loadFlow(UpgradeOptions options, Promise<Answer> answer) {
+  AnswerOnDrop<Answer> dropped(answer, zuvi::err(FirmwareChoicesError::noDevice));
   if (options.device) {
     if (!options.productId)
       if (const auto pid = HidDevice{options.device->uuid}.pid()) options.productId = *pid;
-    co_await onUi(search_->restartChosen(*options.device, [this](const QString& line) { log(line); }), this);
+    // (Lambdas are named before a co_await: see ui_thread.hpp.)
+    const std::function<void(const QString&)> say = [this](const QString& line) { log(line); };
+    co_await onUi(search_->restartChosen(*options.device, say), this);
   }
-  const auto device = co_await onUi(search_->find(options.productId, limits_.searchMs, [] {}), this);
+  const std::function<void()> quiet = [] {};
+  const auto device = co_await onUi(search_->find(options.productId, limits_.searchMs, quiet), this);
   if (!device) {
     answer.set(zuvi::err(FirmwareChoicesError::noDevice));
     co_return;

@@ -9,6 +9,7 @@
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_image_source.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/bootloader/bootloader_packets.hpp"
 
 using zuvi::api::bootloader::BootloaderDialect;
@@ -44,6 +45,8 @@ FirmwareUpgradeRun::FirmwareUpgradeRun(UpgradeObserver& observer, UpgradeTexts t
 
 FirmwareUpgradeRun::~FirmwareUpgradeRun() {
   if (stop_) stop_->store(true);
+  // A pause under way ends, so the flow waiting in it is dropped.
+  if (pausing_) std::exchange(pausing_, std::nullopt)->set();
   if (channel_) channel_->dispose();
   delete download_.data();
 }
@@ -126,18 +129,17 @@ UiFlow FirmwareUpgradeRun::run(UpgradeOptions options) {
     if (!options.productId)
       if (const auto pid = HidDevice{options.device->uuid}.pid()) options.productId = *pid;
     // The user asked for the upgrade of a device that runs its application.
-    co_await onUi(search_->restartChosen(*options.device, [this](const QString& line) { log(line); }), this);
+    // (Lambdas are named before a co_await: see ui_thread.hpp.)
+    const std::function<void(const QString&)> say = [this](const QString& line) { log(line); };
+    co_await onUi(search_->restartChosen(*options.device, say), this);
   }
+  const std::function<void()> tellSeveral = [this] {
+    log(QStringLiteral("Several devices are in their bootloader: unplug all but the one to upgrade"));
+  };
   bool restarted = false;
   std::optional<ZuviDevice> device;
   for (;;) {
-    device = co_await onUi(search_->find(options.productId, limits_.searchMs,
-                                         [this] {
-                                           log(QStringLiteral(
-                                               "Several devices are in their bootloader: unplug all but the one to "
-                                               "upgrade"));
-                                         }),
-                           this);
+    device = co_await onUi(search_->find(options.productId, limits_.searchMs, tellSeveral), this);
     if (!device) {
       log(cancelled_ ? QStringLiteral("Upgrade cancelled") : texts_.noDevice);
       fail(UpgradeStep::getDeviceInfo);
@@ -215,6 +217,7 @@ Task<std::optional<std::uint8_t>> FirmwareUpgradeRun::process(UpgradeOptions opt
 
 UiFlow FirmwareUpgradeRun::processFlow(UpgradeOptions options, int productId,
                                        Promise<std::optional<std::uint8_t>> done) {
+  AnswerOnDrop<std::optional<std::uint8_t>> dropped(done, std::nullopt);
   const auto failed = [this, &done](UpgradeStep step) {
     fail(step);
     done.set(std::nullopt);

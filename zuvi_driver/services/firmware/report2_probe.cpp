@@ -48,9 +48,10 @@ UiFlow probe(zuvi::api::zuvi_device::ZuviDevice device, int productId, Promise<A
   const std::shared_ptr<HidPassiveRW> channel = *created;
   DeviceConnectionInfo info;
   info.pid = productId;
-  if (co_await onUi(zuvi::api::bootloader::identifies_as_bootloader(channel, logProbe))) {
+  const zuvi::api::bootloader::ProbeLog say = logProbe;
+  if (co_await onUi(zuvi::api::bootloader::identifies_as_bootloader(channel, say))) {
     const std::uint8_t command = co_await onUi(checkFirmwareCommand(productId));
-    if (const auto model = co_await onUi(zuvi::api::bootloader::bootloader_model_code(channel, command, logProbe))) {
+    if (const auto model = co_await onUi(zuvi::api::bootloader::bootloader_model_code(channel, command, say))) {
       info.supported = true;
       info.isBootloader = true;
       info.modelCode = *model;
@@ -58,7 +59,7 @@ UiFlow probe(zuvi::api::zuvi_device::ZuviDevice device, int productId, Promise<A
   }
   if (!info.isBootloader) {
     logDebug("getVerModelIdO2");
-    if (const auto identity = co_await onUi(zuvi::api::bootloader::application_identity(channel, logProbe))) {
+    if (const auto identity = co_await onUi(zuvi::api::bootloader::application_identity(channel, say))) {
       info.supported = true;
       info.version = identity->version;
       info.modelCode = identity->model_code;
