@@ -17,7 +17,10 @@
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 // Its settings are its own, in $XDG_CONFIG_HOME/Zuvi-emulated (by default
-// ~/.config/Zuvi-emulated): a run never changes the user's settings.
+// ~/.config/Zuvi-emulated): a run never changes the user's settings. Its
+// firmware servers are a closed port on the loopback interface (the upgrade
+// screen's run serves its own), so emulated devices are never looked up on
+// the real ones.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -153,6 +156,12 @@ int main(int argc, char* argv[]) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/Zuvi-emulated"));
+
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zuvi"),
+                     QStringLiteral("zuvi_driver"));
+  for (const char* key : {"firmwareServer", "firmwareMirrorServer"})
+    settings.setValue(QLatin1String(key), QStringLiteral("https://127.0.0.1:1/"));
+  settings.sync();
 
   std::optional<ConfigPage> page;
   if (pageName && *pageName && !upgrade) {
