@@ -66,6 +66,7 @@ void PageTest::SetUp() {
 void PageTest::TearDown() {
   window_.reset();
   contexts_.clear();
+  upgradables_.clear();
   // Answers still on their way to flows of the closed pages: let them arrive
   // (the flows are then dropped), so none is left in the event queue when
   // the test ends.
@@ -145,6 +146,31 @@ ZuviDevice PageTest::plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> dev
   for (const ZuviDevice& added : *DeviceList::devices.value())
     if (std::find(listed.begin(), listed.end(), added) == listed.end()) return added;
   throw std::runtime_error("the bare device was not found in the device list");
+}
+
+zuvi::testing::UpgradableProduct& PageTest::plugUpgradable(zuvi::testing::DeviceProfile profile,
+                                                           zuvi::testing::BootloaderConventions conventions,
+                                                           bool inBootloader) {
+  startLibrary();
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  auto& product = *upgradables_.emplace_back(
+      std::make_unique<zuvi::testing::UpgradableProduct>(*backend_, std::move(profile), conventions));
+  if (inBootloader) {
+    // The application may have joined the list before it left again.
+    product.restart_into_bootloader();
+    product.wait_in_bootloader(true);
+    const bool joined = processUntil([&] {
+      for (const ZuviDevice& device : DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}))
+        if (!zuvi::api::hid::hid_api::HidDevice{device.uuid}.has_report_id(0x21) &&
+            std::find(listed.begin(), listed.end(), device) == listed.end())
+          return true;
+      return false;
+    });
+    if (!joined) throw std::runtime_error("the bootloader did not reach the device list");
+    return product;
+  }
+  awaitJoined(listed, product.profile().product_name);
+  return product;
 }
 
 void PageTest::unplug(std::size_t index) {

@@ -35,6 +35,7 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/state/state_data.hpp"
+#include "support/emulated_bootloader/upgradable_product.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "themes/themes.hpp"
 #include "widgets/page/device_page.hpp"
@@ -119,6 +120,12 @@ class PageTest : public ::testing::Test {
   // bootloader, say) and waits until the device list holds it; its device.
   // It counts among the products for unplug; it has no model.
   ZuviDevice plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> device);
+  // Plugs a product that can be upgraded, running its application or (with
+  // `inBootloader`) its bootloader, and waits until the device list holds
+  // it. It lives until the test ends; unplug and unplugAll leave it alone.
+  zuvi::testing::UpgradableProduct& plugUpgradable(zuvi::testing::DeviceProfile profile,
+                                                   zuvi::testing::BootloaderConventions conventions = {},
+                                                   bool inBootloader = false);
   // Unplugs the product plugged as the `index`th and waits until the device
   // list has let it go.
   void unplug(std::size_t index);
@@ -177,6 +184,7 @@ class PageTest : public ::testing::Test {
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend_;
   std::vector<zuvi::testing::EmulatedProduct> products_;
   std::vector<bool> plugged_;  // per product
+  std::vector<std::unique_ptr<zuvi::testing::UpgradableProduct>> upgradables_;
   std::unique_ptr<L10nScope> scope_;
   StateData<QLocale>::Listener localeListener_;
   std::unique_ptr<QWidget> window_;

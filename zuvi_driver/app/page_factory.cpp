@@ -10,6 +10,7 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
@@ -23,6 +24,7 @@
 #include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -73,4 +75,5 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
 void installPageFactories() {
   ConfigurationFrame::setPageBuilder(&buildConfigPage);
   app_bar_actions::setSettingsScreen([] { return new AppSettingsPage; });
+  setUpgradeScreen([](UpgradeOptions options) { return new FirmwareUpgradePage(std::move(options)); });
 }

@@ -260,7 +260,10 @@ std::optional<FirmwareReply> FirmwareModel::system_command(const FirmwareRequest
       ++factory_resets_;
       restart();
       break;
-    case kActionBootloader: in_bootloader_ = true; break;
+    case kActionBootloader:
+      in_bootloader_ = true;
+      if (on_enter_bootloader_) on_enter_bootloader_();
+      break;
     default: return refuse(status::kMismatch);
   }
   if (!answer_system_commands_) return std::nullopt;
@@ -541,6 +544,11 @@ int FirmwareModel::restarts() const {
 int FirmwareModel::factory_resets() const {
   std::lock_guard lock(mutex_);
   return factory_resets_;
+}
+
+void FirmwareModel::on_enter_bootloader(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  on_enter_bootloader_ = std::move(hook);
 }
 
 bool FirmwareModel::in_bootloader() const {

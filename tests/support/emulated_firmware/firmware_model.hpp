@@ -66,6 +66,9 @@ class FirmwareModel {
   int restarts() const;
   int factory_resets() const;
   bool in_bootloader() const;
+  // Called when the device is told to restart into its bootloader, under the
+  // model's lock: it must not call back into the model.
+  void on_enter_bootloader(std::function<void()> hook);
 
   // The key bitmaps written to the key status (the test page's taps), oldest
   // first; presses on the device are not among them.
@@ -156,6 +159,7 @@ class FirmwareModel {
   bool locked_ = false;
   bool in_bootloader_ = false;
   bool answer_system_commands_ = false;
+  std::function<void()> on_enter_bootloader_;
   int restarts_ = 0;
   int factory_resets_ = 0;
   std::vector<Bytes> key_status_writes_;

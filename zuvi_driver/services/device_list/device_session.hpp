@@ -26,8 +26,10 @@ struct DeviceSession {
   // when no change came after it was sent.
   quint64 changeCount = 0;
   // The channel an upgrade button asked for while the device restarts into
-  // its bootloader; the connection listeners read it when the device leaves.
+  // its bootloader, and the device's product id; the connection listeners
+  // read them when the device leaves (the upgrade screen then opens).
   FirmwareChannel pendingFirmwareChannel = FirmwareChannel::none;
+  int pendingFirmwareProductId = 0;
   // Set while such a page is open.
   std::shared_ptr<SaveGuard> saveGuard;
 };
