@@ -625,8 +625,10 @@ class ClosingGivesBack : public LcdScreenPage, public ::testing::WithParamInterf
 TEST_P(ClosingGivesBack, TheUsersTimeoutAndClock) {
   ScreenConfig* page = open();
   ASSERT_NE(page, nullptr);
-  chooseLayer(page, GetParam().layer);
-  ASSERT_TRUE(processUntil([&] { return timeout() != kUserTimeout || clock() == 0; }));
+  ASSERT_TRUE(processUntil([&] { return timeout() == 255; }));
+  // Left at once after the layer is chosen, while the writes of its mode
+  // are on their way.
+  QTest::mouseClick(page->options()->tab(GetParam().layer), Qt::LeftButton);
   leavePage();
   EXPECT_TRUE(processUntil([&] { return timeout() == kUserTimeout && clock() >= zuvi::testing::kLcdClockSeconds; }));
 }

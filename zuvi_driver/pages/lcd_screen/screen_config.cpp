@@ -44,6 +44,7 @@ ScreenConfig::~ScreenConfig() {
   // A text field that loses the focus while the page goes hands nothing on
   // to a page that is no longer whole.
   if (editor_) editor_->stopReporting();
+  forcing_->finish(&config());
 }
 
 LcdDataConfiguration* ScreenConfig::editor() const { return editor_; }

@@ -44,14 +44,6 @@ bool listed(const ZuviDevice& device) {
   return devices && std::find(devices->begin(), devices->end(), device) != devices->end();
 }
 
-// Gives the user's values back to a device whose page has closed: the
-// writes run on without the page. A device that has left is not told (it
-// comes back from its loss of power with the values it stored).
-UiFlow giveBackAfterClose(ZuviDevice device, ScreenModeWrites writes) {
-  if (writes.timeout) co_await onUi(writeTimeout(device, *writes.timeout));
-  if (writes.clock) co_await onUi(writeClock(device, *writes.clock));
-}
-
 }  // namespace
 
 ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent)
@@ -61,15 +53,30 @@ ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObje
   });
 }
 
-ScreenModeForcing::~ScreenModeForcing() {
+ScreenModeForcing::~ScreenModeForcing() { releaseGuard(); }
+
+void ScreenModeForcing::finish(QObject* keeper) {
+  setParent(keeper);
+  timer_.stop();
+  releaseGuard();
+  finishing_ = true;
+  // Behind any write of the mode still on its way, so that the user's
+  // values are the last the device gets.
+  if (state_) send(state_->userValues(elapsed(), /*release=*/true));
+  deleteOnceWritten();
+}
+
+void ScreenModeForcing::deleteOnceWritten() {
+  if (finishing_ && clockWriter_.idle() && timeoutWriter_.idle()) deleteLater();
+}
+
+void ScreenModeForcing::releaseGuard() {
   // A device that left has no session any more.
   if (guard_ && listed(device_)) {
     auto& session = DeviceList::session(device_);
     if (session.saveGuard == guard_) session.saveGuard.reset();
   }
-  if (!state_) return;
-  const ScreenModeWrites writes = state_->userValues(elapsed(), /*release=*/true);
-  giveBackAfterClose(device_, writes);
+  guard_.reset();
 }
 
 void ScreenModeForcing::start(std::uint32_t clock, std::uint8_t timeout, Clock::time_point readAt) {

@@ -13,7 +13,8 @@
 //
 // A save while it holds the screen stores the user's values: they are
 // written back for the save and the mode is applied again after it. When
-// it ends (the page closes) it gives the user's values back. A device that
+// the page closes it gives the user's values back, after any write of the
+// mode still on its way, and goes once they are written. A device that
 // leaves cannot be told; it comes back from its loss of power with what it
 // stored, which never holds the page's values.
 #include <QObject>
@@ -39,6 +40,11 @@ class ScreenModeForcing : public QObject {
   ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent);
   ~ScreenModeForcing() override;
 
+  // Ends the holding, for the page that closes: it goes over to `keeper`
+  // (the device's context, which outlives the page), gives the user's values
+  // back and deletes itself once the device has answered.
+  void finish(QObject* keeper);
+
   // Starts holding the screen; `clock` (in seconds) and `timeout` are the
   // user's values as read at `readAt`.
   void start(std::uint32_t clock, std::uint8_t timeout, Clock::time_point readAt);
@@ -55,6 +61,8 @@ class ScreenModeForcing : public QObject {
   std::chrono::microseconds elapsed() const;
   zuvi::runtime::Task<void> giveBackForSave();
   void holdAgain();
+  void deleteOnceWritten();
+  void releaseGuard();
 
   ZuviDevice device_;
   ScreenLayer layer_;
@@ -62,7 +70,8 @@ class ScreenModeForcing : public QObject {
   Clock::time_point readAt_;
   QTimer timer_;
   int saving_ = 0;  // saves under way: the mode waits for them
-  LatestWinsWriter clockWriter_{this};
-  LatestWinsWriter timeoutWriter_{this};
+  bool finishing_ = false;
+  LatestWinsWriter clockWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
+  LatestWinsWriter timeoutWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
   std::shared_ptr<SaveGuard> guard_;
 };
