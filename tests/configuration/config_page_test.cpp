@@ -63,7 +63,8 @@ TEST(SideMenuEntries, OfTheEmulatedProducts) {
                       {P::strings, P::passwords, P::colorTable, P::script},
                       {P::backup, P::deviceOption, P::rfSetting, P::deviceTesting}}));
   EXPECT_EQ(entries(lcd_device().api_list, false),
-            (Sections{{P::keyConfig, P::lightConfig, P::advancedKey, P::analogkeyConfig, P::touchSensitivety},
+            (Sections{{P::keyConfig, P::lightConfig, P::advancedKey, P::screenConfig, P::analogkeyConfig,
+                       P::touchSensitivety},
                       {P::strings, P::passwords, P::images},
                       {P::backup, P::deviceOption, P::deviceTesting}}));
 }

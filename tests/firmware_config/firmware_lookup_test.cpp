@@ -73,10 +73,6 @@ TEST_F(FirmwareLookups, OneRequestPerChannelAndProductUntilTheCacheIsCleared) {
   EXPECT_TRUE(FirmwareConfigCache::configJson().count({stable(), kProduct}));
   EXPECT_TRUE(FirmwareConfigCache::configJson().count({nightly(), kProduct}));
 
-  // The developer list's lookup shares the cache.
-  EXPECT_EQ(await(FirmwareUpgrade::getFirmwareConfig(kProduct, stable()), 15000)->addr_len, 4);
-  EXPECT_EQ(requestsFor("update"), 1);
-
   FirmwareConfigCache::clear();
   serve("update", R"({"addr_len": 3})");
   EXPECT_EQ(config(stable())->addr_len, 3);

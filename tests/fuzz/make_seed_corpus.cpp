@@ -116,7 +116,7 @@ void recordSeeds(const fw::DeviceProfile& keypad, const fw::DeviceProfile& board
   record("text_gb18030", 0, 2, cat({{keypadTexts.encodings[1]}, keypadTexts.records[1]}));
   const auto& names = board.tables.at(fw_cmd::kScriptNames);
   record("text_utf16", 0, 0, cat({{names.encodings[0]}, names.records[0]}));
-  record("lcd_text_element", 1, 0, lcd.tables.at(fw_cmd::kLcdMain).records[0]);
+  record("lcd_text_element", 1, 0, lcd.tables.at(fw_cmd::kLcdMain).records[1]);
 
   const QImage stripes = [] {
     QImage image(12, 6, QImage::Format_RGBA8888);

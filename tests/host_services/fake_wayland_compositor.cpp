@@ -58,7 +58,12 @@ FakeWaylandCompositor::FakeWaylandCompositor(std::vector<Output> outputs)
 FakeWaylandCompositor::~FakeWaylandCompositor() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
-  if (display_) wl_display_destroy(display_);
+  if (display_) {
+    // A client still connected (its hang-up not yet handled) would be left
+    // allocated: the display does not free its clients itself.
+    wl_display_destroy_clients(display_);
+    wl_display_destroy(display_);
+  }
   unsetenv("WAYLAND_DISPLAY");
   if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_);
 }

@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 505u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 506u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 505u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 506u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -90,6 +90,7 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"script_unreadable", {"Invalid opcode: 238"},
        "This slot holds no script the editor can read: Invalid opcode: 238"},
       {"recording_failed", {"No X display"}, "Input recording could not start: No X display"},
+      {"lcd_unknown_type", {"5"}, "Type 5"},
   };
   auto en = table("en");
   std::set<std::string> tested;

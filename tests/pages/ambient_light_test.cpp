@@ -16,6 +16,7 @@
 
 namespace {
 
+using page_test::choose;
 using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
@@ -36,15 +37,6 @@ class AmbientPage : public page_test::PageTest {
     auto* page = page_test::loadedPage<AmbientLightConfig>(frame);
     if (page) settle();
     return page;
-  }
-
-  static void choose(QWidget* tile, const char* name, int value) {
-    auto* dropdown = find<DropDownSingleSelection>(tile, QString::fromLatin1(name));
-    ASSERT_NE(dropdown, nullptr) << name;
-    const auto& options = dropdown->options();
-    const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
-    ASSERT_NE(at, options.end()) << name << " offers no " << value;
-    dropdown->comboBox()->activated(int(at - options.begin()));
   }
 
   static void drag(RangeSlider* range, double from, double to, bool release = true) {

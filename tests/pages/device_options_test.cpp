@@ -78,6 +78,8 @@ class FakeSite : public FirmwareSite {
     asks.push_back({productId, modelCode, std::move(channelBase), {}});
     return asks.back().answer.task();
   }
+  // The options page looks up versions only.
+  Task<std::optional<FirmwareConfig>> firmwareConfig(int, QString) override { return Task<std::optional<FirmwareConfig>>::ready(std::nullopt); }
   // Answers the two lookups from `from` on: the stable one first.
   void answer(std::size_t from, std::optional<std::uint16_t> stable, std::optional<std::uint16_t> nightly) {
     auto onSite = [](std::optional<std::uint16_t> version) -> std::optional<FirmwareOnSite> {

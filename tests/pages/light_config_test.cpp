@@ -27,6 +27,7 @@
 
 namespace {
 
+using page_test::choose;
 using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
@@ -75,15 +76,6 @@ class LightPage : public page_test::PageTest {
                       keyboard->keyBox(page->keyLayouts().at(position)).center().toPoint());
     if (ctrl) QTest::keyRelease(keyboard, Qt::Key_Control);
     QTest::qWait(320);  // two taps within the double-tap time would count as one
-  }
-
-  static void choose(QWidget* panel, const char* name, int value) {
-    auto* dropdown = find<DropDownSingleSelection>(panel, QString::fromLatin1(name));
-    ASSERT_NE(dropdown, nullptr) << name;
-    const auto& options = dropdown->options();
-    const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
-    ASSERT_NE(at, options.end()) << name << " offers no " << value;
-    dropdown->comboBox()->activated(int(at - options.begin()));
   }
 
   // The LED writes (index, payload) the device received.

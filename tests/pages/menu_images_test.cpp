@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include "network/tls_test_server.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/menu_assets_updater.hpp"
+#include "pages/firmware_server.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
@@ -46,15 +46,8 @@ class MenuImages : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
-    defaultTls_ = QSslConfiguration::defaultConfiguration();
-    server = std::make_unique<TlsTestServer>();
-    server->trust();
-    AppSettings::firmwareServer = server->base();
+    server = std::make_unique<page_test::FirmwareServer>();
     show(new QWidget);
-  }
-  void TearDown() override {
-    QSslConfiguration::setDefaultConfiguration(defaultTls_);
-    PageTest::TearDown();
   }
 
   // A keypad whose firmware keeps menu images; its store reports itself
@@ -81,13 +74,12 @@ class MenuImages : public page_test::PageTest {
     return QByteArray(reinterpret_cast<const char*>(slot.data()), size);
   }
 
-  std::unique_ptr<TlsTestServer> server;
+  std::unique_ptr<page_test::FirmwareServer> server;
   // The store of the product plugged last.
   std::unique_ptr<zuvi::testing::AddressableStores> stores;
   std::size_t plugged = 0;
 
  private:
-  QSslConfiguration defaultTls_;
 };
 
 TEST_F(MenuImages, TheNamedFileIsFetchedAndWrittenWithProgress) {

@@ -20,6 +20,7 @@
 #include "services/ui_thread/ui_thread.hpp"
 #include "support/attached_device.hpp"
 #include "themes/app_theme.hpp"
+#include "widgets/common/dropdowns.hpp"
 #include "widgets/common/navigation.hpp"
 
 namespace page_test {
@@ -65,6 +66,7 @@ void PageTest::SetUp() {
 void PageTest::TearDown() {
   window_.reset();
   contexts_.clear();
+  upgradables_.clear();
   // Answers still on their way to flows of the closed pages: let them arrive
   // (the flows are then dropped), so none is left in the event queue when
   // the test ends.
@@ -146,12 +148,44 @@ ZuviDevice PageTest::plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> dev
   throw std::runtime_error("the bare device was not found in the device list");
 }
 
+zuvi::testing::UpgradableProduct& PageTest::plugUpgradable(zuvi::testing::DeviceProfile profile,
+                                                           zuvi::testing::BootloaderConventions conventions,
+                                                           bool inBootloader) {
+  startLibrary();
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  auto& product = *upgradables_.emplace_back(
+      std::make_unique<zuvi::testing::UpgradableProduct>(*backend_, std::move(profile), conventions));
+  if (inBootloader) {
+    // The application may have joined the list before it left again.
+    product.restart_into_bootloader();
+    product.wait_in_bootloader(true);
+    const bool joined = processUntil([&] {
+      for (const ZuviDevice& device : DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}))
+        if (!zuvi::api::hid::hid_api::HidDevice{device.uuid}.has_report_id(0x21) &&
+            std::find(listed.begin(), listed.end(), device) == listed.end())
+          return true;
+      return false;
+    });
+    if (!joined) throw std::runtime_error("the bootloader did not reach the device list");
+    return product;
+  }
+  awaitJoined(listed, product.profile().product_name);
+  return product;
+}
+
 void PageTest::unplug(std::size_t index) {
   const std::size_t before = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{}).size();
   backend_->unplug(products_.at(index).hid);
   plugged_.at(index) = false;
   if (!processUntil([&] { return DeviceList::devices.value()->size() + 1 == before; }))
     throw std::runtime_error("the unplugged product stayed in the device list");
+}
+
+ZuviDevice PageTest::replug(std::size_t index) {
+  const auto listed = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+  backend_->plug(products_.at(index).hid);
+  plugged_.at(index) = true;
+  return awaitJoined(listed, products_.at(index).hid->config().serial_number.value_or("a product"));
 }
 
 void PageTest::unplugAll() {
@@ -222,6 +256,15 @@ std::vector<QString> PageTest::shootDialog(const QString& name, const std::funct
   }
   useTheme(false);
   return paths;
+}
+
+void choose(const QWidget* root, const char* name, int value) {
+  auto* dropdown = find<DropDownSingleSelection>(root, QString::fromLatin1(name));
+  ASSERT_NE(dropdown, nullptr) << name;
+  const auto& options = dropdown->options();
+  const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
+  ASSERT_NE(at, options.end()) << name << " offers no " << value;
+  dropdown->comboBox()->activated(int(at - options.begin()));
 }
 
 QDialog* openDialog(const QString& name) {

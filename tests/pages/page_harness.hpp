@@ -35,6 +35,7 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/state/state_data.hpp"
+#include "support/emulated_bootloader/upgradable_product.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "themes/themes.hpp"
 #include "widgets/page/device_page.hpp"
@@ -119,9 +120,19 @@ class PageTest : public ::testing::Test {
   // bootloader, say) and waits until the device list holds it; its device.
   // It counts among the products for unplug; it has no model.
   ZuviDevice plugBare(std::shared_ptr<zuvi::testing::EmulatedDevice> device);
+  // Plugs a product that can be upgraded, running its application or (with
+  // `inBootloader`) its bootloader, and waits until the device list holds
+  // it. It lives until the test ends; unplug and unplugAll leave it alone.
+  zuvi::testing::UpgradableProduct& plugUpgradable(zuvi::testing::DeviceProfile profile,
+                                                   zuvi::testing::BootloaderConventions conventions = {},
+                                                   bool inBootloader = false);
   // Unplugs the product plugged as the `index`th and waits until the device
   // list has let it go.
   void unplug(std::size_t index);
+  // Plugs the product unplugged as the `index`th in again (the same device,
+  // as it held its configuration) and waits until the device list holds it;
+  // its device.
+  ZuviDevice replug(std::size_t index);
   // Unplugs every product still plugged, so that the library and the device
   // list forget them before the next test.
   void unplugAll();
@@ -175,6 +186,7 @@ class PageTest : public ::testing::Test {
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend_;
   std::vector<zuvi::testing::EmulatedProduct> products_;
   std::vector<bool> plugged_;  // per product
+  std::vector<std::unique_ptr<zuvi::testing::UpgradableProduct>> upgradables_;
   std::unique_ptr<L10nScope> scope_;
   StateData<QLocale>::Listener localeListener_;
   std::unique_ptr<QWidget> window_;
@@ -187,6 +199,11 @@ template <typename T = QWidget>
 T* find(const QObject* root, const QString& name) {
   return root->findChild<T*>(name);
 }
+
+// Chooses `value` in the drop-down named `name` under `root`, as a pick of
+// the user's does; a failed expectation when there is no such drop-down or
+// it does not offer the value.
+void choose(const QWidget* root, const char* name, int value);
 
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);

@@ -21,6 +21,7 @@
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/device_testing/device_testing_model.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/lcd_screen/screen_config.hpp"
 #include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/passwd_assets/passwd_assets.hpp"
@@ -282,6 +283,17 @@ std::vector<FirstRead> PageShape::firstReads() {
            return scripts->editor() && scripts->editor()->state() == DevicePage::State::content;
          }));
          EXPECT_EQ(scripts->editor()->slot(), 0);
+       }},
+      // The screen's size from the system information it reads first, then
+      // the element lists of its three layers.
+      {ConfigPage::screenConfig, "lcd", fw::kSystemInfo, false,
+       [](PageShape& test, DevicePage* page) {
+         auto* screen = dynamic_cast<ScreenConfig*>(page);
+         ASSERT_NE(screen, nullptr);
+         for (auto layer : {ScreenConfig::ScreenLayer::bootup, ScreenConfig::ScreenLayer::main,
+                            ScreenConfig::ScreenLayer::sleep})
+           EXPECT_TRUE(test.holdsDeviceList(screen->elements(layer), static_cast<std::uint8_t>(layer)));
+         EXPECT_NE(screen->stream(), nullptr);
        }},
       // The meter's LED writes carry the record it read: LED record 0 with
       // the first entry's red at the meter's level.

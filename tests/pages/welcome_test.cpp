@@ -310,7 +310,8 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   EXPECT_TRUE(dialog && dialog->isVisible());
 
   // The device left for its bootloader after an upgrade button: its
-  // listeners still read the request, which ends with its leaving.
+  // listeners still read the request, which ends with its leaving, and the
+  // upgrade screen opens.
   DeviceList::session(devices[0]).pendingFirmwareChannel = FirmwareChannel::nightly;
   FirmwareChannel heardOnLeaving = FirmwareChannel::none;
   auto listener = std::make_shared<DeviceList::ConnectionListener>([&](DeviceList::ZuviDevice device, bool) {
@@ -319,8 +320,9 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   DeviceList::addDeviceConnectionListener(devices[0], listener);
   DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
   ASSERT_TRUE(processUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
-  EXPECT_EQ(navigator()->currentWidget(), page);
-  EXPECT_EQ(navigator()->count(), 1);
+  // The pages above the start screen made way for the upgrade screen.
+  EXPECT_EQ(navigator()->count(), 2);
+  EXPECT_EQ(navigator()->currentWidget()->objectName(), "firmwareUpgradePage");
   EXPECT_EQ(navigator()->indexOf(frame), -1);
   EXPECT_EQ(heardOnLeaving, FirmwareChannel::nightly);
   EXPECT_EQ(DeviceList::session(devices[0]).pendingFirmwareChannel, FirmwareChannel::none);
@@ -367,12 +369,14 @@ DeviceConnectionInfo answered(const std::vector<std::uint8_t>& apis, const char*
 
 class CardLoading : public StartScreen {
  protected:
+  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
   void SetUp() override {
     StartScreen::SetUp();
     DeviceList::setConnectionInfoService(service);
   }
   void TearDown() override {
     DeviceCard::retryDelay = std::chrono::milliseconds(2000);
+    DeviceList::failureMemory = savedFailureMemory;
     // Lookups the test left unanswered end, so no flow waits past the test.
     for (auto& gather : service->gathers) gather.set(zuvi::err(QString("test over")));
     for (auto& remote : service->remotes) remote.set(zuvi::err(QString("test over")));
@@ -402,6 +406,8 @@ TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
 
 TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
   DeviceCard::retryDelay = std::chrono::milliseconds(20);
+  // A failure is remembered for less than a retry pause.
+  DeviceList::failureMemory = std::chrono::milliseconds(10);
   service->answerAtOnce = ConnectionInfoService::Answer(zuvi::err(QString("the device went quiet")));
   const auto devices = plug("keypad");
   start();

@@ -23,7 +23,11 @@ struct Registry : ::testing::Test {
   int argc = 0;
   QCoreApplication app{argc, nullptr};
 
-  ~Registry() override { DeviceList::dispose(); }
+  ~Registry() override {
+    DeviceList::dispose();
+    DeviceList::failureMemory = savedFailureMemory;
+  }
+  const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
 
   static std::vector<u128> listed() {
     std::vector<u128> uuids;
@@ -134,11 +138,17 @@ class FakeService : public ConnectionInfoService {
   int gathered = 0;
   int remoteLookups = 0;
   bool failGathering = false;
+  bool holdGathering = false;
+  std::vector<zuvi::runtime::Promise<Answer>> pendingGather;
   std::vector<zuvi::runtime::Promise<Answer>> pendingRemote;
   bool cacheCleared = false;
 
   zuvi::runtime::Task<Answer> getDeviceConnectionInfo(ZuviDevice device) override {
     ++gathered;
+    if (holdGathering) {
+      pendingGather.emplace_back();
+      return pendingGather.back().task();
+    }
     if (failGathering) return zuvi::runtime::Task<Answer>::ready(zuvi::err(QString("device went quiet")));
     DeviceConnectionInfo info;
     info.supported = true;
@@ -192,9 +202,26 @@ TEST_F(Caches, AFailedGatheringAnswersTheDefaultAndIsAskedAgainNextTime) {
   EXPECT_TRUE(info.fallback) << "the caller can tell the stand-in from an answer";
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
 
+  // Remembered for a moment: a quiet device is not asked on every card build.
   service->failGathering = false;
+  EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{5})).fallback);
+  EXPECT_EQ(service->gathered, 1);
+  DeviceList::failureMemory = std::chrono::milliseconds(0);
   EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{5})).supported);
   EXPECT_EQ(service->gathered, 2);
+}
+
+TEST_F(Caches, ConcurrentGatheringsOfOneKeyShareOneProbe) {
+  service->holdGathering = true;
+  auto first = DeviceList::getConnectionInfo(ZuviDevice{4});
+  auto second = DeviceList::getConnectionInfo(ZuviDevice{4});
+  settle();
+  ASSERT_EQ(service->gathered, 1) << "a device is never probed twice at once";
+  DeviceConnectionInfo info;
+  info.modelCode = 44;
+  service->pendingGather.front().set(info);
+  EXPECT_EQ(await(first).modelCode, 44);
+  EXPECT_EQ(await(second).modelCode, 44);
 }
 
 TEST_F(Caches, ConcurrentRemoteLookupsOfOneKeyShareOneLookup) {
@@ -230,6 +257,10 @@ TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
   EXPECT_EQ(got.modelCode, 3);
   EXPECT_FALSE(got.remoteLoaded);
   EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 3);
+  // Remembered for a moment, then asked again.
+  EXPECT_FALSE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got)).remoteLoaded);
+  EXPECT_EQ(service->remoteLookups, 1);
+  DeviceList::failureMemory = std::chrono::milliseconds(0);
   auto again = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
   settle();
   EXPECT_EQ(service->remoteLookups, 2);
@@ -355,7 +386,7 @@ u128 plugListed(zuvi::testing::EmulatedHidBackend& backend, const std::shared_pt
   return uuid;
 }
 
-TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersApart) {
+TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndProbesTheOthers) {
   DeviceList::setConnectionInfoService(std::make_shared<HidConnectionInfoService>());
   zuvi::api::zuvi_device::device::set_timing(
       {std::chrono::milliseconds(200), std::chrono::milliseconds(300), std::chrono::milliseconds(2000)});
@@ -391,7 +422,8 @@ TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersA
   EXPECT_EQ(quiet.modelCode, 0);
   EXPECT_EQ(quiet.pid, 0x0042);
 
-  // A device with the bootloader report only.
+  // A device with the bootloader report only that does not answer its probe
+  // is not one the program can talk to; the protocol is not used on it.
   zuvi::testing::EmulatedDevice::Config config;
   config.product_id = 0x0777;
   config.serial_number = "SN-BOOT";
@@ -399,11 +431,12 @@ TEST_F(EmulatedLibrary, TheBuiltInServiceAsksProtocolDevicesAndTellsBootloadersA
   auto bootloader = std::make_shared<zuvi::testing::EmulatedDevice>(config);
   const u128 bootUuid = plugListed(*backend, bootloader);
   const int requestsBefore = int(firmware.received().size());
-  const DeviceConnectionInfo boot = await(DeviceList::getConnectionInfo(ZuviDevice{bootUuid}));
-  EXPECT_TRUE(boot.isBootloader);
+  // Each of its two probe requests waits out the reply time limit.
+  const DeviceConnectionInfo boot = await(DeviceList::getConnectionInfo(ZuviDevice{bootUuid}), 15000);
+  EXPECT_FALSE(boot.supported);
+  EXPECT_FALSE(boot.isBootloader);
   EXPECT_FALSE(boot.deviceInfo);
   EXPECT_EQ(boot.pid, 0x0777);
-  EXPECT_TRUE(bootloader->written(0).empty()) << "a bootloader is not written to";
   EXPECT_EQ(int(firmware.received().size()), requestsBefore);
 }
 
@@ -418,6 +451,7 @@ TEST_F(EmulatedLibrary, ADeviceTheProtocolHasNotAttachedIsAskedAgainLater) {
   EXPECT_TRUE(info.fallback);
   EXPECT_TRUE(DeviceList::deviceConnectionInfos.empty());
   await(ZuviDevice{uuid}.active_mode());
+  DeviceList::failureMemory = std::chrono::milliseconds(0);  // the moment has passed
   EXPECT_TRUE(await(DeviceList::getConnectionInfo(ZuviDevice{uuid})).supported);
 }
 

@@ -10,11 +10,17 @@
 //                           DeviceOptions, ...); once the device is read it
 //                           prints "showing page <name>" on stderr, or quits
 //                           with exit code 3 when the device does not offer
-//                           that page
+//                           that page. "FirmwareUpgrade" instead opens the
+//                           firmware upgrade screen for the first product,
+//                           which can then be upgraded from a firmware
+//                           server on the loopback interface
 //   ZUVI_SCREENSHOT         when set: save the shown window to this PNG file
 //                           once it has settled, then quit
 // Its settings are its own, in $XDG_CONFIG_HOME/Zuvi-emulated (by default
-// ~/.config/Zuvi-emulated): a run never changes the user's settings.
+// ~/.config/Zuvi-emulated): a run never changes the user's settings. Its
+// firmware servers are a closed port on the loopback interface (the upgrade
+// screen's run serves its own), so emulated devices are never looked up on
+// the real ones.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,7 +40,12 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
+#include "network/tls_test_server.hpp"
+#include "services/firmware/firmware_upgrade_run.hpp"
+#include "support/emulated_bootloader/firmware_image.hpp"
+#include "support/emulated_bootloader/upgradable_product.hpp"
 #include "support/emulated_firmware/named_products.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
@@ -80,6 +91,41 @@ void openFirstDevice(QWidget* window, ConfigPage page, std::size_t productCount,
   poll->start(20);
 }
 
+// Serves the first product's firmware description and an image for it.
+std::unique_ptr<TlsTestServer> serveFirmware(const zuvi::testing::DeviceProfile& profile) {
+  auto server = std::make_unique<TlsTestServer>();
+  server->trust();
+  AppSettings::firmwareServer = server->base();
+  const QString folder = "/firmware/update/" + QString::number(profile.product_id) + "/";
+  server->serve(folder + "config.json",
+                {200, QStringLiteral(R"({"addr_len": 4, "erase_flash": 1, "data": [{"model": "%1",
+                      "model_code": %2, "version": %3, "file_path": "firmware.bin"}]})")
+                          .arg(QString::fromStdString(profile.product_name))
+                          .arg(profile.model_code)
+                          .arg(profile.firmware_version + 2)
+                          .toUtf8()});
+  const auto image = zuvi::testing::make_firmware_image(64 * 1024);
+  server->serve(folder + "firmware.bin",
+                {200, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()))});
+  return server;
+}
+
+// Opens the upgrade screen for the first device once the device list has it.
+void openUpgrade(QWidget* window) {
+  auto* poll = new QTimer(window);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    const auto& devices = DeviceList::devices.value();
+    if (!devices || devices->empty()) return;
+    poll->stop();
+    poll->deleteLater();
+    UpgradeOptions options;
+    options.device = devices->front();
+    openUpgradeScreen(std::move(options));
+    std::cerr << "showing page FirmwareUpgrade\n" << std::flush;
+  });
+  poll->start(20);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,9 +133,21 @@ int main(int argc, char* argv[]) {
   zuvi::api::hid::set_hid_backend(backend);
 
   const char* names = std::getenv("ZUVI_EMULATED_PROFILES");
+  const char* pageName = std::getenv("ZUVI_OPEN_PAGE");
+  const bool upgrade = pageName && std::string(pageName) == "FirmwareUpgrade";
   std::vector<zuvi::testing::EmulatedProduct> products;
+  std::unique_ptr<zuvi::testing::UpgradableProduct> upgradable;
   try {
-    products = zuvi::testing::plug_products(*backend, names ? names : "keypad");
+    std::string list = names ? names : "keypad";
+    if (upgrade) {
+      // The first product can be upgraded; the others are plugged as usual.
+      const std::string first = list.substr(0, list.find(','));
+      const auto profile = zuvi::testing::profile_named(first);
+      if (!profile) throw std::invalid_argument("unknown emulated profile: " + first);
+      upgradable = std::make_unique<zuvi::testing::UpgradableProduct>(*backend, *profile);
+      list = list.find(',') == std::string::npos ? std::string() : list.substr(list.find(',') + 1);
+    }
+    products = zuvi::testing::plug_products(*backend, list);
   } catch (const std::invalid_argument& error) {
     std::cerr << error.what() << " (known: keypad, keyboard, lcd, locked, receiver, foreign_receiver)\n";
     return 2;
@@ -99,8 +157,14 @@ int main(int argc, char* argv[]) {
                      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/Zuvi-emulated"));
 
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zuvi"),
+                     QStringLiteral("zuvi_driver"));
+  for (const char* key : {"firmwareServer", "firmwareMirrorServer"})
+    settings.setValue(QLatin1String(key), QStringLiteral("https://127.0.0.1:1/"));
+  settings.sync();
+
   std::optional<ConfigPage> page;
-  if (const char* pageName = std::getenv("ZUVI_OPEN_PAGE"); pageName && *pageName) {
+  if (pageName && *pageName && !upgrade) {
     page = configPageNamed(QString::fromLocal8Bit(pageName));
     if (!page) {
       std::cerr << "unknown page: " << pageName << "\n";
@@ -111,8 +175,14 @@ int main(int argc, char* argv[]) {
   const char* screenshot = std::getenv("ZUVI_SCREENSHOT");
   const std::size_t productCount = products.size();
   const std::string firstName = products.empty() ? std::string() : products.front().model->profile().product_name;
-  return runZuviDriver(argc, argv, [screenshot, page, productCount, firstName](QWidget* window) {
+  std::unique_ptr<TlsTestServer> server;
+  const auto* upgraded = upgradable.get();
+  return runZuviDriver(argc, argv, [&server, upgraded, screenshot, page, productCount, firstName](QWidget* window) {
     if (page) openFirstDevice(window, *page, productCount, firstName);
+    if (upgraded) {
+      server = serveFirmware(upgraded->profile());
+      openUpgrade(window);
+    }
     if (!screenshot) return;
     QTimer::singleShot(1500, window, [window, path = QString::fromLocal8Bit(screenshot)] {
       window->grab().save(path, "PNG");

@@ -206,3 +206,10 @@ TEST(EmulatedProgram, LeavesTheUsersSettingsAlone) {
 }
 
 }  // namespace
+
+TEST(EmulatedProgram, OpensTheUpgradeScreenAndUpgradesTheFirstProduct) {
+  const ProgramRun run = runProgram("keypad", "firmware_upgrade_emulated.png", QStringLiteral("FirmwareUpgrade"));
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  expectInOrder(run.output, {"showing page FirmwareUpgrade", QRegularExpression::escape("[info] start upgrade")});
+  EXPECT_GT(colourCount(run.frame), 4);
+}

@@ -10,9 +10,11 @@
 #include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
+#include "pages/lcd_screen/screen_config.hpp"
 #include "pages/light_config/light_config.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/passwd_assets/passwd_assets.hpp"
@@ -23,6 +25,7 @@
 #include "pages/string_assets/string_assets.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "widgets/app_bar/app_bar_actions.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
 // values, stores); the pages that are not built yet show their placeholder.
@@ -64,6 +67,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ImageAssets(config);
     case ConfigPage::script:
       return new ScriptAssets(config);
+    case ConfigPage::screenConfig:
+      return new ScreenConfig(config);
     default:
       break;
   }
@@ -73,4 +78,5 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
 void installPageFactories() {
   ConfigurationFrame::setPageBuilder(&buildConfigPage);
   app_bar_actions::setSettingsScreen([] { return new AppSettingsPage; });
+  setUpgradeScreen([](UpgradeOptions options) { return new FirmwareUpgradePage(std::move(options)); });
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "app/page_factory.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 #include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/welcome/welcome_page.hpp"
@@ -31,6 +32,13 @@ ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
   installPageFactories();
   auto* welcome = new WelcomePage;
   connect(welcome, &WelcomePage::openRequested, this, &ZuviDriverApp::openDevice);
+  connect(welcome, &WelcomePage::upgradeRequested, this,
+          [](zuvi::api::zuvi_device::ZuviDevice device, bool nightly, std::function<void()> closed) {
+            UpgradeOptions options;
+            options.device = device;
+            options.nightly = nightly;
+            openUpgradeScreen(std::move(options), std::move(closed));
+          });
   navigator_->addWidget(welcome);
   setCentralWidget(navigator_);
 

@@ -185,12 +185,15 @@ void DeviceConfiguration::markUnsaved(ZuviDevice device) {
 void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
-  const quint64 changesSent = DeviceList::session(device).changeCount;
+  const DeviceSession& session = DeviceList::session(device);
+  const quint64 changesSent = session.changeCount;
+  const std::shared_ptr<SaveGuard> guard = session.saveGuard;
   Promise<bool> answer;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
-  auto settle = [device, changesSent, answer](bool ok) mutable {
-    postToUi([device, changesSent, answer, ok]() mutable {
+  auto settle = [device, changesSent, answer, guard](bool ok) mutable {
+    postToUi([device, changesSent, answer, guard, ok]() mutable {
+      if (guard) guard->holdAgain();
       // A change made after the save went out is not stored by it.
       if (ok && DeviceList::session(device).changeCount == changesSent) {
         DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
@@ -199,7 +202,11 @@ Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
       answer.set(ok);
     });
   };
-  device.save_all().then(settle);
+  if (!guard) {
+    device.save_all().then(settle);
+    return answer.task();
+  }
+  guard->giveBack().then([device, settle] { device.save_all().then(settle); });
   return answer.task();
 }
 

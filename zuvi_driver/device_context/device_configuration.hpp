@@ -159,7 +159,9 @@ class DeviceConfiguration : public QObject {
 
   // Makes the device store every setting written so far. On success its
   // unsaved mark goes, unless a change was made after the save was sent; the
-  // answer also comes after its frame has closed.
+  // answer also comes after its frame has closed. Settings a page holds away
+  // from the user's values (the session's save guard) are given back for
+  // the save.
   static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);
   // Marks `device` as having unsaved changes.
   static void markUnsaved(ZuviDevice device);

@@ -50,6 +50,22 @@ void AddressableStores::set_frame(Bytes frame) {
   frame_ = std::move(frame);
 }
 
+void AddressableStores::set_frame_source(std::function<Bytes()> source) {
+  std::lock_guard lock(mutex_);
+  frame_source_ = std::move(source);
+}
+
+Bytes AddressableStores::frame() const {
+  std::function<Bytes()> source;
+  {
+    std::lock_guard lock(mutex_);
+    if (!frame_source_) return frame_;
+    source = frame_source_;
+  }
+  // Drawn outside the lock: the source reads the stores too.
+  return source();
+}
+
 std::vector<std::uint32_t> AddressableStores::reads(std::uint8_t cmd) const {
   std::lock_guard lock(mutex_);
   auto it = reads_.find(cmd);
@@ -106,11 +122,7 @@ std::optional<FirmwareReply> AddressableStores::serve(const FirmwareRequest& req
 }
 
 void AddressableStores::send_frame(std::uint8_t report_id) {
-  Bytes frame;
-  {
-    std::lock_guard lock(mutex_);
-    frame = frame_;
-  }
+  const Bytes frame = this->frame();
   const std::size_t room = (report_id == 0x22 ? 1016 : 56) - 4;
   for (std::size_t at = 0; at < frame.size(); at += room) {
     Bytes payload = with_address(static_cast<std::uint32_t>(at));

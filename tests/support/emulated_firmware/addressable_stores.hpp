@@ -5,6 +5,7 @@
 // with address and data, writes confirmed with their address. Faults can be
 // set per chunk address.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,11 @@ class AddressableStores {
   void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes; }
   // The frame the device sends back in 0x25 replies.
   void set_frame(Bytes frame);
+  // From now on each 0x25 request is answered with the frame `source`
+  // draws then (a device that draws its screen), instead of a set frame.
+  void set_frame_source(std::function<Bytes()> source);
+  // The frame the next 0x25 request is answered with.
+  Bytes frame() const;
   // Addresses of the reads and writes the device received, per command.
   std::vector<std::uint32_t> reads(std::uint8_t cmd) const;
   std::vector<std::uint32_t> writes(std::uint8_t cmd) const;
@@ -48,6 +54,7 @@ class AddressableStores {
   std::map<std::uint8_t, std::vector<std::uint32_t>> reads_, writes_;
   std::size_t read_chunk_ = 0;
   Bytes frame_;
+  std::function<Bytes()> frame_source_;
 };
 
 }  // namespace zuvi::testing

@@ -373,22 +373,34 @@ RecordTable gamepad() {
   return RecordTable{{record.done()}};
 }
 
-// An LCD element of 20 bytes of head and a 32-byte text area.
-Bytes lcd_element(std::uint8_t type, std::int16_t x, std::int16_t y, const std::string& text = {}) {
+// An LCD element of 20 bytes of head and a 32-byte text area: its type,
+// its four info bytes (a fill's width and height; a text's size and mixing;
+// a picture's number and mixing), place and colour, then its text.
+Bytes lcd_element(std::uint8_t type, std::array<std::uint8_t, 4> info, std::int16_t x, std::int16_t y,
+                  std::uint16_t color, const std::string& text = {}) {
   Layout record;
-  record.u8(type).u8(0).u8(0).u8(0).u8(40).u8(20).u8(0).u8(0)
+  record.u8(type).u8(0).u8(0).u8(0).raw(Bytes(info.begin(), info.end()))
       .u16(static_cast<std::uint16_t>(x)).u16(static_cast<std::uint16_t>(y))
-      .u16(0xFFFF).u16(0x0000).u32(0)
+      .u16(color).u16(0x0000).u32(0)
       .raw(Bytes(text.begin(), text.end()))
       .zeros(32 - text.size());
   return record.done();
 }
 
-RecordTable lcd_layer(std::uint8_t elements, const std::string& caption) {
+constexpr std::uint16_t kWhite565 = 0xFFFF;
+
+// A layer as the factory lays it out: its backdrop over the whole screen,
+// its caption in white (drawn over the backdrop, at three times the font's
+// size), the first built-in picture in the top right corner when the layer
+// has room for it besides an empty slot, then empty slots.
+RecordTable lcd_layer(std::uint8_t elements, const std::string& caption, std::uint16_t backdrop) {
+  constexpr std::uint8_t kFill = 1, kText = 4, kBuiltInPicture = 6;
   RecordTable table;
-  table.records.push_back(lcd_element(4, 8, 8, caption));
-  table.records.push_back(lcd_element(1, 0, 100));
-  while (table.records.size() < elements) table.records.push_back(lcd_element(0, 0, 0));
+  table.records.push_back(lcd_element(kFill, {std::uint8_t(kLcdWidth), kLcdWidth >> 8, std::uint8_t(kLcdHeight), 0},
+                                      0, 0, backdrop));
+  table.records.push_back(lcd_element(kText, {48, 1, 0, 0}, 8, 8, kWhite565, caption));
+  if (elements > 3) table.records.push_back(lcd_element(kBuiltInPicture, {0, 1, 0, 0}, kLcdWidth - 24, 8, 0));
+  while (table.records.size() < elements) table.records.push_back(lcd_element(0, {}, 0, 0, 0));
   return table;
 }
 
@@ -438,6 +450,13 @@ Bytes system_info(std::uint16_t lcd_width, std::uint16_t lcd_height, std::uint8_
       .u8(static_cast<std::uint8_t>(profiles << 4)).u16(0).u32(0).u16(kVendorId).u16(product_id)
       .u8(12).u8(9).u32(168'000'000).u32(168'000'000).u32(42'000'000).u32(84'000'000)
       .u32(21'000'000).u32(21'000'000).done();
+}
+
+// The system information with the device's clock at `seconds`.
+Bytes with_clock(Bytes info, std::uint32_t seconds) {
+  constexpr std::size_t kClockSecondsAt = 8;
+  for (std::size_t i = 0; i < 4; ++i) info[kClockSecondsAt + i] = static_cast<std::uint8_t>(seconds >> (8 * i));
+  return info;
 }
 
 // GB18030 bytes of two CJK characters ("your good", a greeting).
@@ -583,7 +602,7 @@ DeviceProfile lcd_device() {
   p.key_count = 9;
   p.api_list = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x0D, 0x0E, 0x10, 0x11, 0x13, 0x14,
                 0x15, 0x16, 0x17, 0x19, 0x1D, 0x1E, 0x21, 0x22, 0x23, 0x26, 0x27};
-  p.system_info = system_info(240, 135, 3, p.product_id);
+  p.system_info = with_clock(system_info(kLcdWidth, kLcdHeight, 3, p.product_id), kLcdClockSeconds);
   p.tables[fw_cmd::kDeviceName] = device_name("Screen Pad");
   p.tables[fw_cmd::kOptions] = option_bytes(false);
   p.tables[fw_cmd::kKeys] = key_table(grid_keys(9, 3), p.fn_layers);
@@ -597,9 +616,10 @@ DeviceProfile lcd_device() {
       text_table(8, {{kUtf8, "Hello"}, {kUtf16, "World"}, {kGb18030, kGreetingGb18030}});
   p.tables[fw_cmd::kScriptNames] = text_table(4, {});
   p.tables[fw_cmd::kAdvancedKeys] = advanced_key_table(4);
-  p.tables[fw_cmd::kLcdBootup] = lcd_layer(4, "boot");
-  p.tables[fw_cmd::kLcdMain] = lcd_layer(8, "main");
-  p.tables[fw_cmd::kLcdSleep] = lcd_layer(2, "zzz");
+  p.tables[fw_cmd::kLcdBootup] = lcd_layer(4, "boot", 0x0320);
+  p.tables[fw_cmd::kLcdMain] = lcd_layer(8, "main", 0x0010);
+  p.tables[fw_cmd::kLcdSleep] = lcd_layer(3, "zzz", 0x0000);
+  p.api_list.push_back(fw_cmd::kScreenBuffer);
   p.tables[fw_cmd::kLedEffect] = led_effect();
   p.tables[fw_cmd::kLedStatus] = led_status_table(9);
   p.api_list.push_back(fw_cmd::kImageStore);

@@ -39,6 +39,7 @@ inline constexpr std::uint8_t kKeyStatus = 0x1E;
 inline constexpr std::uint8_t kLcdBootup = 0x21;
 inline constexpr std::uint8_t kLcdMain = 0x22;
 inline constexpr std::uint8_t kLcdSleep = 0x23;
+inline constexpr std::uint8_t kScreenBuffer = 0x25;
 inline constexpr std::uint8_t kImageStore = 0x20;
 inline constexpr std::uint8_t kLedEffect = 0x26;
 inline constexpr std::uint8_t kLedStatus = 0x27;
@@ -134,9 +135,17 @@ inline constexpr std::uint8_t kKeyboardFnKey = 63;
 // A 9-key pad with an LCD screen and three touch keys. Its firmware (version
 // 130) keeps version-1 analog records with level-byte coded levels. Its
 // image store (0x20) holds one built-in picture (16 x 16, raw pixels) in
-// slot 0 and an empty user store of kUserStoreSize bytes in slot 1.
+// slot 0 and an empty user store of kUserStoreSize bytes in slot 1. Its
+// 240 x 135 screen has three layers of elements (boot-up 4, main 8, sleep
+// 3 slots), each a backdrop filled in the layer's colour, the layer's
+// caption and, on the boot-up and main layers, the built-in picture, then
+// empty slots; the device draws the layer it shows into its screen buffer
+// (0x25). Its clock has run for an hour when it is plugged in.
 DeviceProfile lcd_device();
 inline constexpr std::size_t kUserStoreSize = 128 * 1024;
+inline constexpr std::uint16_t kLcdWidth = 240;
+inline constexpr std::uint16_t kLcdHeight = 135;
+inline constexpr std::uint32_t kLcdClockSeconds = 3600;
 
 // The small keypad with a stored lock password ("zuvi1234"): it starts
 // locked.

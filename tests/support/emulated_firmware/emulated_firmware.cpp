@@ -133,8 +133,10 @@ void EmulatedFirmware::send_reports(std::vector<Bytes> reports) {
   std::thread([device = device_, interface = interface_, reports = std::move(reports), delay,
                pending = pending_delayed_] {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    device->send_inputs(interface, reports);
+    // No longer waiting once it goes out: the host may answer it with the
+    // next request before this thread runs again.
     --*pending;
+    device->send_inputs(interface, reports);
   }).detach();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/emulated_firmware/screen_drawing.hpp"
+
 namespace zuvi::testing {
 
 namespace {
@@ -19,6 +21,14 @@ constexpr std::size_t kKeyFnAt = 9;
 constexpr std::size_t kProfileAt = 5;
 constexpr std::size_t kClockAt = 6;
 constexpr std::size_t kClockBytes = 6;
+constexpr std::size_t kClockSecondsAt = 8;
+// The LCD's width and height in the system information; the LCD time-out in
+// the options.
+constexpr std::size_t kLcdWidthAt = 0;
+constexpr std::size_t kLcdHeightAt = 2;
+constexpr std::size_t kLcdTimeoutAt = 10;
+// The boot-up layer shows while the clock reads fewer seconds than this.
+constexpr std::uint32_t kBootScreenSeconds = 5;
 constexpr std::uint8_t kBroadcastFnLayer = 0x03;
 constexpr std::uint8_t kBroadcastProfile = 0x05;
 constexpr std::size_t kMinPassword = 4;
@@ -250,7 +260,10 @@ std::optional<FirmwareReply> FirmwareModel::system_command(const FirmwareRequest
       ++factory_resets_;
       restart();
       break;
-    case kActionBootloader: in_bootloader_ = true; break;
+    case kActionBootloader:
+      in_bootloader_ = true;
+      if (on_enter_bootloader_) on_enter_bootloader_();
+      break;
     default: return refuse(status::kMismatch);
   }
   if (!answer_system_commands_) return std::nullopt;
@@ -503,6 +516,11 @@ void FirmwareModel::answer_system_commands(bool answer) {
   answer_system_commands_ = answer;
 }
 
+Bytes FirmwareModel::system_info() const {
+  std::lock_guard lock(mutex_);
+  return system_info_;
+}
+
 bool FirmwareModel::locked() const {
   std::lock_guard lock(mutex_);
   return locked_;
@@ -526,6 +544,11 @@ int FirmwareModel::restarts() const {
 int FirmwareModel::factory_resets() const {
   std::lock_guard lock(mutex_);
   return factory_resets_;
+}
+
+void FirmwareModel::on_enter_bootloader(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  on_enter_bootloader_ = std::move(hook);
 }
 
 bool FirmwareModel::in_bootloader() const {
@@ -565,6 +588,28 @@ void FirmwareModel::set_record(std::uint8_t cmd, std::uint8_t index, Bytes recor
     if (encoding) table->encodings.at(index) = *encoding;
   }
   held = std::move(record);
+}
+
+Bytes FirmwareModel::screen_frame(const std::function<Bytes(std::uint8_t slot)>& image_store) const {
+  ScreenScene scene;
+  {
+    std::lock_guard lock(mutex_);
+    scene.width = word_at(system_info_, kLcdWidthAt);
+    scene.height = word_at(system_info_, kLcdHeightAt);
+    const std::uint32_t clock = word_at(system_info_, kClockSecondsAt) |
+                                static_cast<std::uint32_t>(word_at(system_info_, kClockSecondsAt + 2)) << 16;
+    const Bytes& options = table_at(working_, fw_cmd::kOptions).records.at(0);
+    std::uint8_t layer = fw_cmd::kLcdMain;
+    if (clock < kBootScreenSeconds) layer = fw_cmd::kLcdBootup;
+    else if (options.at(kLcdTimeoutAt) == 0) layer = fw_cmd::kLcdSleep;
+    scene.elements = table_at(working_, layer).records;
+    scene.fn_layer = fn_layer_;
+    scene.key_held = [keys = key_bitmap_](std::uint8_t key) {
+      return key / 8u < keys.size() && (keys[key / 8u] >> (key % 8)) & 1;
+    };
+  }
+  scene.image_store = image_store;
+  return draw_screen(scene);
 }
 
 void FirmwareModel::silence_reads_from(std::uint8_t cmd, std::uint8_t from_index) {

@@ -13,6 +13,7 @@
 // unlock command and refuses every command but device information and
 // unlock, until the right password is given.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -56,12 +57,18 @@ class FirmwareModel {
   // Whether the device answers a system command before it acts on it.
   void answer_system_commands(bool answer);
 
+  // The system information as the device answers it now (clock and
+  // selected profile included).
+  Bytes system_info() const;
   bool locked() const;
   std::uint8_t fn_layer() const;
   std::uint8_t selected_profile() const;
   int restarts() const;
   int factory_resets() const;
   bool in_bootloader() const;
+  // Called when the device is told to restart into its bootloader, under the
+  // model's lock: it must not call back into the model.
+  void on_enter_bootloader(std::function<void()> hook);
 
   // The key bitmaps written to the key status (the test page's taps), oldest
   // first; presses on the device are not among them.
@@ -78,6 +85,14 @@ class FirmwareModel {
   // and takes `encoding` when given.
   void set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,
                   std::optional<std::uint8_t> encoding = std::nullopt);
+  // What the LCD shows now, as its frame buffer (see screen_drawing.hpp):
+  // the boot-up layer while the device's clock is in its first seconds,
+  // the sleep layer once its LCD time-out is 0 (the screen sleeps at once),
+  // the main layer otherwise. The clock does not run in the emulation: it
+  // holds what was last written to it. `image_store` gives the content of
+  // an image store slot.
+  Bytes screen_frame(const std::function<Bytes(std::uint8_t slot)>& image_store) const;
+
   // Fault: the device hangs on reads of `cmd` from record `from_index` on
   // (they are never answered) while it answers everything else, until
   // resume_reads(cmd).
@@ -144,6 +159,7 @@ class FirmwareModel {
   bool locked_ = false;
   bool in_bootloader_ = false;
   bool answer_system_commands_ = false;
+  std::function<void()> on_enter_bootloader_;
   int restarts_ = 0;
   int factory_resets_ = 0;
   std::vector<Bytes> key_status_writes_;

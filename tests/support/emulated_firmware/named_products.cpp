@@ -1,8 +1,8 @@
 #include "support/emulated_firmware/named_products.hpp"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
-
 
 namespace zuvi::testing {
 
@@ -16,6 +16,14 @@ std::optional<DeviceProfile> profile_named(const std::string& name) {
   return std::nullopt;
 }
 
+namespace {
+
+bool lists_screen_buffer(const DeviceProfile& profile) {
+  return std::find(profile.api_list.begin(), profile.api_list.end(), fw_cmd::kScreenBuffer) != profile.api_list.end();
+}
+
+}  // namespace
+
 EmulatedProduct make_product(const DeviceProfile& profile) {
   EmulatedProduct product;
   product.hid = make_product_device(profile);
@@ -27,6 +35,14 @@ EmulatedProduct make_product(const DeviceProfile& profile) {
     for (const auto& [slot, content] : profile.image_stores) product.stores->set_slot(fw_cmd::kImageStore, slot, content);
     for (const auto& [slot, content] : profile.script_slots)
       product.stores->set_slot(fw_cmd::kScripts, slot, content);
+  }
+  if (lists_screen_buffer(profile)) {
+    if (!product.stores) product.stores = std::make_unique<AddressableStores>(*product.firmware);
+    // The screen shows what the device's element lists draw, with the
+    // pictures of its image stores.
+    product.stores->set_frame_source([model = product.model.get(), stores = product.stores.get()] {
+      return model->screen_frame([stores](std::uint8_t slot) { return stores->slot(fw_cmd::kImageStore, slot); });
+    });
   }
   return product;
 }

@@ -21,8 +21,9 @@ namespace zuvi::testing {
 std::optional<DeviceProfile> profile_named(const std::string& name);
 
 // One product: its USB device, the device side of its protocol, its
-// firmware model and, for a profile with image stores or script slots, the
-// addressable stores that serve them.
+// firmware model and, for a profile with image stores, script slots or a
+// screen buffer, the stores that serve them (the screen buffer answers with
+// the frame the model draws).
 struct EmulatedProduct {
   std::shared_ptr<EmulatedDevice> hid;
   std::unique_ptr<EmulatedFirmware> firmware;

@@ -168,6 +168,11 @@ void EmulatedDevice::unplug() {
   for (std::size_t i = 0; i < config_.interfaces.size(); ++i) fail_reads(i);
 }
 
+namespace {
+// How many output handlers this thread is inside of.
+thread_local int in_output_handler = 0;
+}  // namespace
+
 Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
                                                std::span<const std::uint8_t> data) {
   if (auto pace = pace_ns_.load()) out_.wait(std::chrono::nanoseconds(pace));
@@ -190,8 +195,20 @@ Result<std::size_t> EmulatedDevice::host_write(std::size_t interface,
     ++written_count_[interface];
     handler = config_.interfaces[interface].on_output;
     written_cv_.notify_all();
+    if (handler) ++handlers_running_;
   }
-  if (handler && !faults_.swallow_writes && n == data.size()) handler(report);
+  if (!handler) return n;
+  struct Running {
+    EmulatedDevice& device;
+    ~Running() {
+      --in_output_handler;
+      std::lock_guard lock(device.mutex_);
+      --device.handlers_running_;
+      device.handlers_done_.notify_all();
+    }
+  } running{*this};
+  ++in_output_handler;
+  if (!faults_.swallow_writes && n == data.size()) handler(report);
   return n;
 }
 
@@ -208,8 +225,13 @@ bool EmulatedDevice::wait_written(std::size_t interface, std::size_t count,
 
 void EmulatedDevice::set_output_handler(std::size_t interface,
                                         std::function<void(const Bytes&)> handler) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   config_.interfaces[interface].on_output = std::move(handler);
+  // A handler on its way out may still run on a writing thread; its owner is
+  // about to go, so that call ends first. Not on that thread itself, and
+  // never for long.
+  if (in_output_handler == 0)
+    handlers_done_.wait_for(lock, std::chrono::seconds(2), [&] { return handlers_running_ == 0; });
 }
 
 std::shared_ptr<EmulatedHidBackend> EmulatedHidBackend::install() {

@@ -111,6 +111,10 @@ class EmulatedDevice : public std::enable_shared_from_this<EmulatedDevice> {
   std::atomic<bool> plugged_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable written_cv_;
+  // Output handlers running on writing threads: replacing a handler waits
+  // for them, as its owner may be about to go.
+  int handlers_running_ = 0;
+  std::condition_variable handlers_done_;
   std::vector<std::vector<std::weak_ptr<InputQueue>>> queues_;
   std::vector<std::deque<Bytes>> written_;
   std::vector<std::size_t> written_count_;

@@ -4,6 +4,7 @@
 
 #include "pages/advanced_key/kinds.hpp"
 #include "pages/advanced_key/label_box.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -37,10 +38,7 @@ AssignmentStep::AssignmentStep(advanced_key::Kind kind, std::function<void()> on
 }
 
 void AssignmentStep::showKeys(const QList<std::optional<QString>>& labels) {
-  while (QLayoutItem* item = boxRow_->takeAt(0)) {
-    if (QWidget* old = item->widget()) old->deleteLater();
-    delete item;
-  }
+  emptyLayout(boxRow_);
   const QString waiting = AppL10n::of().assign_key();
   for (const auto& label : labels) {
     auto* box = new LabelBox(QSize(kStepBox, kStepBox), label.value_or(waiting),

@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
 #include <algorithm>
@@ -21,13 +20,15 @@
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/flow_layout.hpp"
+#include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_panel_split.hpp"
 #include "widgets/keyboard/keyboard_utility.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -284,13 +285,7 @@ QWidget* AnalogKeyConfig::buildContent() {
 
 void AnalogKeyConfig::buildKeyboard() {
   if (keyboard_) keyboard_->setRotation(0);
-  while (QLayoutItem* item = keyboardColumn_->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      old->hide();
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(keyboardColumn_);
   KeyboardOptions options;
   options.selectionLimit = {{kDeviceKeyMode, SelectionLimit{1, int(keyInfos_.size())}}};
   options.needCtrlToMultiSelect = true;
@@ -305,23 +300,14 @@ void AnalogKeyConfig::buildKeyboard() {
   if (first != keyLayouts_.end()) selected->push_back(*first);
   keyboard_ = new Keyboard(keyLayouts_, selected, std::move(options));
   keyboard_->setObjectName(QStringLiteral("deviceKeyboard"));
-  const QMargins room = keyboard_->contentsMargins();
-  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
   // Keys grow with the page up to a limit, and a small pad leaves the
   // settings in view.
-  keyboard_->setMaximumHeight(std::min(
-      keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()), kMaxKeyboardHeight));
+  limitKeyGrowth(keyboard_, kMaxKeyGrowth, kMaxKeyboardHeight);
   auto* holder = new QWidget;
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(keyboard_);
-  auto* overlay = new DragboxOverlay(
-      holder, [keyboard = QPointer<Keyboard>(keyboard_)](QPoint start, QPoint end) {
-        if (keyboard) keyboard->dragboxRange().set(Keyboard::DragBox{start, end});
-      },
-      [this] { rotate(); });
-  overlay->setObjectName(QStringLiteral("keyboardArea"));
-  keyboardColumn_->addWidget(overlay);
+  keyboardColumn_->addWidget(keyboardDragArea(holder, keyboard_, [this] { rotate(); }));
 }
 
 void AnalogKeyConfig::rotate() {

@@ -22,6 +22,7 @@
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/option_row.hpp"
 #include "widgets/common/short_message.hpp"
+#include "zuvi/api/hid/hid_api.hpp"
 
 using device_options::OptionRow;
 using zuvi::runtime::Task;
@@ -128,7 +129,10 @@ void DeviceOptions::askUpgrade(FirmwareChannel channel, const QString& choice) {
                      [self = QPointer<DeviceOptions>(this), channel](bool confirmed) {
                        if (!confirmed || !self) return;
                        // Read when the device has left for its bootloader.
-                       DeviceList::session(self->config().device()).pendingFirmwareChannel = channel;
+                       auto& session = DeviceList::session(self->config().device());
+                       session.pendingFirmwareChannel = channel;
+                       const auto pid = zuvi::api::hid::hid_api::HidDevice{self->config().device().uuid}.pid();
+                       session.pendingFirmwareProductId = pid ? *pid : 0;
                        self->config().device().into_bootloader();
                      });
 }

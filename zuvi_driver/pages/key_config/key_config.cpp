@@ -1,8 +1,6 @@
 #include "pages/key_config/key_config.hpp"
 
 #include <QBoxLayout>
-#include <QPointer>
-#include <QScrollArea>
 #include <exception>
 
 #include "device_context/device_configuration.hpp"
@@ -15,10 +13,12 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/key_options/keyboard_keys.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_panel_split.hpp"
 #include "widgets/keyboard/keyboard_utility.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -127,34 +127,15 @@ QWidget* KeyConfig::buildPlaceholder() {
 }
 
 QWidget* KeyConfig::buildContent() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("keyConfigContent"));
-  auto* outer = new QVBoxLayout(content);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll);
-
-  auto* inner = new QWidget;
-  split_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
-  split_->setContentsMargins(0, 0, 0, 0);
-  split_->setSpacing(ui::kSpaceM);
-  keyboardColumn_ = new QVBoxLayout;
-  split_->addLayout(keyboardColumn_, 1);
-  panelHolder_ = new QWidget;
+  split_ = new KeyboardPanelSplit(kOptionPanelWidth);
+  split_->setObjectName(QStringLiteral("keyConfigContent"));
+  keyboardColumn_ = split_->keyboardColumn();
+  panelHolder_ = split_->panel();
   panelHolder_->setObjectName(QStringLiteral("optionPanel"));
-  auto* panelColumn = new QVBoxLayout(panelHolder_);
-  panelColumn->setContentsMargins(0, 0, 0, 0);
-  split_->addWidget(panelHolder_);
-  // Narrow, the panel follows the keyboard and the room left stays below.
-  split_->addStretch(0);
-  scroll->setWidget(inner);
-
   buildKeyboardArea();
   narrowListener_ =
       config().isNarrow.listen([this](const std::optional<bool>& narrow) { applyNarrow(narrow.value_or(false)); });
-  return content;
+  return split_;
 }
 
 // The strip (for more than one layer) above the keyboard, in the drag-box
@@ -163,13 +144,7 @@ void KeyConfig::buildKeyboardArea() {
   // A new keyboard turns the keys by the frame's rotation again: the old one
   // turns them back first.
   if (keyboard_) keyboard_->setRotation(0);
-  while (QLayoutItem* item = keyboardColumn_->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      old->hide();
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(keyboardColumn_);
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -198,33 +173,16 @@ void KeyConfig::buildKeyboardArea() {
   keyboard_ = new Keyboard(keyLayouts_, std::make_shared<KeyHolders>(), std::move(options));
   keyboard_->setObjectName(QStringLiteral("deviceKeyboard"));
   // Keys grow with the page up to a limit; the board stays centred.
-  const QMargins room = keyboard_->contentsMargins();
-  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
-  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
+  limitKeyGrowth(keyboard_, kMaxKeyGrowth);
   layout->addWidget(keyboard_);
   layout->addStretch(1);
-
-  auto* overlay = new DragboxOverlay(
-      column, [keyboard = QPointer<Keyboard>(keyboard_)](QPoint start, QPoint end) {
-        if (keyboard) keyboard->dragboxRange().set(Keyboard::DragBox{start, end});
-      },
-      [this] { rotate(); });
-  overlay->setObjectName(QStringLiteral("keyboardArea"));
-  keyboardColumn_->addWidget(overlay);
+  keyboardColumn_->addWidget(keyboardDragArea(column, keyboard_, [this] { rotate(); }));
 }
 
 void KeyConfig::applyNarrow(bool narrow) {
-  split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-  split_->setStretch(0, narrow ? 0 : 1);
-  split_->setStretch(2, narrow ? 1 : 0);
-  keyboardColumn_->setContentsMargins(narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0, narrow ? ui::kSpaceS : 0,
-                                      narrow ? ui::kSpaceS : 0);
-  if (narrow) {
-    panelHolder_->setMinimumWidth(0);
-    panelHolder_->setMaximumWidth(QWIDGETSIZE_MAX);
-  } else {
-    panelHolder_->setFixedWidth(kOptionPanelWidth);
-  }
+  split_->setNarrow(narrow);
+  const int margin = narrow ? ui::kSpaceS : 0;
+  keyboardColumn_->setContentsMargins(margin, margin, margin, margin);
 }
 
 void KeyConfig::layerChosen(int layer) {

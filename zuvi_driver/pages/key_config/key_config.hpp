@@ -25,7 +25,7 @@
 class FnLayers;
 class Keyboard;
 class KeyOptionList;
-class QBoxLayout;
+class KeyboardPanelSplit;
 class QVBoxLayout;
 
 class KeyConfig : public DevicePage {
@@ -72,7 +72,7 @@ class KeyConfig : public DevicePage {
   std::vector<std::vector<int>> pendingWrites_;
   bool writing_ = false;
 
-  QBoxLayout* split_ = nullptr;
+  KeyboardPanelSplit* split_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;
   QWidget* panelHolder_ = nullptr;
   Keyboard* keyboard_ = nullptr;

@@ -6,6 +6,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/number_options.hpp"
 
 namespace {
@@ -26,16 +27,7 @@ LedEffectOptions::LedEffectOptions(led_effect::LedEffect effect, int profileCoun
 }
 
 void LedEffectOptions::rebuild() {
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      // The control calling in may be among them: it goes once it returns,
-      // out of the panel already.
-      old->hide();
-      old->setParent(nullptr);
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(column_);
   const AppL10n l10n = AppL10n::of();
   const int group = effect_.mode().value_or(0xFF);
   const auto mode = effect_.mode();

@@ -2,8 +2,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QScrollArea>
 #include <exception>
 
 #include "device_context/device_configuration.hpp"
@@ -15,10 +13,12 @@
 #include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_panel_split.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -138,34 +138,16 @@ UiFlow LightConfig::load(int generation) {
 }
 
 QWidget* LightConfig::buildContent() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("lightConfigContent"));
-  auto* outer = new QVBoxLayout(content);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll);
-
-  auto* inner = new QWidget;
-  split_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
-  split_->setContentsMargins(0, 0, 0, 0);
-  split_->setSpacing(ui::kSpaceM);
-  keyboardColumn_ = new QVBoxLayout;
-  split_->addLayout(keyboardColumn_, 1);
-  panelHolder_ = new QWidget;
+  split_ = new KeyboardPanelSplit(kOptionPanelWidth);
+  split_->setObjectName(QStringLiteral("lightConfigContent"));
+  keyboardColumn_ = split_->keyboardColumn();
+  panelHolder_ = split_->panel();
   panelHolder_->setObjectName(QStringLiteral("lightPanel"));
-  auto* panelColumn = new QVBoxLayout(panelHolder_);
-  panelColumn->setContentsMargins(0, 0, 0, 0);
-  panelColumn->setSpacing(ui::kSpaceM);
-  split_->addWidget(panelHolder_);
-  split_->addStretch(0);
-  scroll->setWidget(inner);
-
+  panelHolder_->layout()->setSpacing(ui::kSpaceM);
   buildKeyboardArea();
   narrowListener_ =
-      config().isNarrow.listen([this](const std::optional<bool>& narrow) { applyNarrow(narrow.value_or(false)); });
-  return content;
+      config().isNarrow.listen([this](const std::optional<bool>& narrow) { split_->setNarrow(narrow.value_or(false)); });
+  return split_;
 }
 
 // The strip (for more than one layer) above the keyboard of the side shown,
@@ -174,13 +156,7 @@ QWidget* LightConfig::buildContent() {
 // keeps the LEDs it edits.
 void LightConfig::buildKeyboardArea() {
   if (keyboard_) keyboard_->setRotation(0);
-  while (QLayoutItem* item = keyboardColumn_->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      old->hide();
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(keyboardColumn_);
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -208,32 +184,14 @@ void LightConfig::buildKeyboardArea() {
   options.onKeySelected = [this](const KeyHolders&) { selectionChanged(); };
   keyboard_ = new Keyboard(std::move(shown), selected, std::move(options));
   keyboard_->setObjectName(QStringLiteral("ledKeyboard"));
-  const QMargins room = keyboard_->contentsMargins();
-  const int keysWidth = keyboard_->sizeHint().width() - room.left() - room.right();
-  keyboard_->setMaximumHeight(keyboard_->heightForWidth(int(keysWidth * kMaxKeyGrowth) + room.left() + room.right()));
+  limitKeyGrowth(keyboard_, kMaxKeyGrowth);
   layout->addWidget(keyboard_);
   layout->addStretch(1);
 
   const bool twoSides = light_config::hasTwoSides(leds_);
-  overlay_ = new DragboxOverlay(
-      column, [keyboard = QPointer<Keyboard>(keyboard_)](QPoint start, QPoint end) {
-        if (keyboard) keyboard->dragboxRange().set(Keyboard::DragBox{start, end});
-      },
-      [this] { rotate(); }, twoSides ? std::function<void()>([this] { flip(); }) : std::function<void()>());
-  overlay_->setObjectName(QStringLiteral("keyboardArea"));
+  overlay_ = keyboardDragArea(column, keyboard_, [this] { rotate(); },
+                              twoSides ? std::function<void()>([this] { flip(); }) : std::function<void()>());
   keyboardColumn_->addWidget(overlay_);
-}
-
-void LightConfig::applyNarrow(bool narrow) {
-  split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-  split_->setStretch(0, narrow ? 0 : 1);
-  split_->setStretch(2, narrow ? 1 : 0);
-  if (narrow) {
-    panelHolder_->setMinimumWidth(0);
-    panelHolder_->setMaximumWidth(QWIDGETSIZE_MAX);
-  } else {
-    panelHolder_->setFixedWidth(kOptionPanelWidth);
-  }
 }
 
 // The switch row (when the device has a global effect) above the effect
@@ -242,16 +200,7 @@ void LightConfig::applyNarrow(bool narrow) {
 void LightConfig::rebuildPanel() {
   if (!panelHolder_) return;
   auto* column = static_cast<QVBoxLayout*>(panelHolder_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      // The control calling in may be among them: it goes once it returns,
-      // out of the panel already.
-      old->hide();
-      old->setParent(nullptr);
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(column);
   effectSwitch_ = nullptr;
   panel_ = nullptr;
   const AppL10n l10n = AppL10n::of();

@@ -25,7 +25,7 @@ class DragboxOverlay;
 class FnLayers;
 class Keyboard;
 class QAbstractButton;
-class QBoxLayout;
+class KeyboardPanelSplit;
 class QVBoxLayout;
 
 class LightConfig : public DevicePage {
@@ -56,7 +56,6 @@ class LightConfig : public DevicePage {
  private:
   QWidget* buildContent();
   void buildKeyboardArea();
-  void applyNarrow(bool narrow);
   void rebuildPanel();
   void updateKeyLabels();
   void layerChosen(int layer);
@@ -82,7 +81,7 @@ class LightConfig : public DevicePage {
   LatestWinsWriter ledWriter_;
   LatestWinsWriter effectWriter_;
 
-  QBoxLayout* split_ = nullptr;
+  KeyboardPanelSplit* split_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;
   QWidget* panelHolder_ = nullptr;
   QWidget* panel_ = nullptr;

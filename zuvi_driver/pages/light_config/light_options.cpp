@@ -8,6 +8,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/key_options/indicator_led.hpp"
 
@@ -38,16 +39,7 @@ std::vector<LedData> LightOptions::data() const {
 }
 
 void LightOptions::rebuild() {
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* old = item->widget()) {
-      // The control calling in may be among them: it goes once it returns,
-      // out of the panel already.
-      old->hide();
-      old->setParent(nullptr);
-      old->deleteLater();
-    }
-    delete item;
-  }
+  emptyLayout(column_);
   rows_ = rowsFor(data());
   logDebug(QStringLiteral("Light options: %1 controls for %2 LEDs").arg(rows_.size()).arg(leds_.size()));
   for (const Row& row : rows_) column_->addWidget(build(row));

@@ -19,6 +19,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/flow_layout.hpp"
 #include "widgets/common/navigation.hpp"
+#include "widgets/common/upgrade_screen.hpp"
 
 namespace {
 
@@ -211,10 +212,17 @@ void DeviceListWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void DeviceListWidget::deviceDisconPop(const DeviceList::ZuviDevice&, bool) {
+void DeviceListWidget::deviceDisconPop(const DeviceList::ZuviDevice& device, bool) {
   // Registered only while the device's frame is open, and dropped when the
   // device leaves: in effect it runs once, when the open device goes away.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
   while (canPop()) popPage(navigatorKey->currentWidget());
+  // It left for its bootloader after an upgrade button: the upgrade follows.
+  const DeviceSession& session = DeviceList::session(device);
+  if (session.pendingFirmwareChannel == FirmwareChannel::none) return;
+  UpgradeOptions options;
+  options.nightly = session.pendingFirmwareChannel == FirmwareChannel::nightly;
+  if (session.pendingFirmwareProductId) options.productId = session.pendingFirmwareProductId;
+  openUpgradeScreen(std::move(options));
 }

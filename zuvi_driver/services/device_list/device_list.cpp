@@ -18,7 +18,7 @@ StateData<std::set<u128>> DeviceList::hasUnsavedChanges{std::set<u128>{}};
 std::map<DeviceList::InfoKey, DeviceConnectionInfo> DeviceList::deviceConnectionInfos;
 std::vector<DeviceList::ZuviDevice> DeviceList::deviceList_;
 std::map<u128, std::vector<DeviceList::ConnectionListenerHandle>> DeviceList::deviceConListeners_;
-std::map<DeviceList::InfoKey, std::shared_ptr<DeviceList::RemoteLookup>> DeviceList::remoteInfoRequests_;
+DeviceList::JoinedLookups DeviceList::remoteInfoRequests_;
 std::map<u128, DeviceSession> DeviceList::sessions_;
 
 namespace {

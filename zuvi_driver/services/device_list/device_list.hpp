@@ -9,6 +9,7 @@
 //
 // Static members only; UI thread only.
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,13 +63,19 @@ class DeviceList {
                                              const ConnectionListenerHandle& listener);
 
   // Cached per (uuid, developer mode); gathered by the connection-info
-  // service otherwise. A failed gathering answers defaultConnectionInfo
-  // (marked `fallback`) and is not cached, so the next call asks again.
+  // service otherwise, one gathering per key at a time (a device must not
+  // be probed twice at once). A failed gathering answers
+  // defaultConnectionInfo (marked `fallback`) and is not cached; for
+  // `failureMemory` it is answered again without asking, so a quiet device
+  // is not asked on every card build, and a later call asks again.
   static zuvi::runtime::Task<DeviceConnectionInfo> getConnectionInfo(ZuviDevice device);
+  // Shorter than a device card's retry pause, so each retry asks anew.
+  static inline std::chrono::milliseconds failureMemory{1500};
   // Asks the device for its product id: device I/O, so never on the UI thread.
   static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
   // `info` enriched with the firmware server's facts; concurrent calls for
-  // one key share one lookup.
+  // one key share one lookup. A failed lookup answers `info` as it is and
+  // is remembered for `failureMemory` like a failed gathering.
   static zuvi::runtime::Task<DeviceConnectionInfo> loadRemoteFirmwareInfo(ZuviDevice device,
                                                                            DeviceConnectionInfo info);
   // Forgets the device's cached connection information (in both developer
@@ -94,13 +101,27 @@ class DeviceList {
   static ConnectionInfoService& service();
   static void callListeners(const ZuviDevice& device, bool connected);
   static void forget(zuvi::u128 uuid);
-  static UiFlow gatherConnectionInfo(ZuviDevice device, InfoKey key,
-                                     zuvi::runtime::Promise<DeviceConnectionInfo> answer);
-  // One remote lookup and the callers waiting for it.
-  struct RemoteLookup {
+  // One lookup and the callers waiting for it.
+  struct JoinedLookup {
     std::vector<zuvi::runtime::Promise<DeviceConnectionInfo>> callers;
   };
-  static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<RemoteLookup> lookup);
+  using JoinedLookups = std::map<InfoKey, std::shared_ptr<JoinedLookup>>;
+  // The lookup of `key` in `lookups`, joined by `answer`; true when the
+  // caller has to start it.
+  static bool join(JoinedLookups& lookups, const InfoKey& key, zuvi::runtime::Promise<DeviceConnectionInfo> answer,
+                   std::shared_ptr<JoinedLookup>& lookup);
+  // Hands `result` to the lookup's callers and lets later calls start anew.
+  static void finish(JoinedLookups& lookups, const InfoKey& key, const std::shared_ptr<JoinedLookup>& lookup,
+                     const DeviceConnectionInfo& result);
+  static UiFlow gatherConnectionInfo(ZuviDevice device, InfoKey key, std::shared_ptr<JoinedLookup> lookup);
+  static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<JoinedLookup> lookup);
+
+  // A failed gathering or remote lookup of a key: when, and the answer given.
+  struct Failure {
+    std::chrono::steady_clock::time_point at;
+    DeviceConnectionInfo answered;
+  };
+  static const Failure* recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key);
 
   // Taken when a lookup starts: its answer is cached only when the stamp is
   // unchanged when it arrives.
@@ -116,7 +137,10 @@ class DeviceList {
   static std::map<zuvi::u128, std::vector<ConnectionListenerHandle>> deviceConListeners_;
   static std::map<zuvi::u128, DeviceSession> sessions_;
   // The lookups that later calls of a key join.
-  static std::map<InfoKey, std::shared_ptr<RemoteLookup>> remoteInfoRequests_;
+  static inline JoinedLookups gatherings_;
+  static JoinedLookups remoteInfoRequests_;
+  static inline std::map<InfoKey, Failure> failedGatherings_;
+  static inline std::map<InfoKey, Failure> failedRemoteLookups_;
   // Raised by dispose, and per device by each of its losses and forgets: an
   // answer that arrives after one of them is handed to its caller but not
   // cached, so no gone device is left with an entry and no stale answer

@@ -11,8 +11,11 @@ Task<DeviceConnectionInfo> DeviceList::getConnectionInfo(ZuviDevice device) {
   const InfoKey key{device.uuid, AppSettings::devMode};
   if (const auto cached = deviceConnectionInfos.find(key); cached != deviceConnectionInfos.end())
     return Task<DeviceConnectionInfo>::ready(cached->second);
+  if (const Failure* failed = recentFailure(failedGatherings_, key))
+    return Task<DeviceConnectionInfo>::ready(failed->answered);
   Promise<DeviceConnectionInfo> answer;
-  gatherConnectionInfo(device, key, answer);
+  std::shared_ptr<JoinedLookup> lookup;
+  if (join(gatherings_, key, answer, lookup)) gatherConnectionInfo(device, key, lookup);
   return answer.task();
 }
 
@@ -21,49 +24,76 @@ DeviceList::CacheStamp DeviceList::cacheStamp(zuvi::u128 uuid) {
   return {cacheEpoch_, forgets == forgetCounts_.end() ? 0 : forgets->second};
 }
 
-UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key,
-                                        Promise<DeviceConnectionInfo> answer) {
+bool DeviceList::join(JoinedLookups& lookups, const InfoKey& key, Promise<DeviceConnectionInfo> answer,
+                      std::shared_ptr<JoinedLookup>& lookup) {
+  auto& joined = lookups[key];
+  const bool start = joined == nullptr;
+  if (start) joined = std::make_shared<JoinedLookup>();
+  joined->callers.push_back(std::move(answer));
+  lookup = joined;
+  return start;
+}
+
+void DeviceList::finish(JoinedLookups& lookups, const InfoKey& key, const std::shared_ptr<JoinedLookup>& lookup,
+                        const DeviceConnectionInfo& result) {
+  // A forget may have let a newer lookup take the key meanwhile.
+  if (const auto joined = lookups.find(key); joined != lookups.end() && joined->second == lookup) lookups.erase(joined);
+  for (auto& caller : lookup->callers) caller.set(result);
+}
+
+const DeviceList::Failure* DeviceList::recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key) {
+  const auto failed = failures.find(key);
+  if (failed == failures.end() || std::chrono::steady_clock::now() - failed->second.at >= failureMemory) return nullptr;
+  return &failed->second;
+}
+
+UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key, std::shared_ptr<JoinedLookup> lookup) {
   const CacheStamp stamp = cacheStamp(key.first);
   const auto gathered = co_await onUi(service().getDeviceConnectionInfo(device));
-  if (!gathered) {
+  DeviceConnectionInfo result;
+  if (gathered) {
+    result = *gathered;
+    if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = result;
+  } else {
     logWarning("Error in getConnectionInfo: " + gathered.error());
     // Asking the device for its product id is device I/O: a worker waits for it.
     auto buildDefault = [device] { return defaultConnectionInfo(device); };
-    answer.set(co_await onUi(zuvi::runtime::spawn(buildDefault)));
-    co_return;
+    result = co_await onUi(zuvi::runtime::spawn(buildDefault));
+    if (stamp == cacheStamp(key.first)) failedGatherings_[key] = {std::chrono::steady_clock::now(), result};
   }
-  if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = *gathered;
-  answer.set(*gathered);
+  finish(gatherings_, key, lookup, result);
 }
 
 Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device, DeviceConnectionInfo info) {
   if (info.remoteLoaded) return Task<DeviceConnectionInfo>::ready(std::move(info));
   const InfoKey key{device.uuid, AppSettings::devMode};
+  if (recentFailure(failedRemoteLookups_, key)) return Task<DeviceConnectionInfo>::ready(std::move(info));
   Promise<DeviceConnectionInfo> answer;
-  auto& lookup = remoteInfoRequests_[key];
-  const bool running = lookup != nullptr;
-  if (!running) lookup = std::make_shared<RemoteLookup>();
-  lookup->callers.push_back(answer);
-  if (!running) lookUpRemoteInfo(key, std::move(info), lookup);
+  std::shared_ptr<JoinedLookup> lookup;
+  if (join(remoteInfoRequests_, key, answer, lookup)) lookUpRemoteInfo(key, std::move(info), lookup);
   return answer.task();
 }
 
-UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<RemoteLookup> lookup) {
+UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<JoinedLookup> lookup) {
   const CacheStamp stamp = cacheStamp(key.first);
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
   if (!loaded) logWarning("Error in loadRemoteFirmwareInfo: " + loaded.error());
   const DeviceConnectionInfo result = loaded ? *loaded : info;
-  if (stamp == cacheStamp(key.first)) deviceConnectionInfos[key] = result;
-  // A forget may have let a newer lookup take the key meanwhile.
-  if (const auto joined = remoteInfoRequests_.find(key); joined != remoteInfoRequests_.end() && joined->second == lookup)
-    remoteInfoRequests_.erase(joined);
-  for (auto& caller : lookup->callers) caller.set(result);
+  if (stamp == cacheStamp(key.first)) {
+    deviceConnectionInfos[key] = result;
+    if (!loaded) failedRemoteLookups_[key] = {std::chrono::steady_clock::now(), result};
+  }
+  finish(remoteInfoRequests_, key, lookup, result);
 }
 
 void DeviceList::forgetConnectionInfo(const ZuviDevice& device) {
   for (bool devMode : {false, true}) {
-    deviceConnectionInfos.erase({device.uuid, devMode});
-    remoteInfoRequests_.erase({device.uuid, devMode});
+    const InfoKey key{device.uuid, devMode};
+    deviceConnectionInfos.erase(key);
+    gatherings_.erase(key);
+    remoteInfoRequests_.erase(key);
+    failedGatherings_.erase(key);
+    failedRemoteLookups_.erase(key);
   }
   ++forgetCounts_[device.uuid];
 }
@@ -80,7 +110,10 @@ void DeviceList::dispose() {
   deviceConnectionInfos.clear();
   // Lookups still running answer their callers, but are no longer joined and
   // their answers no longer cached.
+  gatherings_.clear();
   remoteInfoRequests_.clear();
+  failedGatherings_.clear();
+  failedRemoteLookups_.clear();
   ++cacheEpoch_;
   forgetCounts_.clear();
   initialized_ = false;

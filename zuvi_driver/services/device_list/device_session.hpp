@@ -3,15 +3,33 @@
 // configuration frame: the device list holds one session per device uuid
 // from its connection until its leaving (see DeviceList::session).
 #include <QtGlobal>
+#include <functional>
+#include <memory>
+
+#include "zuvi/runtime/task.hpp"
 
 // A firmware channel of the firmware server.
 enum class FirmwareChannel { none = 0, stable = 1, nightly = 2 };
+
+// How a page that holds settings of the device away from the user's own
+// values while it is open (the LCD screen page holds the screen in the mode
+// of the layer being laid out) keeps them out of a save: `giveBack` answers
+// once the device holds the user's values again, the save goes out, and
+// `holdAgain` runs once it has answered. UI thread.
+struct SaveGuard {
+  std::function<zuvi::runtime::Task<void>()> giveBack;
+  std::function<void()> holdAgain;
+};
 
 struct DeviceSession {
   // Changes written to the device so far: a save clears the unsaved mark only
   // when no change came after it was sent.
   quint64 changeCount = 0;
   // The channel an upgrade button asked for while the device restarts into
-  // its bootloader; the connection listeners read it when the device leaves.
+  // its bootloader, and the device's product id; the connection listeners
+  // read them when the device leaves (the upgrade screen then opens).
   FirmwareChannel pendingFirmwareChannel = FirmwareChannel::none;
+  int pendingFirmwareProductId = 0;
+  // Set while such a page is open.
+  std::shared_ptr<SaveGuard> saveGuard;
 };

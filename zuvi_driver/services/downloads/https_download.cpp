@@ -24,7 +24,10 @@ HttpsDownload::HttpsDownload(const QUrl& url, qint64 maxBytes, std::function<voi
     if (length.isValid()) refuseIfTooLarge(length.toLongLong());
   });
   connect(reply_, &QNetworkReply::downloadProgress, this,
-          [this](qint64 received, qint64) { refuseIfTooLarge(received); });
+          [this](qint64 received, qint64 total) {
+            refuseIfTooLarge(received);
+            if (progress_ && !tooLarge_) progress_(received, total);
+          });
   connect(reply_, &QNetworkReply::finished, this, &HttpsDownload::onFinished);
 }
 

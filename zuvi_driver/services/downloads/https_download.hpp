@@ -32,6 +32,10 @@ class HttpsDownload : public QObject {
   HttpsDownload(const QUrl& url, qint64 maxBytes, std::function<void(Answer)> done, QObject* parent = nullptr);
   ~HttpsDownload() override;
 
+  // Told of the bytes received so far and the announced length (-1 when
+  // the server announces none), as the transfer goes.
+  void onProgress(std::function<void(qint64 received, qint64 total)> progress) { progress_ = std::move(progress); }
+
  private:
   void finish(Answer answer);
   void onFinished();
@@ -40,6 +44,7 @@ class HttpsDownload : public QObject {
   QUrl url_;
   qint64 maxBytes_;
   std::function<void(Answer)> done_;
+  std::function<void(qint64, qint64)> progress_;
   QNetworkAccessManager* network_ = nullptr;
   QPointer<QNetworkReply> reply_;
   bool tooLarge_ = false;

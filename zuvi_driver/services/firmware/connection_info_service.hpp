@@ -2,11 +2,6 @@
 // The part of the firmware service that the device list calls: gathering a
 // device's connection information, enriching it with the firmware server's
 // facts and forgetting the cached firmware configuration files.
-//
-// The firmware-upgrade screens bring the server half (the firmware server
-// lookups and their cache) and the report-2 probe of bootloaders. Until they
-// install their own service, DeviceList uses HidConnectionInfoService, the
-// device-side half.
 #include <QString>
 
 #include "services/firmware/device_connection_info.hpp"
@@ -25,20 +20,26 @@ class ConnectionInfoService {
   virtual void clearFirmwareConfigCache() = 0;
 };
 
-// What the device itself says, without the firmware server:
+// The program's connection information.
+// Device stage:
 // - a device with a protocol report (0x21 or 0x22) is asked for its device
 //   and system information; it is supported, its product id is the one its
 //   system information names (else the USB one), its version and model code
 //   those of its device information (a record it does not give stays
 //   absent, the model code then 0). A device the protocol has not attached
 //   yet fails the gathering, so that it is asked again later;
-// - a device with only the bootloader report (0x02) is taken to be in its
-//   bootloader (its model code is learnt from the bootloader protocol, which
-//   comes with the firmware upgrade);
+// - a device with the bootloader report (0x02) alone is probed over that
+//   report (report2_probe.hpp), unless an upgrade run holds it: that fails
+//   the gathering for now;
 // - any other device is not supported.
-// Nothing is sent that changes the device's state. The remote stage adds
-// nothing but the mark that it ran. Forgetting the firmware configuration
-// files empties the program's FirmwareConfigCache.
+// Nothing is sent that changes the device's state.
+// Remote stage: a supported device of known model and product id is looked
+// up in its channel's firmware description (the developer's channel choice
+// in developer mode, else nightly for an odd version, stable otherwise)
+// through the installed firmware site. A description that cannot be had
+// fails the stage, so it is tried again later; one that lists nothing for
+// the model only marks the stage as run.
+// UI thread only.
 class HidConnectionInfoService final : public ConnectionInfoService {
  public:
   zuvi::runtime::Task<Answer> getDeviceConnectionInfo(zuvi::api::zuvi_device::ZuviDevice device) override;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/firmware/firmware_config.hpp"
 #include "zuvi/runtime/task.hpp"
 
 struct FirmwareOnSite {
@@ -23,6 +24,11 @@ class FirmwareSite {
   // firmware for the model, or the description cannot be had; never fails.
   virtual zuvi::runtime::Task<std::optional<FirmwareOnSite>> hasFirmwareOnSite(int productId, int modelCode,
                                                                                 QString channelBase) = 0;
+  // A product's whole firmware description on a channel; nothing when it
+  // cannot be had (no answer, an error page, a body that does not parse),
+  // which the caller tells apart from a description that lists no firmware
+  // for a model.
+  virtual zuvi::runtime::Task<std::optional<FirmwareConfig>> firmwareConfig(int productId, QString channelBase) = 0;
 };
 
 // The installed lookup; none before one is installed.

@@ -18,20 +18,18 @@ namespace {
 // A description is a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxDescriptionBytes = 1 << 20;
 
-// One GET of `url`; with `limitMs` the request is stopped after that long.
-Task<HttpsDownload::Answer> fetch(const QString& url, std::optional<int> limitMs) {
+// One GET of `url`, stopped after `limitMs`.
+Task<HttpsDownload::Answer> fetch(const QString& url, int limitMs) {
   Promise<HttpsDownload::Answer> answer;
   // Owned by the application until it has answered, so that a quit stops it.
   auto* download = new HttpsDownload(QUrl(url), kMaxDescriptionBytes,
                                      [answer](HttpsDownload::Answer got) mutable { answer.set(std::move(got)); },
                                      QCoreApplication::instance());
-  if (limitMs) {
-    // The first answer counts: the download's own, when the stop comes late.
-    QTimer::singleShot(*limitMs, download, [download, answer, url, limitMs]() mutable {
-      answer.set(zuvi::err(QStringLiteral("Failed to download %1: no answer within %2 ms").arg(url).arg(*limitMs)));
-      download->deleteLater();
-    });
-  }
+  // The first answer counts: the download's own, when the stop comes late.
+  QTimer::singleShot(limitMs, download, [download, answer, url, limitMs]() mutable {
+    answer.set(zuvi::err(QStringLiteral("Failed to download %1: no answer within %2 ms").arg(url).arg(limitMs)));
+    download->deleteLater();
+  });
   auto task = answer.task();
   QPointer<HttpsDownload> finished(download);
   task.then([finished](const auto&) {
@@ -42,7 +40,7 @@ Task<HttpsDownload::Answer> fetch(const QString& url, std::optional<int> limitMs
   return task;
 }
 
-UiFlow lookUp(int productId, QString channelBase, std::optional<int> limitMs,
+UiFlow lookUp(int productId, QString channelBase, int limitMs,
               Promise<std::optional<FirmwareConfig>> answer) {
   const QString url = channelBase + QString::number(productId) + QStringLiteral("/config.json");
   const FirmwareConfigCache::Key key{channelBase, productId};
@@ -69,7 +67,7 @@ UiFlow lookUp(int productId, QString channelBase, std::optional<int> limitMs,
   answer.set(std::move(*config));
 }
 
-Task<std::optional<FirmwareConfig>> getConfig(int productId, QString channelBase, std::optional<int> limitMs) {
+Task<std::optional<FirmwareConfig>> getConfig(int productId, QString channelBase, int limitMs) {
   Promise<std::optional<FirmwareConfig>> answer;
   auto task = answer.task();
   lookUp(productId, std::move(channelBase), limitMs, answer);
@@ -99,8 +97,4 @@ Task<std::optional<FirmwareOnSite>> FirmwareUpgradeService::hasFirmwareOnSite(in
   auto task = answer.task();
   lookUpFirmware(productId, modelCode, std::move(channelBase), answer);
   return task;
-}
-
-Task<std::optional<FirmwareConfig>> FirmwareUpgrade::getFirmwareConfig(int productId, QString channelBase) {
-  return getConfig(productId, std::move(channelBase), std::nullopt);
 }

@@ -29,18 +29,14 @@ class FirmwareUpgradeService {
                                                                               QString channelBase);
 };
 
-class FirmwareUpgrade {
- public:
-  // The description for the developer firmware list: no limit of its own on
-  // the request (only the download's stall limit applies).
-  static zuvi::runtime::Task<std::optional<FirmwareConfig>> getFirmwareConfig(int productId, QString channelBase);
-};
-
 // The firmware site the program installs at start: the server lookups above.
 class ServerFirmwareSite final : public FirmwareSite {
  public:
   zuvi::runtime::Task<std::optional<FirmwareOnSite>> hasFirmwareOnSite(int productId, int modelCode,
                                                                         QString channelBase) override {
     return FirmwareUpgradeService::hasFirmwareOnSite(productId, modelCode, std::move(channelBase));
+  }
+  zuvi::runtime::Task<std::optional<FirmwareConfig>> firmwareConfig(int productId, QString channelBase) override {
+    return FirmwareUpgradeService::getFirmwareConfig(productId, std::move(channelBase));
   }
 };

@@ -51,9 +51,12 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
 
 void OutlinedField::setLabel(const QString& label) {
   caption_->setText(label);
-  caption_->setVisible(!label.isEmpty());
+  // A caption of blanks (a number field that shows neither its label nor
+  // its range) would only cut a notch into the outline.
+  const bool shown = !label.trimmed().isEmpty();
+  caption_->setVisible(shown);
   // Room above the outline for the caption's upper half.
-  layout()->setContentsMargins(1, label.isEmpty() ? 1 : caption_->sizeHint().height() / 2, 1, 1);
+  layout()->setContentsMargins(1, shown ? caption_->sizeHint().height() / 2 : 1, 1, 1);
   placeCaption();
 }
 

@@ -12,7 +12,8 @@ class QLabel;
 
 class OutlinedField : public QWidget {
  public:
-  // Takes `control` as its child. An empty label shows no caption.
+  // Takes `control` as its child. An empty label (or one of blanks) shows
+  // no caption.
   OutlinedField(const QString& label, QWidget* control, QWidget* parent = nullptr);
 
   void setLabel(const QString& label);

@@ -1,9 +1,6 @@
 #include "widgets/key_options/keyboard_keys.hpp"
 
-#include <QAction>
-#include <QEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -14,9 +11,7 @@
 #include "logic/keys/qwerty.hpp"
 #include "logic/keys/selected_os_key_layout.hpp"
 #include "services/log/log.hpp"
-#include "themes/themes.hpp"
-#include "widgets/common/icons.hpp"
-#include "widgets/common/outlined_field.hpp"
+#include "widgets/common/chooser_field.hpp"
 #include "widgets/key_options/keyboard_keys_dialog.hpp"
 
 namespace {
@@ -83,20 +78,14 @@ KeyboardKeyOptions::KeyboardKeyOptions(const QString& label, QString argType, st
       selected_(rowsOf(argType_, valueBytes)),
       limits_{{Qwerty::kKeyRow, {0, int(argType_.count(kKeyByte))}},
               {Qwerty::kModifierRow, {0, argType_.contains(kModifierByte) ? kMostModifiers : 0}}},
-      field_(new QLineEdit),
-      // Owned by the field, so that it goes with the field and not before it.
-      icon_(field_->addAction(QIcon(), QLineEdit::TrailingPosition)) {
+      field_(nullptr) {
+  auto* chooser = new ChooserField(label_, AppIcon::keyboard, [this] { openDialog(); });
+  field_ = chooser->lineEdit();
   field_->setObjectName(QStringLiteral("keyboardKeysField"));
-  field_->setReadOnly(true);
-  // After setReadOnly, which sets a cursor of its own.
-  field_->setCursor(Qt::PointingHandCursor);
-  field_->installEventFilter(this);
-  connect(icon_, &QAction::triggered, this, &KeyboardKeyOptions::openDialog);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new OutlinedField(label_, field_));
-  setFocusProxy(field_);
-  icon_->setIcon(appIcon(AppIcon::keyboard, Themes::active().colors.onSurfaceVariant));
+  layout->addWidget(chooser);
+  setFocusProxy(chooser);
   showSelected();
   latestEditor() = this;
 }
@@ -110,21 +99,6 @@ bool KeyboardKeyOptions::openKeyboardDialog() {
 }
 
 QString KeyboardKeyOptions::text() const { return field_->text(); }
-
-void KeyboardKeyOptions::changeEvent(QEvent* event) {
-  // A new theme arrives as a palette change.
-  if (event->type() == QEvent::PaletteChange)
-    icon_->setIcon(appIcon(AppIcon::keyboard, Themes::active().colors.onSurfaceVariant));
-  QWidget::changeEvent(event);
-}
-
-bool KeyboardKeyOptions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_ && event->type() == QEvent::MouseButtonRelease) {
-    const auto* release = static_cast<QMouseEvent*>(event);
-    if (release->button() == Qt::LeftButton && field_->rect().contains(release->position().toPoint())) openDialog();
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 void KeyboardKeyOptions::openDialog() {
   const QPointer<KeyboardKeyOptions> self(this);

@@ -17,7 +17,6 @@
 #include "logic/keys/key_layout.hpp"
 #include "widgets/keyboard/keyboard_selection.hpp"
 
-class QAction;
 class QLineEdit;
 
 class KeyboardKeyOptions : public QWidget {
@@ -37,10 +36,6 @@ class KeyboardKeyOptions : public QWidget {
   // The names of the keys shown, without their line breaks, joined by "+".
   QString text() const;
 
- protected:
-  void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void openDialog();
   // OK in the dialog: the picked rows become the keys shown and are written.
@@ -56,5 +51,4 @@ class KeyboardKeyOptions : public QWidget {
   QList<KeyLayout> selected_;
   SelectionLimits limits_;
   QLineEdit* field_;
-  QAction* icon_;
 };

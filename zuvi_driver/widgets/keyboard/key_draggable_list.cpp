@@ -9,6 +9,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/expandable_section.hpp"
 #include "widgets/common/flow_layout.hpp"
+#include "widgets/common/layout_emptying.hpp"
 #include "widgets/keyboard/palette_key.hpp"
 
 namespace {
@@ -88,10 +89,7 @@ ExpandableSection* KeyDraggableList::buildKeyGroup(const char* name) {
 
 void KeyDraggableList::buildKeys(ExpandableSection* group, const QList<KeyLayout>& rows) {
   QLayout* flow = group->body()->layout();
-  while (QLayoutItem* item = flow->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  emptyLayout(flow);
   for (const KeyLayout& row : rows) {
     auto tapped = [this, row] {
       if (options_.onKeyTapped) options_.onKeyTapped(row);

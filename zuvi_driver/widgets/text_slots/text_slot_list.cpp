@@ -58,7 +58,8 @@ class SlotDragHandle : public QLabel {
 }  // namespace
 
 TextSlotList::TextSlotList(OnMove onMove, QWidget* parent)
-    : QWidget(parent), onMove_(std::move(onMove)), column_(new QVBoxLayout(this)), dropLine_(new QFrame(this)) {
+    : QWidget(parent), onMove_(std::move(onMove)), numbering_(&text_slots::slotNumber),
+      column_(new QVBoxLayout(this)), dropLine_(new QFrame(this)) {
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(ui::kSpaceS);
   dropLine_->setObjectName(QStringLiteral("slotDropLine"));
@@ -139,6 +140,11 @@ int TextSlotList::landingAt(int from, int y) const {
   return landing;
 }
 
+void TextSlotList::setNumbering(Numbering numbering) {
+  numbering_ = std::move(numbering);
+  renumber();
+}
+
 void TextSlotList::renumber() {
-  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].number->setText(text_slots::slotNumber(int(i)));
+  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].number->setText(numbering_(int(i)));
 }

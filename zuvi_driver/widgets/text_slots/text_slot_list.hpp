@@ -5,6 +5,7 @@
 // where it will land. The list only reports the move: the page moves its
 // records and then the row (moveRow), so what is shown follows what the
 // page holds.
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -18,7 +19,14 @@ class TextSlotList : public QWidget {
   // `from` and `to` are positions, `to` the moved row's position after the move.
   using OnMove = std::function<void(int from, int to)>;
 
+  // The text of the number of the row at a position.
+  using Numbering = std::function<QString(int position)>;
+
   explicit TextSlotList(OnMove onMove, QWidget* parent = nullptr);
+
+  // Numbers the rows with `numbering` from now on (slot numbers from 01 by
+  // default).
+  void setNumbering(Numbering numbering);
 
   // Replaces the rows; the list takes them.
   void setRows(const std::vector<QWidget*>& rows);
@@ -48,6 +56,7 @@ class TextSlotList : public QWidget {
   void renumber();
 
   OnMove onMove_;
+  Numbering numbering_;
   QVBoxLayout* column_;
   QFrame* dropLine_;
   std::vector<Row> rows_;

@@ -1,0 +1,133 @@
+#include "pages/lcd_screen/screen_mode_forcing.hpp"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "services/device_list/device_list.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
+
+namespace {
+
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+using lcd_screen::ScreenModeWrites;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kHoldInterval = std::chrono::seconds(2);
+constexpr auto kBootupInterval = std::chrono::seconds(3);
+
+// Sets the device's clock, from its system information as it holds it now
+// (the profile in it may have changed since the page read it).
+Task<bool> writeClock(ZuviDevice device, std::uint32_t seconds) {
+  const auto info = co_await device.get_system_info();
+  if (!info) co_return false;
+  if (info->sys_time_s() == seconds) co_return true;
+  if (!info->sys_time_s(seconds)) co_return false;
+  const auto written = co_await device.set_system_info(info->deep_clone());
+  co_return written.has_value();
+}
+
+// Sets the device's LCD time-out, from its options as it holds them now.
+Task<bool> writeTimeout(ZuviDevice device, std::uint8_t timeout) {
+  const auto options = co_await device.get_optional_bytes();
+  if (!options) co_return false;
+  if (options->lcd_timeout() == timeout) co_return true;
+  if (!options->lcd_timeout(timeout)) co_return false;
+  const auto written = co_await device.set_optional_bytes(options->deep_clone());
+  co_return written.has_value();
+}
+
+// Whether the device is still connected.
+bool listed(const ZuviDevice& device) {
+  const auto& devices = DeviceList::devices.value();
+  return devices && std::find(devices->begin(), devices->end(), device) != devices->end();
+}
+
+}  // namespace
+
+ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent)
+    : QObject(parent), device_(device), layer_(layer) {
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    if (saving_ == 0) apply();
+  });
+}
+
+ScreenModeForcing::~ScreenModeForcing() { releaseGuard(); }
+
+void ScreenModeForcing::finish(QObject* keeper) {
+  setParent(keeper);
+  timer_.stop();
+  releaseGuard();
+  finishing_ = true;
+  // Behind any write of the mode still on its way, so that the user's
+  // values are the last the device gets.
+  if (state_) send(state_->userValues(elapsed(), /*release=*/true));
+  deleteOnceWritten();
+}
+
+void ScreenModeForcing::deleteOnceWritten() {
+  if (finishing_ && clockWriter_.idle() && timeoutWriter_.idle()) deleteLater();
+}
+
+void ScreenModeForcing::releaseGuard() {
+  // A device that left has no session any more.
+  if (guard_ && listed(device_)) {
+    auto& session = DeviceList::session(device_);
+    if (session.saveGuard == guard_) session.saveGuard.reset();
+  }
+  guard_.reset();
+}
+
+void ScreenModeForcing::start(std::uint32_t clock, std::uint8_t timeout, Clock::time_point readAt) {
+  state_.emplace(clock, timeout);
+  readAt_ = readAt;
+  QPointer<ScreenModeForcing> self(this);
+  guard_ = std::make_shared<SaveGuard>(SaveGuard{
+      [self] { return self ? self->giveBackForSave() : Task<void>::ready(); },
+      [self] {
+        if (self) self->holdAgain();
+      }});
+  DeviceList::session(device_).saveGuard = guard_;
+  apply();
+  timer_.start(kHoldInterval);
+}
+
+void ScreenModeForcing::choose(ScreenLayer layer) {
+  if (layer == layer_) return;
+  timer_.stop();
+  layer_ = layer;
+  if (!state_) return;
+  if (saving_ == 0) apply();
+  if (layer == ScreenLayer::bootup) timer_.start(kBootupInterval);
+}
+
+void ScreenModeForcing::apply() { send(state_->apply(layer_, elapsed())); }
+
+void ScreenModeForcing::send(const ScreenModeWrites& writes, std::shared_ptr<void> done) {
+  // `done` goes with the writes: whoever waits for it is answered once they
+  // have been answered (or dropped).
+  const ZuviDevice device = device_;
+  if (writes.clock)
+    clockWriter_.write([device, seconds = *writes.clock, done] { return writeClock(device, seconds); });
+  if (writes.timeout)
+    timeoutWriter_.write([device, timeout = *writes.timeout, done] { return writeTimeout(device, timeout); });
+}
+
+std::chrono::microseconds ScreenModeForcing::elapsed() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - readAt_);
+}
+
+Task<void> ScreenModeForcing::giveBackForSave() {
+  ++saving_;
+  Promise<void> given;
+  auto task = given.task();
+  auto done = std::make_shared<AnswerOnDrop<void>>(given);
+  // The writes wait behind any write of the mode still on its way.
+  send(state_->userValues(elapsed(), /*release=*/false), done);
+  return task;
+}
+
+void ScreenModeForcing::holdAgain() {
+  if (saving_ > 0 && --saving_ == 0) apply();
+}

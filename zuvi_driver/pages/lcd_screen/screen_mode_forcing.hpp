@@ -1,0 +1,77 @@
+#pragma once
+// Holds the device's screen in the mode of the layer being laid out while
+// the LCD screen page is open (ScreenModeState says how), so that the user
+// sees that layer on the device and in the preview.
+//
+// It applies the mode as it starts, then every 2 seconds; a layer chosen
+// afterwards is applied at once, and only the boot-up layer is applied again
+// after that, every 3 seconds (the device's clock runs on and leaves the
+// boot-up screen). Each write reads the record it changes first and changes
+// only that value, and only when the device holds another: the page never
+// writes back a profile or an option that changed meanwhile. The writes of
+// a record go through a latest-wins writer.
+//
+// A save while it holds the screen stores the user's values: they are
+// written back for the save and the mode is applied again after it. When
+// the page closes it gives the user's values back, after any write of the
+// mode still on its way, and goes once they are written. A device that
+// leaves cannot be told; it comes back from its loss of power with what it
+// stored, which never holds the page's values.
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "pages/lcd_screen/lcd_screen_model.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+#include "zuvi/runtime/task.hpp"
+
+struct SaveGuard;
+
+class ScreenModeForcing : public QObject {
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+  using ScreenLayer = lcd_screen::ScreenLayer;
+  using Clock = std::chrono::steady_clock;
+
+  ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent);
+  ~ScreenModeForcing() override;
+
+  // Ends the holding, for the page that closes: it goes over to `keeper`
+  // (the device's context, which outlives the page), gives the user's values
+  // back and deletes itself once the device has answered.
+  void finish(QObject* keeper);
+
+  // Starts holding the screen; `clock` (in seconds) and `timeout` are the
+  // user's values as read at `readAt`.
+  void start(std::uint32_t clock, std::uint8_t timeout, Clock::time_point readAt);
+  bool started() const { return state_.has_value(); }
+  // The layer chosen on the page; applied at once when it is another.
+  void choose(ScreenLayer layer);
+  ScreenLayer layer() const { return layer_; }
+  // The re-apply timer, for its interval and whether it runs.
+  const QTimer& timer() const { return timer_; }
+
+ private:
+  void apply();
+  void send(const lcd_screen::ScreenModeWrites& writes, std::shared_ptr<void> done = {});
+  std::chrono::microseconds elapsed() const;
+  zuvi::runtime::Task<void> giveBackForSave();
+  void holdAgain();
+  void deleteOnceWritten();
+  void releaseGuard();
+
+  ZuviDevice device_;
+  ScreenLayer layer_;
+  std::optional<lcd_screen::ScreenModeState> state_;
+  Clock::time_point readAt_;
+  QTimer timer_;
+  int saving_ = 0;  // saves under way: the mode waits for them
+  bool finishing_ = false;
+  LatestWinsWriter clockWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
+  LatestWinsWriter timeoutWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
+  std::shared_ptr<SaveGuard> guard_;
+};

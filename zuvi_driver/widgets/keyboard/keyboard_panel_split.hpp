@@ -1,0 +1,37 @@
+#pragma once
+// The body of a page that edits what is selected on its drawn keyboard: the
+// keyboard column beside a panel of a fixed width, in a vertical scroll
+// area. Narrow, the panel follows the keyboard at the full width and the
+// room left stays below it.
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+class KeyboardPanelSplit : public QWidget {
+ public:
+  explicit KeyboardPanelSplit(int panelWidth, QWidget* parent = nullptr);
+
+  QVBoxLayout* keyboardColumn() const { return keyboardColumn_; }
+  // The panel, laid out as a column.
+  QWidget* panel() const { return panel_; }
+  void setNarrow(bool narrow);
+
+ private:
+  const int panelWidth_;
+  QBoxLayout* split_;
+  QVBoxLayout* keyboardColumn_;
+  QWidget* panel_;
+};
+
+// The keyboard area of such a page: `keyboard` (with what stands above it
+// in `column`) under the drag-box overlay, whose box selects keys and whose
+// buttons rotate and, when `flip` is given, flip the keyboard.
+class DragboxOverlay;
+class Keyboard;
+DragboxOverlay* keyboardDragArea(QWidget* column, Keyboard* keyboard, std::function<void()> rotate,
+                                 std::function<void()> flip = {});
+// Lets the keys grow with the page up to `growth` times their natural size
+// (and the keyboard up to `maxHeight`).
+void limitKeyGrowth(Keyboard* keyboard, double growth, int maxHeight = QWIDGETSIZE_MAX);
