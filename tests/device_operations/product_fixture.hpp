@@ -25,9 +25,10 @@ using namespace std::chrono_literals;
 
 inline constexpr auto kReplyLimit = 300ms;
 
+// The attached firmware goes before the model it answers from.
 struct Product {
-  AttachedDevice attached;
   std::unique_ptr<FirmwareModel> model;
+  AttachedDevice attached;
 
   const ZuviDevice& device() const { return attached.device; }
   EmulatedFirmware& firmware() const { return *attached.firmware; }

@@ -62,8 +62,9 @@ class UpgradableProduct {
   std::condition_variable changed_;
   std::function<void(EmulatedBootloader&)> setup_;
   std::shared_ptr<EmulatedDevice> hid_;
-  std::unique_ptr<EmulatedFirmware> firmware_;
+  // The firmware goes before the model it answers from.
   std::unique_ptr<FirmwareModel> model_;
+  std::unique_ptr<EmulatedFirmware> firmware_;
   std::unique_ptr<EmulatedBootloader> bootloader_;
   int upgrades_ = 0;
   // What the product left behind: a thread of the old one may still run.

@@ -23,12 +23,14 @@ std::optional<DeviceProfile> profile_named(const std::string& name);
 // One product: its USB device, the device side of its protocol, its
 // firmware model and, for a profile with image stores, script slots or a
 // screen buffer, the stores that serve them (the screen buffer answers with
-// the frame the model draws).
+// the frame the model draws). The firmware goes first: it stops answering,
+// and lets an answer still running on a writing thread end, before the
+// model and the stores it answers from go.
 struct EmulatedProduct {
   std::shared_ptr<EmulatedDevice> hid;
-  std::unique_ptr<EmulatedFirmware> firmware;
   std::unique_ptr<FirmwareModel> model;
   std::unique_ptr<AddressableStores> stores;
+  std::unique_ptr<EmulatedFirmware> firmware;
 };
 
 // The product of `profile`, its firmware answering, not plugged yet.

@@ -12,6 +12,12 @@ QString counter(const StringContent& record) {
 
 QString textOf(const StringContent& record) { return QString::fromStdString(record.str().value_or(std::string())); }
 
+QStringList textsOf(const std::vector<StringContent>& records) {
+  QStringList texts;
+  for (const auto& record : records) texts << textOf(record);
+  return texts;
+}
+
 bool fits(const StringContent& record, const QString& text) {
   StringContent trial = record.deep_clone();
   return store(trial, text);

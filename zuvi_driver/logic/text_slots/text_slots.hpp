@@ -3,6 +3,7 @@
 // them: one record per slot, in slot order. Key bindings that type a text or
 // a password name its slot, not its content. Widget-free.
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ QString slotNumber(int index);
 QString counter(const StringContent& record);
 // The slot's text; empty when the record holds none it can read.
 QString textOf(const StringContent& record);
+// The texts of `records`, in their order (script names, stored texts).
+QStringList textsOf(const std::vector<StringContent>& records);
 // Whether `record` can hold `text` in its encoding, terminator included. The
 // record is not changed.
 bool fits(const StringContent& record, const QString& text);

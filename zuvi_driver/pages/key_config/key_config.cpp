@@ -7,6 +7,7 @@
 #include "device_context/whole_lists.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "logic/text_slots/text_slots.hpp"
 #include "logic/advanced_keys/advanced_key.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "services/log/log.hpp"
@@ -58,9 +59,7 @@ UiFlow KeyConfig::load(int generation) {
   if (config().hasApi(cmd::kScriptName) && !scriptNames_) {
     const auto names = co_await onUi(device.get_script_names(), this);
     if (!isCurrent(generation)) co_return;
-    QStringList texts;
-    for (const auto& name : names) texts.append(QString::fromStdString(name.str().value_or(std::string())));
-    scriptNames_ = texts;
+    scriptNames_ = text_slots::textsOf(names);
   }
 
   usbPorts_ = usbPortsOf(config().deviceInfo());

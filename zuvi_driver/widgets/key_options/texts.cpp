@@ -5,6 +5,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
+#include "logic/text_slots/text_slots.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/key_options/device_read_area.hpp"
@@ -45,8 +46,7 @@ UiFlow TextsOptions::readTexts() {
   // A list cut short is no answer; nothing is kept, so the next editor asks
   // again.
   if (!records) co_return area_->showFailure();
-  QStringList texts;
-  for (const auto& record : *records) texts << QString::fromStdString(record.str().value_or(std::string()));
+  const QStringList texts = text_slots::textsOf(*records);
   config_.setCachedTexts(texts);
   showTexts(texts);
 }
