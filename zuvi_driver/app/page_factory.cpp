@@ -7,7 +7,6 @@
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/color_table/color_table_assets.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
-#include "pages/configuration_frame/page_placeholder.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
 #include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
@@ -28,7 +27,7 @@
 #include "widgets/common/upgrade_screen.hpp"
 
 // Each page takes the device's context (its device, profile and narrow
-// values, stores); the pages that are not built yet show their placeholder.
+// values, stores).
 QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
   switch (page) {
     case ConfigPage::backup:
@@ -69,10 +68,8 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
       return new ScriptAssets(config);
     case ConfigPage::screenConfig:
       return new ScreenConfig(config);
-    default:
-      break;
   }
-  return new PagePlaceholder(config, page);
+  return new QWidget;  // no such page: an empty page area, as without a builder
 }
 
 void installPageFactories() {
