@@ -42,9 +42,10 @@ class BlockBadge : public QAbstractButton {
 }  // namespace
 
 EditorOverlay::EditorOverlay(CodeEdit* edit, std::function<void(const AssemblyDefineBytes&)> cycleBlock)
-    : QObject(edit), edit_(edit), cycleBlock_(std::move(cycleBlock)) {
-  edit_->viewport()->installEventFilter(this);
-  edit_->gutter()->installEventFilter(this);
+    : QObject(edit), edit_(edit), viewport_(edit->viewport()), gutter_(edit->gutter()),
+      cycleBlock_(std::move(cycleBlock)) {
+  viewport_->installEventFilter(this);
+  gutter_->installEventFilter(this);
   edit_->installEventFilter(this);
   connect(edit_, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
     if (dy != 0) placeBadges();
@@ -112,11 +113,13 @@ void EditorOverlay::placeBadges() {
   }
 }
 
+// Only the event kinds below touch the editor: the others also arrive while
+// the editor is being taken down, when it is no CodeEdit any more.
 bool EditorOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit_->gutter() && event->type() == QEvent::Resize) placeBadges();
+  if (event->type() == QEvent::Resize && watched == gutter_) placeBadges();
   // A new theme arrives as a palette change: the underline takes its colour.
-  if (watched == edit_ && event->type() == QEvent::PaletteChange) underline();
-  if (event->type() != QEvent::ToolTip || watched != edit_->viewport()) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::PaletteChange && watched == edit_) underline();
+  if (event->type() != QEvent::ToolTip || watched != viewport_) return QObject::eventFilter(watched, event);
   auto* help = static_cast<QHelpEvent*>(event);
   const QString texts = tooltipAt(help->pos());
   if (texts.isEmpty()) {

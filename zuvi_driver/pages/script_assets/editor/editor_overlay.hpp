@@ -13,6 +13,7 @@
 
 class CodeEdit;
 class QAbstractButton;
+class QWidget;
 
 class EditorOverlay : public QObject {
  public:
@@ -38,6 +39,8 @@ class EditorOverlay : public QObject {
   void placeBadges();
 
   CodeEdit* edit_;
+  QWidget* viewport_;
+  QWidget* gutter_;
   std::function<void(const AssemblyDefineBytes&)> cycleBlock_;
   QList<EditorOverlayMessage> messages_;
   QList<AssemblyDefineBytes> blocks_;
