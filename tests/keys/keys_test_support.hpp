@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the key-table tests.
 #include <QString>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <ostream>
 

@@ -4,6 +4,7 @@
 // key and of all keys on a clock of the test's own, cancelled and given up
 // after its last read; the zero position; the live travel, polled only while
 // the page shows and painted only for the keys that moved; screenshots.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <numbers>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>

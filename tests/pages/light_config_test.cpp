@@ -5,6 +5,7 @@
 // colour, and screenshots.
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>

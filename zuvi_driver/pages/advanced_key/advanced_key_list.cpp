@@ -1,6 +1,7 @@
 #include "pages/advanced_key/advanced_key_list.hpp"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "logic/advanced_keys/advanced_key_info.hpp"
+#include "logic/keys/key_layout.hpp"
 #include "services/state/state_data.hpp"
 
 class DeviceConfiguration;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logic/advanced_keys/dynamic_keystroke.hpp"
+#include "logic/keys/key_layout.hpp"
 #include "pages/advanced_key/dks_model.hpp"
 #include "services/state/state_data.hpp"
 

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include "themes/themes.hpp"
 #include "widgets/keyboard/key_overlay.hpp"

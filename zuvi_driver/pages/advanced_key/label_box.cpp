@@ -1,6 +1,7 @@
 #include "pages/advanced_key/label_box.hpp"
 
 #include <QPainter>
+#include <QTextDocument>
 
 #include "logic/keys/key_layout.hpp"
 #include "themes/themes.hpp"
