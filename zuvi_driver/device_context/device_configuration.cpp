@@ -243,16 +243,18 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
 
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
+  ++profileSwitches_;
   if (!systemInfo_) {
     const auto read = co_await onUi(device_.get_system_info(), this);
-    if (closed_) co_return;
-    systemInfo_ = read;
-    if (!systemInfo_) co_return;
+    if (!closed_) systemInfo_ = read;
   }
-  // The record keeps its values until the device has accepted the new ones.
-  auto edited = systemInfo_->deep_clone();
-  if (!edited.cfg_selection(std::uint8_t(index))) co_return;
-  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  std::optional<SystemInfo> written;
+  if (!closed_ && systemInfo_) {
+    // The record keeps its values until the device has accepted the new ones.
+    auto edited = systemInfo_->deep_clone();
+    if (edited.cfg_selection(std::uint8_t(index))) written = co_await onUi(device_.set_system_info(edited), this);
+  }
+  --profileSwitches_;
   if (!written || closed_) co_return;
   systemInfo_ = written;
   profile.set(index);
