@@ -48,17 +48,17 @@ TEST(AnalogKeyModel, NormalisationKeepsTriggerAndReleaseApart) {
   struct Case {
     const char* what;
     Levels before;
-    Field changed;
+    AnalogKey2Fields changed;
     int trigger, release;
   };
   const Case cases[] = {
-      {"release typed too close raises the trigger", {80, 1200, 1180}, Field::releaseLevel, 1230, 1180},
-      {"trigger typed too close lowers the release", {80, 1200, 1180}, Field::triggerLevel, 1200, 1150},
-      {"trigger of 30 µm", {80, 30, 0}, Field::triggerLevel, 50, 0},
-      {"release beyond the stroke", {80, 4000, 4000}, Field::releaseLevel, 4000, 3950},
-      {"trigger beyond a shortened stroke", {40, 3000, 100}, Field::stroke, 2000, 100},
-      {"levels already apart stay", {80, 1200, 1100}, Field::triggerLevel, 1200, 1100},
-      {"release of 0 with the least trigger", {80, 50, 0}, Field::releaseLevel, 50, 0},
+      {"release typed too close raises the trigger", {80, 1200, 1180}, AnalogKey2Fields::releaseLevel, 1230, 1180},
+      {"trigger typed too close lowers the release", {80, 1200, 1180}, AnalogKey2Fields::triggerLevel, 1200, 1150},
+      {"trigger of 30 µm", {80, 30, 0}, AnalogKey2Fields::triggerLevel, 50, 0},
+      {"release beyond the stroke", {80, 4000, 4000}, AnalogKey2Fields::releaseLevel, 4000, 3950},
+      {"trigger beyond a shortened stroke", {40, 3000, 100}, AnalogKey2Fields::stroke, 2000, 100},
+      {"levels already apart stay", {80, 1200, 1100}, AnalogKey2Fields::triggerLevel, 1200, 1100},
+      {"release of 0 with the least trigger", {80, 50, 0}, AnalogKey2Fields::releaseLevel, 50, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,44 +71,44 @@ TEST(AnalogKeyModel, NormalisationKeepsTriggerAndReleaseApart) {
 
 TEST(AnalogKeyModel, FieldRangesFollowTheStroke) {
   const auto record = recordOf({66});  // 3.3 mm
-  EXPECT_EQ(rangeOf(TriggerType::stroke, record), (Range{2000, 4000}));
-  EXPECT_EQ(rangeOf(TriggerType::triggerLevel, record), (Range{50, 3300}));
-  EXPECT_EQ(rangeOf(TriggerType::releaseLevel, record), (Range{0, 3250}));
-  for (TriggerType type : {TriggerType::rapidTriggerTop, TriggerType::rapidTriggerArea,
-                           TriggerType::rapidTriggerLevel, TriggerType::rapidReleaseLevel})
+  EXPECT_EQ(rangeOf(TriggerOptionType::stroke, record), (Range{2000, 4000}));
+  EXPECT_EQ(rangeOf(TriggerOptionType::triggerLevel, record), (Range{50, 3300}));
+  EXPECT_EQ(rangeOf(TriggerOptionType::releaseLevel, record), (Range{0, 3250}));
+  for (TriggerOptionType type : {TriggerOptionType::rapidTriggerTop, TriggerOptionType::rapidTriggerArea,
+                                 TriggerOptionType::rapidTriggerLevel, TriggerOptionType::rapidReleaseLevel})
     EXPECT_EQ(rangeOf(type, record), (Range{0, 3300}));
   // A record without a stroke counts 4.0 mm.
   const auto bare = AnalogKeyInfo2::new_(RwBytes::new_(std::vector<std::uint8_t>(4, 0)));
   EXPECT_EQ(strokeUm(bare), 4000);
-  EXPECT_TRUE(warnsLow(TriggerType::triggerLevel));
-  EXPECT_TRUE(warnsLow(TriggerType::rapidReleaseLevel));
-  EXPECT_FALSE(warnsLow(TriggerType::stroke));
-  EXPECT_FALSE(warnsLow(TriggerType::rapidTriggerTop));
+  EXPECT_TRUE(warnsLow(TriggerOptionType::triggerLevel));
+  EXPECT_TRUE(warnsLow(TriggerOptionType::rapidReleaseLevel));
+  EXPECT_FALSE(warnsLow(TriggerOptionType::stroke));
+  EXPECT_FALSE(warnsLow(TriggerOptionType::rapidTriggerTop));
 }
 
 TEST(AnalogKeyModel, AFieldsChangeKeepsItsPairInOrder) {
   struct Case {
     const char* what;
-    TriggerType type;
+    TriggerOptionType type;
     int value;
     Levels before, after;
   };
   const Levels base{80, 1200, 1100, 500, 3000, 300, 400};
   const Case cases[] = {
-      {"stroke 3.3 mm lowers every deeper level", TriggerType::stroke, 3300, {80, 3800, 3500, 3400, 3900, 200, 3600},
-       {66, 3300, 3300, 3300, 3300, 200, 3300}},
-      {"stroke rounds down to a step", TriggerType::stroke, 3333, base, {66, 1200, 1100, 500, 3000, 300, 400}},
-      {"trigger below the release takes it along", TriggerType::triggerLevel, 900, base,
+      {"stroke 3.3 mm lowers every deeper level", TriggerOptionType::stroke, 3300,
+       {80, 3800, 3500, 3400, 3900, 200, 3600}, {66, 3300, 3300, 3300, 3300, 200, 3300}},
+      {"stroke rounds down to a step", TriggerOptionType::stroke, 3333, base, {66, 1200, 1100, 500, 3000, 300, 400}},
+      {"trigger below the release takes it along", TriggerOptionType::triggerLevel, 900, base,
        {80, 900, 900, 500, 3000, 300, 400}},
-      {"release beyond the trigger takes it along", TriggerType::releaseLevel, 1500, base,
+      {"release beyond the trigger takes it along", TriggerOptionType::releaseLevel, 1500, base,
        {80, 1500, 1500, 500, 3000, 300, 400}},
-      {"upper bound below the lower one pushes it", TriggerType::rapidTriggerTop, 3200, base,
+      {"upper bound below the lower one pushes it", TriggerOptionType::rapidTriggerTop, 3200, base,
        {80, 1200, 1100, 3200, 3200, 300, 400}},
-      {"lower bound above the upper one pulls it", TriggerType::rapidTriggerArea, 200, base,
+      {"lower bound above the upper one pulls it", TriggerOptionType::rapidTriggerArea, 200, base,
        {80, 1200, 1100, 200, 200, 300, 400}},
-      {"RT trigger beyond the RT release pushes it", TriggerType::rapidTriggerLevel, 600, base,
+      {"RT trigger beyond the RT release pushes it", TriggerOptionType::rapidTriggerLevel, 600, base,
        {80, 1200, 1100, 500, 3000, 600, 600}},
-      {"RT release below the RT trigger lowers it", TriggerType::rapidReleaseLevel, 100, base,
+      {"RT release below the RT trigger lowers it", TriggerOptionType::rapidReleaseLevel, 100, base,
        {80, 1200, 1100, 500, 3000, 100, 100}},
   };
   for (const Case& c : cases) {
@@ -167,21 +167,21 @@ TEST(AnalogKeyModel, DraggedLevelsStepByATenthAndNeverCross) {
 
   struct Case {
     const char* what;
-    LevelPair pair;
+    DraggableLevelsType pair;
     Levels before;
     std::pair<int, int> values;
     Levels after;
-    MovedLevel moved;
+    std::optional<DraggableLevelField> moved;
   };
   const Case cases[] = {
-      {"release dragged onto the trigger stops 50 µm short", LevelPair::pressRelease, {80, 1200, 1100},
-       {1200, 1200}, {80, 1200, 1150}, MovedLevel::release},
-      {"trigger dragged onto the release stops 50 µm beyond", LevelPair::pressRelease, {80, 1200, 1100},
-       {1100, 1100}, {80, 1150, 1100}, MovedLevel::trigger},
-      {"RT trigger dragged to the top stays at 0.1 mm", LevelPair::rapidTriggerPressRelease,
-       {80, 0, 0, 0, 0, 300, 400}, {0, 400}, {80, 0, 0, 0, 0, 100, 400}, MovedLevel::none},
-      {"RT bounds take the values", LevelPair::rapidTriggerBound, {80, 0, 0, 500, 3000}, {700, 2500},
-       {80, 0, 0, 700, 2500}, MovedLevel::none},
+      {"release dragged onto the trigger stops 50 µm short", DraggableLevelsType::pressRelease, {80, 1200, 1100},
+       {1200, 1200}, {80, 1200, 1150}, DraggableLevelField::releaseLevel},
+      {"trigger dragged onto the release stops 50 µm beyond", DraggableLevelsType::pressRelease, {80, 1200, 1100},
+       {1100, 1100}, {80, 1150, 1100}, DraggableLevelField::triggerLevel},
+      {"RT trigger dragged to the top stays at 0.1 mm", DraggableLevelsType::rapidTriggerPressRelease,
+       {80, 0, 0, 0, 0, 300, 400}, {0, 400}, {80, 0, 0, 0, 0, 100, 400}, std::nullopt},
+      {"RT bounds take the values", DraggableLevelsType::rapidTriggerBound, {80, 0, 0, 500, 3000}, {700, 2500},
+       {80, 0, 0, 700, 2500}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,7 +189,7 @@ TEST(AnalogKeyModel, DraggedLevelsStepByATenthAndNeverCross) {
     EXPECT_EQ(applyLevels(c.pair, record, c.values.first, c.values.second), c.moved);
     EXPECT_EQ(levelsOf(record), c.after);
   }
-  EXPECT_EQ(levelValues(LevelPair::pressRelease, recordOf({80, 1000, 1500})), (std::pair{1000, 1000}));
+  EXPECT_EQ(levelValues(DraggableLevelsType::pressRelease, recordOf({80, 1000, 1500})), (std::pair{1000, 1000}));
 }
 
 TEST(AnalogKeyModel, ApplyToRestCopiesTheSettingsButNotTheZeroPosition) {
@@ -208,7 +208,7 @@ TEST(AnalogKeyModel, ApplyToRestCopiesTheSettingsButNotTheZeroPosition) {
     EXPECT_EQ(records[std::size_t(key)].zero_pos(), 2000 + key);
   }
   // Only the fields named, only to the targets; unknown keys are skipped.
-  const std::vector<Field> levels{Field::triggerLevel, Field::releaseLevel};
+  const std::vector<AnalogKey2Fields> levels{AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel};
   records[0].trigger_level(std::uint16_t(3000));
   const std::vector<int> targets{0, 2, 7};
   EXPECT_EQ(applyToRest(records, 0, targets, levels), (std::vector<int>{0, 2}));

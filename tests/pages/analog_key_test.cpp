@@ -14,10 +14,10 @@
 
 #include "device_context/device_configuration.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
-#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
-#include "pages/analog_key/trigger_field.hpp"
-#include "pages/analog_key/trigger_record_graph.hpp"
+#include "pages/analog_key/trigger_option.hpp"
+#include "pages/analog_key/analog_key_record.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
@@ -123,7 +123,7 @@ class AnalogKeyPage : public page_test::PageTest {
 
   // Types `text` into a field as one edit.
   static void type(AnalogKeyConfig* page, const QString& field, const QString& text, bool enter = false) {
-    auto* shown = find<TriggerField>(page, field);
+    auto* shown = find<TriggerOption>(page, field);
     ASSERT_NE(shown, nullptr) << field.toStdString();
     QLineEdit* edit = shown->numberField()->lineEdit();
     edit->setFocus();
@@ -198,21 +198,21 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
     EXPECT_EQ(wordAt(record, kTriggerAt), 1230);
   }
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 1), kTriggerAt), 1200) << "a key not selected stays";
-  EXPECT_EQ(find<TriggerField>(page, "triggerField")->numberField()->lineEdit()->text(), "1.230");
+  EXPECT_EQ(find<TriggerOption>(page, "triggerField")->numberField()->lineEdit()->text(), "1.230");
   EXPECT_TRUE(unsaved(device));
 
   // The keys come with RT between its bounds. RT off hides its settings;
   // on again it is full-stroke RT with match level 2, and an RT trigger
   // beyond the RT release takes it along, on the three keys.
-  ASSERT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  ASSERT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
-  EXPECT_EQ(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  EXPECT_EQ(find<TriggerOption>(page, "rtTriggerField"), nullptr);
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 9)[kRtModeAt] == 0; }));
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
   EXPECT_NE(find<QSlider>(page, "rtMatchSlider"), nullptr);
-  ASSERT_NE(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  ASSERT_NE(find<TriggerOption>(page, "rtTriggerField"), nullptr);
   type(page, "rtTriggerField", "0.300");
   ASSERT_TRUE(processUntil([&] {
     return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 9), kRtTriggerAt) == 300;
@@ -227,7 +227,7 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   // Full stroke off: RT between the bounds, whose fields show.
   find<SwitchButton>(page, "fullStrokeSwitch")->click();
   settle();
-  EXPECT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  EXPECT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
   EXPECT_NE(find<QWidget>(page, "rtBoundEditor"), nullptr);
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 5)[kRtModeAt] == 1; }));
 
@@ -254,7 +254,7 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   AnalogKeyConfig* page = openInFrame(device);
   ASSERT_NE(page, nullptr);
   tap(page, 3, Qt::ControlModifier);
-  auto* editor = find<LevelEditor>(page, "pressReleaseEditor");
+  auto* editor = find<DraggableLevels>(page, "pressReleaseEditor");
   ASSERT_NE(editor, nullptr);
   const std::size_t from = firmware(0).received().size();
 

@@ -49,7 +49,7 @@ inline constexpr int kCalibrationPollMs = 100;
 int strokeUm(const AnalogKeyInfo2& record);
 
 // The settings that can be copied from one key to another, in copy order.
-enum class Field {
+enum class AnalogKey2Fields {
   zeroPos,
   rtMode,
   stroke,
@@ -61,22 +61,22 @@ enum class Field {
   rapidReleaseLevel,
 };
 // Every field but the zero position, which belongs to the key's sensor.
-std::vector<Field> settingFields();
+std::vector<AnalogKey2Fields> settingFields();
 
-void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const Field> fields);
+void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const AnalogKey2Fields> fields);
 
 // Keeps 50 ≤ trigger ≤ stroke and release ≤ trigger − 50; the level the user
 // changed (`changed`: the release, else the trigger) wins.
-void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, Field changed);
+void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, AnalogKey2Fields changed);
 
 // Copies `fields` from the source key to every other target (in `fields`
 // order); the keys to write, in target order (the source too when it is a
 // target).
 std::vector<int> applyToRest(std::span<const AnalogKeyInfo2> records, int source, std::span<const int> targets,
-                             std::span<const Field> fields);
+                             std::span<const AnalogKey2Fields> fields);
 
 // ---- Number fields ----
-enum class TriggerType {
+enum class TriggerOptionType {
   stroke,
   triggerLevel,
   releaseLevel,
@@ -85,24 +85,24 @@ enum class TriggerType {
   rapidTriggerLevel,
   rapidReleaseLevel,
 };
-inline constexpr int kTriggerTypes = 7;
+inline constexpr int kTriggerOptionTypes = 7;
 
 struct Range {
   int min = 0;
   int max = 0;
   bool operator==(const Range&) const = default;
 };
-Range rangeOf(TriggerType type, const AnalogKeyInfo2& record);
+Range rangeOf(TriggerOptionType type, const AnalogKeyInfo2& record);
 // The value the field shows, in micrometres.
-int shownValue(TriggerType type, const AnalogKeyInfo2& record);
+int shownValue(TriggerOptionType type, const AnalogKeyInfo2& record);
 // Whether a value below kLowLevelUm asks for confirmation.
-bool warnsLow(TriggerType type);
-Field fieldOf(TriggerType type);
+bool warnsLow(TriggerOptionType type);
+AnalogKey2Fields fieldOf(TriggerOptionType type);
 // Sets the field to `um` (within its range) and keeps its pair in order: a
 // trigger level never below its release level, an RT upper bound never
 // below the lower one, an RT trigger never beyond the RT release; a stroke
 // lowers every level deeper than it.
-void applyValue(TriggerType type, const AnalogKeyInfo2& record, int um);
+void applyValue(TriggerOptionType type, const AnalogKeyInfo2& record, int um);
 
 // "1.234": micrometres as millimetres with three decimals.
 QString millimetres(int um);
@@ -121,14 +121,15 @@ struct TextEdit {
 TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range);
 
 // ---- Level editors ----
-enum class LevelPair { pressRelease, rapidTriggerBound, rapidTriggerPressRelease };
+enum class DraggableLevelsType { pressRelease, rapidTriggerBound, rapidTriggerPressRelease };
 // The two thumbs' values (start above end).
-std::pair<int, int> levelValues(LevelPair pair, const AnalogKeyInfo2& record);
-enum class MovedLevel { none, trigger, release };
+std::pair<int, int> levelValues(DraggableLevelsType pair, const AnalogKeyInfo2& record);
+enum class DraggableLevelField { triggerLevel, releaseLevel };
 // Takes the thumbs' values into the record; which level of the trigger pair
 // moved (the other pairs answer none). A dragged trigger and release level
 // never come closer than 50 µm; an RT trigger never below 100 µm.
-MovedLevel applyLevels(LevelPair pair, const AnalogKeyInfo2& record, int start, int end);
+std::optional<DraggableLevelField> applyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& record, int start,
+                                               int end);
 // A thumb dragged `pointerMoved` pixels from where it was at `origin`, on a
 // scale of `scalePixels` for the whole travel `maximum`: clamped to the
 // travel and snapped down to 100 µm.

@@ -9,15 +9,15 @@
 
 #include "pages/analog_key/analog_key_model.hpp"
 
-class LevelEditor : public QWidget {
+class DraggableLevels : public QWidget {
  public:
   // `changed` after every change of the record (with the trigger-pair level
   // that moved), `changeEnded` when a drag ends.
-  LevelEditor(analog_key::AnalogKeyInfo2 record, analog_key::LevelPair pair,
-              std::function<void(analog_key::MovedLevel)> changed, std::function<void()> changeEnded,
-              QWidget* parent = nullptr);
+  DraggableLevels(analog_key::AnalogKeyInfo2 record, analog_key::DraggableLevelsType pair,
+                  std::function<void(std::optional<analog_key::DraggableLevelField>)> changed,
+                  std::function<void()> changeEnded, QWidget* parent = nullptr);
 
-  analog_key::LevelPair pair() const { return pair_; }
+  analog_key::DraggableLevelsType pair() const { return pair_; }
   // Where a thumb's value is drawn (widget pixels), for a level in µm.
   double yOf(int um) const;
   // The pixels that stand for the whole stroke.
@@ -37,8 +37,8 @@ class LevelEditor : public QWidget {
   };
 
   analog_key::AnalogKeyInfo2 record_;
-  analog_key::LevelPair pair_;
-  std::function<void(analog_key::MovedLevel)> changed_;
+  analog_key::DraggableLevelsType pair_;
+  std::function<void(std::optional<analog_key::DraggableLevelField>)> changed_;
   std::function<void()> changeEnded_;
   std::optional<Drag> drag_;
 };

@@ -20,7 +20,7 @@ class LowValueWarnings : public QObject {
   Q_OBJECT
 
  public:
-  void set(analog_key::TriggerType type, bool warning);
+  void set(analog_key::TriggerOptionType type, bool warning);
   void clear();
   bool any() const;
 
@@ -28,17 +28,17 @@ class LowValueWarnings : public QObject {
   void changed(bool any);
 
  private:
-  std::array<bool, analog_key::kTriggerTypes> warnings_{};
+  std::array<bool, analog_key::kTriggerOptionTypes> warnings_{};
 };
 
-class TriggerField : public QWidget {
+class TriggerOption : public QWidget {
  public:
   // `changed` runs after the field changed the record; `focused` with every
   // focus change of the field.
-  TriggerField(analog_key::AnalogKeyInfo2 record, analog_key::TriggerType type, LowValueWarnings& warnings,
-               std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent = nullptr);
+  TriggerOption(analog_key::AnalogKeyInfo2 record, analog_key::TriggerOptionType type, LowValueWarnings& warnings,
+                std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent = nullptr);
 
-  analog_key::TriggerType type() const { return type_; }
+  analog_key::TriggerOptionType type() const { return type_; }
   NumberOptions* numberField() const { return field_; }
   // Shows the record's value again (text being typed for it stays).
   void refresh();
@@ -48,7 +48,7 @@ class TriggerField : public QWidget {
 
  private:
   analog_key::AnalogKeyInfo2 record_;
-  analog_key::TriggerType type_;
+  analog_key::TriggerOptionType type_;
   std::function<void()> changed_;
   std::function<void(bool)> focused_;
   NumberOptions* field_ = nullptr;

@@ -1,4 +1,4 @@
-#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/draggable_levels.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using analog_key::LevelPair;
+using analog_key::DraggableLevelsType;
 
 constexpr int kEditorHeight = 200;
 constexpr int kTopInset = 20;
@@ -20,11 +20,11 @@ constexpr double kEditorBarWidth = 10;
 constexpr double kLabelLeft = 30;
 
 // The thumbs' labels: short and the same in every language.
-std::pair<QString, QString> labelsOf(LevelPair pair) {
+std::pair<QString, QString> labelsOf(DraggableLevelsType pair) {
   switch (pair) {
-    case LevelPair::pressRelease: return {QStringLiteral("Rel"), QStringLiteral("Trg")};
-    case LevelPair::rapidTriggerBound: return {QStringLiteral("RT"), QStringLiteral("RT")};
-    case LevelPair::rapidTriggerPressRelease: return {QStringLiteral("RT Trg"), QStringLiteral("RT Rel")};
+    case DraggableLevelsType::pressRelease: return {QStringLiteral("Rel"), QStringLiteral("Trg")};
+    case DraggableLevelsType::rapidTriggerBound: return {QStringLiteral("RT"), QStringLiteral("RT")};
+    case DraggableLevelsType::rapidTriggerPressRelease: return {QStringLiteral("RT Trg"), QStringLiteral("RT Rel")};
   }
   return {};
 }
@@ -33,39 +33,42 @@ struct Fills {
   QColor upper, middle, lower;
 };
 
-Fills fillsOf(LevelPair pair, const ColorScheme& colors) {
+Fills fillsOf(DraggableLevelsType pair, const ColorScheme& colors) {
   const QColor released = colors.onTertiaryFixedVariant;
   const QColor pressed = colors.tertiaryFixedDim;
   switch (pair) {
-    case LevelPair::pressRelease: return {released, Qt::transparent, pressed};
-    case LevelPair::rapidTriggerBound: return {Qt::transparent, colors.primary, Qt::transparent};
-    case LevelPair::rapidTriggerPressRelease: return {released, pressed, Qt::transparent};
+    case DraggableLevelsType::pressRelease: return {released, Qt::transparent, pressed};
+    case DraggableLevelsType::rapidTriggerBound: return {Qt::transparent, colors.primary, Qt::transparent};
+    case DraggableLevelsType::rapidTriggerPressRelease: return {released, pressed, Qt::transparent};
   }
   return {};
 }
 
 }  // namespace
 
-LevelEditor::LevelEditor(analog_key::AnalogKeyInfo2 record, LevelPair pair,
-                         std::function<void(analog_key::MovedLevel)> changed, std::function<void()> changeEnded,
-                         QWidget* parent)
-    : QWidget(parent), record_(std::move(record)), pair_(pair), changed_(std::move(changed)),
+DraggableLevels::DraggableLevels(analog_key::AnalogKeyInfo2 record, DraggableLevelsType pair,
+                                 std::function<void(std::optional<analog_key::DraggableLevelField>)> changed,
+                                 std::function<void()> changeEnded, QWidget* parent)
+    : QWidget(parent),
+      record_(std::move(record)),
+      pair_(pair),
+      changed_(std::move(changed)),
       changeEnded_(std::move(changeEnded)) {
-  setObjectName(pair == LevelPair::pressRelease        ? QStringLiteral("pressReleaseEditor")
-                : pair == LevelPair::rapidTriggerBound ? QStringLiteral("rtBoundEditor")
-                                                       : QStringLiteral("rtLevelEditor"));
-  setFixedSize(pair == LevelPair::rapidTriggerPressRelease ? 90 : 70, kEditorHeight);
+  setObjectName(pair == DraggableLevelsType::pressRelease        ? QStringLiteral("pressReleaseEditor")
+                : pair == DraggableLevelsType::rapidTriggerBound ? QStringLiteral("rtBoundEditor")
+                                                                 : QStringLiteral("rtLevelEditor"));
+  setFixedSize(pair == DraggableLevelsType::rapidTriggerPressRelease ? 90 : 70, kEditorHeight);
   setCursor(Qt::SizeVerCursor);
 }
 
-double LevelEditor::scalePixels() const { return height() - kTopInset - kScaleInset; }
+double DraggableLevels::scalePixels() const { return height() - kTopInset - kScaleInset; }
 
-double LevelEditor::yOf(int um) const {
+double DraggableLevels::yOf(int um) const {
   const int stroke = analog_key::strokeUm(record_);
   return kTopInset + (stroke > 0 ? double(um) / stroke : 0) * scalePixels();
 }
 
-void LevelEditor::paintEvent(QPaintEvent*) {
+void DraggableLevels::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -107,7 +110,7 @@ void LevelEditor::paintEvent(QPaintEvent*) {
   thumb(endY, endLabel, false, colors.tertiary);
 }
 
-void LevelEditor::mousePressEvent(QMouseEvent* event) {
+void DraggableLevels::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const auto [start, end] = analog_key::levelValues(pair_, record_);
   const double y = event->position().y();
@@ -117,18 +120,17 @@ void LevelEditor::mousePressEvent(QMouseEvent* event) {
   drag_ = Drag{startThumb, y, startThumb ? start : end};
 }
 
-void LevelEditor::mouseMoveEvent(QMouseEvent* event) {
+void DraggableLevels::mouseMoveEvent(QMouseEvent* event) {
   if (!drag_) return;
-  const int value = analog_key::draggedValue(drag_->originValue, event->position().y() - drag_->originY,
-                                             scalePixels(), analog_key::strokeUm(record_));
-  const auto [start, end] =
-      analog_key::moveThumb(drag_->startThumb, value, analog_key::levelValues(pair_, record_));
-  const analog_key::MovedLevel moved = analog_key::applyLevels(pair_, record_, start, end);
+  const int value = analog_key::draggedValue(drag_->originValue, event->position().y() - drag_->originY, scalePixels(),
+                                             analog_key::strokeUm(record_));
+  const auto [start, end] = analog_key::moveThumb(drag_->startThumb, value, analog_key::levelValues(pair_, record_));
+  const std::optional<analog_key::DraggableLevelField> moved = analog_key::applyLevels(pair_, record_, start, end);
   update();
   if (changed_) changed_(moved);
 }
 
-void LevelEditor::mouseReleaseEvent(QMouseEvent* event) {
+void DraggableLevels::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !drag_) return;
   drag_.reset();
   if (changeEnded_) changeEnded_();

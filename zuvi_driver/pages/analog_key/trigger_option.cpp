@@ -1,4 +1,4 @@
-#include "pages/analog_key/trigger_field.hpp"
+#include "pages/analog_key/trigger_option.hpp"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -12,47 +12,47 @@
 
 namespace {
 
-using analog_key::TriggerType;
+using analog_key::TriggerOptionType;
 
 constexpr int kFieldWidth = 160;
 constexpr int kLegendSize = 16;
 
-QString labelOf(TriggerType type, const AppL10n& l10n) {
+QString labelOf(TriggerOptionType type, const AppL10n& l10n) {
   switch (type) {
-    case TriggerType::stroke: return l10n.stroke();
-    case TriggerType::triggerLevel: return l10n.trigger_level();
-    case TriggerType::releaseLevel: return l10n.release_level();
-    case TriggerType::rapidTriggerTop: return l10n.rt_upperbouind();
-    case TriggerType::rapidTriggerArea: return l10n.rt_lowerbound();
-    case TriggerType::rapidTriggerLevel: return l10n.rt_trigger();
-    case TriggerType::rapidReleaseLevel: return l10n.rt_release();
+    case TriggerOptionType::stroke: return l10n.stroke();
+    case TriggerOptionType::triggerLevel: return l10n.trigger_level();
+    case TriggerOptionType::releaseLevel: return l10n.release_level();
+    case TriggerOptionType::rapidTriggerTop: return l10n.rt_upperbouind();
+    case TriggerOptionType::rapidTriggerArea: return l10n.rt_lowerbound();
+    case TriggerOptionType::rapidTriggerLevel: return l10n.rt_trigger();
+    case TriggerOptionType::rapidReleaseLevel: return l10n.rt_release();
   }
   return {};
 }
 
 // The legend colour of a setting; none for the stroke, transparent for the
 // RT bounds.
-std::optional<QColor> legendOf(TriggerType type, const ColorScheme& colors) {
+std::optional<QColor> legendOf(TriggerOptionType type, const ColorScheme& colors) {
   const TriggerColors palette = TriggerColors::of(colors);
   switch (type) {
-    case TriggerType::stroke: return std::nullopt;
-    case TriggerType::triggerLevel: return palette.triggered;
-    case TriggerType::releaseLevel: return palette.released;
-    case TriggerType::rapidTriggerLevel: return palette.rtTriggered;
-    case TriggerType::rapidReleaseLevel: return palette.rtReleased;
+    case TriggerOptionType::stroke: return std::nullopt;
+    case TriggerOptionType::triggerLevel: return palette.triggered;
+    case TriggerOptionType::releaseLevel: return palette.released;
+    case TriggerOptionType::rapidTriggerLevel: return palette.rtTriggered;
+    case TriggerOptionType::rapidReleaseLevel: return palette.rtReleased;
     default: return QColor(Qt::transparent);
   }
 }
 
-const char* objectNameOf(TriggerType type) {
+const char* objectNameOf(TriggerOptionType type) {
   switch (type) {
-    case TriggerType::stroke: return "strokeField";
-    case TriggerType::triggerLevel: return "triggerField";
-    case TriggerType::releaseLevel: return "releaseField";
-    case TriggerType::rapidTriggerTop: return "rtUpperField";
-    case TriggerType::rapidTriggerArea: return "rtLowerField";
-    case TriggerType::rapidTriggerLevel: return "rtTriggerField";
-    case TriggerType::rapidReleaseLevel: return "rtReleaseField";
+    case TriggerOptionType::stroke: return "strokeField";
+    case TriggerOptionType::triggerLevel: return "triggerField";
+    case TriggerOptionType::releaseLevel: return "releaseField";
+    case TriggerOptionType::rapidTriggerTop: return "rtUpperField";
+    case TriggerOptionType::rapidTriggerArea: return "rtLowerField";
+    case TriggerOptionType::rapidTriggerLevel: return "rtTriggerField";
+    case TriggerOptionType::rapidReleaseLevel: return "rtReleaseField";
   }
   return "";
 }
@@ -73,7 +73,7 @@ class LegendSquare : public QWidget {
 
 }  // namespace
 
-void LowValueWarnings::set(TriggerType type, bool warning) {
+void LowValueWarnings::set(TriggerOptionType type, bool warning) {
   const bool before = any();
   warnings_[std::size_t(type)] = warning;
   if (any() != before) emit changed(any());
@@ -84,25 +84,31 @@ void LowValueWarnings::clear() {
   emit changed(false);
 }
 
-bool LowValueWarnings::any() const { return std::ranges::any_of(warnings_, [](bool w) { return w; }); }
+bool LowValueWarnings::any() const {
+  return std::ranges::any_of(warnings_, [](bool w) { return w; });
+}
 
-TriggerField::TriggerField(analog_key::AnalogKeyInfo2 record, TriggerType type, LowValueWarnings& warnings,
-                           std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent)
-    : QWidget(parent), record_(std::move(record)), type_(type), changed_(std::move(changed)),
+TriggerOption::TriggerOption(analog_key::AnalogKeyInfo2 record, TriggerOptionType type, LowValueWarnings& warnings,
+                             std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent)
+    : QWidget(parent),
+      record_(std::move(record)),
+      type_(type),
+      changed_(std::move(changed)),
       focused_(std::move(focused)) {
   setObjectName(QString::fromLatin1(objectNameOf(type)));
   NumberOptions::Options options;
   options.suffix = QStringLiteral("mm");
   options.showRange = false;
-  options.customValidator = [this](std::optional<QString> newText, std::optional<QString> oldText)
-      -> std::pair<QString, std::optional<std::int64_t>> {
+  options.customValidator = [this](std::optional<QString> newText,
+                                   std::optional<QString> oldText) -> std::pair<QString, std::optional<std::int64_t>> {
     if (!newText || !oldText) {
       const int shown = analog_key::shownValue(type_, record_);
       return {analog_key::millimetres(shown), shown};
     }
     const int newCursor = field_ ? field_->lineEdit()->cursorPosition() : int(newText->size());
     const int oldCursor = std::max(0, newCursor - int(newText->size() - oldText->size()));
-    const auto edit = analog_key::editText(*newText, *oldText, oldCursor, newCursor, analog_key::rangeOf(type_, record_));
+    const auto edit =
+        analog_key::editText(*newText, *oldText, oldCursor, newCursor, analog_key::rangeOf(type_, record_));
     return {edit.text, edit.um};
   };
   if (analog_key::warnsLow(type)) {
@@ -126,9 +132,9 @@ TriggerField::TriggerField(analog_key::AnalogKeyInfo2 record, TriggerType type, 
   }
 }
 
-void TriggerField::refresh() { field_->setValue(analog_key::shownValue(type_, record_)); }
+void TriggerOption::refresh() { field_->setValue(analog_key::shownValue(type_, record_)); }
 
-bool TriggerField::eventFilter(QObject* watched, QEvent* event) {
+bool TriggerOption::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_->lineEdit() && focused_) {
     if (event->type() == QEvent::FocusIn) focused_(true);
     if (event->type() == QEvent::FocusOut) focused_(false);
