@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "device_context/device_configuration.hpp"
+#include "pages/analog_key/advanced_range_slider.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
 #include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
@@ -254,8 +255,9 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   AnalogKeyConfig* page = openInFrame(device);
   ASSERT_NE(page, nullptr);
   tap(page, 3, Qt::ControlModifier);
-  auto* editor = find<DraggableLevels>(page, "pressReleaseEditor");
-  ASSERT_NE(editor, nullptr);
+  auto* levels = find<DraggableLevels>(page, "pressReleaseEditor");
+  ASSERT_NE(levels, nullptr);
+  AdvancedRangeSlider* editor = levels->slider();
   const std::size_t from = firmware(0).received().size();
 
   // The release thumb (its label above its level) dragged a quarter of the

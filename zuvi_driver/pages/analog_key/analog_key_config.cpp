@@ -13,10 +13,10 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/advanced_key.hpp"
 #include "logic/advanced_keys/socd.hpp"
+#include "pages/analog_key/analog_key_record.hpp"
 #include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
-#include "pages/analog_key/analog_key_record.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -457,7 +457,7 @@ QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
 QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   const AppL10n l10n = AppL10n::of();
   const int mode = record.rt_mode().value_or(0);
-  QWidget* editor = nullptr;
+  DraggableLevels* editor = nullptr;
   const std::vector<AnalogKey2Fields> bounds{AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
   if (mode == analog_key::kRtRange) {
     editor = new DraggableLevels(
@@ -513,7 +513,7 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
 void AnalogKeyConfig::refreshSettings(const TriggerOption* except) {
   for (TriggerOption* shown : fields_)
     if (shown != except) shown->refresh();
-  for (QWidget* editor : levelEditors_) editor->update();
+  for (DraggableLevels* editor : levelEditors_) editor->refresh();
   if (const auto record = editedRecord()) graph_->setStrokeUm(analog_key::strokeUm(*record));
   showEditedTravel();
 }

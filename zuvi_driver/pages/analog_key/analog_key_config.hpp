@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "logic/advanced_keys/advanced_key_info.hpp"
-#include "pages/analog_key/analog_key_model.hpp"
 #include "pages/analog_key/analog_key_indicator.hpp"
+#include "pages/analog_key/analog_key_model.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/wait_clock.hpp"
 #include "widgets/keyboard/key_holders.hpp"
@@ -30,12 +30,13 @@
 #include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
+class AnalogKeyRecord;
+class DraggableLevels;
 class Keyboard;
 class LiveTravel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class AnalogKeyRecord;
 
 class AnalogKeyConfig : public DevicePage {
  public:
@@ -129,7 +130,7 @@ class AnalogKeyConfig : public DevicePage {
   QWidget* settingsHolder_ = nullptr;
   QWidget* settings_ = nullptr;
   std::vector<TriggerOption*> fields_;
-  std::vector<QWidget*> levelEditors_;
+  std::vector<DraggableLevels*> levelEditors_;
   AnalogKeyIndicator* bigBar_ = nullptr;
   QLabel* depthText_ = nullptr;
   AnalogKeyRecord* graph_ = nullptr;

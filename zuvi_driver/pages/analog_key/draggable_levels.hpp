@@ -1,44 +1,32 @@
 #pragma once
-// A two-thumb editor of one pair of levels of the edited key: a narrow
-// vertical bar whose top is travel 0 and whose bottom is the key's stroke,
-// coloured above, between and below the two levels, with a labelled thumb
-// per level. Dragging a thumb moves it in steps of 0.1 mm and changes the
-// record at every step (the thumbs never cross); letting go ends the change.
+// The editor of one pair of levels of the edited key, dragged on an
+// AdvancedRangeSlider whose range is the key's stroke: release and trigger
+// level, the RT bounds, or RT trigger and RT release. Every step of a drag
+// changes the record by the pair's rule; letting go ends the change.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "pages/analog_key/analog_key_model.hpp"
+
+class AdvancedRangeSlider;
 
 class DraggableLevels : public QWidget {
  public:
   // `changed` after every change of the record (with the trigger-pair level
   // that moved), `changeEnded` when a drag ends.
-  DraggableLevels(analog_key::AnalogKeyInfo2 record, analog_key::DraggableLevelsType pair,
+  DraggableLevels(analog_key::AnalogKeyInfo2 record, analog_key::DraggableLevelsType type,
                   std::function<void(std::optional<analog_key::DraggableLevelField>)> changed,
                   std::function<void()> changeEnded, QWidget* parent = nullptr);
 
-  analog_key::DraggableLevelsType pair() const { return pair_; }
-  // Where a thumb's value is drawn (widget pixels), for a level in µm.
-  double yOf(int um) const;
-  // The pixels that stand for the whole stroke.
-  double scalePixels() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  analog_key::DraggableLevelsType type() const { return type_; }
+  AdvancedRangeSlider* slider() const { return slider_; }
+  // Shows the record's levels and stroke again.
+  void refresh();
 
  private:
-  struct Drag {
-    bool startThumb = true;
-    double originY = 0;
-    int originValue = 0;
-  };
-
   analog_key::AnalogKeyInfo2 record_;
-  analog_key::DraggableLevelsType pair_;
+  analog_key::DraggableLevelsType type_;
   std::function<void(std::optional<analog_key::DraggableLevelField>)> changed_;
-  std::function<void()> changeEnded_;
-  std::optional<Drag> drag_;
+  AdvancedRangeSlider* slider_ = nullptr;
 };
