@@ -122,31 +122,39 @@ TEST(AnalogKeyModel, AFieldsChangeKeepsItsPairInOrder) {
 TEST(AnalogKeyModel, TypedTextKeepsOneDigitBeforeThePoint) {
   struct Case {
     const char* what;
-    QString newText, oldText;
-    int oldCursor, newCursor;
+    FieldText typed, old;
     Range range;
-    TextEdit expected;
+    FieldText shown;
+    std::optional<int> um;
   };
   const Range levels{50, 4000};
+  const Range stroke{2000, 4000};
   const Case cases[] = {
-      {"a plain value", "0.2", "0.", 2, 3, levels, {"0.200", 3, 200}},
-      {"1.001 is 1000 µm", "1.001", "1.00", 4, 5, levels, {"1.001", 5, 1000}},
-      {"a digit typed in front replaces the first", "21.345", "1.345", 0, 1, levels, {"2.345", 1, 2345}},
-      {"a digit typed after the first moves the point", "12.345", "1.345", 1, 2, levels, {"1.234", 3, 1234}},
-      {"a point typed at the cursor joins the other", "1..345", "1.345", 1, 2, levels, {"1.345", 2, 1345}},
-      {"a point elsewhere keeps the old text", "1.3..45", "1.345", 1, 2, levels, {"1.345", 1, 1345}},
-      {"no number keeps the old text", "1.3a45", "1.345", 3, 4, levels, {"1.345", 3, 1345}},
-      {"below the range is its least value", "0.01", "0.0", 3, 4, levels, {"0.050", 4, 50}},
-      {"above the range is its greatest value", "4.5", "4.", 2, 3, levels, {"4.000", 3, 4000}},
-      {"a stroke of 1.5 mm is 2 mm", "1.5", "1.", 2, 3, Range{2000, 4000}, {"2.000", 3, 2000}},
-      {"the cursor stays within five places", "1.23456", "1.2345", 6, 7, levels, {"1.235", 5, 1234}},
+      {"a plain value", {"0.2", 3}, {"0.", 2}, levels, {"0.200", 3}, 200},
+      {"1.001 is 1001 µm", {"1.001", 5}, {"1.00", 4}, levels, {"1.001", 5}, 1001},
+      {"a digit typed in front replaces the first", {"21.345", 1}, {"1.345", 0}, levels, {"2.345", 1}, 2345},
+      {"a digit typed after the first moves the point", {"12.345", 2}, {"1.345", 1}, levels, {"1.234", 3}, 1234},
+      {"a point typed at the cursor joins the other", {"1..345", 2}, {"1.345", 1}, levels, {"1.345", 2}, 1345},
+      {"a point pasted elsewhere keeps the old text", {"1.3..45", 2}, {"1.345", 1}, levels, {"1.345", 1}, 1345},
+      {"old text that is no number stands for nothing", {"-x", 2}, {"-", 1}, levels, {"-", 1}, std::nullopt},
+      {"a point typed after the other keeps the old text", {"1..345", 3}, {"1.345", 2}, levels, {"1.345", 2}, 1345},
+      {"no number keeps the old text", {"1.3a45", 4}, {"1.345", 3}, levels, {"1.345", 3}, 1345},
+      {"NaN is no number", {"nan", 3}, {"1.345", 5}, levels, {"1.345", 5}, 1345},
+      {"digits on their way up to the range stay", {"0.01", 4}, {"0.0", 3}, levels, {"0.010", 4}, 50},
+      {"a stroke of 1.5 mm stands for 2 mm", {"1.5", 3}, {"1.", 2}, stroke, {"1.500", 3}, 2000},
+      {"above the range is its greatest value", {"4.5", 3}, {"4.", 2}, levels, {"4.000", 3}, 4000},
+      {"a huge number is the greatest value", {"9e9", 3}, {"1.200", 0}, levels, {"4.000", 3}, 4000},
+      {"infinity is the greatest value", {"inf", 3}, {"1.200", 0}, levels, {"4.000", 3}, 4000},
+      {"minus infinity is the least value", {"-inf", 4}, {"1.200", 0}, levels, {"0.050", 4}, 50},
+      {"a negative number is the least value", {"-1", 2}, {"-", 1}, levels, {"0.050", 2}, 50},
+      {"the cursor stays within five places", {"1.23456", 7}, {"1.2345", 6}, levels, {"1.234", 5}, 1234},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextEdit edit = editText(c.newText, c.oldText, c.oldCursor, c.newCursor, c.range);
-    EXPECT_EQ(edit.text, c.expected.text);
-    EXPECT_EQ(edit.cursor, c.expected.cursor);
-    EXPECT_EQ(edit.um, c.expected.um);
+    const TextEdit edit = editText(c.typed, c.old, c.range);
+    EXPECT_EQ(edit.shown.text.toStdString(), c.shown.text.toStdString());
+    EXPECT_EQ(edit.shown.cursor, c.shown.cursor);
+    EXPECT_EQ(edit.um, c.um);
   }
   EXPECT_EQ(millimetres(3300), "3.300");
 }

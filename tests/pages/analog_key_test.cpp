@@ -122,15 +122,15 @@ class AnalogKeyPage : public page_test::PageTest {
     QTest::qWait(320);  // two taps within the double-tap time count as one
   }
 
-  // Types `text` into a field as one edit.
+  // Clicks into a field, selects all and types `text` key by key.
   static void type(AnalogKeyConfig* page, const QString& field, const QString& text, bool enter = false) {
     auto* shown = find<TriggerOption>(page, field);
     ASSERT_NE(shown, nullptr) << field.toStdString();
     QLineEdit* edit = shown->numberField()->lineEdit();
-    edit->setFocus();
-    edit->setText(text);
-    emit edit->textEdited(text);
-    if (enter) emit edit->returnPressed();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
   }
 
   static void click(AnalogKeyConfig* page, const QString& name) {

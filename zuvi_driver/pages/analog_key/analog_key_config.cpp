@@ -54,18 +54,8 @@ AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
 
 // The fields a number field's change copies to the other selected keys.
 std::vector<AnalogKey2Fields> copiedBy(TriggerOptionType type) {
-  switch (type) {
-    case TriggerOptionType::stroke: return analog_key::settingFields();
-    case TriggerOptionType::triggerLevel:
-    case TriggerOptionType::releaseLevel: return {AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel};
-    case TriggerOptionType::rapidTriggerTop:
-    case TriggerOptionType::rapidTriggerArea:
-      return {AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
-    case TriggerOptionType::rapidTriggerLevel:
-    case TriggerOptionType::rapidReleaseLevel:
-      return {AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
-  }
-  return {};
+  if (type == TriggerOptionType::stroke) return analog_key::settingFields();
+  return analog_key::changedBy(type);
 }
 
 QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = ui::kSpaceS) {

@@ -1,5 +1,6 @@
 #include "pages/analog_key/analog_key_model.hpp"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +39,27 @@ void set(const AnalogKeyInfo2& record, AnalogKey2Fields field, int value) {
     case AnalogKey2Fields::rapidTriggerLevel: record.rapid_trigger_level(u16(value)); return;
     case AnalogKey2Fields::rapidReleaseLevel: record.rapid_release_level(u16(value)); return;
   }
+}
+
+// A text as micrometres: a plain decimal exactly, digits beyond the
+// micrometre dropped (1.001 is 1001); any other number the toolkit reads
+// (an exponent, an infinity) as it reads it. None for no number and NaN.
+struct Reading {
+  double um = 0;
+  bool plain = false;  // digits and at most one point, as typed key by key
+};
+std::optional<Reading> readMicrometres(const QString& text) {
+  static const QRegularExpression plainDecimal(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?$"));
+  const QRegularExpressionMatch match = plainDecimal.match(text);
+  if (match.hasMatch() && match.capturedLength(1) + match.capturedLength(2) > 0) {
+    const double whole = match.capturedLength(1) > 0 ? match.captured(1).toDouble() : 0;
+    const int fraction = (match.captured(2) + QStringLiteral("000")).left(3).toInt();
+    return Reading{whole * 1000 + fraction, true};
+  }
+  bool number = false;
+  const double mm = text.toDouble(&number);
+  if (!number || std::isnan(mm)) return std::nullopt;
+  return Reading{mm * 1000, false};
 }
 
 }  // namespace
@@ -144,17 +166,38 @@ void applyValue(TriggerOptionType type, const AnalogKeyInfo2& record, int um) {
   set(record, fieldOf(type), um);
 }
 
+std::vector<AnalogKey2Fields> changedBy(TriggerOptionType type) {
+  switch (type) {
+    case TriggerOptionType::stroke:
+      return {AnalogKey2Fields::stroke,           AnalogKey2Fields::triggerLevel,
+              AnalogKey2Fields::releaseLevel,     AnalogKey2Fields::rapidTriggerTop,
+              AnalogKey2Fields::rapidTriggerArea, AnalogKey2Fields::rapidTriggerLevel,
+              AnalogKey2Fields::rapidReleaseLevel};
+    case TriggerOptionType::triggerLevel:
+    case TriggerOptionType::releaseLevel: return {AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel};
+    case TriggerOptionType::rapidTriggerTop:
+    case TriggerOptionType::rapidTriggerArea:
+      return {AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
+    case TriggerOptionType::rapidTriggerLevel:
+    case TriggerOptionType::rapidReleaseLevel:
+      return {AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
+  }
+  return {};
+}
+
 QString millimetres(int um) { return QString::number(um / 1000.0, 'f', 3); }
 
-TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range) {
-  // Micrometres of a text, truncated: 1.001 stays 1000 as the product is
-  // 1000.999... in double precision.
-  const auto micrometresOf = [](double mm) { return int(std::trunc(mm * 1000)); };
-  const TextEdit keep{oldText, oldCursor, micrometresOf(oldText.toDouble())};
-  const qsizetype doubled = newText.indexOf(QStringLiteral(".."));
-  if (doubled >= 0 && doubled != oldCursor) return keep;
-  int cursor = std::min(newCursor, 5);
-  QString text = newText;
+TextEdit editText(const FieldText& typed, const FieldText& old, Range range) {
+  const auto valueOf = [&](const QString& text) -> std::optional<int> {
+    const auto reading = readMicrometres(text);
+    if (!reading) return std::nullopt;
+    return int(std::clamp(std::floor(reading->um), double(range.min), double(range.max)));
+  };
+  const TextEdit keep{old, valueOf(old.text)};
+  const qsizetype doubled = typed.text.indexOf(QStringLiteral(".."));
+  if (doubled >= 0 && doubled != old.cursor) return keep;
+  int cursor = std::min(typed.cursor, 5);
+  QString text = typed.text;
   text.replace(QStringLiteral(".."), QStringLiteral("."));
   if (text.size() > 4 && text[2] == QLatin1Char('.')) {
     if (cursor == 1) {
@@ -164,15 +207,16 @@ TextEdit editText(const QString& newText, const QString& oldText, int oldCursor,
       ++cursor;
     }
   }
-  bool number = false;
-  const double mm = text.toDouble(&number);
-  if (!number) return keep;
-  const int um = micrometresOf(mm);
-  if (um < range.min || um > range.max) {
-    const int clamped = std::clamp(um, range.min, range.max);
-    return {millimetres(clamped), cursor, clamped};
-  }
-  return {QString::number(mm, 'f', 3), cursor, um};
+  const auto reading = readMicrometres(text);
+  if (!reading) return keep;
+  const auto shown = [&](int um) {
+    const QString mm = millimetres(um);
+    return FieldText{mm, std::min(cursor, int(mm.size()))};
+  };
+  if (reading->um > range.max) return {shown(range.max), range.max};
+  if (reading->um < range.min) return {shown(reading->plain ? int(reading->um) : range.min), range.min};
+  const int um = int(std::floor(reading->um));
+  return {shown(um), um};
 }
 
 std::pair<int, int> levelValues(DraggableLevelsType pair, const AnalogKeyInfo2& record) {

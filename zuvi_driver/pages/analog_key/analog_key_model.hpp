@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/common/number_options_model.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
 
 namespace analog_key {
@@ -103,22 +104,27 @@ AnalogKey2Fields fieldOf(TriggerOptionType type);
 // below the lower one, an RT trigger never beyond the RT release; a stroke
 // lowers every level deeper than it.
 void applyValue(TriggerOptionType type, const AnalogKeyInfo2& record, int um);
+// The settings applyValue may change for a field of `type`.
+std::vector<AnalogKey2Fields> changedBy(TriggerOptionType type);
 
 // "1.234": micrometres as millimetres with three decimals.
 QString millimetres(int um);
 
 // What typing turned the field's text into.
 struct TextEdit {
-  QString text;
-  int cursor = 0;
-  int um = 0;  // the value the text stands for, within the range
+  FieldText shown;
+  std::optional<int> um;  // the value the text stands for, within the range
   bool operator==(const TextEdit&) const = default;
 };
 // The field keeps one digit before the point: a digit typed in front of it
 // replaces the first digit (cursor at 1) or pushes the digits through the
-// point; ".." typed at the cursor is one point; other text that is no
-// number keeps the old text. Values outside `range` become its nearer end.
-TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range);
+// point; ".." typed at the cursor is one point; text that is no number
+// (NaN neither) keeps the old text. The text is read as a decimal, digits
+// beyond the micrometre dropped. A value outside `range` stands for its
+// nearer end; the text shows that end, except for digits typed on their way
+// up to the range (a plain decimal below it), which stay as typed until the
+// field is left.
+TextEdit editText(const FieldText& typed, const FieldText& old, Range range);
 
 // ---- Level editors ----
 enum class DraggableLevelsType { pressRelease, rapidTriggerBound, rapidTriggerPressRelease };

@@ -1,6 +1,7 @@
 #include "pages/analog_key/trigger_option.hpp"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
@@ -99,31 +100,26 @@ TriggerOption::TriggerOption(analog_key::AnalogKeyInfo2 record, TriggerOptionTyp
   NumberOptions::Options options;
   options.suffix = QStringLiteral("mm");
   options.showRange = false;
-  options.customValidator = [this](std::optional<QString> newText,
-                                   std::optional<QString> oldText) -> std::pair<QString, std::optional<std::int64_t>> {
-    if (!newText || !oldText) {
+  options.customValidator = [this](std::optional<FieldText> typed,
+                                   std::optional<FieldText> old) -> std::pair<FieldText, std::optional<std::int64_t>> {
+    if (!typed || !old) {
       const int shown = analog_key::shownValue(type_, record_);
-      return {analog_key::millimetres(shown), shown};
+      return {FieldText::atEnd(analog_key::millimetres(shown)), shown};
     }
-    const int newCursor = field_ ? field_->lineEdit()->cursorPosition() : int(newText->size());
-    const int oldCursor = std::max(0, newCursor - int(newText->size() - oldText->size()));
-    const auto edit =
-        analog_key::editText(*newText, *oldText, oldCursor, newCursor, analog_key::rangeOf(type_, record_));
-    return {edit.text, edit.um};
+    const auto edit = analog_key::editText(*typed, *old, analog_key::rangeOf(type_, record_));
+    return {edit.shown, edit.um};
   };
   if (analog_key::warnsLow(type)) {
     options.warnInput = [](std::int64_t um) { return um < analog_key::kLowLevelUm; };
     options.onWarn = [&warnings, type](bool warning) { warnings.set(type, warning); };
   }
   field_ = new NumberOptions(
-      analog_key::shownValue(type, record_), labelOf(type, AppL10n::of()),
-      [this](std::int64_t um) {
-        analog_key::applyValue(type_, record_, int(um));
-        if (changed_) changed_();
-      },
+      analog_key::shownValue(type, record_), labelOf(type, AppL10n::of()), [this](std::int64_t um) { apply(int(um)); },
       {0, 65535}, std::move(options), this);
   field_->setFixedWidth(kFieldWidth);
   field_->lineEdit()->installEventFilter(this);
+  // After the field's own Enter, which applies a value waiting for it.
+  connect(field_->lineEdit(), &QLineEdit::returnPressed, this, &TriggerOption::finishTyping);
   setFixedSize(kFieldWidth, field_->sizeHint().height());
   if (const auto legend = legendOf(type, Themes::active().colors)) {
     auto* square = new LegendSquare(*legend, this);
@@ -132,12 +128,32 @@ TriggerOption::TriggerOption(analog_key::AnalogKeyInfo2 record, TriggerOptionTyp
   }
 }
 
-void TriggerOption::refresh() { field_->setValue(analog_key::shownValue(type_, record_)); }
+void TriggerOption::refresh() {
+  typedOver_.reset();
+  field_->setValue(analog_key::shownValue(type_, record_));
+}
+
+void TriggerOption::apply(int um) {
+  if (!typedOver_) typedOver_ = record_.deep_clone();
+  analog_key::copyFields(*typedOver_, record_, analog_key::changedBy(type_));
+  analog_key::applyValue(type_, record_, um);
+  if (changed_) changed_();
+}
+
+void TriggerOption::finishTyping() {
+  typedOver_.reset();
+  if (field_->warning()) return;
+  const int value = analog_key::shownValue(type_, record_);
+  if (field_->lineEdit()->text() != analog_key::millimetres(value)) field_->showValue(value);
+}
 
 bool TriggerOption::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_->lineEdit() && focused_) {
-    if (event->type() == QEvent::FocusIn) focused_(true);
-    if (event->type() == QEvent::FocusOut) focused_(false);
+  if (watched == field_->lineEdit() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool in = event->type() == QEvent::FocusIn;
+    if (focused_) focused_(in);
+    // A menu or another window taking the focus for a while ends no typing.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (!in && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) finishTyping();
   }
   return QWidget::eventFilter(watched, event);
 }
