@@ -2,7 +2,8 @@
 // several keys and what the device then holds, working and stored; the
 // settings given to every key; a key without a stroke; calibration of one
 // key and of all keys on a clock of the test's own, cancelled and given up
-// after its last read; the zero position; the live travel, polled only while
+// after its last read, and the calibration marks of keys that carry an
+// advanced key; the zero position; the live travel, polled only while
 // the page shows and painted only for the keys that moved; screenshots.
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ constexpr std::size_t kTriggerAt = 12;
 constexpr std::size_t kReleaseAt = 14;
 constexpr std::size_t kRtTriggerAt = 20;
 constexpr std::size_t kRtReleaseAt = 22;
+// Where a key record's binding on layer 0 starts.
+constexpr std::size_t kKeyHead = 16;
 
 int wordAt(const Bytes& record, std::size_t at) { return record.at(at) | record.at(at + 1) << 8; }
 
@@ -173,6 +176,12 @@ class AnalogKeyPage : public page_test::PageTest {
     for (const auto& overlay : page->keyLayouts().at(key)->value()->overlays)
       if (const auto* mark = dynamic_cast<const AnalogkeyNotCalibratedOverlay*>(overlay.get())) return mark->text();
     return {};
+  }
+
+  static bool carriesAdvancedKey(AnalogKeyConfig* page, std::size_t key) {
+    const auto& overlays = page->keyLayouts().at(key)->value()->overlays;
+    return std::any_of(overlays.begin(), overlays.end(),
+                       [](const auto& overlay) { return dynamic_cast<const AdvKeyOverlay*>(overlay.get()); });
   }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -423,6 +432,50 @@ TEST_F(AnalogKeyPage, ResumesACalibrationThatRanWhenItOpened) {
   runCalibrationOut(page);
   EXPECT_EQ(page->records()[7].max_value(), 3333);
   EXPECT_TRUE(analogWrites().empty());
+}
+
+// A key that hands its function to an advanced key shows the calibration
+// the device reports, like any other key.
+TEST_F(AnalogKeyPage, TheCalibrationMarkOfAKeyWithAnAdvancedKeyFollowsTheDevice) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  // Keys 7 and 20 hand their function on layer 0 to the mod-taps of slots
+  // 0 and 1; the device calibrates key 7 and has never calibrated key 20.
+  auto& advancedKeys = profile.tables[fw::kAdvancedKeys].records;
+  advancedKeys[1] = advancedKeys[0];
+  for (const auto& [key, slot] : {std::pair<std::size_t, std::uint8_t>{7, 0}, {20, 1}}) {
+    const Bytes pointer{31, 0, 0, 0, slot, 0, 0, 0};
+    std::copy(pointer.begin(), pointer.end(), profile.tables[fw::kKeys].records[key].begin() + kKeyHead);
+  }
+  putWord(profile.tables[fw::kAnalogV2].records[7], kMaxValueAt, 0xFFFF);
+  putWord(profile.tables[fw::kAnalogV2].records[20], kMaxValueAt, 0);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  for (std::size_t key : {7, 20}) EXPECT_TRUE(carriesAdvancedKey(page, key)) << key;
+  EXPECT_EQ(calibrationMark(page, 7), "Calibrating");
+  EXPECT_EQ(calibrationMark(page, 20), "Uncalibrated");
+
+  // The calibration that ran when the page opened ends.
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  Bytes record = working(0, fw::kAnalogV2, 7);
+  putWord(record, kMaxValueAt, 3333);
+  model(0).set_record(fw::kAnalogV2, 7, record);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  ASSERT_TRUE(processUntil([&] { return calibrationMark(page, 7).isEmpty(); }));
+
+  // The user calibrates key 20.
+  tap(page, 20);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  model(0).press_key(20, 3000);
+  model(0).press_key(20, 0);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  ASSERT_TRUE(processUntil([&] { return page->records()[20].max_value() == 2050 + 1500; }));
+  settle();
+  EXPECT_TRUE(calibrationMark(page, 20).isEmpty());
+  EXPECT_NE(page->keyLayouts().at(20)->value()->tooltip,
+            std::optional<QString>(QStringLiteral("This key is not calibrated")));
+  for (std::size_t key : {7, 20}) EXPECT_TRUE(carriesAdvancedKey(page, key)) << key;
 }
 
 TEST_F(AnalogKeyPage, ResetZeroPositionTakesTheRawReadingOfEachSelectedKey) {
