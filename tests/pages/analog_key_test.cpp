@@ -45,6 +45,7 @@ constexpr std::size_t kStrokeAt = 8;
 constexpr std::size_t kRtModeAt = 9;
 constexpr std::size_t kTriggerAt = 12;
 constexpr std::size_t kReleaseAt = 14;
+constexpr std::size_t kRtAreaAt = 18;
 constexpr std::size_t kRtTriggerAt = 20;
 constexpr std::size_t kRtReleaseAt = 22;
 // Where a key record's binding on layer 0 starts.
@@ -291,6 +292,29 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 4; }));
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 1200);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
+}
+
+// A thumb dragged to either end of the travel keeps its label in view.
+TEST_F(AnalogKeyPage, ALevelAtEitherEndOfTheTravelKeepsItsLabelInView) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  auto* bounds = find<DraggableLevels>(page, "rtBoundEditor");
+  ASSERT_NE(bounds, nullptr);
+  AdvancedRangeSlider* slider = bounds->slider();
+  const auto drag = [&](bool startThumb, int by) {
+    const QPoint from = slider->labelRect(startThumb).center().toPoint();
+    QTest::mousePress(slider, Qt::LeftButton, {}, from);
+    QTest::mouseMove(slider, from + QPoint(0, by));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(0, by));
+  };
+  drag(false, slider->height());
+  drag(true, -slider->height());
+  ASSERT_EQ(slider->values(), (AdvancedRangeSlider::Values{0, 4000}));
+  for (bool startThumb : {true, false})
+    EXPECT_TRUE(slider->rect().contains(slider->labelRect(startThumb).toAlignedRect())) << startThumb;
+  ASSERT_TRUE(
+      processUntil([&] { return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 0), kRtAreaAt) == 4000; }));
 }
 
 TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPositions) {

@@ -1,5 +1,7 @@
 #include "pages/analog_key/advanced_range_slider.hpp"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,12 +14,13 @@
 
 namespace {
 
-constexpr int kTopInset = 20;
-constexpr int kScaleInset = 16;
+// Room for a label above the top and below the bottom of the bar.
+constexpr int kInset = 20;
 constexpr double kBarLeft = 2;
 constexpr double kBarWidth = 10;
 constexpr double kLabelLeft = 30;
-// How far a label sits above (start) or below (end) its value.
+constexpr double kLabelHeight = 18;
+// How far a label's middle sits above (start) or below (end) its value.
 constexpr double kLabelOffset = 10;
 
 QColor fillOf(QColor ColorScheme::*role, const ColorScheme& colors) {
@@ -46,17 +49,27 @@ void AdvancedRangeSlider::setRange(int maximum, Values values) {
   update();
 }
 
-double AdvancedRangeSlider::scalePixels() const { return height() - kTopInset - kScaleInset; }
+double AdvancedRangeSlider::scalePixels() const { return height() - 2 * kInset; }
 
 double AdvancedRangeSlider::yOf(int value) const {
-  return kTopInset + (maximum_ > 0 ? double(value) / maximum_ : 0) * scalePixels();
+  return kInset + (maximum_ > 0 ? double(value) / maximum_ : 0) * scalePixels();
+}
+
+QRectF AdvancedRangeSlider::labelRect(bool startThumb) const {
+  QFont labelFont = font();
+  labelFont.setPixelSize(ui::kTypeCaption);
+  const QString& label = startThumb ? startLabel_ : endLabel_;
+  const int value = std::min(startThumb ? values_.first : values_.second, maximum_);
+  const double middle = yOf(value) + (startThumb ? -kLabelOffset : kLabelOffset);
+  return QRectF(kLabelLeft, middle - kLabelHeight / 2, QFontMetricsF(labelFont).horizontalAdvance(label) + 8,
+                kLabelHeight);
 }
 
 void AdvancedRangeSlider::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF bar(kBarLeft, kTopInset, kBarWidth, scalePixels());
+  const QRectF bar(kBarLeft, kInset, kBarWidth, scalePixels());
   QPainterPath clip;
   clip.addRoundedRect(bar, 5, 5);
   painter.save();
@@ -72,30 +85,29 @@ void AdvancedRangeSlider::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(bar, ui::kRadiusM, ui::kRadiusM);
 
   // Each thumb: a connector from its value on the bar to its label.
-  QFont font = painter.font();
-  font.setPixelSize(ui::kTypeCaption);
-  painter.setFont(font);
-  const auto thumb = [&](double y, const QString& label, bool isStart, const QColor& line) {
-    const double labelY = y + (isStart ? -kLabelOffset : kLabelOffset);
+  QFont labelFont = painter.font();
+  labelFont.setPixelSize(ui::kTypeCaption);
+  painter.setFont(labelFont);
+  const auto thumb = [&](double y, bool isStart, const QColor& line) {
+    const QRectF box = labelRect(isStart);
     painter.setPen(QPen(line, 1));
-    painter.drawPolyline(QList<QPointF>{{kBarLeft, y}, {18, y}, {24, labelY}, {kLabelLeft, labelY}});
-    const QRectF box(kLabelLeft, labelY - 9, painter.fontMetrics().horizontalAdvance(label) + 8, 18);
+    painter.drawPolyline(
+        QList<QPointF>{{kBarLeft, y}, {18, y}, {24, box.center().y()}, {kLabelLeft, box.center().y()}});
     painter.setPen(QPen(colors.onSurface, 1));
     painter.setBrush(colors.surface);
     painter.drawRoundedRect(box, ui::kRadiusS, ui::kRadiusS);
-    painter.drawText(box, Qt::AlignCenter, label);
+    painter.drawText(box, Qt::AlignCenter, isStart ? startLabel_ : endLabel_);
   };
-  thumb(startY, startLabel_, true, colors.error);
-  thumb(endY, endLabel_, false, colors.tertiary);
+  thumb(startY, true, colors.error);
+  thumb(endY, false, colors.tertiary);
 }
 
 void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const auto [start, end] = values_;
   const double y = event->position().y();
-  // The thumb whose label or value is nearer.
-  const bool startThumb = std::abs(y - (yOf(start) - kLabelOffset)) <= std::abs(y - (yOf(end) + kLabelOffset));
-  drag_ = Drag{startThumb, y, startThumb ? start : end};
+  // The thumb whose label is nearer.
+  const bool startThumb = std::abs(y - labelRect(true).center().y()) <= std::abs(y - labelRect(false).center().y());
+  drag_ = Drag{startThumb, y, startThumb ? values_.first : values_.second};
 }
 
 void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {

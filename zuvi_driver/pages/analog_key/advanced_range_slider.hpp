@@ -4,6 +4,7 @@
 // below the end value, with a labelled thumb per value (the start label
 // above its value, the end label below). Dragging a thumb moves it in steps
 // of 0.1 mm, within 0 and the maximum, and never past the other thumb.
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -35,6 +36,8 @@ class AdvancedRangeSlider : public QWidget {
   double yOf(int value) const;
   // The pixels that stand for the whole range.
   double scalePixels() const;
+  // Where a thumb's label is drawn: above the start value, below the end value.
+  QRectF labelRect(bool startThumb) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
