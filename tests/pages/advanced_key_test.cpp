@@ -18,6 +18,7 @@
 #include "logic/keys/key_layout.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
+#include "pages/advanced_key/advanced_key_socd.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
 #include "pages/advanced_key/delay_key_editor.hpp"
 #include "pages/advanced_key/dks_editor.hpp"
@@ -25,7 +26,6 @@
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/panel_row.hpp"
-#include "pages/advanced_key/socd_editor.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "widgets/common/profile_button.hpp"
@@ -246,7 +246,7 @@ std::vector<KindCase> kindCases() {
        std::nullopt},
       {"Socd", Kind::socd, {kKeyD, kKeyA}, {kKeyD, kKeyA}, 3,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* socd = dynamic_cast<SocdEditor*>(editor);
+         auto* socd = dynamic_cast<AdvancedKeySOCD*>(editor);
          ASSERT_NE(socd, nullptr);
          EXPECT_TRUE(socd->modeTile(3)->isChecked());
          EXPECT_FALSE(socd->bothPressedSwitch()->isChecked());
@@ -499,7 +499,7 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   // The SOCD's pair key opens it; its source key too; the key of another
   // layer's binding does nothing.
   tapKey(page, kKeyD);
-  auto* socd = dynamic_cast<SocdEditor*>(page->leftPanel());
+  auto* socd = dynamic_cast<AdvancedKeySOCD*>(page->leftPanel());
   ASSERT_NE(socd, nullptr);
   EXPECT_EQ(socd->info()->srcKeyId, kKeyA);
   tapKey(page, kKeyS);
@@ -674,7 +674,7 @@ TEST_F(AdvancedKeyFlow, PanelsAndTheSocdEditorStackBelowSevenHundredPixels) {
   auto row = std::make_unique<PanelRow>();
   row->setPanels(new QWidget, new QWidget);
   row->show();
-  auto editor = std::make_unique<SocdEditor>(socd, [](std::shared_ptr<AdvancedKeyInfo>) {});
+  auto editor = std::make_unique<AdvancedKeySOCD>(socd, [](std::shared_ptr<AdvancedKeyInfo>) {});
   editor->show();
   for (const auto& [width, narrow] : {std::pair{699, true}, std::pair{700, false}}) {
     SCOPED_TRACE(width);

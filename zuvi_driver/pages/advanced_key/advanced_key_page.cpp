@@ -16,12 +16,12 @@
 #include "logic/advanced_keys/socd.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_menu.hpp"
+#include "pages/advanced_key/advanced_key_socd.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
 #include "pages/advanced_key/delay_key_editor.hpp"
 #include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/panel_row.hpp"
-#include "pages/advanced_key/socd_editor.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -281,7 +281,7 @@ void AdvancedKeyPage::showPanels() {
       if (auto dks = std::dynamic_pointer_cast<DynamicKeystroke>(editing_))
         editor = new DksEditor(config(), dks, onResult);
       else if (auto socd = std::dynamic_pointer_cast<SOCD>(editing_))
-        editor = new SocdEditor(socd, onResult);
+        editor = new AdvancedKeySOCD(socd, onResult);
       else
         editor = new DelayKeyEditor(config(), editing_, onResult);
       panelRow_->setPanels(editor, nullptr);
