@@ -16,12 +16,12 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_layout.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/advanced_key/advanced_key_socd.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
 #include "pages/advanced_key/delay_key_editor.hpp"
-#include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/dks_grid.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
@@ -266,7 +266,7 @@ std::vector<KindCase> kindCases() {
        std::nullopt},
       {"DynamicKeystroke", Kind::dks, {kKeyD}, {kKeyD}, 1,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* dksEditor = dynamic_cast<DksEditor*>(editor);
+         auto* dksEditor = dynamic_cast<AdvancedKeyDKS*>(editor);
          ASSERT_NE(dksEditor, nullptr);
          EXPECT_EQ(dksEditor->boxes().at(0)->label(), "D");
          for (int r = 1; r < 4; ++r) EXPECT_EQ(dksEditor->boxes().at(std::size_t(r))->label(), "");
@@ -701,7 +701,7 @@ TEST_F(AdvancedKeyFlow, DksBoxesTakeDroppedAndTappedRowsAndFrameTogetherWhileARo
   AdvancedKeyPage* page = openPage(device);
   ASSERT_NE(page, nullptr);
   openTile(page, 2);
-  auto* editor = dynamic_cast<DksEditor*>(page->leftPanel());
+  auto* editor = dynamic_cast<AdvancedKeyDKS*>(page->leftPanel());
   ASSERT_NE(editor, nullptr);
   const auto labels = [&] {
     QStringList shown;

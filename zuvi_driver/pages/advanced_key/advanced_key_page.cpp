@@ -14,12 +14,12 @@
 #include "logic/advanced_keys/advanced_key.hpp"
 #include "logic/advanced_keys/dynamic_keystroke.hpp"
 #include "logic/advanced_keys/socd.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_menu.hpp"
 #include "pages/advanced_key/advanced_key_socd.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
 #include "pages/advanced_key/delay_key_editor.hpp"
-#include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/panel_row.hpp"
 #include "services/log/log.hpp"
@@ -279,7 +279,7 @@ void AdvancedKeyPage::showPanels() {
     case Panels::editor: {
       QWidget* editor = nullptr;
       if (auto dks = std::dynamic_pointer_cast<DynamicKeystroke>(editing_))
-        editor = new DksEditor(config(), dks, onResult);
+        editor = new AdvancedKeyDKS(config(), dks, onResult);
       else if (auto socd = std::dynamic_pointer_cast<SOCD>(editing_))
         editor = new AdvancedKeySOCD(socd, onResult);
       else

@@ -40,11 +40,11 @@ class DepthLabel : public QLabel {
   std::optional<dks::DepthDrag> drag_;
 };
 
-class DksEditor : public QWidget {
+class AdvancedKeyDKS : public QWidget {
  public:
   // `onResult`: the binding on Done, nullptr on Delete.
-  DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
-            std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent = nullptr);
+  AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
+                 std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent = nullptr);
 
   const std::shared_ptr<DynamicKeystroke>& info() const { return info_; }
   const std::vector<KeyDragTarget*>& boxes() const { return boxes_; }

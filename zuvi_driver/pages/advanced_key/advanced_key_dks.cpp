@@ -1,4 +1,4 @@
-#include "pages/advanced_key/dks_editor.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -101,8 +101,8 @@ void DepthLabel::mouseMoveEvent(QMouseEvent* event) {
 
 void DepthLabel::mouseReleaseEvent(QMouseEvent*) { drag_.reset(); }
 
-DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
-                     std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent)
+AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
+                               std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent)
     : QWidget(parent), info_(std::move(info)) {
   setObjectName(QStringLiteral("dksEditor"));
   const AppL10n l10n = AppL10n::of();
@@ -158,7 +158,7 @@ DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystro
 }
 
 // A tapped row fills the first empty box; with none empty it is ignored.
-void DksEditor::picked(const KeyLayout& row) {
+void AdvancedKeyDKS::picked(const KeyLayout& row) {
   for (std::size_t r = 0; r < boxes_.size(); ++r) {
     if (!advanced_key::isEmptyFunction(info_->binding, r)) continue;
     advanced_key::writeFunction(info_->binding, r, row);
@@ -167,10 +167,10 @@ void DksEditor::picked(const KeyLayout& row) {
   }
 }
 
-void DksEditor::refreshBoxes() {
+void AdvancedKeyDKS::refreshBoxes() {
   for (std::size_t r = 0; r < boxes_.size(); ++r) boxes_[r]->setBound(advanced_key::functionRow(info_->binding, r));
 }
 
-void DksEditor::refreshDepths() {
+void AdvancedKeyDKS::refreshDepths() {
   for (DepthLabel* label : depthLabels_) label->showDepth();
 }
