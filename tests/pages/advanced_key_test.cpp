@@ -22,7 +22,7 @@
 #include "pages/advanced_key/advanced_key_socd.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
 #include "pages/advanced_key/delay_key_editor.hpp"
-#include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/dks_grid_controller.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/panel_row.hpp"
@@ -275,7 +275,7 @@ std::vector<KindCase> kindCases() {
          AdvancedKeyPageTest::tapPalette(editor, "B");
          EXPECT_EQ(dksEditor->boxes().at(1)->label(), "B");
          // A tap at (row 1, stage 0); a hold in row 0 from stage 0 to 2.
-         DksGrid* grid = dksEditor->grid();
+         DksGridController* grid = dksEditor->grid();
          const auto at = [](int row, int stage) { return dks::grid2pos({row, stage}).toPoint(); };
          QTest::mousePress(grid, Qt::LeftButton, {}, at(1, 0));
          QTest::mouseRelease(grid, Qt::LeftButton, {}, at(1, 0));

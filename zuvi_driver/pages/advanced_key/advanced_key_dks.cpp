@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "l10n/l10n_wrap.hpp"
-#include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/dks_grid_controller.hpp"
 #include "pages/advanced_key/editor_functions.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/key_options_with_button.hpp"
@@ -140,7 +140,7 @@ AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<Dyna
     label->move(int(dks::grid2pos({0, stage}).x()) - kDepthLabelWidth / 2, kDepthLabelTop);
     depthLabels_.push_back(label);
   }
-  grid_ = new DksGrid(info_, graph);
+  grid_ = new DksGridController(info_, graph);
   grid_->move(kGridAt);
   panel->place(graph, kGraphAt);
 

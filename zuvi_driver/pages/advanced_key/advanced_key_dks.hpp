@@ -16,7 +16,7 @@
 #include "services/state/state_data.hpp"
 
 class DeviceConfiguration;
-class DksGrid;
+class DksGridController;
 class KeyDragTarget;
 
 // One depth label: the depth in millimetres with one decimal; dragged
@@ -50,7 +50,7 @@ class AdvancedKeyDKS : public QWidget {
   const std::vector<KeyDragTarget*>& boxes() const { return boxes_; }
   // Stage k's label (0 to 3).
   DepthLabel* depthLabel(int stage) const { return depthLabels_.at(std::size_t(stage)); }
-  DksGrid* grid() const { return grid_; }
+  DksGridController* grid() const { return grid_; }
   StateData<bool>& dragging() { return dragging_; }
 
  private:
@@ -62,5 +62,5 @@ class AdvancedKeyDKS : public QWidget {
   StateData<bool> dragging_{false};
   std::vector<KeyDragTarget*> boxes_;
   std::vector<DepthLabel*> depthLabels_;
-  DksGrid* grid_;
+  DksGridController* grid_;
 };
