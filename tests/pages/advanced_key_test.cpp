@@ -18,10 +18,11 @@
 #include "logic/keys/key_layout.hpp"
 #include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
+#include "pages/advanced_key/advanced_key_mt.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/advanced_key/advanced_key_socd.hpp"
+#include "pages/advanced_key/advanced_key_tk.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
-#include "pages/advanced_key/delay_key_editor.hpp"
 #include "pages/advanced_key/dks_grid_controller.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
@@ -212,7 +213,7 @@ std::vector<KindCase> kindCases() {
   return {
       {"ModTap", Kind::modTap, {kKeyA}, {kKeyA}, 2,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* modTap = dynamic_cast<DelayKeyEditor*>(editor);
+         auto* modTap = dynamic_cast<AdvancedKeyMT*>(editor);
          ASSERT_NE(modTap, nullptr);
          EXPECT_EQ(modTap->boxes().at(0)->label(), "A");
          EXPECT_EQ(modTap->boxes().at(1)->label(), "");
@@ -236,7 +237,7 @@ std::vector<KindCase> kindCases() {
        QString("C")},
       {"ToggleKey", Kind::toggleKey, {kKeyS}, {kKeyS}, 4,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* toggle = dynamic_cast<DelayKeyEditor*>(editor);
+         auto* toggle = dynamic_cast<AdvancedKeyTK*>(editor);
          ASSERT_NE(toggle, nullptr);
          ASSERT_EQ(toggle->boxes().size(), 1u);
          EXPECT_EQ(toggle->boxes().at(0)->label(), "S");
@@ -503,9 +504,9 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   ASSERT_NE(socd, nullptr);
   EXPECT_EQ(socd->info()->srcKeyId, kKeyA);
   tapKey(page, kKeyS);
-  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  EXPECT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
   tapKey(page, 35);
-  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  EXPECT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
   EXPECT_TRUE(page->keyboard()->selected()->empty());
   EXPECT_FALSE(carriesMark(page, 35));
   // Leaving an editor by another road writes nothing.
@@ -518,7 +519,7 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   EXPECT_TRUE(carriesMark(page, 35));
   EXPECT_FALSE(carriesMark(page, kKeyA));
   tapKey(page, 35);
-  auto* toggle = dynamic_cast<DelayKeyEditor*>(page->leftPanel());
+  auto* toggle = dynamic_cast<AdvancedKeyTK*>(page->leftPanel());
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->info()->fnLayer, 1);
 }

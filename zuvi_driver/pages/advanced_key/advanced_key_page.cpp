@@ -17,9 +17,10 @@
 #include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_menu.hpp"
+#include "pages/advanced_key/advanced_key_mt.hpp"
 #include "pages/advanced_key/advanced_key_socd.hpp"
+#include "pages/advanced_key/advanced_key_tk.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
-#include "pages/advanced_key/delay_key_editor.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/panel_row.hpp"
 #include "services/log/log.hpp"
@@ -282,8 +283,10 @@ void AdvancedKeyPage::showPanels() {
         editor = new AdvancedKeyDKS(config(), dks, onResult);
       else if (auto socd = std::dynamic_pointer_cast<SOCD>(editing_))
         editor = new AdvancedKeySOCD(socd, onResult);
-      else
-        editor = new DelayKeyEditor(config(), editing_, onResult);
+      else if (auto modTap = std::dynamic_pointer_cast<ModTap>(editing_))
+        editor = new AdvancedKeyMT(config(), modTap, onResult);
+      else if (auto toggle = std::dynamic_pointer_cast<ToggleKey>(editing_))
+        editor = new AdvancedKeyTK(config(), toggle, onResult);
       panelRow_->setPanels(editor, nullptr);
       break;
     }
