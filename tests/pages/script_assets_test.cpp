@@ -32,6 +32,7 @@
 #include "pages/script_assets/editor/jump_arrows_painter.hpp"
 #include "pages/script_assets/editor/operand_choices.hpp"
 #include "pages/script_assets/editor/prompt_completer.hpp"
+#include "pages/script_assets/editor/save_action.hpp"
 #include "pages/script_assets/editor/script_editor.hpp"
 #include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_assets.hpp"
@@ -234,8 +235,8 @@ TEST_F(ScriptPage, OpensOnTheSlotPickedLastWithItsScriptAsText) {
   EXPECT_EQ(page->editor()->arrows()->lanes().arrows, (QList<script_editor::JumpArrow>{{6, 1, 0}}));
   EXPECT_EQ(page->editor()->arrows()->width(), 32);
   EXPECT_TRUE(page->editor()->overlay()->messages().isEmpty());
-  ASSERT_TRUE(page->editor()->accepted());
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 6);
+  ASSERT_TRUE(page->editor()->saveAction()->accepted());
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 6);
   // Both boxes ticked, so the save button waits; no hex view without developer mode.
   EXPECT_TRUE(page->toolbar()->autoSaveBox()->isChecked());
   EXPECT_TRUE(page->toolbar()->jumpLabelBox()->isChecked());
@@ -270,7 +271,7 @@ TEST_F(ScriptPage, TypingAssemblesAndAutoSaveWritesEachNewScript) {
   expected[15] = 0x01;
   EXPECT_TRUE(slotHolds(0, expected));
   EXPECT_EQ(code->gutter()->addresses().last(), 15);
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 7);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 7);
   EXPECT_EQ(saves(), 1u) << "N and NO do not assemble";
   EXPECT_TRUE(unsaved(frame->configuration().device()));
 
@@ -309,7 +310,7 @@ TEST_F(ScriptPage, MessagesShowOnTheirLinesAndLeaveTheSlotAsItWas) {
   EXPECT_EQ(marks[0].cursor.selectedText(), "FOO R0");
   EXPECT_EQ(code->gutter()->addresses().mid(7), (QList<int>{15, 15}));
   EXPECT_EQ(saves(), 0u);
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 6);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 6);
 
   // Hovering the line's text shows the message; beyond the text, or on
   // another line, nothing.
@@ -565,7 +566,11 @@ TEST_F(ScriptPage, ASlotThatHoldsNoScriptSaysWhyAndIsNotWritten) {
   auto* why = find<QLabel>(page->editor(), "pageFailureText");
   ASSERT_NE(why, nullptr);
   EXPECT_TRUE(why->text().startsWith(AppL10n::of().script_unreadable("Invalid opcode"))) << why->text().toStdString();
-  EXPECT_EQ(page->editor()->save(), ScriptEditor::SaveOutcome::nothingShown);
+  EXPECT_EQ(page->editor()->saveAction(), nullptr);
+  // Nor does the save button write anything.
+  QTest::mouseClick(page->toolbar()->autoSaveBox(), Qt::LeftButton);
+  ASSERT_TRUE(page->toolbar()->saveButton()->isEnabled());
+  QTest::mouseClick(page->toolbar()->saveButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(saves(), 0u);
 }
@@ -763,7 +768,7 @@ TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {
   lines->setPlainText("PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
   find<QAbstractButton>(panel, "recorderTransfer")->click();
   EXPECT_EQ(edit(page)->toPlainText(), "PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 3);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 3);
   EXPECT_TRUE(slotHolds(0, imageOf(slotBytes({0x11, 0x05, 0x06, 40, 0x19, 0x05}))));
   edit(page)->undo();
   EXPECT_EQ(edit(page)->toPlainText(), kBurstText) << "one edit";
