@@ -515,6 +515,68 @@ TEST_F(ScriptPage, ThePromptListOffersWordsHoldingTheTypedLetters) {
   EXPECT_FALSE(prompts->isOpen());
 }
 
+// Where a keyboard's keys go: into the open prompt list, which passes on
+// what it does not take, else into the text. A closed list gives the text
+// its window back, as a desktop does (the offscreen platform leaves the
+// closed list's window active).
+QWidget* keyTarget(CodeEdit* code) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  if (!code->hasFocus()) {
+    code->activateWindow();
+    EXPECT_TRUE(processUntil([&] { return code->hasFocus(); }));
+  }
+  return code;
+}
+void pressKeys(CodeEdit* code, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(keyTarget(code), c.toLatin1());
+}
+void pressKey(CodeEdit* code, Qt::Key key) { QTest::keyClick(keyTarget(code), key); }
+
+TEST_F(ScriptPage, EnterAndTabKeepANumberALabelOrACommentAsTyped) {
+  constexpr std::uint8_t kR0 = 4;
+  struct Case {
+    const char* name;
+    // Lines typed key by key, each ended by Enter; the last by `lastKey`.
+    QStringList lines;
+    Qt::Key lastKey;
+    QString text;  // the editor's text afterwards
+    Bytes code;
+    Bytes block;
+  };
+  const Case cases[] = {
+      {"decimal", {"SLEEP 20"}, Qt::Key_Return, "SLEEP 20\n", {0x06, 20}, {}},
+      {"one digit", {"MOV8 R0 3"}, Qt::Key_Return, "MOV8 R0 3\n", {0x6F, kR0, 3}, {}},
+      {"hexadecimal", {"MOV8 R0 0x1F"}, Qt::Key_Return, "MOV8 R0 0x1F\n", {0x6F, kR0, 0x1F}, {}},
+      {"negative", {"MOV8SX R0 -12"}, Qt::Key_Return, "MOV8SX R0 -12\n", {0x8C, kR0, 0xF4}, {}},
+      {"comment", {"SLEEP 20 ; wait"}, Qt::Key_Return, "SLEEP 20 ; wait\n", {0x06, 20}, {}},
+      {"label", {".start:", "JMP start"}, Qt::Key_Return, ".start:\nJMP start\n", {0x02, 0x00, 0x00}, {}},
+      {"data block", {".done: 1 2", "MOV16 R0 done"}, Qt::Key_Return, ".done: 1 2\nMOV16 R0 done\n",
+       {0x70, kR0, 0xF8, 0x0F}, {1, 2}},
+      {"number and Tab", {"SLEEP 20"}, Qt::Key_Tab, "SLEEP 20\t", {0x06, 20}, {}},
+      {"label and Tab", {".again:", "JMP again"}, Qt::Key_Tab, ".again:\nJMP again\t", {0x02, 0x00, 0x00}, {}},
+  };
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  chooseSlot(page, 2);
+  ASSERT_TRUE(editorShown(page));
+  CodeEdit* code = edit(page);
+  code->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_Delete);
+    ASSERT_TRUE(code->toPlainText().isEmpty());
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+      pressKeys(code, c.lines[i]);
+      pressKey(code, i + 1 < c.lines.size() ? Qt::Key_Return : c.lastKey);
+    }
+    EXPECT_EQ(code->toPlainText(), c.text);
+    EXPECT_FALSE(code->completer()->isOpen());
+    EXPECT_TRUE(page->editor()->overlay()->messages().isEmpty());
+    EXPECT_TRUE(slotHolds(2, imageOf(slotBytes(c.code, c.block))));
+  }
+}
+
 TEST_F(ScriptPage, TheHexViewShowsTheSlotAsReadThenWhatASaveWrites) {
   AppSettings::devMode = true;
   auto* page = open();

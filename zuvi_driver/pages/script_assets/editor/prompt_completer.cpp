@@ -55,10 +55,12 @@ bool PromptCompleter::handlesKey(QKeyEvent* event) const {
 
 void PromptCompleter::textTyped(const QString& text) {
   const QTextCursor cursor = edit_->textCursor();
-  const QString line = cursor.block().text();
-  const QStringView word = script_editor::typedWord(line, cursor.positionInBlock());
   const bool typed = !text.isEmpty() && text.front().isPrint();
-  if (!typed || word.isEmpty() || cursor.hasSelection()) return close();
+  if (!typed || cursor.hasSelection()) return close();
+  const QString line = cursor.block().text();
+  const QStringView word = script_editor::promptedWord(line, cursor.positionInBlock(),
+                                                       script_editor::labelsOf(edit_->toPlainText().split(u'\n')));
+  if (word.isEmpty()) return close();
   QList<script_editor::CodeAsmPrompt> prompts = script_editor::promptsFor(word);
   if (prompts.isEmpty()) return close();
   const int count = int(prompts.size());
