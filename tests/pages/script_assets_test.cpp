@@ -513,6 +513,17 @@ TEST_F(ScriptPage, ThePromptListOffersWordsHoldingTheTypedLetters) {
   // A word nothing holds closes the list.
   QTest::keyClicks(code, " qqq");
   EXPECT_FALSE(prompts->isOpen());
+  // A whole word: the longer ones are offered, none picked until Down.
+  QTest::keyClick(code, Qt::Key_Return);
+  QTest::keyClicks(code, "MOV");
+  ASSERT_TRUE(prompts->isOpen());
+  EXPECT_FALSE(prompts->popup()->currentIndex().isValid());
+  const QString first = prompts->offered().front().word;
+  EXPECT_NE(first, "MOV");
+  QTest::keyClick(prompts->popup(), Qt::Key_Down);
+  EXPECT_EQ(prompts->popup()->currentIndex().row(), 0);
+  QTest::keyClick(prompts->popup(), Qt::Key_Return);
+  EXPECT_EQ(code->lineText(8), first);
 }
 
 // Where a keyboard's keys go: into the open prompt list, which passes on
@@ -532,8 +543,8 @@ void pressKeys(CodeEdit* code, const QString& text) {
 }
 void pressKey(CodeEdit* code, Qt::Key key) { QTest::keyClick(keyTarget(code), key); }
 
-TEST_F(ScriptPage, EnterAndTabKeepANumberALabelOrACommentAsTyped) {
-  constexpr std::uint8_t kR0 = 4;
+TEST_F(ScriptPage, EnterAndTabKeepANumberALabelACommentOrANameAsTyped) {
+  constexpr std::uint8_t kR0 = 4, kR1 = 5, kRet = 0x55;
   struct Case {
     const char* name;
     // Lines typed key by key, each ended by Enter; the last by `lastKey`.
@@ -554,6 +565,11 @@ TEST_F(ScriptPage, EnterAndTabKeepANumberALabelOrACommentAsTyped) {
        {0x70, kR0, 0xF8, 0x0F}, {1, 2}},
       {"number and Tab", {"SLEEP 20"}, Qt::Key_Tab, "SLEEP 20\t", {0x06, 20}, {}},
       {"label and Tab", {".again:", "JMP again"}, Qt::Key_Tab, ".again:\nJMP again\t", {0x02, 0x00, 0x00}, {}},
+      // Names typed whole: the list offers longer ones, but only a pick takes one.
+      {"key name", {"PRESS_GK hidkey_A"}, Qt::Key_Return, "PRESS_GK hidkey_A\n", {0x11, 0x04}, {}},
+      {"register", {"SLEEP_VAL R1"}, Qt::Key_Return, "SLEEP_VAL R1\n", {0x0A, kR1}, {}},
+      {"mnemonic", {"RET"}, Qt::Key_Return, "RET\n", {kRet}, {}},
+      {"key name and Tab", {"PRESS_GK hidkey_F1"}, Qt::Key_Tab, "PRESS_GK hidkey_F1\t", {0x11, 0x3A}, {}},
   };
   auto* page = open();
   ASSERT_NE(page, nullptr);

@@ -200,6 +200,15 @@ TEST(CodePrompts, NoPromptsWhereTheTypedWordIsNoName) {
             (QSet<QString>{"start", "done", "x"}));
 }
 
+TEST(CodePrompts, WholeWordsAreTheLanguagesWordsAsTyped) {
+  const std::pair<const char*, bool> cases[] = {
+      {"MOV", true},       {"R1", true},        {"hidkey_A", true}, {"*R0", true},
+      {"mov", false},      {"hidkey_a", false},  // told apart by case
+      {"R1x", false},      {"MOV_PC", false},    {"END", false},  // END is never offered
+  };
+  for (const auto& [word, whole] : cases) EXPECT_EQ(isWholeWord(QString::fromLatin1(word)), whole) << word;
+}
+
 TEST(CodePrompts, ThePopUpGrowsWithItsPromptsUpTo150) {
   EXPECT_EQ(promptPopupSize(10), QSize(250, 152));
   EXPECT_EQ(promptPopupSize(3), QSize(250, 80));

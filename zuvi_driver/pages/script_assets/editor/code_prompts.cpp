@@ -52,6 +52,15 @@ QList<CodeAsmPrompt> promptsFor(QStringView input) {
   return offered;
 }
 
+bool isWholeWord(QStringView word) {
+  static const QSet<QString> words = [] {
+    QSet<QString> all;
+    for (const CodeAsmPrompt& prompt : zuviasmPrompts()) all.insert(prompt.word);
+    return all;
+  }();
+  return words.contains(word.toString());
+}
+
 QStringView typedWord(QStringView line, int column) {
   column = std::clamp(column, 0, int(line.size()));
   int start = column;

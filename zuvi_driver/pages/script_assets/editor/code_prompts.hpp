@@ -28,6 +28,9 @@ struct CodeAsmPrompt {
 const QList<CodeAsmPrompt>& zuviasmPrompts();
 // The prompts offered for `input`, in that order.
 QList<CodeAsmPrompt> promptsFor(QStringView input);
+// Whether `word`, as typed, is one of the language's words: a whole name
+// that a prompt replaces only when the user picks one.
+bool isWholeWord(QStringView word);
 
 // The word being typed: the letters, digits, "_" and "*" that end at
 // `column` of `line`.

@@ -42,8 +42,11 @@ bool PromptCompleter::handlesKey(QKeyEvent* event) const {
   switch (event->key()) {
     case Qt::Key_Enter:
     case Qt::Key_Return:
-    case Qt::Key_Escape:
     case Qt::Key_Tab:
+      // With no prompt picked they are the text's.
+      if (!completer_->popup()->currentIndex().isValid()) return false;
+      [[fallthrough]];
+    case Qt::Key_Escape:
     case Qt::Key_Backtab:
       // The list's own key handling picks or closes.
       event->ignore();
@@ -67,10 +70,12 @@ void PromptCompleter::textTyped(const QString& text) {
   model_->setPrompts(std::move(prompts), word.toString());
   QAbstractItemView* popup = completer_->popup();
   popup->setFixedSize(script_editor::promptPopupSize(count));
-  popup->setCurrentIndex(completer_->completionModel()->index(0, 0));
   QRect under = edit_->cursorRect().translated(edit_->viewport()->pos());
   under.setWidth(popup->width());
   completer_->complete(under);
+  // The first prompt is picked, unless the word typed is whole: Down picks
+  // then.
+  popup->setCurrentIndex(script_editor::isWholeWord(word) ? QModelIndex() : completer_->completionModel()->index(0, 0));
 }
 
 void PromptCompleter::apply(int row) {
