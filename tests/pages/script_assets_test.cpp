@@ -568,6 +568,7 @@ TEST_F(ScriptPage, EnterAndTabKeepANumberALabelACommentOrANameAsTyped) {
       // Names typed whole: the list offers longer ones, but only a pick takes one.
       {"key name", {"PRESS_GK hidkey_A"}, Qt::Key_Return, "PRESS_GK hidkey_A\n", {0x11, 0x04}, {}},
       {"register", {"SLEEP_VAL R1"}, Qt::Key_Return, "SLEEP_VAL R1\n", {0x0A, kR1}, {}},
+      {"register in lower case", {"SLEEP_VAL r1"}, Qt::Key_Return, "SLEEP_VAL r1\n", {0x0A, kR1}, {}},
       {"mnemonic", {"RET"}, Qt::Key_Return, "RET\n", {kRet}, {}},
       {"key name and Tab", {"PRESS_GK hidkey_F1"}, Qt::Key_Tab, "PRESS_GK hidkey_F1\t", {0x11, 0x3A}, {}},
   };

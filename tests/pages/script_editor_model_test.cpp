@@ -200,11 +200,13 @@ TEST(CodePrompts, NoPromptsWhereTheTypedWordIsNoName) {
             (QSet<QString>{"start", "done", "x"}));
 }
 
-TEST(CodePrompts, WholeWordsAreTheLanguagesWordsAsTyped) {
+TEST(CodePrompts, WholeWordsAreNamesTheAssemblerTakesAsTyped) {
   const std::pair<const char*, bool> cases[] = {
-      {"MOV", true},       {"R1", true},        {"hidkey_A", true}, {"*R0", true},
-      {"mov", false},      {"hidkey_a", false},  // told apart by case
-      {"R1x", false},      {"MOV_PC", false},    {"END", false},  // END is never offered
+      // Mnemonics and registers in any case, END and numbered registers too.
+      {"MOV", true}, {"mov", true}, {"END", true}, {"R1", true}, {"r1", true}, {"*R0", true}, {"REG_70", true},
+      {"hidkey_A", true}, {"hidmouse_0", true}, {"hidkey_L_Ctrl", true}, {"hidmedia_BrightnessUp", true},
+      {"hidkey_a", false},  // key names are told apart by case
+      {"R1x", false}, {"MOV_PC", false}, {"loop", false},
   };
   for (const auto& [word, whole] : cases) EXPECT_EQ(isWholeWord(QString::fromLatin1(word)), whole) << word;
 }

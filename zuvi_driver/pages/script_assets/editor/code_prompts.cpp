@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "logic/scripts/assembler.hpp"
+#include "logic/scripts/hid_keys.hpp"
+#include "logic/scripts/instructions.hpp"
+#include "logic/scripts/registers.hpp"
 #include "pages/script_assets/editor/zuviasm_language.hpp"
 
 namespace script_editor {
@@ -53,12 +56,8 @@ QList<CodeAsmPrompt> promptsFor(QStringView input) {
 }
 
 bool isWholeWord(QStringView word) {
-  static const QSet<QString> words = [] {
-    QSet<QString> all;
-    for (const CodeAsmPrompt& prompt : zuviasmPrompts()) all.insert(prompt.word);
-    return all;
-  }();
-  return words.contains(word.toString());
+  return Instructions::getInstrInfo(word) || Registers::idOf(word) || HIDKeys::label2Key(word) ||
+         HIDKeys::label2Media(word) || HIDKeys::label2Mouse(word) || HIDKeys::label2Modifier(word);
 }
 
 QStringView typedWord(QStringView line, int column) {

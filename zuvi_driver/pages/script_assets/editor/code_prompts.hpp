@@ -28,8 +28,10 @@ struct CodeAsmPrompt {
 const QList<CodeAsmPrompt>& zuviasmPrompts();
 // The prompts offered for `input`, in that order.
 QList<CodeAsmPrompt> promptsFor(QStringView input);
-// Whether `word`, as typed, is one of the language's words: a whole name
-// that a prompt replaces only when the user picks one.
+// Whether the assembler takes `word`, as typed, for a name: a mnemonic or a
+// register (letter case ignored, numbered registers too) or a key, media,
+// mouse-button or modifier name. A prompt replaces such a whole word only
+// when the user picks one.
 bool isWholeWord(QStringView word);
 
 // The word being typed: the letters, digits, "_" and "*" that end at

@@ -5,8 +5,8 @@
 // pick, Enter or Tab (or a click) puts the picked word in place of what was
 // typed, Escape closes the list. What the user typed stays unless a prompt
 // is picked: no list opens for a number, a comment, quoted text or a label
-// of the text, and for a whole word of the language (R1, hidkey_A) the
-// list opens with none picked; there Enter ends the line and Tab is a tab.
+// of the text, and for a name typed whole (R1, r1, hidkey_A) the list
+// opens with none picked; there Enter ends the line and Tab is a tab.
 #include <QList>
 #include <QObject>
 
