@@ -153,6 +153,9 @@ void DeviceCard::runMainAction() {
 UiFlow DeviceCard::connectDevice() {
   if (connecting_) co_return;  // one configuration frame at a time
   connecting_ = true;
+  // The options a closed page of the device gives back are read, not the
+  // page's: the speed switch writes them back.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
   auto options = co_await onUi(device_.get_optional_bytes(), this);
   if (device_card::asksForHighSpeed(options) && AppSettings::useSpeedNotification) {
     zuvi::runtime::Promise<SpeedUpgradeDialogAction> asked;
