@@ -93,11 +93,11 @@ bool isAncestor(const QWidget* ancestor, const QWidget* widget) {
   return false;
 }
 
-// The widgets of the window that a person sees.
-std::vector<QWidget*> shownWidgets(QWidget* window) {
+// The widgets under `root` that a person sees (popups are windows of their own).
+std::vector<QWidget*> shownWidgets(QWidget* root) {
   std::vector<QWidget*> shown;
-  for (QWidget* widget : window->findChildren<QWidget*>())
-    if (widget->isVisible() && widget->window() == window && !visibleRect(widget, window).isEmpty())
+  for (QWidget* widget : root->findChildren<QWidget*>())
+    if (widget->isVisible() && widget->window() == root->window() && !visibleRect(widget, root).isEmpty())
       shown.push_back(widget);
   return shown;
 }

@@ -29,7 +29,9 @@ struct Finding {
   QRect rect;      // in the window's coordinates
 };
 
-// What `window` shows now that a person would call broken.
+// What `window` shows now that a person would call broken. It may also be
+// a panel that covers the window (the narrow frame's drawer): then only what
+// the panel holds is looked at, in the panel's coordinates.
 std::vector<Finding> audit(QWidget* window);
 
 // One line: the problem, the widget and its rectangle.

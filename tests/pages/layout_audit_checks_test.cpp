@@ -190,4 +190,21 @@ TEST_F(LayoutAuditChecks, ANameCutAtTheNarrowestWindowWithItsTextInItsTooltipIsN
   }
 }
 
+// A panel over the window (the narrow frame's drawer) is looked at on its
+// own: what it covers is no overlap.
+TEST_F(LayoutAuditChecks, APanelOverTheWindowIsLookedAtOnItsOwn) {
+  auto* page = column({button("beneath", QStringLiteral("Beneath"), 200)});
+  auto* panel = new QWidget(page);
+  panel->setGeometry(0, 0, 300, 200);
+  button("inPanel", QStringLiteral("A text far too long for its button"), 60)->setParent(panel);
+  auditOf(page);
+  panel->show();
+  panel->raise();
+  settle();
+  const auto findings = layout_audit::audit(panel);
+  ASSERT_EQ(findings.size(), 1u) << lines(findings).toStdString();
+  EXPECT_TRUE(findings[0].widget.contains("'inPanel'"));
+  EXPECT_TRUE(findings[0].problem.contains("it paints")) << findings[0].problem.toStdString();
+}
+
 }  // namespace

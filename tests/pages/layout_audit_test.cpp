@@ -5,7 +5,8 @@
 // layout_audit/<page>_<product>_<width>_<theme>_<language>.png in the
 // screenshot folder and looked at by the layout audit; every finding fails
 // the test, with the views it shows in. A panel that a page shows only on
-// request is looked at the same way, as <page>-<panel>.
+// request is looked at the same way, as <page>-<panel>, and at 700 px the
+// frame's drawer with the side menu, as <page>-drawer.
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include "l10n/app_locale.hpp"
 #include "logic/pages/config_page.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/drawer.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
@@ -65,7 +67,7 @@ const Panel kPanels[] = {{ConfigPage::script, "recorder", "recorderButton"}};
 
 class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInterface<PageOfProduct> {
  protected:
-  // Each finding once, with the views it shows in, in the order found.
+  // Shows the page in every view and keeps what the audit finds in each.
   void auditViews(const QString& shown) {
     for (const char* language : {"en", "ru"}) {
       AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
@@ -74,16 +76,20 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
         for (const int width : {layout_audit::kNarrowestWidth, 1200, 1920}) {
           window()->resize(width, 800);
           settle();
-          const QString view = QStringLiteral("%1_%2_%3_%4_%5")
-                                   .arg(shown, QString::fromStdString(GetParam().product))
-                                   .arg(width)
-                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                        QString::fromLatin1(language));
-          grab(window(), QStringLiteral("layout_audit/") + view);
-          for (const layout_audit::Finding& finding : layout_audit::audit(window())) {
-            const QString line = layout_audit::describe(finding);
-            if (!findings.contains(line)) order.push_back(line);
-            findings[line] << view;
+          const auto view = [&](const QString& what) {
+            return QStringLiteral("%1_%2_%3_%4_%5")
+                .arg(what, QString::fromStdString(GetParam().product))
+                .arg(width)
+                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), QString::fromLatin1(language));
+          };
+          look(window(), view(shown));
+          // The narrow frame keeps its menu in the drawer: opened, it is
+          // looked at on its own, over the page it covers.
+          if (width == layout_audit::kNarrowestWidth && frame->drawer()) {
+            frame->drawer()->open();
+            settle();
+            look(frame->drawer(), view(shown + QStringLiteral("-drawer")));
+            frame->drawer()->close();
           }
         }
       }
@@ -91,6 +97,18 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     AppLocale::setLocate(std::nullopt);
   }
 
+  // Saves the window as `view` and keeps what the audit of `root` finds.
+  void look(QWidget* root, const QString& view) {
+    grab(window(), QStringLiteral("layout_audit/") + view);
+    for (const layout_audit::Finding& finding : layout_audit::audit(root)) {
+      const QString line = layout_audit::describe(finding);
+      if (!findings.contains(line)) order.push_back(line);
+      findings[line] << view;
+    }
+  }
+
+  ConfigurationFrame* frame = nullptr;
+  // Each finding once, with the views it shows in, in the order found.
   std::map<QString, QStringList> findings;
   std::vector<QString> order;
 };
@@ -100,7 +118,7 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
   const QString page = pageClassName(c.page);
   AppSettings::devMode = developerPage(c.page);
   show(new QWidget);  // the start screen, which the frame covers
-  ConfigurationFrame* frame = page_test::openFrame(plug(c.product).front(), c.page);
+  frame = page_test::openFrame(plug(c.product).front(), c.page);
   ASSERT_NE(frame, nullptr);
   if (auto* loading = dynamic_cast<DevicePage*>(frame->pageElement())) {
     ASSERT_TRUE(processUntil([&] { return loading->state() != DevicePage::State::loading; }));
