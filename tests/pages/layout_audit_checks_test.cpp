@@ -3,6 +3,7 @@
 // and finds nothing where a person would see nothing wrong.
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -10,11 +11,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "keyboard/keyboard_test_support.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 
 namespace {
@@ -60,6 +63,21 @@ QPushButton* button(const char* name, const QString& text, int width) {
   return made;
 }
 
+// A text painted cut to its width with an ellipsis, as the program's own
+// widgets (menu entries, drop-downs) paint theirs.
+class ElidingText : public QWidget {
+ public:
+  ElidingText(QString text, int width) : text_(std::move(text)) { setFixedSize(width, 30); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).drawText(rect(), Qt::AlignVCenter, elidedText(this, fontMetrics(), text_, width()));
+  }
+
+ private:
+  QString text_;
+};
+
 TEST_F(LayoutAuditChecks, AWindowWhoseTextsAndControlsShowWholeHasNoFinding) {
   auto* combo = named(new QComboBox, "choice");
   combo->addItems({QStringLiteral("One"), QStringLiteral("Two")});
@@ -82,13 +100,9 @@ TEST_F(LayoutAuditChecks, EachFaultIsFoundOnTheWidgetThatShowsIt) {
   const Case cases[] = {
       {"a text wider than its button", [] { return column({button("narrow", QStringLiteral("Pair with the device"), 60)}); },
        "'narrow'", "it paints \"Pair with the device\""},
-      {"a menu entry cut with an ellipsis",
-       [] {
-         auto* entry = named(new MenuEntry(AppIcon::info, QStringLiteral("Резервная копия и восстановление"), 16), "entry");
-         entry->setFixedWidth(220);
-         return column({entry});
-       },
-       "'entry'", "its text is cut with an ellipsis"},
+      {"a text its widget cuts with an ellipsis",
+       [] { return column({named(new ElidingText(QStringLiteral("Резервная копия и восстановление"), 120), "elided")}); },
+       "'elided'", "its text is cut with an ellipsis"},
       {"a drop-down whose widest option does not fit",
        [] {
          auto* combo = named(new QComboBox, "mode");
