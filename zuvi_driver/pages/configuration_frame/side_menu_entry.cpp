@@ -5,6 +5,7 @@
 #include "themes/status_colors.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/elided_text.hpp"
 
 namespace {
 
@@ -64,7 +65,7 @@ void MenuEntry::paintEvent(QPaintEvent*) {
   p.setPen(selected_ ? colors.onSecondaryContainer : colors.onSurface);
   const QRect textBox(textLeft, 0, std::max(0, textRight - textLeft), height());
   p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+             elidedText(this, p.fontMetrics(), text(), textBox.width()));
   if (badge_)
     appIcon(AppIcon::newReleases, colors.error)
         .paint(&p, QRect(width() - kBadgeSide - ui::kSpaceS, (height() - kBadgeSide) / 2, kBadgeSide, kBadgeSide));
@@ -104,7 +105,7 @@ void MenuSectionHeading::paintEvent(QPaintEvent*) {
   p.setPen(colors.onSurface);
   const QRect textBox(ui::kSpaceM, 0, width() - ui::kSpaceM - kIconSide - 2 * ui::kSpaceS, height());
   p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+             elidedText(this, p.fontMetrics(), text(), textBox.width()));
   // The chevron points down while the section is open, right while folded.
   const QRect chevron(width() - kIconSide - ui::kSpaceS, (height() - kIconSide) / 2, kIconSide, kIconSide);
   p.save();
