@@ -29,6 +29,7 @@
 #include "themes/status_colors.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/profile_button.hpp"
 
@@ -647,6 +648,53 @@ TEST_F(ConfigurationFrames, TheMenuScrollsToTheSelectedEntry) {
   settle();
   EXPECT_TRUE(entryShown(frame->drawerMenu(), last));
   shoot(window(), "configuration_frame_short_window_drawer");
+}
+
+// The keyboard's menu with the developer's pages, the longest there is: in
+// an 800 px high window every entry shows, without a scroll bar, beside the
+// page and in the narrow frame's drawer; in every language each label shows
+// whole (on two lines where one is too short), the selected bold one too.
+TEST_F(ConfigurationFrames, TheMenuShowsEveryEntryWholeInAnEightHundredPixelWindow) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(1200, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    for (const int width : {1200, 700}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      window()->resize(width, 800);
+      settle();
+      SideMenu* menu = frame->sideMenu();
+      if (width == 700) {
+        QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+        settle();
+        menu = frame->drawerMenu();
+      }
+      EXPECT_FALSE(find<QScrollArea>(menu, "sideMenuList")->verticalScrollBar()->isVisible());
+      for (ConfigPage page : {ConfigPage::keyConfig, ConfigPage::deviceTesting, ConfigPage::meter})
+        EXPECT_TRUE(entryShown(menu, page)) << pageClassName(page).toStdString();
+      for (QAbstractButton* row : menu->findChildren<QAbstractButton*>()) {
+        row->grab();
+        EXPECT_FALSE(showsCutText(row)) << row->text().toStdString();
+        auto* entry = dynamic_cast<MenuEntry*>(row);
+        if (!entry) continue;
+        const ConfigPage shown = menu->selectedPage();
+        entry->setSelected(true);
+        entry->grab();
+        EXPECT_FALSE(showsCutText(entry)) << "selected: " << entry->text().toStdString();
+        entry->setSelected(menu->entry(shown) == entry);
+      }
+      if (width == 700) {
+        shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_drawer_%1").arg(language));
+        frame->drawer()->close();
+      } else {
+        shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_800_%1").arg(language));
+      }
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
