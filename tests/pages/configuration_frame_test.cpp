@@ -765,6 +765,33 @@ TEST_F(ConfigurationFrames, TextsFollowTheLanguage) {
   AppLocale::setLocate(std::nullopt);
 }
 
+// The narrow frame's profile drop-down takes its title and entries from the
+// text table and follows a language change, keeping the chosen profile.
+TEST_F(ConfigurationFrames, TheNarrowProfileChoiceFollowsTheLanguage) {
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(700, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DropDownSingleSelection* dropdown = frame->profileDropdown()->dropdown();
+  dropdown->comboBox()->setCurrentIndex(2);
+  dropdown->comboBox()->activated(2);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 2; }));
+
+  for (const char* language : {"ru", "zh", "en"}) {
+    SCOPED_TRACE(language);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    const QString profile = AppL10n::of().profile();
+    EXPECT_EQ(dropdown->options(), (std::vector<DropdownOption>{{0, profile + " 1"},
+                                                                {1, profile + " 2"},
+                                                                {2, profile + " 3"},
+                                                                {3, profile + " 4"}}));
+    EXPECT_EQ(dropdown->description(), profile + ": " + profile + " 3");
+  }
+  EXPECT_EQ(dropdown->description(), "Profile: Profile 3");
+  AppLocale::setLocate(std::nullopt);
+}
+
 TEST_F(ConfigurationFrames, DialogsOfTheHeaderAndOfLeaving) {
   shootDialog("device_edit_dialog", [this] {
     return showDeviceEditDialog(window(), {"Pad 4", "0x8089", "0x0101"}, true, [](auto) {});
