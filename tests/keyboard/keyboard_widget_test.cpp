@@ -344,4 +344,41 @@ TEST_F(KeyboardWidget, AKeyOnItsOwnTapsDoubleTapsAndHovers) {
   EXPECT_EQ(key->size(), QSize(112, 56));
 }
 
+TEST_F(KeyboardWidget, ALabelThatEvenTheSmallestTextCannotHoldIsReportedCut) {
+  struct Case {
+    const char* label;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Esc", false},
+      {"Left Control", false},  // a second line, or a smaller size
+      {"Mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", true},  // no place to break it
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14", true},  // more lines than the key holds
+  };
+  QList<KeyLayout> layouts;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    layouts.append(keyboard_test::key(std::int64_t(i), 10 + 19 * double(i), 10));
+    layouts.last().label = QString::fromUtf8(cases[i].label);
+  }
+  keys = holdKeys(layouts);
+  auto* board = new Keyboard(keys, std::make_shared<KeyHolders>());
+  auto* page = new QWidget;
+  board->setParent(page);
+  board->resize(400, board->heightForWidth(400));
+  show(page);
+  board->grab();
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(board->labelCut(keys[i]), cases[i].cut) << cases[i].label;
+
+  // A key on its own says the same of its label.
+  const KeyHolder row = std::make_shared<StateData<KeyLayout>>(KeyLayout::paletteKey(cases[2].label, 0, 0x400));
+  auto* key = new KeyboardKey(row);
+  key->setParent(page);
+  key->grab();
+  EXPECT_TRUE(key->labelCut());
+  row->value()->label = QStringLiteral("A");
+  row->notify();
+  key->grab();
+  EXPECT_FALSE(key->labelCut());
+}
+
 }  // namespace

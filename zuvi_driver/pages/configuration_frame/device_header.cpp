@@ -11,6 +11,7 @@
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -44,7 +45,7 @@ class ElidedLabel final : public QLabel {
   }
 
  private:
-  void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, width())); }
+  void elide() { setText(elidedText(this, fontMetrics(), full_, width())); }
   QString full_;
 };
 

@@ -13,6 +13,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/common/outlined_field.hpp"
 
 namespace {
@@ -42,7 +43,7 @@ class FieldComboBox : public QComboBox {
     const QRect text = rect().adjusted(ui::kSpaceM - 4, 0, -kArrowRoom, 0);
     p.setPen(ink);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
+               elidedText(this, fontMetrics(), currentText(), text.width()));
     const QPointF tip(width() - kArrowRoom / 2.0, height() / 2.0 + 3);
     p.setPen(Qt::NoPen);
     p.setBrush(isEnabled() ? c.onSurfaceVariant : ink);

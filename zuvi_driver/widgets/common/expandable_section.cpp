@@ -5,6 +5,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/common/icons.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ class SectionHeading final : public QAbstractButton {
     const QRect textBox(kTitleIndent, 0, chevron.left() - ui::kSpaceS - kTitleIndent, height());
     p.setPen(colors.onSurface);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+               elidedText(this, fontMetrics(), text(), textBox.width()));
     p.translate(chevron.center());
     if (isChecked()) p.rotate(180);
     p.translate(-chevron.center());

@@ -80,7 +80,7 @@ const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, 
     QFont font = base;
     font.setWeight(QFont::Weight(weight));
     const FittedText fitted = fitKeyText(text, font, kLabelPixels, room);
-    PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing()};
+    PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing(), fitted.cut};
     for (const QString& line : fitted.lines) {
       QStaticText staticText(line);
       staticText.setTextFormat(Qt::PlainText);
@@ -90,6 +90,11 @@ const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, 
     entry = {text, weight, room, base, std::move(prepared)};
   }
   return entry.prepared;
+}
+
+bool KeyLabelCache::cut(const void* key) const {
+  const auto found = entries_.find(key);
+  return found != entries_.end() && found->second.prepared.cut;
 }
 
 void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double scale,

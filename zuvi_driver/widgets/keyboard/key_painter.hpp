@@ -31,6 +31,7 @@ struct PreparedLabel {
   QFont font;
   std::vector<QStaticText> lines;
   double lineSpacing = 0;
+  bool cut = false;  // the label shows only in part
 };
 
 // Remembers the laid-out label of each key, so that a repaint of an
@@ -39,6 +40,8 @@ class KeyLabelCache {
  public:
   const PreparedLabel& label(const void* key, const QString& text, int weight, QSizeF room, const QFont& base);
   void clear() { entries_.clear(); }
+  // Whether the label last laid out for `key` shows only in part.
+  bool cut(const void* key) const;
 
  private:
   struct Entry {

@@ -65,10 +65,12 @@ FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF 
   for (const QString& line : given) lines += wrap(line, metrics, room.width()).value_or(QStringList{line});
   const auto fitting = std::max<qsizetype>(1, qsizetype(room.height() / metrics.lineSpacing()));
   const double width = std::max(0.0, room.width());
-  QStringList cut;
-  for (qsizetype i = 0; i < std::min(fitting, lines.size()); ++i)
-    cut.append(metrics.elidedText(lines[i], Qt::ElideRight, width));
-  if (fitting < lines.size() && !cut.isEmpty())
-    cut.last() = metrics.elidedText(cut.last() + QChar(0x2026), Qt::ElideRight, width);
-  return {font, cut};
+  FittedText fitted{font, {}, fitting < lines.size()};
+  for (qsizetype i = 0; i < std::min(fitting, lines.size()); ++i) {
+    fitted.lines.append(metrics.elidedText(lines[i], Qt::ElideRight, width));
+    fitted.cut = fitted.cut || fitted.lines.last() != lines[i];
+  }
+  if (fitting < lines.size() && !fitted.lines.isEmpty())
+    fitted.lines.last() = metrics.elidedText(fitted.lines.last() + QChar(0x2026), Qt::ElideRight, width);
+  return fitted;
 }

@@ -13,6 +13,7 @@ inline constexpr int kKeyTextMinPixels = 7;
 struct FittedText {
   QFont font;
   QStringList lines;  // each line fits the room's width
+  bool cut = false;  // lines shortened with an ellipsis or left out: the text shows only in part
 };
 
 // `text` breaks lines at "\n"; `font` gives family and weight.

@@ -100,6 +100,8 @@ class Keyboard : public QWidget {
 
   // Where a key is drawn, in widget pixels; empty for an unknown key.
   QRectF keyBox(const KeyHolder& key) const;
+  // Whether the label of `key`, as last painted, shows only in part.
+  bool labelCut(const KeyHolder& key) const { return labels_.cut(key.get()); }
   // The topmost key at `point` (widget pixels), or nullptr.
   KeyHolder keyAt(QPointF point) const;
   const keyboard_geometry::Placement& placement() const { return placement_; }

@@ -30,6 +30,8 @@ class KeyboardKey : public QWidget {
   ~KeyboardKey() override;
 
   const KeyHolder& keyData() const { return keyData_; }
+  // Whether its label, as last painted, shows only in part.
+  bool labelCut() const { return labels_.cut(this); }
   void setSelected(bool selected);
 
  protected:

@@ -1,0 +1,145 @@
+// The layout audit of every page each emulated product offers (and the key
+// page, where every frame starts): the page is opened once, then shown at
+// 700, 1200 and 1920 px wide and 800 px high, light and dark, in English
+// and Russian (the language with the longest words). Each view is saved as
+// layout_audit/<page>_<product>_<width>_<theme>_<language>.png in the
+// screenshot folder and looked at by the layout audit; every finding fails
+// the test, with the views it shows in. A panel that a page shows only on
+// request is looked at the same way, as <page>-<panel>, and at 700 px the
+// frame's drawer with the side menu, as <page>-drawer.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "l10n/app_locale.hpp"
+#include "logic/pages/config_page.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/drawer.hpp"
+#include "pages/layout_audit.hpp"
+#include "pages/page_harness.hpp"
+#include "services/settings/app_settings.hpp"
+#include "support/emulated_firmware/named_products.hpp"
+#include "widgets/page/device_page.hpp"
+
+namespace {
+
+using page_test::processUntil;
+using page_test::settle;
+
+struct PageOfProduct {
+  std::string product;
+  ConfigPage page;
+};
+
+bool developerPage(ConfigPage page) { return page == ConfigPage::osServiceCfg || page == ConfigPage::meter; }
+
+// The pages each product's side menu offers (with the developer's), and
+// the key page, which every frame shows first.
+std::vector<PageOfProduct> pagesOfProducts() {
+  std::vector<PageOfProduct> cases;
+  for (const std::string product : {"keypad", "keyboard", "lcd", "receiver"}) {
+    const auto profile = zuvi::testing::profile_named(product);
+    std::vector<ConfigPage> pages{ConfigPage::keyConfig};
+    for (const MenuSection& section : sideMenuSections(profile->api_list, /*devMode=*/true))
+      for (ConfigPage page : section.pages)
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+    for (ConfigPage page : pages) cases.push_back({product, page});
+  }
+  return cases;
+}
+
+void PrintTo(const PageOfProduct& c, std::ostream* out) { *out << c.product << " " << pageClassName(c.page).toStdString(); }
+
+// Panels a page shows only when the user asks: each is opened, with its
+// button, after the page's own views, and looked at in the same views.
+struct Panel {
+  ConfigPage page;
+  const char* name;
+  const char* button;
+};
+const Panel kPanels[] = {{ConfigPage::script, "recorder", "recorderButton"}};
+
+class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInterface<PageOfProduct> {
+ protected:
+  // Shows the page in every view and keeps what the audit finds in each.
+  void auditViews(const QString& shown) {
+    for (const char* language : {"en", "ru"}) {
+      AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+      for (const bool dark : {false, true}) {
+        useTheme(dark);
+        for (const int width : {layout_audit::kNarrowestWidth, 1200, 1920}) {
+          window()->resize(width, 800);
+          settle();
+          const auto view = [&](const QString& what) {
+            return QStringLiteral("%1_%2_%3_%4_%5")
+                .arg(what, QString::fromStdString(GetParam().product))
+                .arg(width)
+                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), QString::fromLatin1(language));
+          };
+          look(window(), view(shown));
+          // The narrow frame keeps its menu in the drawer: opened, it is
+          // looked at on its own, over the page it covers.
+          if (width == layout_audit::kNarrowestWidth && frame->drawer()) {
+            frame->drawer()->open();
+            settle();
+            look(frame->drawer(), view(shown + QStringLiteral("-drawer")));
+            frame->drawer()->close();
+          }
+        }
+      }
+    }
+    AppLocale::setLocate(std::nullopt);
+  }
+
+  // Saves the window as `view` and keeps what the audit of `root` finds.
+  void look(QWidget* root, const QString& view) {
+    grab(window(), QStringLiteral("layout_audit/") + view);
+    for (const layout_audit::Finding& finding : layout_audit::audit(root)) {
+      const QString line = layout_audit::describe(finding);
+      if (!findings.contains(line)) order.push_back(line);
+      findings[line] << view;
+    }
+  }
+
+  ConfigurationFrame* frame = nullptr;
+  // Each finding once, with the views it shows in, in the order found.
+  std::map<QString, QStringList> findings;
+  std::vector<QString> order;
+};
+
+TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
+  const PageOfProduct& c = GetParam();
+  const QString page = pageClassName(c.page);
+  AppSettings::devMode = developerPage(c.page);
+  show(new QWidget);  // the start screen, which the frame covers
+  frame = page_test::openFrame(plug(c.product).front(), c.page);
+  ASSERT_NE(frame, nullptr);
+  if (auto* loading = dynamic_cast<DevicePage*>(frame->pageElement())) {
+    ASSERT_TRUE(processUntil([&] { return loading->state() != DevicePage::State::loading; }));
+  }
+  QDir(QStringLiteral(ZUVI_PAGES_SCREENSHOT_DIR)).mkpath(QStringLiteral("layout_audit"));
+
+  auditViews(page);
+  for (const Panel& panel : kPanels) {
+    if (panel.page != c.page) continue;
+    auto* button = page_test::find<QAbstractButton>(frame->pageElement(), QString::fromLatin1(panel.button));
+    ASSERT_NE(button, nullptr) << panel.button;
+    QTest::mouseClick(button, Qt::LeftButton);
+    auditViews(page + QLatin1Char('-') + QString::fromLatin1(panel.name));
+  }
+  for (const QString& line : order)
+    ADD_FAILURE() << line.toStdString() << "\n  in " << findings[line].join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesOfProducts, LayoutAudit, ::testing::ValuesIn(pagesOfProducts()),
+                         [](const ::testing::TestParamInfo<PageOfProduct>& info) {
+                           return info.param.product + "_" + pageClassName(info.param.page).toStdString();
+                         });
+
+}  // namespace
