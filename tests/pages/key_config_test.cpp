@@ -321,6 +321,30 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
 }
 
+// In a narrow window the layer tabs reach the keyboard area's right edge:
+// a click where the last tab shows chooses that layer and turns nothing.
+TEST_F(KeyPage, ATabAtTheRightEdgeTakesItsClickInANarrowWindow) {
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(420, 800);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->fnLayers(), nullptr);
+  FnTabBar* tabs = page->fnLayers()->tabBar();
+  const int last = tabs->count() - 1;
+  ASSERT_GT(last, 0);
+  // The strip may scroll the tab in part out of view: the click goes to the
+  // middle of what shows of it, to whatever lies topmost there, as on screen.
+  const QRect shown = tabs->tabRect(last) & tabs->visibleRegion().boundingRect();
+  ASSERT_FALSE(shown.isEmpty());
+  const QPoint inWindow = tabs->mapTo(window(), shown.center());
+  QWidget* hit = window()->childAt(inWindow);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit, tabs) << "the click lands on " << hit->objectName().toStdString();
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window(), inWindow));
+  EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == last; }));
+  EXPECT_EQ(frame->configuration().keyboardRotation(), 0);
+}
+
 TEST_F(KeyPage, Screenshots) {
   const auto devices = plug("keypad,keyboard,lcd");
   const char* names[] = {"keypad", "keyboard", "lcd"};

@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -53,13 +54,14 @@ class DragboxOverlay::Painting final : public QWidget {
 DragboxOverlay::DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::function<void()> onRotate,
                                std::function<void()> onFlip, QWidget* parent)
     : QWidget(parent), child_(child), onDragEnd_(std::move(onDragEnd)), box_(Box{}) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(child_);
-  painting_ = new Painting(this);
-  buttons_ = new QWidget(this);
+  layout->setSpacing(0);
+  layout->addWidget(child_, 1);
+  buttons_ = new QWidget;
+  buttons_->setObjectName(QStringLiteral("keyboardButtons"));
   auto* column = new QVBoxLayout(buttons_);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, 0);
   column->setSpacing(ui::kSpaceS);
   auto makeButton = [&](const char* name, std::function<void()> action) {
     auto* button = new QToolButton;
@@ -76,7 +78,9 @@ DragboxOverlay::DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::functio
   };
   if (onFlip) flip_ = makeButton("flipKeyboard", std::move(onFlip));
   rotate_ = makeButton("rotateKeyboard", std::move(onRotate));
-  column->addSpacing(ui::kSpaceS);
+  column->addStretch(1);
+  layout->addWidget(buttons_);
+  painting_ = new Painting(this);
   restyleButtons();
   watch(child_);
 }
@@ -133,18 +137,11 @@ void DragboxOverlay::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   painting_->setGeometry(rect());
   painting_->raise();
-  placeButtons();
 }
 
 void DragboxOverlay::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) restyleButtons();
   QWidget::changeEvent(event);
-}
-
-void DragboxOverlay::placeButtons() {
-  buttons_->adjustSize();
-  buttons_->move(width() - buttons_->width() - ui::kSpaceS, ui::kSpaceS);
-  buttons_->raise();
 }
 
 void DragboxOverlay::restyleButtons() {
