@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "services/state/state_data.hpp"
+#include "widgets/common/overlay_icon_button.hpp"
 
-class QToolButton;
 
 class DragboxOverlay : public QWidget {
  public:
@@ -38,7 +38,6 @@ class DragboxOverlay : public QWidget {
  private:
   class Painting;
   void watch(QObject* object);
-  void restyleButtons();
 
   QWidget* child_;
   OnDragEnd onDragEnd_;
@@ -47,6 +46,6 @@ class DragboxOverlay : public QWidget {
   bool dragging_ = false;
   Painting* painting_;
   QWidget* buttons_;
-  QToolButton* flip_ = nullptr;
-  QToolButton* rotate_;
+  OverlayIconButton* flip_ = nullptr;
+  OverlayIconButton* rotate_;
 };
