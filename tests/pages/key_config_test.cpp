@@ -321,6 +321,22 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
 }
 
+// The panel takes a column beside the keyboard only while it edits a key;
+// before, its hint stands below and the keyboard has the width.
+TEST_F(KeyPage, TheKeyboardTakesTheWidthUntilAKeyIsChosen) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* panel = find<QWidget>(page, "optionPanel");
+  const auto top = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)).y(); };
+  const int alone = page->keyboard()->width();
+  EXPECT_GE(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the hint stands below";
+  tap(page, 1);
+  settle();
+  EXPECT_LT(page->keyboard()->width(), alone);
+  EXPECT_LT(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the panel stands beside";
+}
+
 // In a narrow window the layer tabs reach the keyboard area's right edge:
 // a click where the last tab shows chooses that layer and turns nothing.
 TEST_F(KeyPage, ATabAtTheRightEdgeTakesItsClickInANarrowWindow) {
