@@ -463,6 +463,46 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
 }
 
+// The panel takes a column beside the keyboard only while it edits a key;
+// before, its hint stands below and the keyboard has the width.
+TEST_F(KeyPage, TheKeyboardTakesTheWidthUntilAKeyIsChosen) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* panel = find<QWidget>(page, "optionPanel");
+  const auto top = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)).y(); };
+  const int alone = page->keyboard()->width();
+  EXPECT_GE(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the hint stands below";
+  tap(page, 1);
+  settle();
+  EXPECT_LT(page->keyboard()->width(), alone);
+  EXPECT_LT(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the panel stands beside";
+}
+
+// In a narrow window the layer tabs reach the keyboard area's right edge:
+// a click where the last tab shows chooses that layer and turns nothing.
+TEST_F(KeyPage, ATabAtTheRightEdgeTakesItsClickInANarrowWindow) {
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(420, 800);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->fnLayers(), nullptr);
+  FnTabBar* tabs = page->fnLayers()->tabBar();
+  const int last = tabs->count() - 1;
+  ASSERT_GT(last, 0);
+  // The strip may scroll the tab in part out of view: the click goes to the
+  // middle of what shows of it, to whatever lies topmost there, as on screen.
+  const QRect shown = tabs->tabRect(last) & tabs->visibleRegion().boundingRect();
+  ASSERT_FALSE(shown.isEmpty());
+  const QPoint inWindow = tabs->mapTo(window(), shown.center());
+  QWidget* hit = window()->childAt(inWindow);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit, tabs) << "the click lands on " << hit->objectName().toStdString();
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window(), inWindow));
+  EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == last; }));
+  EXPECT_EQ(frame->configuration().keyboardRotation(), 0);
+}
+
 TEST_F(KeyPage, Screenshots) {
   const auto devices = plug("keypad,keyboard,lcd");
   const char* names[] = {"keypad", "keyboard", "lcd"};

@@ -183,7 +183,7 @@ void KeyConfig::buildKeyboardArea() {
 }
 
 void KeyConfig::applyNarrow(bool narrow) {
-  split_->setNarrow(narrow);
+  placePanel();
   const int margin = narrow ? ui::kSpaceS : 0;
   keyboardColumn_->setContentsMargins(margin, margin, margin, margin);
 }
@@ -234,6 +234,13 @@ void KeyConfig::rebuildOptionList() {
     column->addWidget(next);
   }
   optionList_ = next;
+  placePanel();
+}
+
+// Without a key to edit the panel holds only its hint, which needs no
+// column of its own: the keyboard takes the width and the hint goes below.
+void KeyConfig::placePanel() {
+  split_->setNarrow(config().isNarrow.value().value_or(false) || selectedKeys_->empty());
 }
 
 void KeyConfig::updateKeyLabels() {

@@ -61,6 +61,7 @@ class KeyConfig : public DevicePage {
   QWidget* buildPlaceholder();
   void buildKeyboardArea();
   void applyNarrow(bool narrow);
+  void placePanel();
   void layerChosen(int layer);
   void rotate();
   void selectionChanged();
