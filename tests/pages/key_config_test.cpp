@@ -336,11 +336,12 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
     auto* profileButton = find<QAbstractButton>(frame, "profile1");
     ASSERT_NE(profileButton, nullptr);
     QTest::mouseClick(profileButton, Qt::LeftButton);
-    // The device is on profile 1 once it has the request; its answer waits.
-    ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
-    EXPECT_GT(firmware(0).received().size(), requests);
+    // The switch has begun (it reads the system information first, whose
+    // answer waits behind the key write's).
+    ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > requests; }));
   }
   firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
 
   ASSERT_TRUE(processUntil([&] {
     return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
