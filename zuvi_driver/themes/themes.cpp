@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "services/settings/app_settings.hpp"
-#include "themes/scroll_bar_style.hpp"
+#include "themes/theme_style.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {
@@ -78,7 +78,7 @@ Theme Themes::darkMode() { return build(primaryColor, true); }
 QColor Themes::colorFromStored(qint64 argb) { return QColor::fromRgba(QRgb(quint32(argb))); }
 
 void Themes::apply(QWidget* window, const Theme& theme) {
-  ScrollBarStyle::install();
+  ThemeStyle::install();
   activeTheme() = theme;
   window->setPalette(theme.palette);
   window->setFont(theme.font);

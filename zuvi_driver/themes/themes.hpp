@@ -37,8 +37,9 @@ class Themes {
   // Themes `window` and everything in it (its pop-ups take the window's
   // palette through Qt::WA_WindowPropagation; dialogs take the active theme
   // when they are made, see prepareDialog), and makes `theme` the active
-  // one. The application's own palette stays the platform's; its style gets
-  // the program's one scroll bar (themes/scroll_bar_style.hpp).
+  // one. The application's own palette stays the platform's; its style
+  // becomes the program's (themes/theme_style.hpp), which draws the
+  // toolkit's controls in the active scheme.
   static void apply(QWidget* window, const Theme& theme);
   // The theme last applied; the light theme of the present seed before that.
   static const Theme& active();
