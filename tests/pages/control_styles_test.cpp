@@ -1,6 +1,7 @@
 // The controls the toolkit draws take their colours from the scheme in light
 // and dark, and take a new theme while they are open: sliders shaped like
-// the ambient page's range slider.
+// the ambient page's range slider, radio buttons and check boxes that stand
+// out off and on.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,22 @@ bool near(const QColor& a, const QColor& b) {
   constexpr int kTolerance = 8;
   return std::abs(a.red() - b.red()) <= kTolerance && std::abs(a.green() - b.green()) <= kTolerance &&
          std::abs(a.blue() - b.blue()) <= kTolerance;
+}
+
+// `top` at `opacity` over the opaque `bottom`.
+QColor over(const QColor& top, double opacity, const QColor& bottom) {
+  auto mix = [opacity](int t, int b) { return int(std::lround(t * opacity + b * (1 - opacity))); };
+  return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
+// The pixel of `area` in `image` that stands out most from `background`,
+// and by how much.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+  double strongest = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      strongest = std::max(strongest, contrast(QColor(image.pixel(x, y)), background));
+  return strongest;
 }
 
 const char* themeName(bool dark) { return dark ? "dark" : "light"; }
@@ -138,6 +155,89 @@ TEST_F(ControlStyles, TheAmbientPagesSliderFollowsTheDragAndWritesWhereItWasLetG
   EXPECT_EQ(working(0, fw::kAmbient, 0)[0], brightness->value());
   const QImage shot = windowShot();
   EXPECT_TRUE(near(at(shot, brightness, thumbCentre(brightness, brightness->value())), Themes::active().colors.primary));
+}
+
+TEST_F(ControlStyles, TheColourFormatsRadioButtonsStandOutOffAndOn) {
+  show(new QWidget);
+  window()->resize(1200, 800);
+  ConfigurationFrame* frame = page_test::openFrame(plug("keyboard").front(), ConfigPage::colorTable);
+  auto* page = page_test::loadedPage<ColorTableAssets>(frame);
+  ASSERT_NE(page, nullptr);
+  auto* card = find<QWidget>(page, "colorFormatCard");
+  ASSERT_NE(card, nullptr);
+  std::vector<QRadioButton*> radios;
+  for (const char* name : {"colorFormatHEX", "colorFormatRGB", "colorFormatHSV", "colorFormatHSL"})
+    radios.push_back(find<QRadioButton>(page, name));
+  ASSERT_EQ(std::count(radios.begin(), radios.end(), nullptr), 0);
+  const auto check = [&](QRadioButton* chosen) {
+    for (bool dark : {true, false}) {
+      useTheme(dark);
+      const ColorScheme& colors = Themes::active().colors;
+      const QImage shot = windowShot();
+      const QColor cardColor = at(shot, card, QPointF(card->width() - ui::kSpaceS, card->height() / 2));
+      for (QRadioButton* radio : radios) {
+        SCOPED_TRACE(testing::Message() << radio->text().toStdString() << ", " << themeName(dark));
+        EXPECT_EQ(radio->isChecked(), radio == chosen);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect ring = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        const QRect onWindow(radio->mapTo(window(), ring.topLeft()), ring.size());
+        EXPECT_GE(strongestContrast(shot, onWindow, cardColor), 3.0);
+        if (radio == chosen) EXPECT_TRUE(near(shot.pixel(onWindow.center()), colors.primary)) << "the dot";
+      }
+    }
+  };
+  check(radios[0]);
+  QTest::mouseClick(radios[1], Qt::LeftButton, {}, radios[1]->rect().center());
+  EXPECT_EQ(page->colorFormat(), lighting::ColorFormat(1));
+  check(radios[1]);
+}
+
+TEST_F(ControlStyles, CheckBoxesStandOutOffAndOn) {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  struct Case {
+    const char* name;
+    Qt::CheckState state;
+    bool enabled;
+    QCheckBox* box = nullptr;
+  };
+  std::vector<Case> cases{{"off", Qt::Unchecked, true},
+                          {"on", Qt::Checked, true},
+                          {"partly on", Qt::PartiallyChecked, true},
+                          {"on, disabled", Qt::Checked, false}};
+  for (Case& c : cases) {
+    c.box = new QCheckBox(QString::fromLatin1(c.name));
+    c.box->setTristate(c.state == Qt::PartiallyChecked);
+    c.box->setCheckState(c.state);
+    c.box->setEnabled(c.enabled);
+    column->addWidget(c.box);
+  }
+  show(page);
+  for (bool dark : {true, false}) {
+    useTheme(dark);
+    const ColorScheme& colors = Themes::active().colors;
+    const QImage shot = windowShot();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << themeName(dark));
+      QStyleOptionButton option;
+      option.initFrom(c.box);
+      const QRect box = c.box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, c.box);
+      const QRect onWindow(c.box->mapTo(window(), box.topLeft()), box.size());
+      // Near the top of the box, above the tick or dash.
+      const QColor fill = shot.pixel(onWindow.center().x(), onWindow.top() + onWindow.height() / 6);
+      if (!c.enabled) {
+        EXPECT_TRUE(near(fill, over(colors.onSurface, 0.38, colors.surface)));
+        continue;
+      }
+      EXPECT_GE(strongestContrast(shot, onWindow, colors.surface), 3.0);
+      if (c.state == Qt::Unchecked)
+        EXPECT_TRUE(near(shot.pixel(onWindow.left() + 1, onWindow.center().y()), colors.onSurfaceVariant))
+            << "the outline";
+      else
+        EXPECT_TRUE(near(fill, colors.primary));
+    }
+  }
 }
 
 }  // namespace

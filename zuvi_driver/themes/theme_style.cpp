@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 
+#include "themes/indicator_style.hpp"
 #include "themes/scroll_bar_style.hpp"
 #include "themes/slider_style.hpp"
 
@@ -43,6 +45,17 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     if (control == CC_Slider) return slider_style::draw(*slider, painter);
   }
   QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+  switch (element) {
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorItemViewItemCheck: return indicator_style::drawCheckBox(*option, painter);
+    case PE_IndicatorRadioButton: return indicator_style::drawRadioButton(*option, painter);
+    default: break;
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void ThemeStyle::polish(QWidget* widget) {

@@ -4,6 +4,7 @@
 // drawn by a file of its own:
 // - the program's one scroll bar (scroll_bar_style)
 // - sliders (slider_style)
+// - check boxes and radio buttons (indicator_style)
 // The parts read the active theme when they paint, so a theme change needs
 // only the repaint it brings anyway; no style sheet, which would pin the
 // palettes of the widgets it styles.
@@ -21,6 +22,8 @@ class ThemeStyle final : public QProxyStyle {
                        const QWidget* widget = nullptr) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
   void polish(QWidget* widget) override;
   using QProxyStyle::polish;
 
