@@ -1,7 +1,8 @@
 // The controls the toolkit draws take their colours from the scheme in light
 // and dark, and take a new theme while they are open: sliders shaped like
 // the ambient page's range slider, radio buttons and check boxes that stand
-// out off and on.
+// out off and on, drop-down lists and menus on the pop-up surface inside an
+// outline.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +238,119 @@ TEST_F(ControlStyles, CheckBoxesStandOutOffAndOn) {
       else
         EXPECT_TRUE(near(fill, colors.primary));
     }
+  }
+}
+
+// Drop-down lists are windows of their own: they stand on the pop-up surface
+// inside an outline, their entries in the on-surface colour, and take a new
+// theme while they are open.
+TEST_F(ControlStyles, DropDownListsStandApartAndFollowTheTheme) {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  auto* single = new DropDownSingleSelection(QStringLiteral("Mode"), 1, {},
+                                             {{0, QStringLiteral("Sync")}, {1, QStringLiteral("Breath")}});
+  auto* multi = new DropdownMultiSelection(QStringLiteral("HID"), {{0, QStringLiteral("Mouse")}, {1, QStringLiteral("Media")}},
+                                           {0}, {});
+  column->addWidget(single);
+  column->addWidget(multi);
+  column->addStretch();
+  show(page);
+  window()->resize(600, 500);
+  settle();
+  struct Case {
+    const char* name;
+    std::function<QAbstractItemView*()> open;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"single choice",
+       [single] {
+         single->comboBox()->showPopup();
+         return single->comboBox()->view();
+       },
+       [single] { single->comboBox()->hidePopup(); }},
+      {"multiple choice",
+       [multi] {
+         multi->openList();
+         return static_cast<QAbstractItemView*>(multi->list());
+       },
+       [multi] { multi->list()->window()->close(); }},
+  };
+  for (const Case& c : cases) {
+    useTheme(false);
+    QAbstractItemView* list = c.open();
+    settle();
+    ASSERT_NE(list, nullptr) << c.name;
+    QWidget* popup = list->window();
+    ASSERT_NE(popup, window()) << c.name;
+    for (bool dark : {true, false}) {
+      useTheme(dark);
+      SCOPED_TRACE(testing::Message() << c.name << ", " << themeName(dark));
+      const ColorScheme& colors = Themes::active().colors;
+      const QImage shot = popup->grab().toImage();
+      EXPECT_TRUE(near(shot.pixel(0, 0), colors.outlineVariant)) << "the outline";
+      // An entry other than the current one, which is marked, inside the outline.
+      const QModelIndex index = list->model()->index(list->currentIndex().row() == 0 ? 1 : 0, 0);
+      const QRect entry = QRect(list->viewport()->mapTo(popup, list->visualRect(index).topLeft()),
+                                list->visualRect(index).size())
+                              .intersected(popup->rect().adjusted(1, 1, -1, -1));
+      EXPECT_TRUE(near(shot.pixel(entry.right() - 2, entry.center().y()), colors.surfaceContainer)) << "the surface";
+      EXPECT_GE(strongestContrast(shot, entry, colors.surfaceContainer), 4.5) << "the entry's text and box";
+    }
+    c.close();
+    settle();
+  }
+}
+
+// The language menu and any other menu: the pop-up surface inside an
+// outline, entries as high as the program's, the one under the pointer
+// marked, and a new theme while shown.
+TEST_F(ControlStyles, MenusStandApartAndFollowTheTheme) {
+  auto* page = new QWidget;
+  auto* button = new QWidget(page);
+  button->setGeometry(500, 0, 40, 40);
+  show(page);
+  window()->resize(700, 500);
+  settle();
+  struct Case {
+    const char* name;
+    std::function<QMenu*()> open;
+  };
+  const Case cases[] = {
+      {"language menu", [button] { return app_bar_actions::showLanguageMenu(button); }},
+      {"context menu",
+       [page] {
+         auto* menu = new QMenu(page);
+         menu->setAttribute(Qt::WA_DeleteOnClose);
+         menu->addAction(QStringLiteral("Copy"));
+         menu->addAction(QStringLiteral("Paste"));
+         menu->popup(page->mapToGlobal(QPoint(20, 20)));
+         return menu;
+       }},
+  };
+  for (const Case& c : cases) {
+    useTheme(false);
+    QMenu* menu = c.open();
+    settle();
+    ASSERT_TRUE(menu->isVisible()) << c.name;
+    QAction* first = menu->actions().front();
+    menu->setActiveAction(first);
+    for (bool dark : {true, false}) {
+      useTheme(dark);
+      SCOPED_TRACE(testing::Message() << c.name << ", " << themeName(dark));
+      const ColorScheme& colors = Themes::active().colors;
+      const QImage shot = menu->grab().toImage();
+      const QRect marked = menu->actionGeometry(first);
+      const QRect next = menu->actionGeometry(menu->actions().at(1));
+      EXPECT_EQ(next.height(), ui::kMenuEntryHeight);
+      EXPECT_TRUE(near(shot.pixel(0, 0), colors.outlineVariant)) << "the outline";
+      EXPECT_TRUE(near(shot.pixel(next.right() - 2, next.center().y()), colors.surfaceContainer)) << "the surface";
+      EXPECT_TRUE(near(shot.pixel(marked.right() - 2, marked.center().y()), over(colors.onSurface, 0.08, colors.surfaceContainer)))
+          << "the entry under the pointer";
+      EXPECT_GE(strongestContrast(shot, next, colors.surfaceContainer), 4.5) << "the entry's text";
+    }
+    menu->close();
+    settle();
   }
 }
 

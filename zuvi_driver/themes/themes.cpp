@@ -1,11 +1,13 @@
 #include "themes/themes.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QToolTip>
 #include <QWidget>
 #include <optional>
 
 #include "services/settings/app_settings.hpp"
+#include "themes/popup_style.hpp"
 #include "themes/theme_style.hpp"
 #include "themes/ui_metrics.hpp"
 
@@ -82,8 +84,11 @@ void Themes::apply(QWidget* window, const Theme& theme) {
   activeTheme() = theme;
   window->setPalette(theme.palette);
   window->setFont(theme.font);
-  // Tool tips are windows of their own with one shared palette.
+  // Tool tips are windows of their own with one shared palette; the pop-ups
+  // made already, open ones among them, take the new scheme here.
   QToolTip::setPalette(theme.palette);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (popup_style::isPopup(top)) popup_style::restyle(top, theme);
 }
 
 const Theme& Themes::active() {
