@@ -1,8 +1,8 @@
 // The controls the toolkit draws take their colours from the scheme in light
 // and dark, and take a new theme while they are open: sliders shaped like
 // the ambient page's range slider, radio buttons and check boxes that stand
-// out off and on, drop-down lists and menus on the pop-up surface inside an
-// outline.
+// out off and on, closed drop-downs outlined like the program's fields,
+// drop-down lists and menus on the pop-up surface inside an outline.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +237,43 @@ TEST_F(ControlStyles, CheckBoxesStandOutOffAndOn) {
             << "the outline";
       else
         EXPECT_TRUE(near(fill, colors.primary));
+    }
+  }
+}
+
+// A drop-down the toolkit draws looks like the program's fields: an outline
+// (the primary colour with the focus) around the chosen entry in the
+// on-surface colour, or its placeholder in the placeholder's.
+TEST_F(ControlStyles, ClosedDropDownsAreOutlinedLikeTheFields) {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  auto* chosen = new QComboBox;
+  chosen->addItems({QStringLiteral("Pad v0.4.54"), QStringLiteral("Pad v0.4.53")});
+  auto* empty = new QComboBox;
+  empty->setPlaceholderText(QStringLiteral("Choose firmware"));
+  empty->addItem(QStringLiteral("Pad v0.4.54"));
+  empty->setCurrentIndex(-1);
+  for (QComboBox* box : {chosen, empty}) {
+    box->setFixedWidth(300);
+    column->addWidget(box);
+  }
+  show(page);
+  chosen->setFocus();
+  for (bool dark : {true, false}) {
+    useTheme(dark);
+    const ColorScheme& colors = Themes::active().colors;
+    const QImage shot = windowShot();
+    for (QComboBox* box : {chosen, empty}) {
+      const bool placeholder = box == empty;
+      SCOPED_TRACE(testing::Message() << (placeholder ? "placeholder" : "chosen entry") << ", " << themeName(dark));
+      EXPECT_TRUE(near(at(shot, box, QPointF(0, box->height() / 2)), box->hasFocus() ? colors.primary : colors.outline))
+          << "the outline";
+      EXPECT_TRUE(near(at(shot, box, QPointF(box->width() / 2, 2)), colors.surface)) << "no fill";
+      // The text's strongest pixel is the colour it is drawn in; the
+      // palette's placeholder colour is on-surface-variant.
+      const QRect label(box->mapTo(window(), QPoint(2, 2)), QSize(box->width() / 2, box->height() - 4));
+      const QColor ink = placeholder ? colors.onSurfaceVariant : colors.onSurface;
+      EXPECT_NEAR(strongestContrast(shot, label, colors.surface), contrast(ink, colors.surface), 0.3);
     }
   }
 }

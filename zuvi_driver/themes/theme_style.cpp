@@ -1,6 +1,7 @@
 #include "themes/theme_style.hpp"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 #include <QStyleOption>
 #include <QStyleOptionSlider>
 
+#include "themes/combo_box_style.hpp"
 #include "themes/indicator_style.hpp"
 #include "themes/popup_style.hpp"
 #include "themes/scroll_bar_style.hpp"
@@ -74,6 +76,9 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     if (control == CC_ScrollBar) return scroll_bar_style::draw(*slider, painter);
     if (control == CC_Slider) return slider_style::draw(*slider, painter);
   }
+  if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+      combo && control == CC_ComboBox && !combo->editable)
+    return combo_box_style::drawFrame(*combo, subControlRect(control, option, SC_ComboBoxArrow, widget), painter);
   QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
@@ -96,6 +101,13 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
+  if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+      combo && element == CE_ComboBoxLabel && !combo->editable) {
+    const auto* box = qobject_cast<const QComboBox*>(widget);
+    const QStyleOptionComboBox label = combo_box_style::labelOption(*combo, box && box->currentIndex() < 0);
+    QProxyStyle::drawControl(element, &label, painter, widget);
+    return;
+  }
   if (element == CE_MenuEmptyArea) {
     painter->fillRect(option->rect, Themes::active().colors.surfaceContainer);
     return;
