@@ -2,7 +2,8 @@
 // and dark, and take a new theme while they are open: sliders shaped like
 // the ambient page's range slider, radio buttons and check boxes that stand
 // out off and on, closed drop-downs outlined like the program's fields,
-// drop-down lists and menus on the pop-up surface inside an outline.
+// drop-down lists and menus on the pop-up surface inside an outline, and
+// flat tool buttons with a round state layer.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,7 +185,9 @@ TEST_F(ControlStyles, TheColourFormatsRadioButtonsStandOutOffAndOn) {
         const QRect ring = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
         const QRect onWindow(radio->mapTo(window(), ring.topLeft()), ring.size());
         EXPECT_GE(strongestContrast(shot, onWindow, cardColor), 3.0);
-        if (radio == chosen) EXPECT_TRUE(near(shot.pixel(onWindow.center()), colors.primary)) << "the dot";
+        if (radio == chosen) {
+          EXPECT_TRUE(near(shot.pixel(onWindow.center()), colors.primary)) << "the dot";
+        }
       }
     }
   };
@@ -388,6 +391,22 @@ TEST_F(ControlStyles, MenusStandApartAndFollowTheTheme) {
     }
     menu->close();
     settle();
+  }
+}
+
+TEST_F(ControlStyles, AFlatToolButtonUnderThePointerShowsARoundStateLayer) {
+  auto* page = new QWidget;
+  auto* button = new IconButton(AppIcon::settings, ui::kAppBarIcon, page);
+  show(page);
+  button->setAttribute(Qt::WA_UnderMouse);
+  for (bool dark : {true, false}) {
+    useTheme(dark);
+    SCOPED_TRACE(themeName(dark));
+    const ColorScheme& colors = Themes::active().colors;
+    const QImage shot = windowShot();
+    EXPECT_TRUE(near(at(shot, button, QPointF(1, 1)), colors.surface)) << "round: the corners stay clear";
+    EXPECT_TRUE(near(at(shot, button, QPointF(button->width() / 2.0, 2)), over(colors.onSurfaceVariant, 0.08, colors.surface)))
+        << "the state layer";
   }
 }
 

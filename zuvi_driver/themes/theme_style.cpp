@@ -15,6 +15,7 @@
 #include "themes/scroll_bar_style.hpp"
 #include "themes/slider_style.hpp"
 #include "themes/themes.hpp"
+#include "themes/tool_button_style.hpp"
 
 namespace {
 
@@ -88,6 +89,9 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_IndicatorCheckBox:
     case PE_IndicatorItemViewItemCheck: return indicator_style::drawCheckBox(*option, painter);
     case PE_IndicatorRadioButton: return indicator_style::drawRadioButton(*option, painter);
+    case PE_PanelButtonTool:
+      if (option->state & State_AutoRaise) return tool_button_style::drawFlatPanel(*option, painter);
+      break;
     case PE_PanelMenu: return popup_style::drawPanel(*option, painter);
     case PE_FrameMenu: return popup_style::drawOutline(*option, painter);
     case PE_Frame:

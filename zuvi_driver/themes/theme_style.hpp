@@ -7,6 +7,7 @@
 // - check boxes and radio buttons (indicator_style)
 // - pop-ups: menus and drop-down lists (popup_style)
 // - closed drop-downs (combo_box_style)
+// - flat tool buttons (tool_button_style)
 // The parts read the active theme when they paint, so a theme change needs
 // only the repaint it brings anyway; no style sheet, which would pin the
 // palettes of the widgets it styles.
