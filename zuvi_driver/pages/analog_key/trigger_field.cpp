@@ -2,10 +2,10 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <algorithm>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/legend_square.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
 #include "themes/themes.hpp"
 #include "widgets/common/number_options.hpp"
@@ -57,20 +57,6 @@ const char* objectNameOf(TriggerType type) {
   return "";
 }
 
-class LegendSquare : public QWidget {
- public:
-  explicit LegendSquare(QColor color, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(kLegendSize, kLegendSize);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
- private:
-  QColor color_;
-};
-
 }  // namespace
 
 void LowValueWarnings::set(TriggerType type, bool warning) {
@@ -119,8 +105,9 @@ TriggerField::TriggerField(analog_key::AnalogKeyInfo2 record, TriggerType type, 
   field_->setFixedWidth(kFieldWidth);
   field_->lineEdit()->installEventFilter(this);
   setFixedSize(kFieldWidth, field_->sizeHint().height());
-  if (const auto legend = legendOf(type, Themes::active().colors)) {
-    auto* square = new LegendSquare(*legend, this);
+  if (legendOf(type, Themes::active().colors)) {
+    auto* square = new LegendSquare(
+        kLegendSize, [type](const ColorScheme& colors) { return *legendOf(type, colors); }, this);
     // Inside the field, left of its unit.
     square->move(kFieldWidth - 44 - kLegendSize, 17);
   }
