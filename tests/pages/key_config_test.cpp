@@ -2,7 +2,8 @@
 // function layer (the records read back from the device), the start values
 // of a mode change, edits of several keys, the write order when an edited
 // key carried an advanced key, a refused write, reloads that keep the drawn
-// keys, and screenshots per product, light and dark, wide and narrow.
+// keys, keys that take a new theme, and screenshots per product, light and
+// dark, wide and narrow.
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
@@ -20,12 +21,14 @@
 #include "pages/key_config/key_option_list.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
+#include "themes/themes.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
 
@@ -502,6 +505,20 @@ TEST_F(KeyPage, ATabAtTheRightEdgeTakesItsClickInANarrowWindow) {
   QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window(), inWindow));
   EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == last; }));
   EXPECT_EQ(frame->configuration().keyboardRotation(), 0);
+}
+
+TEST_F(KeyPage, TheKeysTakeAThemeSwitchedWhileThePageIsOpen) {
+  KeyConfig* page = openKeyPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    const KeyboardKeyStyle expected = KeyboardKeyStyle::fromTheme(Themes::active().colors);
+    for (const KeyHolder& key : page->keyLayouts()) {
+      ASSERT_TRUE(key->value()->style);
+      EXPECT_EQ(*key->value()->style, expected) << key->value()->label.toStdString();
+    }
+  }
 }
 
 TEST_F(KeyPage, Screenshots) {

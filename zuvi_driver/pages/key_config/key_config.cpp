@@ -1,6 +1,7 @@
 #include "pages/key_config/key_config.hpp"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <exception>
 
 #include "device_context/device_configuration.hpp"
@@ -249,6 +250,12 @@ void KeyConfig::updateKeyLabels() {
   const AppL10n l10n = AppL10n::of();
   const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
   KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);
+}
+
+void KeyConfig::changeEvent(QEvent* event) {
+  // A new theme arrives as a palette change: the keys take its colours.
+  if (event->type() == QEvent::PaletteChange) updateKeyLabels();
+  DevicePage::changeEvent(event);
 }
 
 // The edit leaves as made now: on the layer shown, with its keys' records as
