@@ -117,13 +117,14 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(keyShape(key, box, scale, look.side.width / 2));
   }
+  const QColor textColor = labelColor(look.fill, colors);
   // The label is fitted inside the shape; only overlays need the clip.
   if (!key.label.isEmpty()) {
     const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
     const PreparedLabel& label = labels.label(cacheKey, key.label, look.labelWeight, room.size(), painter.font());
     const QFont font = painter.font();
     painter.setFont(label.font);
-    painter.setPen(labelColor(look.fill, colors));
+    painter.setPen(textColor);
     double top = room.center().y() - label.lineSpacing * double(label.lines.size()) / 2;
     for (const QStaticText& line : label.lines) {
       painter.drawStaticText(QPointF(room.center().x() - line.size().width() / 2, top), line);
@@ -134,7 +135,7 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
   if (key.overlays.isEmpty()) return;
   painter.save();
   painter.setClipPath(shape, Qt::IntersectClip);
-  const KeyOverlayContext context{key, box, scale, colors, state.dropHover};
+  const KeyOverlayContext context{key, box, scale, colors, state.dropHover, textColor};
   for (const auto& overlay : key.overlays) {
     if (!overlay) continue;
     painter.save();
