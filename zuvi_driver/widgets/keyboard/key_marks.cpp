@@ -21,7 +21,7 @@ constexpr double kPillPadding = 2;
 
 // An icon takes this share of the key's shorter side, up to the largest
 // side, which sits well on a palette key.
-constexpr double kIconShare = 0.55;
+constexpr double kIconShare = 0.7;
 constexpr double kIconLargest = 28;
 
 // Draws `text` in the corner of the key that `alignment` names, on a small
