@@ -11,8 +11,10 @@
 #include <QTextDocument>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "pages/rf_options/pair_device_dialog.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "services/device_list/device_list.hpp"
@@ -164,6 +166,26 @@ class RfPages : public page_test::PageTest {
   }
 
 };
+
+// The pair button's row gives the button the room of its text, in every
+// language.
+TEST_F(RfPages, ThePairButtonShowsItsTextWholeInEveryLanguage) {
+  RFOptions* page = openRfPage(plug("keyboard").front());
+  for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+    SCOPED_TRACE(language);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    auto* pair = find<ThemedButton>(page, "pairDevice");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_GE(pair->width(), pair->sizeHint().width());
+    const auto painted = layout_audit::paintedTexts(pair);
+    ASSERT_FALSE(painted.empty());
+    for (const layout_audit::PaintedText& text : painted)
+      EXPECT_TRUE(text.room.contains(text.box)) << text.text.toStdString();
+  }
+  AppLocale::setLocate(std::nullopt);
+  settle();
+}
 
 TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   const ZuviDevice keyboard = plug("keyboard").front();
