@@ -223,8 +223,9 @@ TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   auto* address = find<NumberOptions>(developer, "rfAddress");
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->lineEdit()->text(), "0x1A2B3C4D");
-  EXPECT_EQ(address->caption(), "Address (0, 4294967295) ");
-  EXPECT_EQ(find<NumberOptions>(developer, "rfChannel")->caption(), "Channel (0, 80)");
+  // The row's label names each field once: the field shows its range.
+  EXPECT_EQ(address->caption(), "(0, 4294967295) ");
+  EXPECT_EQ(find<NumberOptions>(developer, "rfChannel")->caption(), " (0, 80)");
   EXPECT_NE(find<QAbstractButton>(developer, "pairDevice"), nullptr);
 }
 
