@@ -221,7 +221,7 @@ TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {
   auto* message = find<QLabel>(page, "shortMessage");
   ASSERT_NE(message, nullptr);
   const QImage shown = message->grab().toImage();
-  EXPECT_EQ(shown.pixelColor(message->width() / 2, 4), Themes::active().colors.error);
+  EXPECT_EQ(shown.pixelColor(message->width() / 2, 4).rgb(), Themes::active().colors.error.rgb());
   const auto inWindow = [this](const QWidget* widget) {
     return QRect(widget->mapTo(window(), QPoint(0, 0)), widget->size());
   };

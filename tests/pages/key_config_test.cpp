@@ -310,8 +310,9 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   // Texts change with nothing of the old content left to rebuild; the
   // placeholder's key speaks the new language.
   const auto placeholderLabel = [&] {
-    auto* placeholder = page_test::find<Keyboard>(page, "placeholderKeyboard");
-    return placeholder ? placeholder->keys().at(0)->value()->label : QString();
+    for (auto* placeholder : page->findChildren<Keyboard*>("placeholderKeyboard"))
+      if (placeholder->isVisible()) return placeholder->keys().at(0)->value()->label;
+    return QString();
   };
   EXPECT_EQ(placeholderLabel(), "Please configure the keys with the previous software first");
   AppLocale::setLocate(QLocale("es"));

@@ -247,7 +247,8 @@ TEST_F(LightPage, TheEffectEditorSpeaksTheUsersLanguage) {
 
   AppLocale::setLocate(QLocale(QStringLiteral("ru")));
   settle();
-  EXPECT_TRUE(page_test::visibleTexts(window()).contains(QStringLiteral("Клавиши, изменённые в Fn-слое")));
+  // A caption may wrap: its lines are painted one by one.
+  EXPECT_TRUE(page_test::visibleTexts(window()).join(QString()).contains(QStringLiteral("Клавиши, изменённые в Fn-слое")));
   AppLocale::setLocate(std::nullopt);
   settle();
 }
