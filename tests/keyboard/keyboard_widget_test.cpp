@@ -352,7 +352,7 @@ TEST_F(KeyboardWidget, ALabelThatEvenTheSmallestTextCannotHoldIsReportedCut) {
   const Case cases[] = {
       {"Esc", false},
       {"Left Control", false},  // a second line, or a smaller size
-      {"Mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", true},  // no place to break it
+      {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", true},  // too long even broken between its letters
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14", true},  // more lines than the key holds
   };
   QList<KeyLayout> layouts;

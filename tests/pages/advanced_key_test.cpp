@@ -36,6 +36,7 @@
 #include "widgets/common/expandable_section.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
@@ -659,6 +660,24 @@ TEST_F(AdvancedKeyFlow, EachTurnClearsTheSelectionAndFourTurnsBringTheKeysBack) 
   }
   for (std::size_t i = 0; i < centres.size(); ++i) EXPECT_EQ(page->keyLayouts()[i]->value()->center, centres[i]) << i;
   EXPECT_NE(dynamic_cast<AssignmentStep*>(page->rightPanel()), nullptr);
+}
+
+// The rotate button stands beside the board, as on the other keyboard
+// pages, and follows the theme.
+TEST_F(AdvancedKeyFlow, TheRotateButtonHidesNoKeyAndFollowsTheTheme) {
+  const ZuviDevice device = plug("keyboard").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  QToolButton* rotate = page->rotateButton();
+  const QRect button(rotate->mapTo(page, QPoint(0, 0)), rotate->size());
+  const QRect board(page->keyboard()->mapTo(page, QPoint(0, 0)), page->keyboard()->size());
+  EXPECT_FALSE(button.intersects(board));
+  for (const bool dark : {true, false}) {
+    useTheme(dark);
+    const QColor surface = (dark ? Themes::darkMode() : Themes::lightMode()).colors.surface;
+    EXPECT_TRUE(rotate->styleSheet().contains(withOpacity(surface, 0.9).name(QColor::HexArgb)))
+        << (dark ? "dark" : "light");
+  }
 }
 
 }  // namespace

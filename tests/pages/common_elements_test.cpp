@@ -302,6 +302,9 @@ TEST_F(Elements, DragBoxReportsGlobalCornersLetsThePointerThroughAndShowsItsButt
   overlay->rotateButton()->click();
   EXPECT_EQ(rotations, 1);
   EXPECT_GT(overlay->rotateButton()->mapTo(overlay, QPoint(0, 0)).x(), overlay->width() / 2);
+  // The button stands beside the child: nothing of the keyboard lies under it.
+  const QRect button(overlay->rotateButton()->mapTo(overlay, QPoint(0, 0)), overlay->rotateButton()->size());
+  EXPECT_FALSE(button.intersects(keyboard->geometry())) << "button over the child";
 
   // A click without moving: two equal points, no box.
   QTest::mouseClick(keyboard, Qt::LeftButton, {}, QPoint(10, 10));

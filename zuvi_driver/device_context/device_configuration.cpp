@@ -259,22 +259,20 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
 
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
+  ++profileSwitches_;
   // The system information a closed page gives back is written first: the
   // switch would be undone by it otherwise.
-  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
-    co_await onUi(givenBack, this);
-    if (closed_) co_return;
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
+  // Read again rather than edit the copy read at open: the record holds the
+  // device's clock too, which an old copy would wind back.
+  std::optional<SystemInfo> current;
+  if (!closed_) current = co_await onUi(device_.get_system_info(), this);
+  std::optional<SystemInfo> written;
+  if (!closed_ && current) {
+    auto edited = current->deep_clone();
+    if (edited.cfg_selection(std::uint8_t(index))) written = co_await onUi(device_.set_system_info(edited), this);
   }
-  if (!systemInfo_) {
-    const auto read = co_await onUi(device_.get_system_info(), this);
-    if (closed_) co_return;
-    systemInfo_ = read;
-    if (!systemInfo_) co_return;
-  }
-  // The record keeps its values until the device has accepted the new ones.
-  auto edited = systemInfo_->deep_clone();
-  if (!edited.cfg_selection(std::uint8_t(index))) co_return;
-  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  --profileSwitches_;
   if (!written || closed_) co_return;
   systemInfo_ = written;
   profile.set(index);
@@ -313,7 +311,11 @@ UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<boo
     co_await onUi(givenBack, this);
     if (closed_) co_return;
   }
-  auto edited = systemInfo_->deep_clone();
+  // Read again rather than edit the copy read at open: the record holds the
+  // device's clock and profile too, which an old copy would put back.
+  const auto current = co_await onUi(device_.get_system_info(), this);
+  if (!current || closed_) co_return;
+  auto edited = current->deep_clone();
   edited.vid(vid);
   edited.pid(pid);
   const auto written = co_await onUi(device_.set_system_info(edited), this);

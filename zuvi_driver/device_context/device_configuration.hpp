@@ -150,6 +150,8 @@ class DeviceConfiguration : public QObject {
   // Selects profile `index` on the device (API 2): the profile value follows
   // only once the device has accepted it.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
+  // A switch is on its way: a record written now may land in either profile.
+  bool switchingProfile() const { return profileSwitches_ > 0; }
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
   zuvi::runtime::Task<bool> rename(QString name);
@@ -195,6 +197,7 @@ class DeviceConfiguration : public QObject {
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;
   std::optional<int> lastReportedProfile_;
+  int profileSwitches_ = 0;  // under way
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);

@@ -26,7 +26,7 @@
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/icons.hpp"
+#include "widgets/common/overlay_icon_button.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -44,7 +44,6 @@ using advanced_key::Write;
 constexpr std::int64_t kAdvancedPageKeyMode = 0;
 constexpr int kStripRowHeight = 40;
 constexpr int kKeyboardToPanels = 32;
-constexpr int kRotateIcon = 24;
 // How many times their natural size the keys may grow to fill the width.
 constexpr double kAdvancedKeyGrowth = 1.6;
 
@@ -159,17 +158,6 @@ QWidget* AdvancedKeyPage::buildContent() {
   auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* top = new QHBoxLayout;
-  top->addStretch();
-  rotate_ = new QToolButton;
-  rotate_->setObjectName(QStringLiteral("rotateKeyboard"));
-  rotate_->setAutoRaise(true);
-  rotate_->setIconSize(QSize(kRotateIcon, kRotateIcon));
-  rotate_->setIcon(appIcon(AppIcon::rotate90Clockwise, Themes::active().colors.onSurfaceVariant));
-  connect(rotate_, &QToolButton::clicked, this, [this] { rotate(); });
-  top->addWidget(rotate_);
-  outer->addLayout(top);
-
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -183,9 +171,25 @@ QWidget* AdvancedKeyPage::buildContent() {
   stripHolder_->setMinimumHeight(kStripRowHeight);
   auto* stripRow = new QVBoxLayout(stripHolder_);
   stripRow->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(stripHolder_);
+  // The strip and the keyboard, with the rotate button beside them as on
+  // the other keyboard pages, where it hides no key.
+  auto* keyboardRow = new QHBoxLayout;
+  keyboardRow->setSpacing(0);
+  auto* board = new QVBoxLayout;
+  board->setSpacing(0);
+  board->addWidget(stripHolder_);
   keyboardColumn_ = new QVBoxLayout;
-  column->addLayout(keyboardColumn_);
+  board->addLayout(keyboardColumn_);
+  keyboardRow->addLayout(board, 1);
+  auto* buttonColumn = new QVBoxLayout;
+  buttonColumn->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, 0);
+  rotate_ = new OverlayIconButton(AppIcon::rotate90Clockwise);
+  rotate_->setObjectName(QStringLiteral("rotateKeyboard"));
+  connect(rotate_, &QToolButton::clicked, this, [this] { rotate(); });
+  buttonColumn->addWidget(rotate_);
+  buttonColumn->addStretch(1);
+  keyboardRow->addLayout(buttonColumn);
+  column->addLayout(keyboardRow);
   column->addSpacing(kKeyboardToPanels);
   panelRow_ = new PanelRow;
   column->addWidget(panelRow_);
@@ -460,7 +464,7 @@ void AdvancedKeyPage::updateKeyLabels() {
 void AdvancedKeyPage::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) {
     updateKeyLabels();
-    if (rotate_) rotate_->setIcon(appIcon(AppIcon::rotate90Clockwise, Themes::active().colors.onSurfaceVariant));
+    if (rotate_) rotate_->restyle();
   }
   DevicePage::changeEvent(event);
 }

@@ -24,6 +24,7 @@
 
 #include "logic/advanced_keys/free_slot_map.hpp"
 #include "pages/advanced_key/advanced_key_model.hpp"
+#include "widgets/common/overlay_icon_button.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
 #include "widgets/page/device_page.hpp"
@@ -125,7 +126,7 @@ class AdvancedKeyPage : public DevicePage {
   std::vector<std::vector<PendingWrite>> pendingWrites_;
   bool writing_ = false;
 
-  QToolButton* rotate_ = nullptr;
+  OverlayIconButton* rotate_ = nullptr;
   QWidget* stripHolder_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;
   Keyboard* keyboard_ = nullptr;

@@ -1,21 +1,15 @@
 #include "widgets/common/dragbox_overlay.hpp"
 
 #include <QChildEvent>
-#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/icons.hpp"
-
-namespace {
-constexpr int kButtonSide = 40;
-constexpr int kButtonIconSide = 24;
-}  // namespace
+#include "widgets/common/overlay_icon_button.hpp"
 
 // Paints the drag box; lets every pointer event through to the child.
 class DragboxOverlay::Painting final : public QWidget {
@@ -53,31 +47,27 @@ class DragboxOverlay::Painting final : public QWidget {
 DragboxOverlay::DragboxOverlay(QWidget* child, OnDragEnd onDragEnd, std::function<void()> onRotate,
                                std::function<void()> onFlip, QWidget* parent)
     : QWidget(parent), child_(child), onDragEnd_(std::move(onDragEnd)), box_(Box{}) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(child_);
-  painting_ = new Painting(this);
-  buttons_ = new QWidget(this);
+  layout->setSpacing(0);
+  layout->addWidget(child_, 1);
+  buttons_ = new QWidget;
+  buttons_->setObjectName(QStringLiteral("keyboardButtons"));
   auto* column = new QVBoxLayout(buttons_);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, 0);
   column->setSpacing(ui::kSpaceS);
-  auto makeButton = [&](const char* name, std::function<void()> action) {
-    auto* button = new QToolButton;
+  auto makeButton = [&](const char* name, AppIcon icon, std::function<void()> action) {
+    auto* button = new OverlayIconButton(icon);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(kButtonSide, kButtonSide);
-    button->setIconSize(QSize(kButtonIconSide, kButtonIconSide));
-    auto* shadow = new QGraphicsDropShadowEffect(button);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    button->setGraphicsEffect(shadow);
     connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     column->addWidget(button, 0, Qt::AlignRight);
     return button;
   };
-  if (onFlip) flip_ = makeButton("flipKeyboard", std::move(onFlip));
-  rotate_ = makeButton("rotateKeyboard", std::move(onRotate));
-  column->addSpacing(ui::kSpaceS);
-  restyleButtons();
+  if (onFlip) flip_ = makeButton("flipKeyboard", AppIcon::flip, std::move(onFlip));
+  rotate_ = makeButton("rotateKeyboard", AppIcon::rotate90Clockwise, std::move(onRotate));
+  column->addStretch(1);
+  layout->addWidget(buttons_);
+  painting_ = new Painting(this);
   watch(child_);
 }
 
@@ -133,31 +123,11 @@ void DragboxOverlay::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   painting_->setGeometry(rect());
   painting_->raise();
-  placeButtons();
 }
 
 void DragboxOverlay::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) restyleButtons();
+  if (event->type() == QEvent::PaletteChange)
+    for (OverlayIconButton* button : {flip_, rotate_})
+      if (button) button->restyle();
   QWidget::changeEvent(event);
-}
-
-void DragboxOverlay::placeButtons() {
-  buttons_->adjustSize();
-  buttons_->move(width() - buttons_->width() - ui::kSpaceS, ui::kSpaceS);
-  buttons_->raise();
-}
-
-void DragboxOverlay::restyleButtons() {
-  const auto& colors = Themes::active().colors;
-  const QString style = QStringLiteral(
-                            "QToolButton { background-color: %1; border-radius: %2px; }"
-                            " QToolButton:hover { background-color: %3; }")
-                            .arg(withOpacity(colors.surface, 0.9).name(QColor::HexArgb))
-                            .arg(ui::kRadiusM)
-                            .arg(colors.surfaceContainerHigh.name(QColor::HexArgb));
-  for (QToolButton* button : {flip_, rotate_}) {
-    if (!button) continue;
-    button->setStyleSheet(style);
-    button->setIcon(appIcon(button == flip_ ? AppIcon::flip : AppIcon::rotate90Clockwise, colors.onSurface));
-  }
 }

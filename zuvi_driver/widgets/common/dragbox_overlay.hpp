@@ -3,17 +3,17 @@
 // usually in a scrolling area), which fills the overlay, keeps receiving every pointer event; the
 // overlay watches the same events to draw the drag box and, when the button
 // is released, reports where the drag started and ended, in global
-// coordinates. Icon buttons in the top-right corner rotate and, when asked
-// for, flip the keyboard.
+// coordinates. A column of icon buttons at its top-right rotates and, when
+// asked for, flips the keyboard; the column stands beside the child, never
+// over it, so no button hides a key or a control of the child.
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <utility>
 
 #include "services/state/state_data.hpp"
+#include "widgets/common/overlay_icon_button.hpp"
 
-class QToolButton;
-class QVBoxLayout;
 
 class DragboxOverlay : public QWidget {
  public:
@@ -38,8 +38,6 @@ class DragboxOverlay : public QWidget {
  private:
   class Painting;
   void watch(QObject* object);
-  void placeButtons();
-  void restyleButtons();
 
   QWidget* child_;
   OnDragEnd onDragEnd_;
@@ -48,6 +46,6 @@ class DragboxOverlay : public QWidget {
   bool dragging_ = false;
   Painting* painting_;
   QWidget* buttons_;
-  QToolButton* flip_ = nullptr;
-  QToolButton* rotate_;
+  OverlayIconButton* flip_ = nullptr;
+  OverlayIconButton* rotate_;
 };

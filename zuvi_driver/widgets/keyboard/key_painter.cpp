@@ -73,13 +73,13 @@ void paintSoftShadow(QPainter& painter, const QRectF& box, double radius, const 
 }
 
 const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, int weight, QSizeF room,
-                                          const QFont& base) {
+                                          double cornerRadius, const QFont& base) {
   Entry& entry = entries_[key];
-  if (entry.text != text || entry.weight != weight || entry.room != room || entry.base != base ||
-      entry.prepared.lines.empty()) {
+  if (entry.text != text || entry.weight != weight || entry.room != room || entry.cornerRadius != cornerRadius ||
+      entry.base != base || entry.prepared.lines.empty()) {
     QFont font = base;
     font.setWeight(QFont::Weight(weight));
-    const FittedText fitted = fitKeyText(text, font, kLabelPixels, room);
+    const FittedText fitted = fitKeyText(text, font, kLabelPixels, room, cornerRadius);
     PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing(), fitted.cut};
     for (const QString& line : fitted.lines) {
       QStaticText staticText(line);
@@ -87,7 +87,7 @@ const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, 
       staticText.prepare(QTransform(), fitted.font);
       prepared.lines.push_back(std::move(staticText));
     }
-    entry = {text, weight, room, base, std::move(prepared)};
+    entry = {text, weight, room, cornerRadius, base, std::move(prepared)};
   }
   return entry.prepared;
 }
@@ -120,7 +120,11 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
   // The label is fitted inside the shape; only overlays need the clip.
   if (!key.label.isEmpty()) {
     const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
-    const PreparedLabel& label = labels.label(cacheKey, key.label, look.labelWeight, room.size(), painter.font());
+    // The roundest corner bounds every line, so no line runs over the shape.
+    const auto radii = keyboard_geometry::cornerRadii(key, scale);
+    const double radius = std::max(0.0, *std::max_element(radii.begin(), radii.end()) - kLabelPadding);
+    const PreparedLabel& label =
+        labels.label(cacheKey, key.label, look.labelWeight, room.size(), radius, painter.font());
     const QFont font = painter.font();
     painter.setFont(label.font);
     painter.setPen(labelColor(look.fill, colors));

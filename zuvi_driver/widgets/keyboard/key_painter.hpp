@@ -38,7 +38,9 @@ struct PreparedLabel {
 // unchanged key measures and lays out no text.
 class KeyLabelCache {
  public:
-  const PreparedLabel& label(const void* key, const QString& text, int weight, QSizeF room, const QFont& base);
+  // `cornerRadius` rounds the room's corners, as the key's shape does.
+  const PreparedLabel& label(const void* key, const QString& text, int weight, QSizeF room, double cornerRadius,
+                             const QFont& base);
   void clear() { entries_.clear(); }
   // Whether the label last laid out for `key` shows only in part.
   bool cut(const void* key) const;
@@ -48,6 +50,7 @@ class KeyLabelCache {
     QString text;
     int weight = 0;
     QSizeF room;
+    double cornerRadius = 0;
     QFont base;
     PreparedLabel prepared;
   };

@@ -2,16 +2,25 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// The pieces a line may be broken after: each ends in a blank or a "+".
+// Whether a line may break after its character at `i`.
+bool breaksAfter(const QString& line, qsizetype i) {
+  const QChar c = line[i];
+  if (c == QLatin1Char(' ') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('/')) return true;
+  return c.isLower() && i + 1 < line.size() && line[i + 1].isUpper();
+}
+
+// The pieces a line may be broken between.
 QStringList pieces(const QString& line) {
   QStringList parts;
   qsizetype start = 0;
   for (qsizetype i = 0; i < line.size(); ++i)
-    if (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('+')) {
+    if (breaksAfter(line, i)) {
       parts.append(line.sliced(start, i + 1 - start));
       start = i + 1;
     }
@@ -19,58 +28,104 @@ QStringList pieces(const QString& line) {
   return parts;
 }
 
-// `line` broken into lines no wider than `width`, greedily; nothing when a
-// piece alone is wider.
-std::optional<QStringList> wrap(const QString& line, const QFontMetricsF& metrics, double width) {
-  if (metrics.horizontalAdvance(line) <= width) return QStringList{line};
-  QStringList lines;
-  QString current;
-  for (const QString& piece : pieces(line)) {
-    const QString joined = current + piece;
-    if (metrics.horizontalAdvance(joined.trimmed()) <= width) {
-      current = joined;
-      continue;
-    }
-    if (metrics.horizontalAdvance(piece.trimmed()) > width) return std::nullopt;
-    if (!current.isEmpty()) lines.append(current.trimmed());
-    current = piece;
+// The width a room with round corners has over the band from `top` to
+// `bottom` (measured from its top): the narrowest it is there.
+double widthOver(QSizeF room, double radius, double top, double bottom) {
+  const double r = std::min(radius, std::min(room.width(), room.height()) / 2);
+  if (r <= 0) return room.width();
+  double inset = 0;
+  for (const double y : {top, bottom}) {
+    const double fromEdge = std::max(0.0, std::min(y, room.height() - y));
+    if (fromEdge >= r) continue;
+    const double rise = r - fromEdge;
+    inset = std::max(inset, r - std::sqrt(r * r - rise * rise));
   }
-  if (!current.isEmpty()) lines.append(current.trimmed());
+  return std::max(0.0, room.width() - 2 * inset);
+}
+
+// The width of each of `count` lines set in the middle of the room.
+std::vector<double> lineWidths(int count, double spacing, QSizeF room, double radius) {
+  std::vector<double> widths;
+  const double first = (room.height() - spacing * count) / 2;
+  for (int i = 0; i < count; ++i)
+    widths.push_back(widthOver(room, radius, first + spacing * i, first + spacing * (i + 1)));
+  return widths;
+}
+
+// The longest start of `word` no wider than `width`, at least one letter.
+qsizetype lettersThatFit(const QString& word, const QFontMetricsF& metrics, double width) {
+  qsizetype count = 1;
+  while (count < word.size() && metrics.horizontalAdvance(word.first(count + 1)) <= width) ++count;
+  return count;
+}
+
+// The lines, each broken greedily to the width its place gives it; nothing
+// when they take more places than `widths` has, or, unless `splitWords`, a
+// piece alone is wider than its line.
+std::optional<QStringList> lay(const QStringList& given, const QFontMetricsF& metrics, const std::vector<double>& widths,
+                               bool splitWords) {
+  QStringList lines;
+  const auto width = [&] { return widths[std::size_t(lines.size())]; };
+  for (const QString& line : given) {
+    QString current;
+    QStringList rest = pieces(line);
+    while (!rest.isEmpty()) {
+      if (std::size_t(lines.size()) >= widths.size()) return std::nullopt;
+      const QString piece = rest.takeFirst();
+      const QString joined = current + piece;
+      if (metrics.horizontalAdvance(joined.trimmed()) <= width()) {
+        current = joined;
+        continue;
+      }
+      if (!current.isEmpty()) {
+        lines.append(current.trimmed());
+        current.clear();
+        rest.prepend(piece);
+        continue;
+      }
+      if (!splitWords) return std::nullopt;
+      const qsizetype fits = lettersThatFit(piece, metrics, width());
+      lines.append(piece.first(fits));
+      if (fits < piece.size()) rest.prepend(piece.sliced(fits));
+    }
+    if (std::size_t(lines.size()) >= widths.size()) return std::nullopt;
+    lines.append(current.trimmed());
+  }
   return lines;
 }
 
 }  // namespace
 
-FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room) {
-  const QStringList given = text.split(QLatin1Char('\n'));
-  for (int pixels = wantedPixels; pixels >= kKeyTextMinPixels; --pixels) {
-    font.setPixelSize(pixels);
-    const QFontMetricsF metrics(font);
-    QStringList lines;
-    bool fits = true;
-    for (const QString& line : given) {
-      const auto wrapped = wrap(line, metrics, room.width());
-      if (!wrapped) {
-        fits = false;
-        break;
-      }
-      lines += *wrapped;
+FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room, double cornerRadius) {
+  QStringList given = text.split(QLatin1Char('\n'));
+  while (given.size() > 1 && given.last().isEmpty()) given.removeLast();
+  // Whole words at any size first; then words broken between their letters.
+  for (const bool splitWords : {false, true})
+    for (int pixels = wantedPixels; pixels >= kKeyTextMinPixels; --pixels) {
+      font.setPixelSize(pixels);
+      const QFontMetricsF metrics(font);
+      const int places = int((room.height() + 0.5) / metrics.lineSpacing());
+      // Fewer lines sit nearer the middle, where a round room is widest.
+      for (int count = 1; count <= places; ++count)
+        if (auto lines = lay(given, metrics, lineWidths(count, metrics.lineSpacing(), room, cornerRadius), splitWords))
+          return {font, *lines};
     }
-    if (fits && metrics.lineSpacing() * double(lines.size()) <= room.height() + 0.5) return {font, lines};
-  }
-  // The smallest size: as many lines as fit, each cut to the width.
+  // The smallest size: as many lines as fit, each cut to its width.
   font.setPixelSize(kKeyTextMinPixels);
   const QFontMetricsF metrics(font);
+  const int places = std::max(1, int(room.height() / metrics.lineSpacing()));
+  const std::vector<double> widths = lineWidths(places, metrics.lineSpacing(), room, cornerRadius);
   QStringList lines;
-  for (const QString& line : given) lines += wrap(line, metrics, room.width()).value_or(QStringList{line});
-  const auto fitting = std::max<qsizetype>(1, qsizetype(room.height() / metrics.lineSpacing()));
-  const double width = std::max(0.0, room.width());
-  FittedText fitted{font, {}, fitting < lines.size()};
-  for (qsizetype i = 0; i < std::min(fitting, lines.size()); ++i) {
-    fitted.lines.append(metrics.elidedText(lines[i], Qt::ElideRight, width));
+  for (const QString& line : given)
+    lines += lay({line}, metrics, std::vector<double>(std::size_t(line.size()) + 1, widths.front()), true)
+                 .value_or(QStringList{line});
+  FittedText fitted{font, {}, places < lines.size()};
+  for (qsizetype i = 0; i < std::min<qsizetype>(places, lines.size()); ++i) {
+    fitted.lines.append(metrics.elidedText(lines[i], Qt::ElideRight, widths[std::size_t(i)]));
     fitted.cut = fitted.cut || fitted.lines.last() != lines[i];
   }
-  if (fitting < lines.size() && !fitted.lines.isEmpty())
-    fitted.lines.last() = metrics.elidedText(fitted.lines.last() + QChar(0x2026), Qt::ElideRight, width);
+  if (places < lines.size() && !fitted.lines.isEmpty())
+    fitted.lines.last() = metrics.elidedText(fitted.lines.last() + QChar(0x2026), Qt::ElideRight,
+                                             widths[std::size_t(fitted.lines.size() - 1)]);
   return fitted;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Text on a drawn key: the largest font, up to the wanted size, that fits
-// the text into the room the key gives it, lines broken after blanks and
-// "+" where a line is too wide, and the text cut with an ellipsis when even
-// the smallest size does not fit.
+// the text into the room the key gives it. Lines break at "\n" and, where a
+// line is too wide, after blanks, "+", "-" and "/" and between a small and a
+// capital letter ("Left|Control"); a word that no line holds on its own is
+// broken between its letters, but only once no size holds it whole. A room
+// with round corners (a round key) gives each line the width the shape has
+// at that line's height. Only where even the smallest size holds no more is
+// the text cut with an ellipsis.
 #include <QFont>
 #include <QSizeF>
 #include <QStringList>
@@ -12,9 +16,10 @@ inline constexpr int kKeyTextMinPixels = 7;
 
 struct FittedText {
   QFont font;
-  QStringList lines;  // each line fits the room's width
+  QStringList lines;  // each line fits the room's width at its height
   bool cut = false;  // lines shortened with an ellipsis or left out: the text shows only in part
 };
 
-// `text` breaks lines at "\n"; `font` gives family and weight.
-FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room);
+// `text` breaks lines at "\n" (empty lines at its end take no room); `font`
+// gives family and weight; `cornerRadius` rounds the room's corners.
+FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room, double cornerRadius = 0);
