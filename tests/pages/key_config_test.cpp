@@ -453,9 +453,17 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_NE(page_test::find<Keyboard>(page, "placeholderKeyboard"), nullptr);
   EXPECT_EQ(page->keyboard(), nullptr);
   EXPECT_EQ(frame->configuration().fnLayerCount(), 0);
-  // Texts change with nothing of the old content left to rebuild.
+  // Texts change with nothing of the old content left to rebuild; the
+  // placeholder's key speaks the new language.
+  const auto placeholderLabel = [&] {
+    for (auto* placeholder : page->findChildren<Keyboard*>("placeholderKeyboard"))
+      if (placeholder->isVisible()) return placeholder->keys().at(0)->value()->label;
+    return QString();
+  };
+  EXPECT_EQ(placeholderLabel(), "Please configure the keys with the previous software first");
   AppLocale::setLocate(QLocale("es"));
   settle();
+  EXPECT_EQ(placeholderLabel(), QStringLiteral("Configura primero las teclas con el programa anterior"));
   AppLocale::setLocate(std::nullopt);
   frame->configuration().isNarrow.set(true);
   settle();

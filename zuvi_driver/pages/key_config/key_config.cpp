@@ -43,6 +43,8 @@ constexpr double kMaxKeyGrowth = 1.6;
 KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::keyConfig, Reload::onProfileChange, parent) {
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    // The placeholder's key is a text: drawn again in the new language.
+    if (findChild<Keyboard*>(QStringLiteral("placeholderKeyboard"))) return showContent(buildPlaceholder());
     updateKeyLabels();
     rebuildOptionList();
   });
@@ -109,7 +111,7 @@ UiFlow KeyConfig::load(int generation) {
 }
 
 QWidget* KeyConfig::buildPlaceholder() {
-  KeyLayout key = KeyLayout::paletteKey(QStringLiteral("Please configure the keys with the previous software first"),
+  KeyLayout key = KeyLayout::paletteKey(AppL10n::of().configure_keys_in_previous_software(),
                                         kDeviceKeyMode, 0);
   key.size = QSizeF(kPlaceholderKeySize, kPlaceholderKeySize);
   KeyboardOptions options;
