@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -437,6 +438,37 @@ class AdvancedKeyScreens : public AdvancedKeyPageTest {
     settle();
   }
 };
+
+TEST_F(AdvancedKeyScreens, TheMenuAStepAndEveryEditorWorkInA700PxWindow) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const auto fits = [&](const char* what) {
+    SCOPED_TRACE(what);
+    window()->resize(1400, 800);
+    settle();
+    window()->resize(700, 800);
+    settle();
+    EXPECT_LE(window()->minimumSizeHint().width(), 700);
+    EXPECT_EQ(window()->width(), 700);
+    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
+      EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
+    const int pageRight = page->mapTo(window(), QPoint(page->width(), 0)).x();
+    for (QWidget* panel : {page->leftPanel(), page->rightPanel()})
+      if (panel) EXPECT_LE(panel->mapTo(window(), QPoint(panel->width(), 0)).x(), pageRight);
+  };
+  fits("main menu");
+  chooseKind(page, Kind::dks);
+  fits("a step");
+  click(page->rightPanel(), "stepCancel");
+  for (int tile = 0; tile < 4; ++tile) {
+    openTile(page, tile);
+    fits("an editor");
+    click(page->leftPanel(), "editorDone");
+    ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  }
+}
 
 TEST_F(AdvancedKeyScreens, MenuListStepsAndEditors) {
   const ZuviDevice device = plug("keyboard").front();
