@@ -1,6 +1,5 @@
 #include "pages/lcd_screen/screen_config.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "services/ui_thread/write_answer.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/centred_text.hpp"
+#include "widgets/common/side_by_side.hpp"
 #include "widgets/common/state_builder.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -95,20 +95,15 @@ UiFlow ScreenConfig::load(int generation) {
 }
 
 QWidget* ScreenConfig::buildContent() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("screenConfigContent"));
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, ui::kSpaceM);
-  row->setSpacing(ui::kSpaceL);
-
-  auto* left = new QVBoxLayout;
+  auto* preview = new QWidget;
+  auto* left = new QVBoxLayout(preview);
+  left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(ui::kSpaceM);
   const QSize screen(sysInfo_->lcd_width().value_or(0), sysInfo_->lcd_height().value_or(0));
   stream_ = new ScreenStream(config().device(), screen, selected,
                              [this](const LcdDrawData& element) { onLcdDataChanged(layer_, selectedIndex_, element, {}); });
   left->addWidget(stream_, 0, Qt::AlignHCenter);
   left->addWidget(buildEditorSlot(), 1);
-  row->addLayout(left, 1);
 
   ScreenOptions::Callbacks callbacks;
   callbacks.onDataChanged = [this](ScreenLayer layer, int index, const LcdDrawData& element) {
@@ -118,7 +113,11 @@ QWidget* ScreenConfig::buildContent() {
   callbacks.onLayerChanged = [this](ScreenLayer layer) { onLayerChanged(layer); };
   options_ = new ScreenOptions(layers_, selected, config().fnLayerCount().value_or(0), std::move(callbacks), layer_);
   options_->setFixedWidth(kOptionsWidth);
-  row->addWidget(options_);
+
+  // The layer tabs go below the preview only where they cannot stand beside.
+  auto* content = new SideBySide(preview, options_, ui::kSpaceL);
+  content->setObjectName(QStringLiteral("screenConfigContent"));
+  content->setContentsMargins(0, 0, 0, ui::kSpaceM);
   return content;
 }
 
