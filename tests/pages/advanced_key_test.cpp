@@ -37,6 +37,7 @@
 #include "widgets/common/expandable_section.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
+#include "widgets/common/themed_button.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
@@ -586,6 +587,8 @@ TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   EXPECT_EQ(hoverMarks(keyS), std::vector<bool>{});
   EXPECT_EQ(hoverMarks(keyA), std::vector<bool>{true});
 
+  // Picking the key confirms the step: Cancel is not its filled button.
+  EXPECT_NE(find<ThemedButton>(step, "stepCancel")->variant(), ButtonVariant::filled);
   click(step, "stepCancel");
   EXPECT_NE(dynamic_cast<AdvancedKeyList*>(page->rightPanel()), nullptr);
   EXPECT_TRUE(page->keyboard()->selected()->empty());
@@ -594,6 +597,37 @@ TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   settle();
   EXPECT_TRUE(writes().empty());
   EXPECT_FALSE(page_test::PageTest::unsaved(device));
+}
+
+TEST_F(AdvancedKeyFlow, At1200By800BothPanelsShowWithoutScrollingAndAnEmptyListSaysHowToFillIt) {
+  const ZuviDevice device = plug("keypad").front();
+  window()->resize(1200, 800);
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  settle();
+  ASSERT_TRUE(page->bindings().empty());
+  const QRect shown(QPoint(), window()->size());
+  const auto inView = [&](QWidget* widget) {
+    return widget && widget->isVisible() && shown.contains(QRect(widget->mapTo(window(), QPoint()), widget->size()));
+  };
+  const auto labelled = [&](QWidget* panel, const QString& text) -> QWidget* {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text() == text) return label;
+    return nullptr;
+  };
+  EXPECT_TRUE(inView(labelled(page->leftPanel(), AppL10n::of().create_new())));
+  EXPECT_TRUE(inView(labelled(page->rightPanel(), AppL10n::of().active_advanced_keys())));
+  auto* empty = find<QLabel>(page->rightPanel(), "noAdvancedKeys");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->text(), AppL10n::of().no_advanced_keys());
+  EXPECT_TRUE(inView(empty));
+  EXPECT_GE(empty->height(), empty->heightForWidth(empty->width())) << "every line of it";
+  // With a binding the list shows its tile instead.
+  chooseKind(page, Kind::toggleKey);
+  tapKey(page, 0);
+  click(page->leftPanel(), "editorDone");
+  ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  EXPECT_EQ(find<QLabel>(page->rightPanel(), "noAdvancedKeys"), nullptr);
 }
 
 TEST_F(AdvancedKeyFlow, WithoutAFreeSlotChoosingAKindChangesNothing) {
