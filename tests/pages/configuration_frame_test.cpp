@@ -238,6 +238,37 @@ TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
   EXPECT_EQ(*frame->configuration().systemInfo()->cfg_selection(), 2);
 }
 
+// The system information also holds the device's clock and its profile,
+// which change after the frame read it: a profile switch or a write of the
+// USB ids changes only its own fields of the record as the device holds it.
+TEST_F(ConfigurationFrames, SystemWritesKeepTheClockAndProfileTheDeviceHoldsNow) {
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration& config = frame->configuration();
+  const auto setClock = [&](std::uint32_t seconds) {
+    auto info = program_test::await(device.get_system_info());
+    ASSERT_TRUE(info && info->sys_time_s(seconds));
+    ASSERT_TRUE(program_test::await(device.set_system_info(info->deep_clone())));
+  };
+  const auto held = [&] {
+    auto info = program_test::await(device.get_system_info());
+    return std::pair{*info->sys_time_s(), *info->cfg_selection()};
+  };
+
+  setClock(5000);
+  EXPECT_EQ(program_test::await(config.switchProfile(1)), DeviceConfiguration::ProfileSwitch::switched);
+  EXPECT_EQ(held(), (std::pair<std::uint32_t, std::uint8_t>{5000, 1}));
+
+  setClock(9000);
+  model(0).switch_profile(3);  // on the device, before the frame heard of it
+  ASSERT_TRUE(program_test::await(config.writeUsbIds(0x1234, 0x5678)));
+  EXPECT_EQ(held(), (std::pair<std::uint32_t, std::uint8_t>{9000, 3}));
+  const auto written = writesOf(fw::kSystemInfo).back();
+  EXPECT_EQ(written[12] | written[13] << 8, 0x1234);
+  EXPECT_EQ(written[14] | written[15] << 8, 0x5678);
+}
+
 TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfilesToSwitch) {
   auto profile = zuvi::testing::small_keypad();
   std::erase(profile.api_list, fw::kSystemInfo);

@@ -21,6 +21,7 @@
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
+#include "support/emulated_firmware/emulated_firmware.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_key.hpp"
@@ -276,6 +277,45 @@ TEST_F(GamepadPage, RestartSavesFirstThenRestartsTheDevice) {
   for (const auto& request : firmware(0).received())
     if (request.cmd == fw::kSave || request.cmd == fw::kSystem) order.push_back(request.cmd);
   EXPECT_EQ(order, (std::vector<std::uint8_t>{fw::kSave, fw::kSystem}));
+}
+
+// A restart takes seconds: where its button was, the prompt shows that it
+// runs until the device is back or the restart failed.
+TEST_F(GamepadPage, ARestartShowsThatItRunsUntilItEnds) {
+  const ZuviDevice device = plug("keyboard").front();
+  GamepadConfig* page = openGamepadPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* button = find<QWidget>(page, "gamepadReboot");
+  auto* progress = find<QWidget>(page, "gamepadRebooting");
+  ASSERT_NE(progress, nullptr);
+  const int restartsBefore = model(0).restarts();
+
+  click(page, "gamepadTypeXbox");
+  afterWrites(page, 1);
+  EXPECT_FALSE(progress->isVisible());
+  click(page, "gamepadReboot");
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(find<QLabel>(page, "gamepadRebootingText")->text(), QStringLiteral("Rebooting device..."));
+  ASSERT_TRUE(processUntil([&] { return !page->needsReboot(); }));
+  EXPECT_EQ(model(0).restarts(), restartsBefore + 1);
+  EXPECT_FALSE(progress->isVisible());
+
+  // The device refuses the save: nothing restarts and the button is back.
+  click(page, "gamepadTypeClassic");
+  afterWrites(page, 2);
+  firmware(0).on(fw::kSave, [](const zuvi::testing::FirmwareRequest&) {
+    return zuvi::testing::FirmwareReply{zuvi::testing::status::kReadOnly, {}};
+  });
+  click(page, "gamepadReboot");
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_FALSE(button->isVisible());
+  ASSERT_TRUE(processUntil([&] { return !shortMessage(page).isEmpty(); }));
+  EXPECT_TRUE(shortMessage(page).startsWith(QStringLiteral("Failed to reboot: "))) << shortMessage(page).toStdString();
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_TRUE(page->needsReboot());
+  EXPECT_EQ(model(0).restarts(), restartsBefore + 1);
 }
 
 TEST_F(GamepadPage, WhileTheGamepadIsOffDropsAreRefusedWithAMessage) {

@@ -3,10 +3,15 @@
 // of a mode change, edits of several keys, the write order when an edited
 // key carried an advanced key, a refused write, reloads that keep the drawn
 // keys, and screenshots per product, light and dark, wide and narrow.
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
@@ -41,6 +46,11 @@ class KeyPage : public page_test::PageTest {
     AppSettings::devMode = false;
     show(new QWidget);
     window()->resize(1200, 800);
+  }
+  void TearDown() override {
+    // Sync is on at every start of the program.
+    FnLayers::fnSync = true;
+    PageTest::TearDown();
   }
 
   KeyConfig* openKeyPage(const ZuviDevice& device) {
@@ -103,6 +113,27 @@ class KeyPage : public page_test::PageTest {
 
   static Bytes binding(std::uint8_t mode, std::array<std::uint8_t, 4> value) {
     return {mode, 0, 0, 0, value[0], value[1], value[2], value[3]};
+  }
+
+  // Makes keys 31 and 33 (A and D) an SOCD in slot 2 on `layer`, as the
+  // device holds it; the binding that points them at the slot.
+  Bytes placeSocd(int layer) {
+    const Bytes ownA = bindingOnDevice(31, layer);
+    const Bytes ownD = bindingOnDevice(33, layer);
+    const Bytes pointer = binding(31, {2, 0, 0, 0});
+    for (std::uint8_t key : {31, 33}) {
+      Bytes record = working(0, fw::kKeys, key);
+      std::copy(pointer.begin(), pointer.end(), record.begin() + std::ptrdiff_t(kKeyHead + kBinding * std::size_t(layer)));
+      model(0).set_record(fw::kKeys, key, record);
+    }
+    Bytes slot(48, 0);
+    slot[0] = 3;
+    slot[1] = 31 ^ 33;
+    std::copy(ownA.begin(), ownA.end(), slot.begin() + 4);
+    std::copy(ownD.begin(), ownD.end(), slot.begin() + 12);
+    slot[36] = 3;
+    model(0).set_record(fw::kAdvancedKeys, 2, slot);
+    return pointer;
   }
 
   ConfigurationFrame* frame = nullptr;
@@ -188,22 +219,8 @@ TEST_F(KeyPage, AnEditOfSeveralKeysWritesEachInSelectionOrder) {
 
 TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
   const ZuviDevice device = plug("keyboard").front();
-  // An SOCD in slot 2 on keys 31 and 33 (A and D), layer 0.
-  const Bytes ownA = bindingOnDevice(31, 0);
   const Bytes ownD = bindingOnDevice(33, 0);
-  for (std::uint8_t key : {31, 33}) {
-    Bytes record = working(0, fw::kKeys, key);
-    const Bytes pointer = binding(31, {2, 0, 0, 0});
-    std::copy(pointer.begin(), pointer.end(), record.begin() + kKeyHead);
-    model(0).set_record(fw::kKeys, key, record);
-  }
-  Bytes slot(48, 0);
-  slot[0] = 3;
-  slot[1] = 31 ^ 33;
-  std::copy(ownA.begin(), ownA.end(), slot.begin() + 4);
-  std::copy(ownD.begin(), ownD.end(), slot.begin() + 12);
-  slot[36] = 3;
-  model(0).set_record(fw::kAdvancedKeys, 2, slot);
+  placeSocd(0);
 
   KeyConfig* page = openKeyPage(device);
   ASSERT_NE(page, nullptr);
@@ -220,6 +237,131 @@ TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
   // The slot itself is not written.
   EXPECT_TRUE(writesOf(fw::kAdvancedKeys).empty());
 }
+
+// An edit made while another is being written waits for its turn and then
+// goes out as it was made: on its own layer, whatever layer is shown by then.
+TEST_F(KeyPage, AnEditWaitingForItsTurnKeepsTheLayerItWasMadeOn) {
+  // The device's answers wait for the test, longer than a tap takes.
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  const Bytes pointer = placeSocd(1);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->advancedKeys().size(), 1u);
+  // Without sync the strip shows a chosen layer at once.
+  QTest::mouseClick(page->fnLayers()->syncButton(), Qt::LeftButton);
+  ASSERT_FALSE(FnLayers::fnSync);
+
+  tap(page, 20);
+  const std::size_t before = keyWrites().size();
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  tap(page, 31);
+  chooseMode(page, 3);
+  FnTabBar* tabs = page->fnLayers()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(page->currentFnLayer(), 1);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && bindingOnDevice(31, 0) == binding(3, {0, 0, 0, 0}); }));
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 31}));
+  EXPECT_EQ(bindingOnDevice(20, 0), binding(3, {0, 0, 0, 0}));
+  // The SOCD of layer 1 stays, on the device and on the page.
+  EXPECT_EQ(bindingOnDevice(31, 1), pointer);
+  EXPECT_EQ(bindingOnDevice(33, 1), pointer);
+  EXPECT_EQ(page->advancedKeys().size(), 1u);
+}
+
+// The SOCD of keys 31 and 33 is undone by the edit of 31 as it is made: an
+// edit of 33 made while that one waits for its turn is the last word.
+TEST_F(KeyPage, AnEditWaitingForItsTurnUndoesItsAdvancedKeyBeforeTheNextEdit) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  placeSocd(0);
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->advancedKeys().size(), 1u);
+
+  tap(page, 20);
+  const std::size_t before = keyWrites().size();
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  tap(page, 31);
+  chooseMode(page, 3);
+  tap(page, 33);
+  chooseMode(page, 2);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && keyWrites().size() == before + 4; }));
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 33, 31, 33}));
+  EXPECT_EQ(bindingOnDevice(31, 0), binding(3, {0, 0, 0, 0}));
+  EXPECT_EQ(bindingOnDevice(33, 0), binding(2, {0, 0, 0, 0}));
+  EXPECT_TRUE(page->advancedKeys().empty());
+}
+
+// How the profile changes while an edit of several keys is being written.
+enum class ProfileChange { onTheDevice, fromTheFrame };
+const char* nameOf(ProfileChange change) {
+  return change == ProfileChange::onTheDevice ? "OnTheDevice" : "FromTheFrame";
+}
+void PrintTo(ProfileChange change, std::ostream* out) { *out << nameOf(change); }
+
+class KeyPageProfileChange : public KeyPage, public ::testing::WithParamInterface<ProfileChange> {};
+
+// The keys of the edit not yet sent belong to the profile left: none of them
+// goes out, the page says so and shows the new profile's keys.
+TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 20);
+  tap(page, 21, Qt::ControlModifier);
+  tap(page, 22, Qt::ControlModifier);
+  ASSERT_EQ(page->optionList()->keys().size(), 3u);
+  std::map<int, Bytes> ownRecords;  // of profile 0, as the device held them
+  for (int key : {21, 22}) ownRecords[key] = working(0, fw::kKeys, std::uint8_t(key));
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  if (GetParam() == ProfileChange::onTheDevice) {
+    model(0).switch_profile(1);
+    ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  } else {
+    const std::size_t requests = firmware(0).received().size();
+    auto* profileButton = find<QAbstractButton>(frame, "profile1");
+    ASSERT_NE(profileButton, nullptr);
+    QTest::mouseClick(profileButton, Qt::LeftButton);
+    // The device is on profile 1 once it has the request; its answer waits.
+    ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
+    EXPECT_GT(firmware(0).received().size(), requests);
+  }
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
+  }));
+  ASSERT_TRUE(processUntil([&] {
+    return frame->configuration().profile.value() == 1 && page->state() == DevicePage::State::content &&
+           page->writesDone() && page->keyInfos().at(21).into_vec() == working(0, fw::kKeys, 21);
+  }));
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20}));
+  const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
+  const auto& profileOne = factory.other_profiles.at(0).at(fw::kKeys).records;
+  for (int key : {20, 21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), profileOne.at(std::size_t(key))) << key;
+
+  model(0).switch_profile(0);
+  EXPECT_EQ(bindingOnDevice(20, 0), binding(3, {0, 0, 0, 0})) << "sent before the change";
+  for (int key : {21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), ownRecords[key]) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyPage, KeyPageProfileChange,
+                         ::testing::Values(ProfileChange::onTheDevice, ProfileChange::fromTheFrame),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // The device refuses key writes (a read-only key table).
 TEST_F(KeyPage, ARefusedWriteSaysSoAndShowsWhatTheDeviceHolds) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
@@ -41,6 +43,22 @@ class TouchPage : public page_test::PageTest {
 
   static Bytes touchRecord(std::uint16_t trigger, std::uint16_t range, std::uint16_t raw, std::uint16_t zero) {
     return Layout().u16(trigger).u16(range).u16(raw).u16(zero).done();
+  }
+
+  // Drags the slider's handle `dx` pixels along its groove with the mouse.
+  static void dragSlider(QSlider* slider, int dx) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint grip =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(slider, grip + QPoint(dx * step / 4, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, grip + QPoint(dx, 0));
   }
 
   std::uint16_t fieldOnDevice(std::uint8_t key, std::size_t offset) {
@@ -120,6 +138,39 @@ TEST_F(TouchPage, AKeyWithoutATouchRecordOffersNothingToSet) {
   EXPECT_FALSE(page->slider()->isEnabled());
   settle();
   EXPECT_TRUE(writesOf(fw::kTouch).empty());
+}
+
+// The pad has nine keys and three touch records.
+TEST_F(TouchPage, AKeyWithoutATouchRecordShowsNothingOfTheKeyBefore) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  const int before = slider->value();
+  dragSlider(slider, slider->width() / 4);
+  ASSERT_NE(slider->value(), before);
+  const int dragged = slider->value();
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) == dragged; }));
+
+  auto* rangeMax = page_test::find<QLabel>(page, "triggerRangeMax");
+  auto* trigger = page_test::find<QLabel>(page, "triggerValue");
+  ASSERT_NE(rangeMax, nullptr);
+  ASSERT_NE(trigger, nullptr);
+  Keyboard* keyboard = page->keyboard();
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keys().at(5)).center().toPoint());
+  ASSERT_EQ(page->editedKey(), std::nullopt);
+  EXPECT_FALSE(slider->isEnabled());
+  EXPECT_EQ(slider->maximum(), 0);
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(rangeMax->text(), QStringLiteral("0"));
+  EXPECT_FALSE(trigger->isVisible());
+
+  // Back on the key with a record, its own values come back.
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keys().at(0)).center().toPoint());
+  ASSERT_EQ(page->editedKey(), 0);
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->value(), dragged);
+  EXPECT_EQ(trigger->text(), QString::number(dragged));
+  EXPECT_TRUE(trigger->isVisible());
 }
 
 TEST_F(TouchPage, Screenshots) {

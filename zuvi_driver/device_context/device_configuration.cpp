@@ -76,6 +76,11 @@ bool DeviceConfiguration::hasApi(std::uint8_t command) const {
 }
 
 UiFlow DeviceConfiguration::runOpenSequence() {
+  // A frame opened again right after it was left reads the user's values.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
   const auto info = co_await onUi(device_.get_device_info(), this);
   const auto system = co_await onUi(device_.get_system_info(), this);
   if (!info) {
@@ -185,10 +190,22 @@ void DeviceConfiguration::markUnsaved(ZuviDevice device) {
 void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
+  Promise<bool> answer;
+  auto task = answer.task();
+  // What a page that closed gives back goes first: the save stores the
+  // user's values.
+  const auto givenBack = DeviceList::givenBack(device);
+  if (givenBack.is_ready())
+    sendSave(device, answer);
+  else
+    givenBack.then([device, answer] { postToUi([device, answer] { sendSave(device, answer); }); });
+  return task;
+}
+
+void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer) {
   const DeviceSession& session = DeviceList::session(device);
   const quint64 changesSent = session.changeCount;
   const std::shared_ptr<SaveGuard> guard = session.saveGuard;
-  Promise<bool> answer;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
   auto settle = [device, changesSent, answer, guard](bool ok) mutable {
@@ -204,10 +221,9 @@ Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
   };
   if (!guard) {
     device.save_all().then(settle);
-    return answer.task();
+    return;
   }
   guard->giveBack().then([device, settle] { device.save_all().then(settle); });
-  return answer.task();
 }
 
 Task<zuvi::Result<void, QString>> DeviceConfiguration::setDeviceFnLayer(int layer) {
@@ -243,16 +259,20 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
 
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
-  if (!systemInfo_) {
-    const auto read = co_await onUi(device_.get_system_info(), this);
-    if (closed_) co_return;
-    systemInfo_ = read;
-    if (!systemInfo_) co_return;
+  ++profileSwitches_;
+  // The system information a closed page gives back is written first: the
+  // switch would be undone by it otherwise.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
+  // Read again rather than edit the copy read at open: the record holds the
+  // device's clock too, which an old copy would wind back.
+  std::optional<SystemInfo> current;
+  if (!closed_) current = co_await onUi(device_.get_system_info(), this);
+  std::optional<SystemInfo> written;
+  if (!closed_ && current) {
+    auto edited = current->deep_clone();
+    if (edited.cfg_selection(std::uint8_t(index))) written = co_await onUi(device_.set_system_info(edited), this);
   }
-  // The record keeps its values until the device has accepted the new ones.
-  auto edited = systemInfo_->deep_clone();
-  if (!edited.cfg_selection(std::uint8_t(index))) co_return;
-  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  --profileSwitches_;
   if (!written || closed_) co_return;
   systemInfo_ = written;
   profile.set(index);
@@ -287,7 +307,15 @@ Task<bool> DeviceConfiguration::writeUsbIds(quint16 vid, quint16 pid) {
 
 UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<bool> done) {
   AnswerOnDrop<bool> answer(done, false);
-  auto edited = systemInfo_->deep_clone();
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
+  // Read again rather than edit the copy read at open: the record holds the
+  // device's clock and profile too, which an old copy would put back.
+  const auto current = co_await onUi(device_.get_system_info(), this);
+  if (!current || closed_) co_return;
+  auto edited = current->deep_clone();
   edited.vid(vid);
   edited.pid(pid);
   const auto written = co_await onUi(device_.set_system_info(edited), this);

@@ -150,6 +150,8 @@ class DeviceConfiguration : public QObject {
   // Selects profile `index` on the device (API 2): the profile value follows
   // only once the device has accepted it.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
+  // A switch is on its way: a record written now may land in either profile.
+  bool switchingProfile() const { return profileSwitches_ > 0; }
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
   zuvi::runtime::Task<bool> rename(QString name);
@@ -161,12 +163,13 @@ class DeviceConfiguration : public QObject {
   // unsaved mark goes, unless a change was made after the save was sent; the
   // answer also comes after its frame has closed. Settings a page holds away
   // from the user's values (the session's save guard) are given back for
-  // the save.
+  // the save, and what a page that closed still gives back goes before it.
   static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);
   // Marks `device` as having unsaved changes.
   static void markUnsaved(ZuviDevice device);
 
  private:
+  static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer);
   UiFlow runOpenSequence();
   UiFlow runConnectionInfo();
   // Follows the device's status broadcasts from now on.
@@ -194,6 +197,7 @@ class DeviceConfiguration : public QObject {
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;
   std::optional<int> lastReportedProfile_;
+  int profileSwitches_ = 0;  // under way
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);

@@ -120,7 +120,40 @@ void EmulatedFirmware::answer(const FirmwareRequest& request) {
   send_reports(std::move(reports));
 }
 
+void EmulatedFirmware::hold_replies() {
+  std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
+void EmulatedFirmware::release_replies() {
+  // A reply made meanwhile queues behind the kept ones, so all go in order.
+  for (;;) {
+    std::vector<Bytes> reports;
+    {
+      std::lock_guard lock(mutex_);
+      if (held_.empty()) {
+        holding_ = false;
+        return;
+      }
+      reports = std::move(held_.front());
+      held_.pop_front();
+    }
+    send_now(std::move(reports));
+  }
+}
+
 void EmulatedFirmware::send_reports(std::vector<Bytes> reports) {
+  {
+    std::lock_guard lock(mutex_);
+    if (holding_) {
+      held_.push_back(std::move(reports));
+      return;
+    }
+  }
+  send_now(std::move(reports));
+}
+
+void EmulatedFirmware::send_now(std::vector<Bytes> reports) {
   const int delay = delay_ms_;
   if (delay == 0) {
     device_->send_inputs(interface_, reports);

@@ -80,6 +80,12 @@ class EmulatedFirmware {
   void corrupt_replies(int n) { corrupt_ = n; }
   // Every reply goes out after this delay, from a thread of the device.
   void delay_replies(std::chrono::milliseconds delay) { delay_ms_ = static_cast<int>(delay.count()); }
+  // From hold_replies() on the device acts on every request at once but
+  // keeps its replies; release_replies() sends the kept ones in order and
+  // answers at once again. A test makes the host wait for a reply while it
+  // acts, without depending on how long that takes.
+  void hold_replies();
+  void release_replies();
   // The most delayed replies that were waiting at once since the last
   // reset: the host's requests answered late that it had sent meanwhile.
   int most_replies_waiting() const { return most_waiting_; }
@@ -89,6 +95,8 @@ class EmulatedFirmware {
   void on_output(const Bytes& report);
   void answer(const FirmwareRequest& request);
   void send_reports(std::vector<Bytes> reports);
+  // Sends them, after the delay when one is set.
+  void send_now(std::vector<Bytes> reports);
 
   std::shared_ptr<EmulatedDevice> device_;
   std::size_t interface_;
@@ -97,6 +105,8 @@ class EmulatedFirmware {
   std::map<std::uint8_t, Handler> handlers_;
   std::map<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>, Bytes> partial_;
   std::deque<FirmwareRequest> received_;
+  bool holding_ = false;
+  std::deque<std::vector<Bytes>> held_;
   std::size_t received_count_ = 0;
   std::atomic<int> checksum_failures_{0};
   std::atomic<int> drop_{0}, duplicate_{0}, corrupt_{0}, delay_ms_{0}, most_waiting_{0};

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStackedLayout>
 #include <QTextDocument>
 #include <exception>
 #include <utility>
@@ -223,8 +224,22 @@ QWidget* GamepadConfig::buildControllerCard() {
   reboot_->setObjectName(QStringLiteral("gamepadReboot"));
   reboot_->setLeadingIcon(AppIcon::refresh);
   connect(reboot_, &QAbstractButton::clicked, this, [this] { rebootNow(); });
+  // Takes the button's place, in the same room, while the device saves and
+  // restarts.
+  rebootProgress_ = new QWidget;
+  rebootProgress_->setObjectName(QStringLiteral("gamepadRebooting"));
+  auto* progress = new QHBoxLayout(rebootProgress_);
+  progress->setContentsMargins(0, 0, 0, 0);
+  progress->setSpacing(ui::kSpaceS);
+  progress->addWidget(new BusyIndicator(kIconSide));
+  rebootProgressText_ = plainLabel("gamepadRebootingText", ui::kTypeBody);
+  progress->addWidget(rebootProgressText_);
+  auto* rebootSlot = new QWidget;
+  rebootStack_ = new QStackedLayout(rebootSlot);
+  rebootStack_->addWidget(reboot_);
+  rebootStack_->addWidget(rebootProgress_);
   prompt->addWidget(rebootText_, 1);
-  prompt->addWidget(reboot_);
+  prompt->addWidget(rebootSlot);
   column->addWidget(rebootPrompt_);
 
   auto* divider = new QWidget;
@@ -306,6 +321,7 @@ void GamepadConfig::retranslate() {
   rebootText_->setText(texts.reboot_to_apply());
   reboot_->setText(texts.reboot_device());
   reboot_->updateGeometry();
+  rebootProgressText_->setText(texts.gamepad_rebooting());
   optionTitles_[0]->setText(texts.gamepad_enable_keyboard_keys_title());
   optionSubtitles_[0]->setText(texts.gamepad_enable_keyboard_keys_subtitle());
   optionTitles_[1]->setText(texts.gamepad_mapping_override_title());
@@ -345,7 +361,7 @@ void GamepadConfig::refresh() {
   const ControllerType type = gamepad_config::controllerType(*record_);
   for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(kTypes[i] == type);
   rebootPrompt_->setVisible(needsReboot_);
-  reboot_->setEnabled(!rebooting_);
+  rebootStack_->setCurrentWidget(rebooting_ ? rebootProgress_ : static_cast<QWidget*>(reboot_));
   const gamepad_config::Options options = gamepad_config::options(*record_);
   for (std::size_t i = 0; i < switches_.size(); ++i) {
     const QSignalBlocker quiet(switches_[i]);

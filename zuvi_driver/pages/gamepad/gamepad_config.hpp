@@ -32,6 +32,7 @@ class ChoiceChip;
 class Keyboard;
 class QAbstractButton;
 class QLabel;
+class QStackedLayout;
 class QVBoxLayout;
 class SwitchButton;
 class ThemedButton;
@@ -123,6 +124,9 @@ class GamepadConfig : public DevicePage {
   QWidget* rebootPrompt_ = nullptr;
   QLabel* rebootText_ = nullptr;
   ThemedButton* reboot_ = nullptr;
+  QStackedLayout* rebootStack_ = nullptr;
+  QWidget* rebootProgress_ = nullptr;
+  QLabel* rebootProgressText_ = nullptr;
   std::array<QLabel*, gamepad_config::kOptions> optionTitles_{};
   std::array<QLabel*, gamepad_config::kOptions> optionSubtitles_{};
   std::array<SwitchButton*, gamepad_config::kOptions> switches_{};

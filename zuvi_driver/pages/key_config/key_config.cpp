@@ -15,6 +15,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/layout_emptying.hpp"
+#include "widgets/common/short_message.hpp"
 #include "widgets/key_options/keyboard_keys.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
@@ -44,11 +45,14 @@ KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
     updateKeyLabels();
     rebuildOptionList();
   });
+  profileListener_ = config.profile.listen([this](const std::optional<int>&) { ++profileChanges_; },
+                                           /*invokeNow=*/false);
   start();
 }
 
 KeyConfig::~KeyConfig() {
   if (narrowListener_) narrowListener_->cancel();
+  profileListener_->cancel();
 }
 
 // Loads run one after another: a profile change while one runs waits for it.
@@ -240,8 +244,14 @@ void KeyConfig::updateKeyLabels() {
   KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);
 }
 
+// The edit leaves as made now: on the layer shown, with its keys' records as
+// they are, whatever the page shows by the time its turn comes.
 void KeyConfig::edited(std::vector<int> editedKeys) {
-  pendingWrites_.push_back(std::move(editedKeys));
+  const std::vector<int> order =
+      key_config::prepareWrite(editedKeys, currentFnLayer_, keyInfos_, advancedKeys_, freeSlots_);
+  Edit edit{.profileChanges = profileChanges_};
+  for (int key : order) edit.writes.push_back({key, keyInfos_[std::size_t(key)].deep_clone()});
+  edits_.push_back(std::move(edit));
   if (!writing_) runWrites();
 }
 
@@ -249,27 +259,38 @@ void KeyConfig::edited(std::vector<int> editedKeys) {
 UiFlow KeyConfig::runWrites() {
   writing_ = true;
   const auto device = config().device();
-  while (!pendingWrites_.empty()) {
-    const std::vector<int> editedKeys = pendingWrites_.front();
-    pendingWrites_.erase(pendingWrites_.begin());
-    const std::vector<int> order =
-        key_config::prepareWrite(editedKeys, currentFnLayer_, keyInfos_, advancedKeys_, freeSlots_);
-    config().configChanged();
-    for (int key : order) {
-      // A profile read since the edit may hold fewer keys.
-      if (std::size_t(key) >= keyInfos_.size()) continue;
-      auto write = device.set_key_info(std::uint8_t(key), keyInfos_[std::size_t(key)].deep_clone());
-      const auto answer = co_await onUi(std::move(write), this);
-      if (!answer) {
-        logWarning(QStringLiteral("Failed to update key data"));
-        pendingWrites_.clear();
-        writing_ = false;
-        writeFailed();
-        co_return;
-      }
-      logDebug(QStringLiteral("Key data updated"));
+  while (!edits_.empty()) {
+    Edit& edit = edits_.front();
+    if (edit.sent == edit.writes.size()) {
+      edits_.pop_front();
+      updateKeyLabels();
+      continue;
     }
-    updateKeyLabels();
+    // The device writes a key into the profile it is on now.
+    if (edit.profileChanges != profileChanges_ || config().switchingProfile()) {
+      dropEdits();
+      break;
+    }
+    if (edit.sent == 0) config().configChanged();
+    const KeyWrite& next = edit.writes[edit.sent++];
+    auto write = device.set_key_info(std::uint8_t(next.key), next.record);
+    const auto answer = co_await onUi(std::move(write), this);
+    if (!answer) {
+      logWarning(QStringLiteral("Failed to update key data"));
+      edits_.clear();
+      writing_ = false;
+      writeFailed();
+      co_return;
+    }
+    logDebug(QStringLiteral("Key data updated"));
   }
   writing_ = false;
+}
+
+// Edits already made in memory are not on the device: the page reads what
+// the device holds, also when the switch that stopped them failed.
+void KeyConfig::dropEdits() {
+  edits_.clear();
+  showShortMessage(this, AppL10n::of().key_edits_dropped());
+  reload();
 }

@@ -8,10 +8,18 @@
 // back. A key shows its new binding once the device has accepted it; a
 // refused write says so and reads the keys again.
 //
+// Edits go to the device one after another, each as it was made: on the
+// layer then shown, with copies of its keys' records as it left them. The
+// keys of edits not yet sent when the profile changes (or while a switch is
+// on its way) would land in the other profile: they are dropped, the page
+// says so and reads the keys again.
+//
 // Loads run one after another: a profile change while a load runs starts
 // the next load when that one has stopped. Reloads keep the drawn keys, the
 // keyboard, its rotation and the script names.
 #include <QStringList>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +50,8 @@ class KeyConfig : public DevicePage {
   int currentFnLayer() const { return currentFnLayer_; }
   const key_config::AdvancedKeys& advancedKeys() const { return advancedKeys_; }
   const FreeSlotMap& freeSlots() const { return freeSlots_; }
+  // No key write in flight and none waiting.
+  bool writesDone() const { return !writing_; }
 
  protected:
   UiFlow load(int generation) override;
@@ -58,6 +68,7 @@ class KeyConfig : public DevicePage {
   void updateKeyLabels();
   void edited(std::vector<int> editedKeys);
   UiFlow runWrites();
+  void dropEdits();
 
   std::optional<QStringList> scriptNames_;
   UsbPorts usbPorts_;
@@ -68,9 +79,21 @@ class KeyConfig : public DevicePage {
   FreeSlotMap freeSlots_;
   int currentFnLayer_ = 0;
 
-  // Edits wait here and go to the device one after another.
-  std::vector<std::vector<int>> pendingWrites_;
+  // One key of an edit as it goes to the device.
+  struct KeyWrite {
+    int key = 0;
+    key_config::KeyInfo record;
+  };
+  struct Edit {
+    std::vector<KeyWrite> writes;
+    std::size_t sent = 0;
+    int profileChanges = 0;  // seen when it was made
+  };
+  // The edit being sent first, then those waiting for their turn.
+  std::deque<Edit> edits_;
   bool writing_ = false;
+  int profileChanges_ = 0;
+  StateData<int>::Listener profileListener_;
 
   KeyboardPanelSplit* split_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
@@ -113,6 +114,7 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   slider_->setObjectName(QStringLiteral("triggerSlider"));
   connect(slider_, &QSlider::valueChanged, this, &DeviceTouchSensitivity::sliderMoved);
   rangeMax_ = plainLabel();
+  rangeMax_->setObjectName(QStringLiteral("triggerRangeMax"));
   trigger_ = plainLabel();
   trigger_->setObjectName(QStringLiteral("triggerValue"));
 
@@ -162,13 +164,15 @@ void DeviceTouchSensitivity::showRecord() {
   // A key without a touch record has nothing to reset or set.
   reset_->setEnabled(key.has_value());
   slider_->setEnabled(key.has_value());
-  if (!key) return;
-  const TouchSensitivity& record = records_[std::size_t(*key)];
-  const auto [low, high] = touch_sensitivity::sliderRange(record);
+  trigger_->setVisible(key.has_value());
+  // Without a record the slider stands empty: nothing of the key shown
+  // before stays on screen.
+  const TouchSensitivity* record = key ? &records_[std::size_t(*key)] : nullptr;
+  const auto [low, high] = record ? touch_sensitivity::sliderRange(*record) : std::pair{0, 0};
   slider_->setRange(low, high);
-  slider_->setValue(touch_sensitivity::sliderValue(record));
+  slider_->setValue(record ? touch_sensitivity::sliderValue(*record) : 0);
   rangeMax_->setText(QString::number(high));
-  trigger_->setText(QString::number(slider_->value()));
+  trigger_->setText(record ? QString::number(slider_->value()) : QString());
 }
 
 UiFlow DeviceTouchSensitivity::pollOnce() {
