@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_layout.hpp"
@@ -457,7 +458,9 @@ TEST_F(AdvancedKeyScreens, TheMenuAStepAndEveryEditorWorkInA700PxWindow) {
       EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
     const int pageRight = page->mapTo(window(), QPoint(page->width(), 0)).x();
     for (QWidget* panel : {page->leftPanel(), page->rightPanel()})
-      if (panel) EXPECT_LE(panel->mapTo(window(), QPoint(panel->width(), 0)).x(), pageRight);
+      if (panel) {
+        EXPECT_LE(panel->mapTo(window(), QPoint(panel->width(), 0)).x(), pageRight);
+      }
   };
   fits("main menu");
   chooseKind(page, Kind::dks);
@@ -622,6 +625,13 @@ TEST_F(AdvancedKeyFlow, At1200By800BothPanelsShowWithoutScrollingAndAnEmptyListS
   EXPECT_EQ(empty->text(), AppL10n::of().no_advanced_keys());
   EXPECT_TRUE(inView(empty));
   EXPECT_GE(empty->height(), empty->heightForWidth(empty->width())) << "every line of it";
+  AppLocale::setLocate(QLocale(QLocale::Russian));
+  settle();
+  empty = find<QLabel>(page->rightPanel(), "noAdvancedKeys");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->text(), AppL10n::of().no_advanced_keys());
+  AppLocale::setLocate(std::nullopt);
+  settle();
   // With a binding the list shows its tile instead.
   chooseKind(page, Kind::toggleKey);
   tapKey(page, 0);

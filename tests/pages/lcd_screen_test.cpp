@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/bgr565.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
@@ -696,6 +698,34 @@ TEST_F(LcdScreenPage, ADeviceUnpluggedWhileItsScreenIsHeldComesBackWithTheUsersV
   EXPECT_EQ(clock(), zuvi::testing::kLcdClockSeconds);
 }
 
+TEST_F(LcdScreenPage, TheTextsFieldShowsFiveLinesWhole) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* text = find<QPlainTextEdit>(page->editor(), "elementText");
+  ASSERT_NE(text, nullptr);
+  text->setPlainText("one\ntwo\nthree\nfour\nfive");
+  settle();
+  EXPECT_FALSE(text->verticalScrollBar()->isVisible());
+  EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+  QTextCursor end(text->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height()) << "the fifth line whole";
+}
+
+TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
+  ScreenConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* hint = find<QLabel>(page, "noLayer");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), AppL10n::of().no_layer());
+  const QString english = hint->text();
+  AppLocale::setLocate(QLocale(QLocale::Russian));
+  settle();
+  EXPECT_EQ(hint->text(), AppL10n::of().no_layer());
+  EXPECT_NE(hint->text(), english);
+  AppLocale::setLocate(std::nullopt);
+}
+
 TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
   ScreenConfig* page = open();
   ASSERT_NE(page, nullptr);
@@ -710,7 +740,9 @@ TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
     for (QScrollBar* bar : page->findChildren<QScrollBar*>())
       EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
     for (QWidget* part : page->findChildren<QWidget*>())
-      if (part->isVisible()) EXPECT_GE(part->width(), part->minimumWidth()) << part->objectName().toStdString();
+      if (part->isVisible()) {
+        EXPECT_GE(part->width(), part->minimumWidth()) << part->objectName().toStdString();
+      }
     const QRect shown(page->mapTo(window(), QPoint()), page->size());
     for (QWidget* part : {static_cast<QWidget*>(page->options()), static_cast<QWidget*>(page->stream())})
       EXPECT_TRUE(shown.contains(QRect(part->mapTo(window(), QPoint()), part->size())));

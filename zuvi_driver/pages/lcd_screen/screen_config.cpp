@@ -7,6 +7,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/lcd_screen/lcd_data_configuration.hpp"
 #include "pages/lcd_screen/screen_mode_forcing.hpp"
@@ -38,6 +39,10 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(33);
 ScreenConfig::ScreenConfig(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::screenConfig, Reload::never, parent),
       forcing_(new ScreenModeForcing(config.device(), layer_, this)) {
+  // The hint stands until an element is chosen; it follows the language.
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    if (auto* hint = findChild<QLabel*>(QStringLiteral("noLayer"))) hint->setText(AppL10n::of().no_layer());
+  });
   start();
 }
 
