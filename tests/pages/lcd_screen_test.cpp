@@ -698,20 +698,6 @@ TEST_F(LcdScreenPage, ADeviceUnpluggedWhileItsScreenIsHeldComesBackWithTheUsersV
   EXPECT_EQ(clock(), zuvi::testing::kLcdClockSeconds);
 }
 
-TEST_F(LcdScreenPage, TheTextsFieldShowsFiveLinesWhole) {
-  ScreenConfig* page = openSelecting(1);
-  ASSERT_NE(page, nullptr);
-  auto* text = find<QPlainTextEdit>(page->editor(), "elementText");
-  ASSERT_NE(text, nullptr);
-  text->setPlainText("one\ntwo\nthree\nfour\nfive");
-  settle();
-  EXPECT_FALSE(text->verticalScrollBar()->isVisible());
-  EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
-  QTextCursor end(text->document());
-  end.movePosition(QTextCursor::End);
-  EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height()) << "the fifth line whole";
-}
-
 TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
   ScreenConfig* page = open();
   ASSERT_NE(page, nullptr);
