@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_layout.hpp"
@@ -37,6 +39,7 @@
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "themes/color_scheme.hpp"
+#include "widgets/common/themed_button.hpp"
 #include "themes/themes.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
@@ -439,6 +442,39 @@ class AdvancedKeyScreens : public AdvancedKeyPageTest {
   }
 };
 
+TEST_F(AdvancedKeyScreens, TheMenuAStepAndEveryEditorWorkInA700PxWindow) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const auto fits = [&](const char* what) {
+    SCOPED_TRACE(what);
+    window()->resize(1400, 800);
+    settle();
+    window()->resize(700, 800);
+    settle();
+    EXPECT_LE(window()->minimumSizeHint().width(), 700);
+    EXPECT_EQ(window()->width(), 700);
+    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
+      EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
+    const int pageRight = page->mapTo(window(), QPoint(page->width(), 0)).x();
+    for (QWidget* panel : {page->leftPanel(), page->rightPanel()})
+      if (panel) {
+        EXPECT_LE(panel->mapTo(window(), QPoint(panel->width(), 0)).x(), pageRight);
+      }
+  };
+  fits("main menu");
+  chooseKind(page, Kind::dks);
+  fits("a step");
+  click(page->rightPanel(), "stepCancel");
+  for (int tile = 0; tile < 4; ++tile) {
+    openTile(page, tile);
+    fits("an editor");
+    click(page->leftPanel(), "editorDone");
+    ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  }
+}
+
 TEST_F(AdvancedKeyScreens, MenuListStepsAndEditors) {
   const ZuviDevice device = plug("keyboard").front();
   bindEachKind();
@@ -555,6 +591,8 @@ TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   EXPECT_EQ(hoverMarks(keyS), std::vector<bool>{});
   EXPECT_EQ(hoverMarks(keyA), std::vector<bool>{true});
 
+  // Picking the key confirms the step: Cancel is not its filled button.
+  EXPECT_NE(find<ThemedButton>(step, "stepCancel")->variant(), ButtonVariant::filled);
   click(step, "stepCancel");
   EXPECT_NE(dynamic_cast<AdvancedKeyList*>(page->rightPanel()), nullptr);
   EXPECT_TRUE(page->keyboard()->selected()->empty());
@@ -563,6 +601,44 @@ TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   settle();
   EXPECT_TRUE(writes().empty());
   EXPECT_FALSE(page_test::PageTest::unsaved(device));
+}
+
+TEST_F(AdvancedKeyFlow, At1200By800BothPanelsShowWithoutScrollingAndAnEmptyListSaysHowToFillIt) {
+  const ZuviDevice device = plug("keypad").front();
+  window()->resize(1200, 800);
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  settle();
+  ASSERT_TRUE(page->bindings().empty());
+  const QRect shown(QPoint(), window()->size());
+  const auto inView = [&](QWidget* widget) {
+    return widget && widget->isVisible() && shown.contains(QRect(widget->mapTo(window(), QPoint()), widget->size()));
+  };
+  const auto labelled = [&](QWidget* panel, const QString& text) -> QWidget* {
+    for (QLabel* label : panel->findChildren<QLabel*>())
+      if (label->text() == text) return label;
+    return nullptr;
+  };
+  EXPECT_TRUE(inView(labelled(page->leftPanel(), AppL10n::of().create_new())));
+  EXPECT_TRUE(inView(labelled(page->rightPanel(), AppL10n::of().active_advanced_keys())));
+  auto* empty = find<QLabel>(page->rightPanel(), "noAdvancedKeys");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->text(), AppL10n::of().no_advanced_keys());
+  EXPECT_TRUE(inView(empty));
+  EXPECT_GE(empty->height(), empty->heightForWidth(empty->width())) << "every line of it";
+  AppLocale::setLocate(QLocale(QLocale::Russian));
+  settle();
+  empty = find<QLabel>(page->rightPanel(), "noAdvancedKeys");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->text(), AppL10n::of().no_advanced_keys());
+  AppLocale::setLocate(std::nullopt);
+  settle();
+  // With a binding the list shows its tile instead.
+  chooseKind(page, Kind::toggleKey);
+  tapKey(page, 0);
+  click(page->leftPanel(), "editorDone");
+  ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  EXPECT_EQ(find<QLabel>(page->rightPanel(), "noAdvancedKeys"), nullptr);
 }
 
 TEST_F(AdvancedKeyFlow, WithoutAFreeSlotChoosingAKindChangesNothing) {

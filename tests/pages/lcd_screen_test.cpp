@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
+#include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/bgr565.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
@@ -693,6 +696,51 @@ TEST_F(LcdScreenPage, ADeviceUnpluggedWhileItsScreenIsHeldComesBackWithTheUsersV
   replug(0);
   EXPECT_EQ(timeout(), kUserTimeout);
   EXPECT_EQ(clock(), zuvi::testing::kLcdClockSeconds);
+}
+
+TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
+  ScreenConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* hint = find<QLabel>(page, "noLayer");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), AppL10n::of().no_layer());
+  const QString english = hint->text();
+  AppLocale::setLocate(QLocale(QLocale::Russian));
+  settle();
+  EXPECT_EQ(hint->text(), AppL10n::of().no_layer());
+  EXPECT_NE(hint->text(), english);
+  AppLocale::setLocate(std::nullopt);
+}
+
+TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
+  ScreenConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  const auto fits = [&](const char* what) {
+    SCOPED_TRACE(what);
+    window()->resize(1400, 800);
+    settle();
+    window()->resize(700, 800);
+    settle();
+    EXPECT_LE(window()->minimumSizeHint().width(), 700);
+    EXPECT_EQ(window()->width(), 700);
+    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
+      EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
+    for (QWidget* part : page->findChildren<QWidget*>())
+      if (part->isVisible()) {
+        EXPECT_GE(part->width(), part->minimumWidth()) << part->objectName().toStdString();
+      }
+    const QRect shown(page->mapTo(window(), QPoint()), page->size());
+    for (QWidget* part : {static_cast<QWidget*>(page->options()), static_cast<QWidget*>(page->stream())})
+      EXPECT_TRUE(shown.contains(QRect(part->mapTo(window(), QPoint()), part->size())));
+  };
+  fits("nothing selected");
+  for (int index : {0, 1, 2}) {
+    select(page, ScreenLayer::main, index);
+    fits("an element");
+  }
+  select(page, ScreenLayer::main, 1);
+  choose(page->editor(), "elementType", 3);
+  fits("a press counter with its keys");
 }
 
 TEST_F(LcdScreenPage, Screenshots) {

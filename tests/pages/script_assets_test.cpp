@@ -898,6 +898,44 @@ TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {
   EXPECT_FALSE(page->editor()->findChild<QWidget*>("toolPanel")->isVisible());
 }
 
+TEST_F(ScriptPage, WorksInA700PxWindowWithEverySidePanel) {
+  AppSettings::devMode = true;
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* slotList = page->slotList();
+  ScriptToolbar* toolbar = page->toolbar();
+  const auto top = [&](QWidget* widget) { return widget->mapTo(window(), QPoint()).y(); };
+  const auto right = [&](QWidget* widget) { return widget->mapTo(window(), QPoint(widget->width(), 0)).x(); };
+
+  // Wide, the toolbar stands at the right end of the slot's row.
+  window()->resize(1400, 800);
+  settle();
+  EXPECT_LT(top(toolbar), top(slotList) + slotList->height());
+  EXPECT_EQ(right(toolbar), right(page->editor()));
+  const auto toolbarShowsBoxes = [&] {
+    for (QCheckBox* box : {toolbar->autoSaveBox(), toolbar->jumpLabelBox()})
+      EXPECT_TRUE(toolbar->rect().contains(box->geometry())) << box->objectName().toStdString();
+  };
+  toolbarShowsBoxes();
+
+  for (const ScriptTool tool : {ScriptTool::none, ScriptTool::recorder, ScriptTool::hexView}) {
+    SCOPED_TRACE(int(tool));
+    ScriptPageOptions::tools().set(tool);
+    window()->resize(700, 800);
+    settle();
+    EXPECT_LE(window()->minimumSizeHint().width(), 700);
+    EXPECT_EQ(window()->width(), 700);
+    // Narrow, the toolbar wraps below the slot; nothing ends past the page.
+    EXPECT_GE(top(toolbar), top(slotList) + slotList->height());
+    EXPECT_LE(right(toolbar), right(page));
+    toolbarShowsBoxes();
+    EXPECT_LE(right(page->editor()), right(page));
+    if (QWidget* panel = page->editor()->findChild<QWidget*>("toolPanel"); panel->isVisible())
+      EXPECT_LE(right(panel), right(page));
+    EXPECT_GE(edit(page)->width(), 200) << "room to read a line of script";
+  }
+}
+
 TEST_F(ScriptPage, Screenshots) {
   auto* page = open();
   ASSERT_NE(page, nullptr);

@@ -156,6 +156,12 @@ AdvancedKeyList::AdvancedKeyList(const advanced_key::Bindings& bindings, OnBindi
     connect(tile, &QAbstractButton::clicked, this, [info, onSelected] { onSelected(info); });
     flow->addWidget(tile);
   }
+  if (bindings.empty()) {
+    auto* empty = new QLabel(AppL10n::of().no_advanced_keys());
+    empty->setObjectName(QStringLiteral("noAdvancedKeys"));
+    empty->setWordWrap(true);
+    flow->addWidget(empty);
+  }
   scroll_ = new QScrollArea;
   scroll_->setObjectName(QStringLiteral("bindingScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);

@@ -27,7 +27,8 @@ AssignmentStep::AssignmentStep(advanced_key::Kind kind, std::function<void()> on
   boxRow_ = new QHBoxLayout(boxes_);
   boxRow_->setContentsMargins(0, 0, 0, 0);
   boxRow_->setSpacing(kStepBoxGap);
-  auto* cancel = new ThemedButton(l10n.cancel(), ButtonVariant::filled, true);
+  // Picking the key confirms the step: Cancel is a quiet way back, not its main action.
+  auto* cancel = new ThemedButton(l10n.cancel(), ButtonVariant::text, true);
   cancel->setObjectName(QStringLiteral("stepCancel"));
   cancel->setMinimumWidth(kCancelMinWidth);
   connect(cancel, &QPushButton::clicked, this, [onCancel] { onCancel(); });

@@ -1,6 +1,7 @@
 #include "pages/advanced_key/panel_row.hpp"
 
 #include <QBoxLayout>
+#include <algorithm>
 
 #include "themes/ui_metrics.hpp"
 
@@ -34,8 +35,22 @@ void PanelRow::resizeEvent(QResizeEvent* event) {
   arrange();
 }
 
+QSize PanelRow::minimumSizeHint() const {
+  QSize stacked(0, 0);
+  for (const QWidget* panel : {left_.data(), right_.data()}) {
+    if (!panel) continue;
+    const QSize need = panel->minimumSizeHint().expandedTo(panel->minimumSize());
+    stacked = QSize(std::max(stacked.width(), need.width()), stacked.height() + need.height());
+  }
+  return stacked;
+}
+
 void PanelRow::arrange() {
-  const bool stack = right_ && width() < kStackBelow;
+  int sideBySide = 0;
+  for (const QWidget* panel : {left_.data(), right_.data()})
+    if (panel) sideBySide += panel->minimumSizeHint().expandedTo(panel->minimumSize()).width();
+  sideBySide += layout_->spacing();
+  const bool stack = right_ && (width() < kStackBelow || width() < sideBySide);
   layout_->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   // Only what fills a row stretches: a lone editor takes the whole width.
   if (left_) layout_->setStretchFactor(left_, right_ ? 0 : 1);

@@ -1,8 +1,10 @@
 #pragma once
 // The two panels under the advanced-key page's keyboard: side by side, the
 // right one taking the room the left leaves, or stacked when there is a
-// right panel and less than 700 pixels of width. Replaced panels go once
-// the event that replaced them has ended.
+// right panel and less than 700 pixels of width, or less than the two need
+// side by side. It asks only for the width of the panels stacked, so it
+// never holds the window wider. Replaced panels go once the event that
+// replaced them has ended.
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +21,8 @@ class PanelRow : public QWidget {
   // The row takes both; either may be nullptr.
   void setPanels(QWidget* left, QWidget* right);
   bool stacked() const;
+
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

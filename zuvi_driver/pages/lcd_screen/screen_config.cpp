@@ -1,6 +1,5 @@
 #include "pages/lcd_screen/screen_config.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
+#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/lcd_screen/lcd_data_configuration.hpp"
 #include "pages/lcd_screen/screen_mode_forcing.hpp"
@@ -17,6 +17,7 @@
 #include "services/ui_thread/write_answer.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/centred_text.hpp"
+#include "widgets/common/side_by_side.hpp"
 #include "widgets/common/state_builder.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -38,6 +39,10 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(33);
 ScreenConfig::ScreenConfig(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::screenConfig, Reload::never, parent),
       forcing_(new ScreenModeForcing(config.device(), layer_, this)) {
+  // The hint stands until an element is chosen; it follows the language.
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    if (auto* hint = findChild<QLabel*>(QStringLiteral("noLayer"))) hint->setText(AppL10n::of().no_layer());
+  });
   start();
 }
 
@@ -98,20 +103,15 @@ UiFlow ScreenConfig::load(int generation) {
 }
 
 QWidget* ScreenConfig::buildContent() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("screenConfigContent"));
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, ui::kSpaceM);
-  row->setSpacing(ui::kSpaceL);
-
-  auto* left = new QVBoxLayout;
+  auto* preview = new QWidget;
+  auto* left = new QVBoxLayout(preview);
+  left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(ui::kSpaceM);
   const QSize screen(sysInfo_->lcd_width().value_or(0), sysInfo_->lcd_height().value_or(0));
   stream_ = new ScreenStream(config().device(), screen, selected,
                              [this](const LcdDrawData& element) { onLcdDataChanged(layer_, selectedIndex_, element, {}); });
   left->addWidget(stream_, 0, Qt::AlignHCenter);
   left->addWidget(buildEditorSlot(), 1);
-  row->addLayout(left, 1);
 
   ScreenOptions::Callbacks callbacks;
   callbacks.onDataChanged = [this](ScreenLayer layer, int index, const LcdDrawData& element) {
@@ -121,7 +121,11 @@ QWidget* ScreenConfig::buildContent() {
   callbacks.onLayerChanged = [this](ScreenLayer layer) { onLayerChanged(layer); };
   options_ = new ScreenOptions(layers_, selected, config().fnLayerCount().value_or(0), std::move(callbacks), layer_);
   options_->setFixedWidth(kOptionsWidth);
-  row->addWidget(options_);
+
+  // The layer tabs go below the preview only where they cannot stand beside.
+  auto* content = new SideBySide(preview, options_, ui::kSpaceL);
+  content->setObjectName(QStringLiteral("screenConfigContent"));
+  content->setContentsMargins(0, 0, 0, ui::kSpaceM);
   return content;
 }
 

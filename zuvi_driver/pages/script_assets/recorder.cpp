@@ -27,10 +27,7 @@
 namespace {
 
 constexpr int kPanelWidth = 320;
-constexpr int kMouseModeWidth = 160;
 constexpr int kRowGap = 10;
-// Puts the key field under the mouse mode drop-down.
-constexpr int kKeyFieldIndent = 151;
 constexpr int kButtonIcon = 24;
 constexpr int kFailureMs = 5000;
 
@@ -91,18 +88,24 @@ ScriptRecorderWidget::ScriptRecorderWidget(QWidget* parent)
       },
       mouseModeOptions(texts));
   mouseMode_->setObjectName(QStringLiteral("recorderMouseMode"));
-  mouseMode_->setFixedWidth(kMouseModeWidth);
 
   auto* tools = new QHBoxLayout;
   tools->setContentsMargins(0, 0, 0, 0);
   tools->addStretch();
-  for (QWidget* tool : std::initializer_list<QWidget*>{record_, copy_, transfer_, mouseMode_}) {
+  for (QWidget* tool : std::initializer_list<QWidget*>{record_, copy_, transfer_}) {
     tools->addWidget(tool);
     tools->addStretch();
   }
 
+  // The mouse modes' names need the panel's width: the drop-down and the
+  // key field under it each take a row of their own.
+  auto* fields = new QVBoxLayout;
+  fields->setContentsMargins(ui::kSpaceS, 0, ui::kSpaceS, 0);
+  fields->setSpacing(kRowGap);
+  fields->addWidget(mouseMode_);
   keyRow_->setContentsMargins(0, 0, 0, 0);
-  keyRow_->addSpacing(kKeyFieldIndent);
+  keyRow_->addStretch();  // the key field at the left, under the drop-down's start
+  fields->addLayout(keyRow_);
 
   lines_->setObjectName(QStringLiteral("recorderLines"));
   lines_->setReadOnly(true);
@@ -115,7 +118,8 @@ ScriptRecorderWidget::ScriptRecorderWidget(QWidget* parent)
   column->setSpacing(0);
   column->addLayout(tools);
   column->addSpacing(kRowGap);
-  column->addLayout(keyRow_);
+  column->addLayout(fields);
+  column->addSpacing(kRowGap);
   column->addWidget(lines_, 1);
 
   if (L10nScope* scope = L10nScope::current())
@@ -200,7 +204,7 @@ void ScriptRecorderWidget::showStartStopKey() {
     showStartStopKey();
   });
   startStopKey_->setObjectName(QStringLiteral("recorderStartStopKey"));
-  keyRow_->addWidget(startStopKey_);
+  keyRow_->insertWidget(0, startStopKey_);
 }
 
 void ScriptRecorderWidget::retranslate() {

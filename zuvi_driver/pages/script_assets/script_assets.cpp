@@ -21,6 +21,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/flow_layout.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/popup_windows.hpp"
 #include "widgets/common/short_message.hpp"
@@ -67,18 +68,24 @@ QWidget* ScriptAssets::buildContent() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(ui::kSpaceM);
 
-  auto* top = new QHBoxLayout;
-  top->setSpacing(ui::kSpaceS);
+  // The slot with its rename button, and the toolbar at the right end; in a
+  // narrow window the toolbar wraps below the slot.
+  auto* top = new FlowLayout(ui::kSpaceS);
+  top->setRowsSpreadApart(true);
+  auto* slot = new QWidget;
+  auto* slotRow = new QHBoxLayout(slot);
+  slotRow->setContentsMargins(0, 0, 0, 0);
+  slotRow->setSpacing(ui::kSpaceS);
   slotList_ = new DropDownSingleSelection(AppL10n::of().scripts(), std::nullopt,
                                           [this](int slot) { pickSlot(slot); }, {});
   slotList_->setObjectName(QStringLiteral("scriptSlots"));
   slotList_->setFixedWidth(kSlotListWidth);
-  top->addWidget(slotList_);
+  slotRow->addWidget(slotList_);
   renameButton_ = new IconButton(AppIcon::edit, kIconSide);
   renameButton_->setObjectName(QStringLiteral("renameScript"));
   connect(renameButton_, &QAbstractButton::clicked, this, &ScriptAssets::rename);
-  top->addWidget(renameButton_);
-  top->addStretch();
+  slotRow->addWidget(renameButton_);
+  top->addWidget(slot);
   toolbar_ = new ScriptToolbar(config().devMode(), [this] { chooseScriptFile(); },
                                [this] {
                                  if (editor_ && editor_->saveAction()) editor_->saveAction()->invoke();

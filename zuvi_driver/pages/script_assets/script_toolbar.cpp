@@ -1,12 +1,12 @@
 #include "pages/script_assets/script_toolbar.hpp"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/script_assets/script_page_options.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/flow_layout.hpp"
 #include "widgets/common/icon_button.hpp"
 
 namespace {
@@ -25,9 +25,9 @@ ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> importScript, s
                              QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("scriptToolbar"));
-  auto* row = new QHBoxLayout(this);
+  // In a narrow page the check boxes wrap below the buttons.
+  auto* row = new FlowLayout(ui::kSpaceS, this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(ui::kSpaceS);
   if (devMode) {
     hexButton_ = new IconButton(AppIcon::code, kToolIconSide);
     hexButton_->setObjectName(QStringLiteral("hexViewButton"));
@@ -65,6 +65,18 @@ ScriptToolbar::ScriptToolbar(bool devMode, std::function<void()> importScript, s
 
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ScriptToolbar::refreshTexts);
   refreshTexts();
+}
+
+QSize ScriptToolbar::sizeHint() const {
+  // All in one row: the width the row asks for where there is room.
+  QSize row(0, 0);
+  for (int i = 0; i < layout()->count(); ++i) {
+    const QLayoutItem* tool = layout()->itemAt(i);
+    if (tool->isEmpty()) continue;
+    const QSize hint = tool->sizeHint();
+    row = QSize(row.width() + (row.width() > 0 ? ui::kSpaceS : 0) + hint.width(), std::max(row.height(), hint.height()));
+  }
+  return row;
 }
 
 void ScriptToolbar::refreshTexts() {

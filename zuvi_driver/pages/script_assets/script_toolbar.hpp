@@ -23,6 +23,8 @@ class ScriptToolbar : public QWidget {
   QCheckBox* autoSaveBox() const { return autoSave_; }
   QCheckBox* jumpLabelBox() const { return jumpLabels_; }
 
+  QSize sizeHint() const override;
+
  private:
   void refreshTexts();
 

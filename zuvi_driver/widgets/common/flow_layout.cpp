@@ -10,6 +10,11 @@ FlowLayout::FlowLayout(int spacing, int rowSpacing, QWidget* parent)
 
 FlowLayout::~FlowLayout() { qDeleteAll(items_); }
 
+void FlowLayout::setRowsSpreadApart(bool spread) {
+  spreadApart_ = spread;
+  invalidate();
+}
+
 // Both lay the items out anew, as the toolkit's own layouts do: taking the
 // items and adding them again in another order moves no widget otherwise.
 void FlowLayout::addItem(QLayoutItem* item) {
@@ -45,12 +50,22 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
   const QRect area = rect.marginsRemoved(contentsMargins());
+  // An item wider than the row gets the row's width, and the height it
+  // needs at that width.
+  const auto sizeOf = [&](const QLayoutItem* item) {
+    QSize size = item->sizeHint();
+    if (size.width() > area.width() && area.width() > 0) {
+      size.setWidth(std::max(area.width(), item->minimumSize().width()));
+      if (item->hasHeightForWidth()) size.setHeight(item->heightForWidth(size.width()));
+    }
+    return size;
+  };
   // Rows of items, each as wide as fits.
   std::vector<std::vector<QLayoutItem*>> rows(1);
   int rowWidth = 0;
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
-    const int width = item->sizeHint().width();
+    const int width = sizeOf(item).width();
     if (!rows.back().empty() && rowWidth + spacing_ + width > area.width()) {
       rows.emplace_back();
       rowWidth = 0;
@@ -62,11 +77,20 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   for (const auto& row : rows) {
     if (row.empty()) continue;
     int height = 0;
-    for (QLayoutItem* item : row) height = std::max(height, item->sizeHint().height());
-    int x = area.x();
+    int itemsWidth = 0;
     for (QLayoutItem* item : row) {
-      if (apply) item->setGeometry(QRect(QPoint(x, y), item->sizeHint()));
-      x += item->sizeHint().width() + spacing_;
+      height = std::max(height, sizeOf(item).height());
+      itemsWidth += sizeOf(item).width();
+    }
+    const int gaps = int(row.size()) - 1;
+    // Spread apart, the last item ends exactly at the right end.
+    const int free = spreadApart_ && gaps > 0 ? std::max(spacing_ * gaps, area.width() - itemsWidth) : spacing_ * gaps;
+    int x = area.x();
+    for (int i = 0; i < int(row.size()); ++i) {
+      QLayoutItem* item = row[std::size_t(i)];
+      const QSize size = sizeOf(item);
+      if (apply) item->setGeometry(QRect(QPoint(x + (gaps > 0 ? i * free / gaps : 0), y), size));
+      x += size.width();
     }
     y += height + rowSpacing_;
   }

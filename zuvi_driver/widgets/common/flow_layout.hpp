@@ -12,6 +12,11 @@ class FlowLayout : public QLayout {
   FlowLayout(int spacing, int rowSpacing, QWidget* parent = nullptr);
   ~FlowLayout() override;
 
+  // A row of several items puts its first item at the left end, its last at
+  // the right end and the rest evenly between; a row of one item starts at
+  // the left. Off by default: the items follow each other at the spacing.
+  void setRowsSpreadApart(bool spread);
+
   void addItem(QLayoutItem* item) override;
   int count() const override { return int(items_.size()); }
   QLayoutItem* itemAt(int index) const override;
@@ -31,4 +36,5 @@ class FlowLayout : public QLayout {
   QList<QLayoutItem*> items_;
   int spacing_;
   int rowSpacing_;
+  bool spreadApart_ = false;
 };

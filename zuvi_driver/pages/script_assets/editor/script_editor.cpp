@@ -1,6 +1,7 @@
 #include "pages/script_assets/editor/script_editor.hpp"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "pages/script_assets/editor/hex_view.hpp"
 #include "pages/script_assets/editor/instruction_panel.hpp"
 #include "pages/script_assets/editor/jump_arrows_painter.hpp"
+#include "pages/script_assets/editor/jump_lanes.hpp"
 #include "pages/script_assets/editor/zuviasm_highlighter.hpp"
 #include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_context.hpp"
@@ -24,6 +26,11 @@ namespace {
 
 constexpr int kHexViewWidth = 400;
 constexpr int kInfoPanelWidth = 200;
+// The text's width below which a tool panel goes under it instead of beside.
+constexpr int kTextWidthBesideTool = 300;
+// The narrowest the text gets, beside the arrows and the info panel: the
+// editor fits a 700 px window with the side menu still beside the page.
+constexpr int kNarrowestText = 160;
 
 }  // namespace
 
@@ -87,9 +94,12 @@ void ScriptEditor::showScript(QByteArray bytes, int length) {
 
 QWidget* ScriptEditor::buildScriptView(const QString& text) {
   auto* view = new QWidget;
-  row_ = new QHBoxLayout(view);
-  row_->setContentsMargins(0, 0, 0, ui::kPageMargin);
+  column_ = new QVBoxLayout(view);
+  column_->setContentsMargins(0, 0, 0, ui::kPageMargin);
+  column_->setSpacing(ui::kSpaceS);
+  row_ = new QHBoxLayout;
   row_->setSpacing(0);
+  column_->addLayout(row_, 1);
 
   edit_ = new CodeEdit;
   edit_->setPlainText(text);
@@ -108,7 +118,9 @@ QWidget* ScriptEditor::buildScriptView(const QString& text) {
   tool->setContentsMargins(ui::kSpaceS, 0, 0, 0);
   toolPanel_->hide();
   row_->addWidget(toolPanel_);
+  toolPanelBeside_ = true;
   auto* info = new QScrollArea;
+  info_ = info;
   info->setObjectName(QStringLiteral("instructionPanelScroll"));
   info->setWidgetResizable(true);
   info->setFrameShape(QFrame::NoFrame);
@@ -117,6 +129,8 @@ QWidget* ScriptEditor::buildScriptView(const QString& text) {
   info->setFixedWidth(kInfoPanelWidth + ui::kSpaceS);
   panel_->setContentsMargins(ui::kSpaceS, 0, 0, 0);
   row_->addWidget(info);
+  // Narrower than its row with a tool panel: the panel then goes below.
+  view->setMinimumWidth(script_editor::jumpStripWidth(0) + kNarrowestText + info->width());
 
   context_.setCodeEditor(edit_);
   buildAssemble(text.split(u'\n'), /*userEdit=*/false);
@@ -136,6 +150,29 @@ void ScriptEditor::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // A new theme arrives as a palette change.
   if (event->type() == QEvent::PaletteChange && highlighter_) highlighter_->setColors(Themes::active().colors);
+}
+
+void ScriptEditor::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeToolPanel();
+}
+
+void ScriptEditor::placeToolPanel() {
+  if (!toolPanel_) return;
+  const QWidget* tool = hexView_ ? static_cast<QWidget*>(hexView_) : recorder_;
+  const bool beside =
+      !tool || width() >= arrows_->width() + kTextWidthBesideTool + ui::kSpaceS + tool->sizeHint().width() + info_->width();
+  if (beside == toolPanelBeside_) return;
+  toolPanelBeside_ = beside;
+  if (beside) {
+    column_->removeWidget(toolPanel_);
+    toolPanel_->layout()->setContentsMargins(ui::kSpaceS, 0, 0, 0);
+    row_->insertWidget(row_->indexOf(info_), toolPanel_);
+  } else {
+    row_->removeWidget(toolPanel_);
+    toolPanel_->layout()->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(toolPanel_, 1);
+  }
 }
 
 void ScriptEditor::textEdited() {
@@ -193,4 +230,5 @@ void ScriptEditor::showTool(ScriptTool tool) {
     toolPanel_->layout()->addWidget(recorder_);
   }
   toolPanel_->setVisible(tool != ScriptTool::none);
+  placeToolPanel();
 }

@@ -31,6 +31,7 @@ class HexView;
 class InstructionPanel;
 class JmpArrowsPainter;
 class QHBoxLayout;
+class QVBoxLayout;
 class ScriptContext;
 class ScriptRecorderWidget;
 class ZuviasmHighlighter;
@@ -73,6 +74,7 @@ class ScriptEditor : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   UiFlow load();
@@ -82,6 +84,8 @@ class ScriptEditor : public QWidget {
   void buildAssemble(const QStringList& lines, bool userEdit);
   void cycleBlock(const AssemblyDefineBytes& block);
   void showTool(ScriptTool tool);
+  // Beside the text where it leaves the text room, else below the text.
+  void placeToolPanel();
 
   ZuviDevice device_;
   int slot_;
@@ -95,8 +99,11 @@ class ScriptEditor : public QWidget {
   JmpArrowsPainter* arrows_ = nullptr;
   EditorOverlay* overlay_ = nullptr;
   InstructionPanel* panel_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
   QHBoxLayout* row_ = nullptr;
+  QWidget* info_ = nullptr;
   QWidget* toolPanel_ = nullptr;
+  bool toolPanelBeside_ = true;
   HexView* hexView_ = nullptr;
   ScriptRecorderWidget* recorder_ = nullptr;
   bool textAssembles_ = true;
