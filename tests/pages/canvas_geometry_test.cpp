@@ -64,7 +64,9 @@ TEST(CanvasGeometry, HandleDragsKeepTheRatioUnlessFree) {
   for (const Case& c : cases) {
     const QRectF dragged = canvas_geometry::draggedFrame(frame, c.handle, c.delta, c.free);
     expectNear(dragged, c.expected, c.name);
-    if (!c.free) EXPECT_NEAR(dragged.width() / dragged.height(), 2.0, 1e-9) << c.name << ": the ratio stays";
+    if (!c.free) {
+      EXPECT_NEAR(dragged.width() / dragged.height(), 2.0, 1e-9) << c.name << ": the ratio stays";
+    }
   }
   // The top-right corner dragged straight up or straight right grows.
   for (QPointF delta : {QPointF(0, -20), QPointF(20, 0)})
