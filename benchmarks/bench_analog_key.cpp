@@ -11,7 +11,7 @@
 #include <QRegion>
 
 #include "pages/analog_key/analog_key_model.hpp"
-#include "pages/analog_key/travel_bar.hpp"
+#include "pages/analog_key/analog_key_indicator.hpp"
 #include "support/attached_device.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/firmware_model.hpp"
@@ -50,7 +50,8 @@ struct Board {
     values->travelUm.assign(keys.size(), 0);
     for (const KeyHolder& key : keys) {
       key->value()->label = QStringLiteral("K%1").arg(key->value()->value);  // as the page names them
-      key->value()->overlays.append(std::make_shared<const TravelOverlay>(values, int(key->value()->value), 4000));
+      key->value()->overlays.append(
+          std::make_shared<const AnalogKeyIndicatorOverlay>(values, int(key->value()->value), 4000));
     }
     keyboard = std::make_unique<Keyboard>(keys, std::make_shared<KeyHolders>());
     keyboard->resize(image.size());

@@ -4,6 +4,7 @@
 #include "support/connection_recorder.hpp"
 #include "support/emulated_bootloader/firmware_image.hpp"
 #include "support/emulated_bootloader/upgradable_product.hpp"
+#include "zuvi/api/bootloader/bootloader_packets.hpp"
 #include "zuvi/api/bootloader/flash_sequence.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 
@@ -76,6 +77,33 @@ TEST(UpgradableProduct, ImageThatFailsVerifyIsNotStarted) {
   EXPECT_EQ(product.bootloader()->requests(BootloaderStep::execute), 1);
   EXPECT_FALSE(product.bootloader()->started());
   EXPECT_TRUE(product.in_bootloader());
+}
+
+// A started image comes back on a thread of its own. A product dropped right
+// after the start request, while that thread may still be on its way, must
+// end with no restart left running or queued behind it. The race is narrow,
+// so it is met many times over.
+TEST(UpgradableProduct, ADroppedProductLeavesNoRestartBehind) {
+  EmulatedHidBackend backend;  // without the library: the test writes the requests itself
+  const api::bootloader::BootloaderDialect dialect;
+  const Bytes image = make_firmware_image(2 * api::bootloader::kChunkSize);
+  std::vector<Bytes> requests{api::bootloader::erase_request(std::uint32_t(image.size()), dialect)};
+  for (std::size_t at = 0; at < image.size(); at += api::bootloader::kChunkSize)
+    requests.push_back(*api::bootloader::write_request(
+        std::uint32_t(at), std::span(image).subspan(at, api::bootloader::kChunkSize), dialect));
+  requests.push_back(api::bootloader::verify_request(std::uint32_t(image.size()), dialect));
+  requests.push_back(api::bootloader::start_application_request(dialect));
+  for (int round = 0; round < 200; ++round) {
+    UpgradableProduct product(backend, small_keypad());
+    product.restart_into_bootloader();
+    ASSERT_TRUE(product.wait_in_bootloader(true));
+    // Kept by the product (retired) when the started image comes back.
+    const EmulatedBootloader* bootloader = product.bootloader();
+    auto handle = backend.open(product.hid()->config().interfaces[0].path);
+    ASSERT_TRUE(handle);
+    for (const Bytes& request : requests) ASSERT_TRUE((*handle)->write(request));
+    ASSERT_TRUE(bootloader->started()) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -131,11 +131,11 @@ TEST_F(Labels, ALayerWithoutAdvancedKeysResetsLooksAndMarksBeforeTheAnalogPass) 
   EXPECT_EQ(keys[2]->value()->overlays, (QList<std::shared_ptr<const KeyOverlay>>{kept}));
   EXPECT_EQ(notified.counts(), (std::vector<int>{1, 1, 1}));
 
-  // Calibrated later: the mark goes at the next call, the tool tip stays.
+  // Calibrated later: the mark and the tool tip go at the next call.
   const std::vector<AnalogKeyInfo2> calibrated{analog(3400), analog(3000)};
   KeyboardUtility::setKeyStyles(calibrated, {}, 0, keys, naming, colors);
   EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[1]->value()), 0);
-  EXPECT_EQ(keys[1]->value()->tooltip, en.uncalibrated_tip());
+  EXPECT_EQ(keys[1]->value()->tooltip, std::nullopt);
 }
 
 TEST_F(Labels, AnSocdMarksBothKeysWithTheirOwnFunctions) {
@@ -167,17 +167,23 @@ TEST_F(Labels, ALaterAdvancedKeyOnTheSameKeyWinsAndOldMarksAreReplaced) {
   for (const auto& overlay : key.overlays) EXPECT_EQ(dynamic_cast<const AdvKeyOverlay&>(*overlay).label(), "TK");
 }
 
-TEST_F(Labels, AdvancedKeysOnMissingKeysAreSkippedAndAnUncalibratedAdvancedKeyKeepsItsMark) {
+TEST_F(Labels, AdvancedKeysOnMissingKeysAreSkippedAndAnAdvancedKeysCalibrationMarkFollowsItsRecord) {
   const KeyHolders keys = grid(2, 2);
   const AdvancedKeyMark marks[] = {{0, 9, std::nullopt, slot(1, kA, 0)}, {0, 0, std::nullopt, slot(1, kB, 0)}};
   const std::vector<AnalogKeyInfo2> analogs{analog(0), analog(0), analog(0)};
   KeyboardUtility::setKeyStyles(analogs, marks, 0, keys, naming, colors);
   EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[0]->value()), 1);
-  // Calibrated now, but a key that carries an advanced key is not reset.
+  // Without analog records a key that carries an advanced key keeps its mark.
   KeyboardUtility::setKeyStyles(std::nullopt, marks, 0, keys, naming, colors);
   EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[0]->value()), 1);
   EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[1]->value()), 0);
+  // Calibrated now: the mark and the tool tip go, the kind mark stays.
+  const std::vector<AnalogKeyInfo2> calibrated{analog(3100), analog(0), analog(0)};
+  KeyboardUtility::setKeyStyles(calibrated, marks, 0, keys, naming, colors);
+  EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[0]->value()), 0);
+  EXPECT_EQ(keys[0]->value()->tooltip, std::nullopt);
   EXPECT_EQ(countOf<AdvKeyOverlay>(*keys[0]->value()), 1);
+  EXPECT_EQ(countOf<AnalogkeyNotCalibratedOverlay>(*keys[1]->value()), 1);
 }
 
 TEST_F(Labels, LayoutInfosNameThenStyle) {

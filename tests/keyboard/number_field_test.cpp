@@ -48,8 +48,8 @@ TEST(NumberField, EditsWithoutValidatorKeepOnlyIntegersInRange) {
   };
   for (const EditCase& c : cases) {
     const NumberOptionsModel model(c.value, c.range);
-    const auto edit = model.edit(c.oldText, c.newText);
-    EXPECT_EQ(edit.text, c.shown) << c.what;
+    const auto edit = model.edit(FieldText::atEnd(c.oldText), FieldText::atEnd(c.newText));
+    EXPECT_EQ(edit.shown.text, c.shown) << c.what;
     EXPECT_EQ(edit.applied, c.applied) << c.what;
     EXPECT_EQ(edit.warning, std::nullopt) << c.what;
   }
@@ -60,65 +60,86 @@ TEST(NumberField, FlaggedValuesWaitForEnter) {
   const NumberOptionsModel model(300, {0, 1000}, {}, [](int v) { return v < 100; });
   EXPECT_FALSE(model.initialWarning());
 
-  auto edit = model.edit("5", "50");
-  EXPECT_EQ(edit.text, "50");
+  auto edit = model.edit(FieldText::atEnd("5"), FieldText::atEnd("50"));
+  EXPECT_EQ(edit.shown.text, "50");
   EXPECT_EQ(edit.applied, std::nullopt);
   EXPECT_EQ(edit.warning, true);
   EXPECT_EQ(model.readBack("50"), 50);  // what Enter applies
 
-  edit = model.edit("30", "300");  // back to the field's value: no warning
+  edit = model.edit(FieldText::atEnd("30"), FieldText::atEnd("300"));  // back to the field's value: no warning
   EXPECT_EQ(edit.applied, 300);
   EXPECT_EQ(edit.warning, false);
 
-  edit = model.edit("", "5");  // flagged values are still refused outside the range
+  edit = model.edit(FieldText::atEnd(""), FieldText::atEnd("5"));  // flagged values are still refused outside the range
   EXPECT_EQ(edit.warning, true);
-  edit = model.edit("100", "1001");
-  EXPECT_EQ(edit.text, "100");
+  edit = model.edit(FieldText::atEnd("100"), FieldText::atEnd("1001"));
+  EXPECT_EQ(edit.shown.text, "100");
   EXPECT_EQ(edit.warning, std::nullopt);
 }
 
 // Micrometres shown as millimetres with three decimals.
-std::pair<QString, std::optional<int>> millimetres(int value, std::optional<QString> newValue, std::optional<QString>) {
-  if (!newValue) return {QString::number(value / 1000.0, 'f', 3), value};
+std::pair<FieldText, std::optional<int>> millimetres(int value, std::optional<FieldText> newValue,
+                                                     std::optional<FieldText>) {
+  if (!newValue) return {FieldText::atEnd(QString::number(value / 1000.0, 'f', 3)), value};
   bool ok = false;
-  const double mm = newValue->toDouble(&ok);
+  const double mm = newValue->text.toDouble(&ok);
   if (!ok) return {*newValue, std::nullopt};
   return {*newValue, int(std::lround(mm * 1000))};
 }
 
 TEST(NumberField, ACustomValidatorConvertsBothWaysAndOwnsTheRange) {
-  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  const auto validator = [](std::optional<FieldText> n, std::optional<FieldText> o) { return millimetres(1500, n, o); };
   const NumberOptionsModel model(1500, {0, 4000}, validator);
   EXPECT_EQ(model.initialText(), "1.500");
-  auto edit = model.edit("1.500", "1.25");
-  EXPECT_EQ(edit.text, "1.25");
+  auto edit = model.edit(FieldText::atEnd("1.500"), FieldText::atEnd("1.25"));
+  EXPECT_EQ(edit.shown.text, "1.25");
   EXPECT_EQ(edit.applied, 1250);
-  edit = model.edit("1.25", "9.9");  // beyond the range: the validator's word counts
+  // Beyond the range: the validator's word counts.
+  edit = model.edit(FieldText::atEnd("1.25"), FieldText::atEnd("9.9"));
   EXPECT_EQ(edit.applied, 9900);
   EXPECT_EQ(model.readBack("2"), 2000);
 
-  // A validator may show other text than was typed.
-  const NumberOptionsModel upper(0, {0, 9},
-                                 [](std::optional<QString> n, std::optional<QString>) -> std::pair<QString, std::optional<int>> {
-                                   return {n.value_or("0").toUpper(), 1};
-                                 });
-  EXPECT_EQ(upper.edit("", "ab").text, "AB");
+  // A validator may show other text than was typed, with its own cursor.
+  const NumberOptionsModel upper(
+      0, {0, 9}, [](std::optional<FieldText> n, std::optional<FieldText>) -> std::pair<FieldText, std::optional<int>> {
+        return {{n.value_or(FieldText{}).text.toUpper() + QStringLiteral(".0"), 1}, 1};
+      });
+  const FieldText shown = upper.edit(FieldText::atEnd(""), FieldText::atEnd("ab")).shown;
+  EXPECT_EQ(shown.text, "AB.0");
+  EXPECT_EQ(shown.cursor, 1);
+}
+
+// Text the field shows may stay for a new value of its owner only when it
+// reads back as that value and the validator would show it as it is.
+TEST(NumberField, TextStandsForAValueTheValidatorShowsItAs) {
+  // Values above 4000 read as 4000 and show as "4.000".
+  const auto clamping = [](std::optional<FieldText> n, std::optional<FieldText>) {
+    const int um = n ? std::min(int(std::lround(n->text.toDouble() * 1000)), 4000) : 0;
+    return std::pair<FieldText, std::optional<int>>(FieldText::atEnd(QString::number(um / 1000.0, 'f', 3)), um);
+  };
+  const NumberOptionsModel model(0, {0, 4000}, clamping);
+  EXPECT_TRUE(model.standsFor("3.800", 3800));
+  EXPECT_FALSE(model.standsFor("3.800", 3300));
+  EXPECT_FALSE(model.standsFor("4.200", 4000)) << "it reads as 4000 but shows as 4.000";
+  const NumberOptionsModel plain(0, {0, 255});
+  EXPECT_TRUE(plain.standsFor("12", 12));
+  EXPECT_FALSE(plain.standsFor("12", 13));
 }
 
 TEST(NumberField, AValidatedValueIsFlaggedLikeATypedOne) {
-  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  const auto validator = [](std::optional<FieldText> n, std::optional<FieldText> o) { return millimetres(1500, n, o); };
   const NumberOptionsModel model(1500, {0, 4000}, validator, [](int v) { return v > 3000; });
-  auto edit = model.edit("1.5", "3.5");
+  auto edit = model.edit(FieldText::atEnd("1.5"), FieldText::atEnd("3.5"));
   EXPECT_EQ(edit.warning, true);
   EXPECT_EQ(edit.applied, std::nullopt);
-  edit = model.edit("3.5", "1.500");
+  edit = model.edit(FieldText::atEnd("3.5"), FieldText::atEnd("1.500"));
   EXPECT_EQ(edit.warning, false);
   EXPECT_EQ(edit.applied, 1500);
 }
 
 TEST(NumberField, StartsWarningOnlyWhenItsTextDoesNotReadBackAsItsValue) {
   // Text "1.500" reads back as 1500 while the field's value is 1501.
-  const auto validator = [](std::optional<QString> n, std::optional<QString> o) { return millimetres(1500, n, o); };
+  const auto validator = [](std::optional<FieldText> n, std::optional<FieldText> o) { return millimetres(1500, n, o); };
   EXPECT_TRUE(NumberOptionsModel(1501, {0, 4000}, validator, [](int) { return true; }).initialWarning());
   EXPECT_FALSE(NumberOptionsModel(1500, {0, 4000}, validator, [](int) { return true; }).initialWarning());
   EXPECT_FALSE(NumberOptionsModel(1501, {0, 4000}, validator).initialWarning());

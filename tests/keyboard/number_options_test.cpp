@@ -100,10 +100,11 @@ TEST_F(NumberOptionsField, AMinusMayStartANegativeNumber) {
 
 TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTheOld) {
   makeField(1500, {0, 4000},
-            {.customValidator = [](std::optional<QString> n, std::optional<QString>) -> std::pair<QString, std::optional<int>> {
-               if (!n) return {QStringLiteral("1.500"), 1500};
-               if (n->contains(QLatin1Char('x'))) throw std::runtime_error("not a length");
-               return {*n, int(n->toDouble() * 1000)};
+            {.customValidator = [](std::optional<FieldText> n,
+                                   std::optional<FieldText>) -> std::pair<FieldText, std::optional<int>> {
+               if (!n) return {FieldText::atEnd(QStringLiteral("1.500")), 1500};
+               if (n->text.contains(QLatin1Char('x'))) throw std::runtime_error("not a length");
+               return {*n, int(n->text.toDouble() * 1000)};
              },
              .suffix = QStringLiteral("mm")});
   EXPECT_EQ(edit()->text(), QStringLiteral("1.500"));
@@ -117,6 +118,39 @@ TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTh
   QTest::keyClick(edit(), Qt::Key_X);
   EXPECT_EQ(edit()->text(), QStringLiteral("1.50"));
   shoot(page, QStringLiteral("number_field_unit"));
+}
+
+// A validator that shows other text than was typed also says where the
+// cursor goes, and it is told where the cursor stood before the edit.
+TEST_F(NumberOptionsField, TheCursorGoesWhereTheValidatorPutsIt) {
+  std::vector<int> cursorsBefore;
+  // Shows the first digit typed as whole millimetres, the cursor after it.
+  makeField(1000, {0, 9000},
+            {.customValidator = [&](std::optional<FieldText> n,
+                                    std::optional<FieldText> o) -> std::pair<FieldText, std::optional<int>> {
+              if (!n || !o) return {FieldText::atEnd(QStringLiteral("1.000")), 1000};
+              cursorsBefore.push_back(o->cursor);
+              const QString digit = n->text.left(1);
+              return {{digit + QStringLiteral(".000"), 1}, digit.toInt() * 1000};
+            }});
+  edit()->selectAll();
+  QTest::keyClick(edit(), Qt::Key_3);
+  EXPECT_EQ(edit()->text(), QStringLiteral("3.000"));
+  EXPECT_EQ(edit()->cursorPosition(), 1);
+  QTest::keyClick(edit(), Qt::Key_Right);
+  QTest::keyClick(edit(), Qt::Key_Right);
+  QTest::keyClick(edit(), Qt::Key_7);  // 3.07000: the validator keeps 3
+  EXPECT_EQ(edit()->cursorPosition(), 1);
+  EXPECT_EQ(cursorsBefore, (std::vector<int>{0, 3})) << "the selection's start, then the cursor moved by hand";
+  EXPECT_EQ(applied, (std::vector<int>{3000, 3000}));
+
+  // Text that stands for the owner's value stays, cursor and all, unless
+  // the owner asks for the value's own text.
+  field->setValue(3000);
+  EXPECT_EQ(edit()->text(), QStringLiteral("3.000"));
+  EXPECT_EQ(edit()->cursorPosition(), 1);
+  field->showValue(3000);
+  EXPECT_EQ(edit()->text(), QStringLiteral("1.000")) << "the validator's text for the field's value";
 }
 
 TEST_F(NumberOptionsField, AnUnsigned32BitFieldTakesItsLargestValueAndRefusesOneMore) {

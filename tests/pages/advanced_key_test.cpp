@@ -16,16 +16,17 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/socd.hpp"
 #include "logic/keys/key_layout.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
+#include "pages/advanced_key/advanced_key_mt.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
+#include "pages/advanced_key/advanced_key_socd.hpp"
+#include "pages/advanced_key/advanced_key_tk.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
-#include "pages/advanced_key/delay_key_editor.hpp"
-#include "pages/advanced_key/dks_editor.hpp"
-#include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/dks_grid_controller.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/panel_row.hpp"
-#include "pages/advanced_key/socd_editor.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "widgets/common/profile_button.hpp"
@@ -212,7 +213,7 @@ std::vector<KindCase> kindCases() {
   return {
       {"ModTap", Kind::modTap, {kKeyA}, {kKeyA}, 2,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* modTap = dynamic_cast<DelayKeyEditor*>(editor);
+         auto* modTap = dynamic_cast<AdvancedKeyMT*>(editor);
          ASSERT_NE(modTap, nullptr);
          EXPECT_EQ(modTap->boxes().at(0)->label(), "A");
          EXPECT_EQ(modTap->boxes().at(1)->label(), "");
@@ -236,7 +237,7 @@ std::vector<KindCase> kindCases() {
        QString("C")},
       {"ToggleKey", Kind::toggleKey, {kKeyS}, {kKeyS}, 4,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* toggle = dynamic_cast<DelayKeyEditor*>(editor);
+         auto* toggle = dynamic_cast<AdvancedKeyTK*>(editor);
          ASSERT_NE(toggle, nullptr);
          ASSERT_EQ(toggle->boxes().size(), 1u);
          EXPECT_EQ(toggle->boxes().at(0)->label(), "S");
@@ -246,7 +247,7 @@ std::vector<KindCase> kindCases() {
        std::nullopt},
       {"Socd", Kind::socd, {kKeyD, kKeyA}, {kKeyD, kKeyA}, 3,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* socd = dynamic_cast<SocdEditor*>(editor);
+         auto* socd = dynamic_cast<AdvancedKeySOCD*>(editor);
          ASSERT_NE(socd, nullptr);
          EXPECT_TRUE(socd->modeTile(3)->isChecked());
          EXPECT_FALSE(socd->bothPressedSwitch()->isChecked());
@@ -266,7 +267,7 @@ std::vector<KindCase> kindCases() {
        std::nullopt},
       {"DynamicKeystroke", Kind::dks, {kKeyD}, {kKeyD}, 1,
        [](AdvancedKeyPageTest&, QWidget* editor) {
-         auto* dksEditor = dynamic_cast<DksEditor*>(editor);
+         auto* dksEditor = dynamic_cast<AdvancedKeyDKS*>(editor);
          ASSERT_NE(dksEditor, nullptr);
          EXPECT_EQ(dksEditor->boxes().at(0)->label(), "D");
          for (int r = 1; r < 4; ++r) EXPECT_EQ(dksEditor->boxes().at(std::size_t(r))->label(), "");
@@ -275,7 +276,7 @@ std::vector<KindCase> kindCases() {
          AdvancedKeyPageTest::tapPalette(editor, "B");
          EXPECT_EQ(dksEditor->boxes().at(1)->label(), "B");
          // A tap at (row 1, stage 0); a hold in row 0 from stage 0 to 2.
-         DksGrid* grid = dksEditor->grid();
+         DksGridController* grid = dksEditor->grid();
          const auto at = [](int row, int stage) { return dks::grid2pos({row, stage}).toPoint(); };
          QTest::mousePress(grid, Qt::LeftButton, {}, at(1, 0));
          QTest::mouseRelease(grid, Qt::LeftButton, {}, at(1, 0));
@@ -499,13 +500,13 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   // The SOCD's pair key opens it; its source key too; the key of another
   // layer's binding does nothing.
   tapKey(page, kKeyD);
-  auto* socd = dynamic_cast<SocdEditor*>(page->leftPanel());
+  auto* socd = dynamic_cast<AdvancedKeySOCD*>(page->leftPanel());
   ASSERT_NE(socd, nullptr);
   EXPECT_EQ(socd->info()->srcKeyId, kKeyA);
   tapKey(page, kKeyS);
-  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  EXPECT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
   tapKey(page, 35);
-  EXPECT_NE(dynamic_cast<DelayKeyEditor*>(page->leftPanel()), nullptr);
+  EXPECT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
   EXPECT_TRUE(page->keyboard()->selected()->empty());
   EXPECT_FALSE(carriesMark(page, 35));
   // Leaving an editor by another road writes nothing.
@@ -518,7 +519,7 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   EXPECT_TRUE(carriesMark(page, 35));
   EXPECT_FALSE(carriesMark(page, kKeyA));
   tapKey(page, 35);
-  auto* toggle = dynamic_cast<DelayKeyEditor*>(page->leftPanel());
+  auto* toggle = dynamic_cast<AdvancedKeyTK*>(page->leftPanel());
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->info()->fnLayer, 1);
 }
@@ -674,7 +675,7 @@ TEST_F(AdvancedKeyFlow, PanelsAndTheSocdEditorStackBelowSevenHundredPixels) {
   auto row = std::make_unique<PanelRow>();
   row->setPanels(new QWidget, new QWidget);
   row->show();
-  auto editor = std::make_unique<SocdEditor>(socd, [](std::shared_ptr<AdvancedKeyInfo>) {});
+  auto editor = std::make_unique<AdvancedKeySOCD>(socd, [](std::shared_ptr<AdvancedKeyInfo>) {});
   editor->show();
   for (const auto& [width, narrow] : {std::pair{699, true}, std::pair{700, false}}) {
     SCOPED_TRACE(width);
@@ -701,7 +702,7 @@ TEST_F(AdvancedKeyFlow, DksBoxesTakeDroppedAndTappedRowsAndFrameTogetherWhileARo
   AdvancedKeyPage* page = openPage(device);
   ASSERT_NE(page, nullptr);
   openTile(page, 2);
-  auto* editor = dynamic_cast<DksEditor*>(page->leftPanel());
+  auto* editor = dynamic_cast<AdvancedKeyDKS*>(page->leftPanel());
   ASSERT_NE(editor, nullptr);
   const auto labels = [&] {
     QStringList shown;

@@ -48,17 +48,17 @@ TEST(AnalogKeyModel, NormalisationKeepsTriggerAndReleaseApart) {
   struct Case {
     const char* what;
     Levels before;
-    Field changed;
+    AnalogKey2Fields changed;
     int trigger, release;
   };
   const Case cases[] = {
-      {"release typed too close raises the trigger", {80, 1200, 1180}, Field::releaseLevel, 1230, 1180},
-      {"trigger typed too close lowers the release", {80, 1200, 1180}, Field::triggerLevel, 1200, 1150},
-      {"trigger of 30 µm", {80, 30, 0}, Field::triggerLevel, 50, 0},
-      {"release beyond the stroke", {80, 4000, 4000}, Field::releaseLevel, 4000, 3950},
-      {"trigger beyond a shortened stroke", {40, 3000, 100}, Field::stroke, 2000, 100},
-      {"levels already apart stay", {80, 1200, 1100}, Field::triggerLevel, 1200, 1100},
-      {"release of 0 with the least trigger", {80, 50, 0}, Field::releaseLevel, 50, 0},
+      {"release typed too close raises the trigger", {80, 1200, 1180}, AnalogKey2Fields::releaseLevel, 1230, 1180},
+      {"trigger typed too close lowers the release", {80, 1200, 1180}, AnalogKey2Fields::triggerLevel, 1200, 1150},
+      {"trigger of 30 µm", {80, 30, 0}, AnalogKey2Fields::triggerLevel, 50, 0},
+      {"release beyond the stroke", {80, 4000, 4000}, AnalogKey2Fields::releaseLevel, 4000, 3950},
+      {"trigger beyond a shortened stroke", {40, 3000, 100}, AnalogKey2Fields::stroke, 2000, 100},
+      {"levels already apart stay", {80, 1200, 1100}, AnalogKey2Fields::triggerLevel, 1200, 1100},
+      {"release of 0 with the least trigger", {80, 50, 0}, AnalogKey2Fields::releaseLevel, 50, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,44 +71,44 @@ TEST(AnalogKeyModel, NormalisationKeepsTriggerAndReleaseApart) {
 
 TEST(AnalogKeyModel, FieldRangesFollowTheStroke) {
   const auto record = recordOf({66});  // 3.3 mm
-  EXPECT_EQ(rangeOf(TriggerType::stroke, record), (Range{2000, 4000}));
-  EXPECT_EQ(rangeOf(TriggerType::triggerLevel, record), (Range{50, 3300}));
-  EXPECT_EQ(rangeOf(TriggerType::releaseLevel, record), (Range{0, 3250}));
-  for (TriggerType type : {TriggerType::rapidTriggerTop, TriggerType::rapidTriggerArea,
-                           TriggerType::rapidTriggerLevel, TriggerType::rapidReleaseLevel})
+  EXPECT_EQ(rangeOf(TriggerOptionType::stroke, record), (Range{2000, 4000}));
+  EXPECT_EQ(rangeOf(TriggerOptionType::triggerLevel, record), (Range{50, 3300}));
+  EXPECT_EQ(rangeOf(TriggerOptionType::releaseLevel, record), (Range{0, 3250}));
+  for (TriggerOptionType type : {TriggerOptionType::rapidTriggerTop, TriggerOptionType::rapidTriggerArea,
+                                 TriggerOptionType::rapidTriggerLevel, TriggerOptionType::rapidReleaseLevel})
     EXPECT_EQ(rangeOf(type, record), (Range{0, 3300}));
   // A record without a stroke counts 4.0 mm.
   const auto bare = AnalogKeyInfo2::new_(RwBytes::new_(std::vector<std::uint8_t>(4, 0)));
   EXPECT_EQ(strokeUm(bare), 4000);
-  EXPECT_TRUE(warnsLow(TriggerType::triggerLevel));
-  EXPECT_TRUE(warnsLow(TriggerType::rapidReleaseLevel));
-  EXPECT_FALSE(warnsLow(TriggerType::stroke));
-  EXPECT_FALSE(warnsLow(TriggerType::rapidTriggerTop));
+  EXPECT_TRUE(warnsLow(TriggerOptionType::triggerLevel));
+  EXPECT_TRUE(warnsLow(TriggerOptionType::rapidReleaseLevel));
+  EXPECT_FALSE(warnsLow(TriggerOptionType::stroke));
+  EXPECT_FALSE(warnsLow(TriggerOptionType::rapidTriggerTop));
 }
 
 TEST(AnalogKeyModel, AFieldsChangeKeepsItsPairInOrder) {
   struct Case {
     const char* what;
-    TriggerType type;
+    TriggerOptionType type;
     int value;
     Levels before, after;
   };
   const Levels base{80, 1200, 1100, 500, 3000, 300, 400};
   const Case cases[] = {
-      {"stroke 3.3 mm lowers every deeper level", TriggerType::stroke, 3300, {80, 3800, 3500, 3400, 3900, 200, 3600},
-       {66, 3300, 3300, 3300, 3300, 200, 3300}},
-      {"stroke rounds down to a step", TriggerType::stroke, 3333, base, {66, 1200, 1100, 500, 3000, 300, 400}},
-      {"trigger below the release takes it along", TriggerType::triggerLevel, 900, base,
+      {"stroke 3.3 mm lowers every deeper level", TriggerOptionType::stroke, 3300,
+       {80, 3800, 3500, 3400, 3900, 200, 3600}, {66, 3300, 3300, 3300, 3300, 200, 3300}},
+      {"stroke rounds down to a step", TriggerOptionType::stroke, 3333, base, {66, 1200, 1100, 500, 3000, 300, 400}},
+      {"trigger below the release takes it along", TriggerOptionType::triggerLevel, 900, base,
        {80, 900, 900, 500, 3000, 300, 400}},
-      {"release beyond the trigger takes it along", TriggerType::releaseLevel, 1500, base,
+      {"release beyond the trigger takes it along", TriggerOptionType::releaseLevel, 1500, base,
        {80, 1500, 1500, 500, 3000, 300, 400}},
-      {"upper bound below the lower one pushes it", TriggerType::rapidTriggerTop, 3200, base,
+      {"upper bound below the lower one pushes it", TriggerOptionType::rapidTriggerTop, 3200, base,
        {80, 1200, 1100, 3200, 3200, 300, 400}},
-      {"lower bound above the upper one pulls it", TriggerType::rapidTriggerArea, 200, base,
+      {"lower bound above the upper one pulls it", TriggerOptionType::rapidTriggerArea, 200, base,
        {80, 1200, 1100, 200, 200, 300, 400}},
-      {"RT trigger beyond the RT release pushes it", TriggerType::rapidTriggerLevel, 600, base,
+      {"RT trigger beyond the RT release pushes it", TriggerOptionType::rapidTriggerLevel, 600, base,
        {80, 1200, 1100, 500, 3000, 600, 600}},
-      {"RT release below the RT trigger lowers it", TriggerType::rapidReleaseLevel, 100, base,
+      {"RT release below the RT trigger lowers it", TriggerOptionType::rapidReleaseLevel, 100, base,
        {80, 1200, 1100, 500, 3000, 100, 100}},
   };
   for (const Case& c : cases) {
@@ -122,31 +122,39 @@ TEST(AnalogKeyModel, AFieldsChangeKeepsItsPairInOrder) {
 TEST(AnalogKeyModel, TypedTextKeepsOneDigitBeforeThePoint) {
   struct Case {
     const char* what;
-    QString newText, oldText;
-    int oldCursor, newCursor;
+    FieldText typed, old;
     Range range;
-    TextEdit expected;
+    FieldText shown;
+    std::optional<int> um;
   };
   const Range levels{50, 4000};
+  const Range stroke{2000, 4000};
   const Case cases[] = {
-      {"a plain value", "0.2", "0.", 2, 3, levels, {"0.200", 3, 200}},
-      {"1.001 is 1000 µm", "1.001", "1.00", 4, 5, levels, {"1.001", 5, 1000}},
-      {"a digit typed in front replaces the first", "21.345", "1.345", 0, 1, levels, {"2.345", 1, 2345}},
-      {"a digit typed after the first moves the point", "12.345", "1.345", 1, 2, levels, {"1.234", 3, 1234}},
-      {"a point typed at the cursor joins the other", "1..345", "1.345", 1, 2, levels, {"1.345", 2, 1345}},
-      {"a point elsewhere keeps the old text", "1.3..45", "1.345", 1, 2, levels, {"1.345", 1, 1345}},
-      {"no number keeps the old text", "1.3a45", "1.345", 3, 4, levels, {"1.345", 3, 1345}},
-      {"below the range is its least value", "0.01", "0.0", 3, 4, levels, {"0.050", 4, 50}},
-      {"above the range is its greatest value", "4.5", "4.", 2, 3, levels, {"4.000", 3, 4000}},
-      {"a stroke of 1.5 mm is 2 mm", "1.5", "1.", 2, 3, Range{2000, 4000}, {"2.000", 3, 2000}},
-      {"the cursor stays within five places", "1.23456", "1.2345", 6, 7, levels, {"1.235", 5, 1234}},
+      {"a plain value", {"0.2", 3}, {"0.", 2}, levels, {"0.200", 3}, 200},
+      {"1.001 is 1001 µm", {"1.001", 5}, {"1.00", 4}, levels, {"1.001", 5}, 1001},
+      {"a digit typed in front replaces the first", {"21.345", 1}, {"1.345", 0}, levels, {"2.345", 1}, 2345},
+      {"a digit typed after the first moves the point", {"12.345", 2}, {"1.345", 1}, levels, {"1.234", 3}, 1234},
+      {"a point typed at the cursor joins the other", {"1..345", 2}, {"1.345", 1}, levels, {"1.345", 2}, 1345},
+      {"a point pasted elsewhere keeps the old text", {"1.3..45", 2}, {"1.345", 1}, levels, {"1.345", 1}, 1345},
+      {"old text that is no number stands for nothing", {"-x", 2}, {"-", 1}, levels, {"-", 1}, std::nullopt},
+      {"a point typed after the other keeps the old text", {"1..345", 3}, {"1.345", 2}, levels, {"1.345", 2}, 1345},
+      {"no number keeps the old text", {"1.3a45", 4}, {"1.345", 3}, levels, {"1.345", 3}, 1345},
+      {"NaN is no number", {"nan", 3}, {"1.345", 5}, levels, {"1.345", 5}, 1345},
+      {"digits on their way up to the range stay", {"0.01", 4}, {"0.0", 3}, levels, {"0.010", 4}, 50},
+      {"a stroke of 1.5 mm stands for 2 mm", {"1.5", 3}, {"1.", 2}, stroke, {"1.500", 3}, 2000},
+      {"above the range is its greatest value", {"4.5", 3}, {"4.", 2}, levels, {"4.000", 3}, 4000},
+      {"a huge number is the greatest value", {"9e9", 3}, {"1.200", 0}, levels, {"4.000", 3}, 4000},
+      {"infinity is the greatest value", {"inf", 3}, {"1.200", 0}, levels, {"4.000", 3}, 4000},
+      {"minus infinity is the least value", {"-inf", 4}, {"1.200", 0}, levels, {"0.050", 4}, 50},
+      {"a negative number is the least value", {"-1", 2}, {"-", 1}, levels, {"0.050", 2}, 50},
+      {"the cursor stays within five places", {"1.23456", 7}, {"1.2345", 6}, levels, {"1.234", 5}, 1234},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextEdit edit = editText(c.newText, c.oldText, c.oldCursor, c.newCursor, c.range);
-    EXPECT_EQ(edit.text, c.expected.text);
-    EXPECT_EQ(edit.cursor, c.expected.cursor);
-    EXPECT_EQ(edit.um, c.expected.um);
+    const TextEdit edit = editText(c.typed, c.old, c.range);
+    EXPECT_EQ(edit.shown.text.toStdString(), c.shown.text.toStdString());
+    EXPECT_EQ(edit.shown.cursor, c.shown.cursor);
+    EXPECT_EQ(edit.um, c.um);
   }
   EXPECT_EQ(millimetres(3300), "3.300");
 }
@@ -167,21 +175,21 @@ TEST(AnalogKeyModel, DraggedLevelsStepByATenthAndNeverCross) {
 
   struct Case {
     const char* what;
-    LevelPair pair;
+    DraggableLevelsType pair;
     Levels before;
     std::pair<int, int> values;
     Levels after;
-    MovedLevel moved;
+    std::optional<DraggableLevelField> moved;
   };
   const Case cases[] = {
-      {"release dragged onto the trigger stops 50 µm short", LevelPair::pressRelease, {80, 1200, 1100},
-       {1200, 1200}, {80, 1200, 1150}, MovedLevel::release},
-      {"trigger dragged onto the release stops 50 µm beyond", LevelPair::pressRelease, {80, 1200, 1100},
-       {1100, 1100}, {80, 1150, 1100}, MovedLevel::trigger},
-      {"RT trigger dragged to the top stays at 0.1 mm", LevelPair::rapidTriggerPressRelease,
-       {80, 0, 0, 0, 0, 300, 400}, {0, 400}, {80, 0, 0, 0, 0, 100, 400}, MovedLevel::none},
-      {"RT bounds take the values", LevelPair::rapidTriggerBound, {80, 0, 0, 500, 3000}, {700, 2500},
-       {80, 0, 0, 700, 2500}, MovedLevel::none},
+      {"release dragged onto the trigger stops 50 µm short", DraggableLevelsType::pressRelease, {80, 1200, 1100},
+       {1200, 1200}, {80, 1200, 1150}, DraggableLevelField::releaseLevel},
+      {"trigger dragged onto the release stops 50 µm beyond", DraggableLevelsType::pressRelease, {80, 1200, 1100},
+       {1100, 1100}, {80, 1150, 1100}, DraggableLevelField::triggerLevel},
+      {"RT trigger dragged to the top stays at 0.1 mm", DraggableLevelsType::rapidTriggerPressRelease,
+       {80, 0, 0, 0, 0, 300, 400}, {0, 400}, {80, 0, 0, 0, 0, 100, 400}, std::nullopt},
+      {"RT bounds take the values", DraggableLevelsType::rapidTriggerBound, {80, 0, 0, 500, 3000}, {700, 2500},
+       {80, 0, 0, 700, 2500}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,7 +197,7 @@ TEST(AnalogKeyModel, DraggedLevelsStepByATenthAndNeverCross) {
     EXPECT_EQ(applyLevels(c.pair, record, c.values.first, c.values.second), c.moved);
     EXPECT_EQ(levelsOf(record), c.after);
   }
-  EXPECT_EQ(levelValues(LevelPair::pressRelease, recordOf({80, 1000, 1500})), (std::pair{1000, 1000}));
+  EXPECT_EQ(levelValues(DraggableLevelsType::pressRelease, recordOf({80, 1000, 1500})), (std::pair{1000, 1000}));
 }
 
 TEST(AnalogKeyModel, ApplyToRestCopiesTheSettingsButNotTheZeroPosition) {
@@ -208,7 +216,7 @@ TEST(AnalogKeyModel, ApplyToRestCopiesTheSettingsButNotTheZeroPosition) {
     EXPECT_EQ(records[std::size_t(key)].zero_pos(), 2000 + key);
   }
   // Only the fields named, only to the targets; unknown keys are skipped.
-  const std::vector<Field> levels{Field::triggerLevel, Field::releaseLevel};
+  const std::vector<AnalogKey2Fields> levels{AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel};
   records[0].trigger_level(std::uint16_t(3000));
   const std::vector<int> targets{0, 2, 7};
   EXPECT_EQ(applyToRest(records, 0, targets, levels), (std::vector<int>{0, 2}));

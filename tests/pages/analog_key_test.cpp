@@ -2,7 +2,8 @@
 // several keys and what the device then holds, working and stored; the
 // settings given to every key; a key without a stroke; calibration of one
 // key and of all keys on a clock of the test's own, cancelled and given up
-// after its last read; the zero position; the live travel, polled only while
+// after its last read, and the calibration marks of keys that carry an
+// advanced key; the zero position; the live travel, polled only while
 // the page shows and painted only for the keys that moved; screenshots.
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +14,12 @@
 #include <QTest>
 
 #include "device_context/device_configuration.hpp"
+#include "pages/analog_key/advanced_range_slider.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
-#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
-#include "pages/analog_key/trigger_field.hpp"
-#include "pages/analog_key/trigger_record_graph.hpp"
+#include "pages/analog_key/trigger_option.hpp"
+#include "pages/analog_key/analog_key_record.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
@@ -43,8 +45,11 @@ constexpr std::size_t kStrokeAt = 8;
 constexpr std::size_t kRtModeAt = 9;
 constexpr std::size_t kTriggerAt = 12;
 constexpr std::size_t kReleaseAt = 14;
+constexpr std::size_t kRtAreaAt = 18;
 constexpr std::size_t kRtTriggerAt = 20;
 constexpr std::size_t kRtReleaseAt = 22;
+// Where a key record's binding on layer 0 starts.
+constexpr std::size_t kKeyHead = 16;
 
 int wordAt(const Bytes& record, std::size_t at) { return record.at(at) | record.at(at + 1) << 8; }
 
@@ -121,15 +126,15 @@ class AnalogKeyPage : public page_test::PageTest {
     QTest::qWait(320);  // two taps within the double-tap time count as one
   }
 
-  // Types `text` into a field as one edit.
+  // Clicks into a field, selects all and types `text` key by key.
   static void type(AnalogKeyConfig* page, const QString& field, const QString& text, bool enter = false) {
-    auto* shown = find<TriggerField>(page, field);
+    auto* shown = find<TriggerOption>(page, field);
     ASSERT_NE(shown, nullptr) << field.toStdString();
     QLineEdit* edit = shown->numberField()->lineEdit();
-    edit->setFocus();
-    edit->setText(text);
-    emit edit->textEdited(text);
-    if (enter) emit edit->returnPressed();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
   }
 
   static void click(AnalogKeyConfig* page, const QString& name) {
@@ -174,6 +179,12 @@ class AnalogKeyPage : public page_test::PageTest {
     return {};
   }
 
+  static bool carriesAdvancedKey(AnalogKeyConfig* page, std::size_t key) {
+    const auto& overlays = page->keyLayouts().at(key)->value()->overlays;
+    return std::any_of(overlays.begin(), overlays.end(),
+                       [](const auto& overlay) { return dynamic_cast<const AdvKeyOverlay*>(overlay.get()); });
+  }
+
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   ConfigurationFrame* frame = nullptr;
 };
@@ -198,21 +209,21 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
     EXPECT_EQ(wordAt(record, kTriggerAt), 1230);
   }
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 1), kTriggerAt), 1200) << "a key not selected stays";
-  EXPECT_EQ(find<TriggerField>(page, "triggerField")->numberField()->lineEdit()->text(), "1.230");
+  EXPECT_EQ(find<TriggerOption>(page, "triggerField")->numberField()->lineEdit()->text(), "1.230");
   EXPECT_TRUE(unsaved(device));
 
   // The keys come with RT between its bounds. RT off hides its settings;
   // on again it is full-stroke RT with match level 2, and an RT trigger
   // beyond the RT release takes it along, on the three keys.
-  ASSERT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  ASSERT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
-  EXPECT_EQ(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  EXPECT_EQ(find<TriggerOption>(page, "rtTriggerField"), nullptr);
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 9)[kRtModeAt] == 0; }));
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
   EXPECT_NE(find<QSlider>(page, "rtMatchSlider"), nullptr);
-  ASSERT_NE(find<TriggerField>(page, "rtTriggerField"), nullptr);
+  ASSERT_NE(find<TriggerOption>(page, "rtTriggerField"), nullptr);
   type(page, "rtTriggerField", "0.300");
   ASSERT_TRUE(processUntil([&] {
     return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 9), kRtTriggerAt) == 300;
@@ -227,7 +238,7 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   // Full stroke off: RT between the bounds, whose fields show.
   find<SwitchButton>(page, "fullStrokeSwitch")->click();
   settle();
-  EXPECT_NE(find<TriggerField>(page, "rtUpperField"), nullptr);
+  EXPECT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
   EXPECT_NE(find<QWidget>(page, "rtBoundEditor"), nullptr);
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 5)[kRtModeAt] == 1; }));
 
@@ -254,8 +265,9 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   AnalogKeyConfig* page = openInFrame(device);
   ASSERT_NE(page, nullptr);
   tap(page, 3, Qt::ControlModifier);
-  auto* editor = find<LevelEditor>(page, "pressReleaseEditor");
-  ASSERT_NE(editor, nullptr);
+  auto* levels = find<DraggableLevels>(page, "pressReleaseEditor");
+  ASSERT_NE(levels, nullptr);
+  AdvancedRangeSlider* editor = levels->slider();
   const std::size_t from = firmware(0).received().size();
 
   // The release thumb (its label above its level) dragged a quarter of the
@@ -280,6 +292,29 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 4; }));
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 1200);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
+}
+
+// A thumb dragged to either end of the travel keeps its label in view.
+TEST_F(AnalogKeyPage, ALevelAtEitherEndOfTheTravelKeepsItsLabelInView) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  auto* bounds = find<DraggableLevels>(page, "rtBoundEditor");
+  ASSERT_NE(bounds, nullptr);
+  AdvancedRangeSlider* slider = bounds->slider();
+  const auto drag = [&](bool startThumb, int by) {
+    const QPoint from = slider->labelRect(startThumb).center().toPoint();
+    QTest::mousePress(slider, Qt::LeftButton, {}, from);
+    QTest::mouseMove(slider, from + QPoint(0, by));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(0, by));
+  };
+  drag(false, slider->height());
+  drag(true, -slider->height());
+  ASSERT_EQ(slider->values(), (AdvancedRangeSlider::Values{0, 4000}));
+  for (bool startThumb : {true, false})
+    EXPECT_TRUE(slider->rect().contains(slider->labelRect(startThumb).toAlignedRect())) << startThumb;
+  ASSERT_TRUE(
+      processUntil([&] { return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 0), kRtAreaAt) == 4000; }));
 }
 
 TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPositions) {
@@ -421,6 +456,50 @@ TEST_F(AnalogKeyPage, ResumesACalibrationThatRanWhenItOpened) {
   runCalibrationOut(page);
   EXPECT_EQ(page->records()[7].max_value(), 3333);
   EXPECT_TRUE(analogWrites().empty());
+}
+
+// A key that hands its function to an advanced key shows the calibration
+// the device reports, like any other key.
+TEST_F(AnalogKeyPage, TheCalibrationMarkOfAKeyWithAnAdvancedKeyFollowsTheDevice) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  // Keys 7 and 20 hand their function on layer 0 to the mod-taps of slots
+  // 0 and 1; the device calibrates key 7 and has never calibrated key 20.
+  auto& advancedKeys = profile.tables[fw::kAdvancedKeys].records;
+  advancedKeys[1] = advancedKeys[0];
+  for (const auto& [key, slot] : {std::pair<std::size_t, std::uint8_t>{7, 0}, {20, 1}}) {
+    const Bytes pointer{31, 0, 0, 0, slot, 0, 0, 0};
+    std::copy(pointer.begin(), pointer.end(), profile.tables[fw::kKeys].records[key].begin() + kKeyHead);
+  }
+  putWord(profile.tables[fw::kAnalogV2].records[7], kMaxValueAt, 0xFFFF);
+  putWord(profile.tables[fw::kAnalogV2].records[20], kMaxValueAt, 0);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  for (std::size_t key : {7, 20}) EXPECT_TRUE(carriesAdvancedKey(page, key)) << key;
+  EXPECT_EQ(calibrationMark(page, 7), "Calibrating");
+  EXPECT_EQ(calibrationMark(page, 20), "Uncalibrated");
+
+  // The calibration that ran when the page opened ends.
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  Bytes record = working(0, fw::kAnalogV2, 7);
+  putWord(record, kMaxValueAt, 3333);
+  model(0).set_record(fw::kAnalogV2, 7, record);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  ASSERT_TRUE(processUntil([&] { return calibrationMark(page, 7).isEmpty(); }));
+
+  // The user calibrates key 20.
+  tap(page, 20);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  model(0).press_key(20, 3000);
+  model(0).press_key(20, 0);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  ASSERT_TRUE(processUntil([&] { return page->records()[20].max_value() == 2050 + 1500; }));
+  settle();
+  EXPECT_TRUE(calibrationMark(page, 20).isEmpty());
+  EXPECT_NE(page->keyLayouts().at(20)->value()->tooltip,
+            std::optional<QString>(QStringLiteral("This key is not calibrated")));
+  for (std::size_t key : {7, 20}) EXPECT_TRUE(carriesAdvancedKey(page, key)) << key;
 }
 
 TEST_F(AnalogKeyPage, ResetZeroPositionTakesTheRawReadingOfEachSelectedKey) {

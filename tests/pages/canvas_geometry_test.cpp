@@ -1,6 +1,6 @@
-// The canvas geometry of the picture editor as tables: handle drags with
-// and without the ratio kept, the target's and the picture's rules, the
-// size fields' target, wheel scaling, turning and snapping.
+// The canvas geometry of the picture editor as tables: the target's and the
+// picture's rules, the size fields' target, wheel scaling, turning and
+// snapping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,6 @@
 
 namespace {
 
-using canvas_geometry::Handle;
 constexpr double kPi = std::numbers::pi;
 
 // The LCD of the screen pad, centred in the canvas: 32648 .. 32888 by
@@ -26,51 +25,6 @@ void expectNear(const QRectF& actual, const QRectF& expected, const std::string&
 
 TEST(CanvasGeometry, TheLcdAreaIsCentredInTheCanvas) {
   EXPECT_EQ(kScreen, QRectF(32768 - 120, 32768 - 67.5, 240, 135));
-}
-
-TEST(CanvasGeometry, HandleDragsKeepTheRatioUnlessFree) {
-  // A 200 x 100 frame at (0, 0).
-  const QRectF frame(0, 0, 200, 100);
-  const double grow = std::hypot(200.0, 100.0);  // the diagonal's length
-  const auto diagonal = [&](double length) {
-    const double theta = std::atan2(100.0, 200.0);
-    return QPointF((length - grow) * std::cos(theta), (length - grow) * std::sin(theta));
-  };
-  struct Case {
-    const char* name;
-    Handle handle;
-    QPointF delta;
-    bool free;
-    QRectF expected;
-  };
-  const QPointF outTopLeft = diagonal(std::hypot(200.0 - 20, 100.0 - 10));
-  const QPointF outTopRight = diagonal(std::hypot(200.0, 100.0 + 30));
-  const std::vector<Case> cases{
-      // An edge moves along its axis; the other axis follows about the centre.
-      {"top up", Handle::top, {0, -10}, false, QRectF(QPointF(-10, -10), QPointF(210, 100))},
-      {"bottom down", Handle::bottom, {0, 10}, false, QRectF(QPointF(-10, 0), QPointF(210, 110))},
-      {"left in", Handle::left, {20, 0}, false, QRectF(QPointF(20, 5), QPointF(200, 95))},
-      {"right out", Handle::right, {40, 0}, false, QRectF(QPointF(0, -10), QPointF(240, 110))},
-      {"top free", Handle::top, {0, -10}, true, QRectF(QPointF(0, -10), QPointF(200, 100))},
-      {"right free", Handle::right, {40, 0}, true, QRectF(QPointF(0, 0), QPointF(240, 100))},
-      // A corner moves along the diagonal by how much the drag lengthened it.
-      {"top-left", Handle::topLeft, {-20, -10}, false,
-       QRectF(QPointF(outTopLeft.x(), outTopLeft.y()), QPointF(200, 100))},
-      {"top-right straight up", Handle::topRight, {0, -30}, false,
-       QRectF(QPointF(0, -outTopRight.y()), QPointF(200 + outTopRight.x(), 100))},
-      {"corner free", Handle::bottomRight, {10, 50}, true, QRectF(QPointF(0, 0), QPointF(210, 150))},
-      {"bottom-left free", Handle::bottomLeft, {-10, 5}, true, QRectF(QPointF(-10, 0), QPointF(200, 105))},
-  };
-  for (const Case& c : cases) {
-    const QRectF dragged = canvas_geometry::draggedFrame(frame, c.handle, c.delta, c.free);
-    expectNear(dragged, c.expected, c.name);
-    if (!c.free) {
-      EXPECT_NEAR(dragged.width() / dragged.height(), 2.0, 1e-9) << c.name << ": the ratio stays";
-    }
-  }
-  // The top-right corner dragged straight up or straight right grows.
-  for (QPointF delta : {QPointF(0, -20), QPointF(20, 0)})
-    EXPECT_GT(canvas_geometry::draggedFrame(frame, Handle::topRight, delta, false).width(), 200);
 }
 
 TEST(CanvasGeometry, TheTargetStaysInsideTheLcdAndOverThePicture) {

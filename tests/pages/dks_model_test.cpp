@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(DksGrid, NodesAndPositionsRoundHalvesAwayFromZeroWithinTheGrid) {
+TEST(DksGridController, NodesAndPositionsRoundHalvesAwayFromZeroWithinTheGrid) {
   EXPECT_EQ(dks::grid2pos({2, 3}), QPointF(23 + 54 * 3, 38 + 54 * 2));
   struct Case {
     QPointF pos;
@@ -24,7 +24,7 @@ TEST(DksGrid, NodesAndPositionsRoundHalvesAwayFromZeroWithinTheGrid) {
 }
 
 // One gesture on a row: the byte before, what the user did, the byte after.
-TEST(DksGrid, GesturesSetTheBehaviourBits) {
+TEST(DksGridController, GesturesSetTheBehaviourBits) {
   struct Case {
     const char* gesture;
     int before;
@@ -55,7 +55,7 @@ TEST(DksGrid, GesturesSetTheBehaviourBits) {
   }
 }
 
-TEST(DksGrid, ADragStartsOnAnEmptyStageAndStopsBeforeTheRowsNextAction) {
+TEST(DksGridController, ADragStartsOnAnEmptyStageAndStopsBeforeTheRowsNextAction) {
   EXPECT_TRUE(dks::canStart(0, 0));
   EXPECT_FALSE(dks::canStart(0b1, 0));     // a dot
   EXPECT_FALSE(dks::canStart(0b1000, 1));  // a bar going on
@@ -67,7 +67,7 @@ TEST(DksGrid, ADragStartsOnAnEmptyStageAndStopsBeforeTheRowsNextAction) {
   EXPECT_TRUE(dks::canReach(0, 0, dks::grid2pos({0, 3}).x() + 40));
 }
 
-TEST(DksGrid, ItemsAreDrawnFromTheByte) {
+TEST(DksGridController, ItemsAreDrawnFromTheByte) {
   using Items = std::vector<dks::Item>;
   // Dots are 25 wide centred on their node; a bar runs from its start node
   // to 25 pixels short of the node where the action ends.

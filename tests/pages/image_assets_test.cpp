@@ -16,9 +16,9 @@
 #include <QToolButton>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/image_assets/canvas_viewer.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/image_assets/image_assets_model.hpp"
-#include "pages/image_assets/image_canvas.hpp"
 #include "pages/image_assets/image_editor.hpp"
 #include "pages/page_harness.hpp"
 #include "logic/image_list/image_list_layout.hpp"
@@ -274,7 +274,7 @@ TEST_F(ImagesPage, TheCanvasMovesTurnsAndScalesThePictureAndSizesTheTarget) {
   // 120 x 60 is wider than the LCD: it covers the LCD's height.
   page->selected.set(threeFrames(QSize(120, 60)));
   settle();
-  ImageCanvas* canvas = page->editor()->canvas();
+  CanvasViewer* canvas = page->editor()->canvas();
   const QRectF screen = canvas->screenRect();
   QRectF picture = canvas->editResult().sourceRect;
   EXPECT_EQ(picture.height(), 135);

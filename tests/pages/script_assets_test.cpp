@@ -32,6 +32,7 @@
 #include "pages/script_assets/editor/jump_arrows_painter.hpp"
 #include "pages/script_assets/editor/operand_choices.hpp"
 #include "pages/script_assets/editor/prompt_completer.hpp"
+#include "pages/script_assets/editor/save_action.hpp"
 #include "pages/script_assets/editor/script_editor.hpp"
 #include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_assets.hpp"
@@ -234,8 +235,8 @@ TEST_F(ScriptPage, OpensOnTheSlotPickedLastWithItsScriptAsText) {
   EXPECT_EQ(page->editor()->arrows()->lanes().arrows, (QList<script_editor::JumpArrow>{{6, 1, 0}}));
   EXPECT_EQ(page->editor()->arrows()->width(), 32);
   EXPECT_TRUE(page->editor()->overlay()->messages().isEmpty());
-  ASSERT_TRUE(page->editor()->accepted());
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 6);
+  ASSERT_TRUE(page->editor()->saveAction()->accepted());
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 6);
   // Both boxes ticked, so the save button waits; no hex view without developer mode.
   EXPECT_TRUE(page->toolbar()->autoSaveBox()->isChecked());
   EXPECT_TRUE(page->toolbar()->jumpLabelBox()->isChecked());
@@ -270,7 +271,7 @@ TEST_F(ScriptPage, TypingAssemblesAndAutoSaveWritesEachNewScript) {
   expected[15] = 0x01;
   EXPECT_TRUE(slotHolds(0, expected));
   EXPECT_EQ(code->gutter()->addresses().last(), 15);
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 7);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 7);
   EXPECT_EQ(saves(), 1u) << "N and NO do not assemble";
   EXPECT_TRUE(unsaved(frame->configuration().device()));
 
@@ -309,7 +310,7 @@ TEST_F(ScriptPage, MessagesShowOnTheirLinesAndLeaveTheSlotAsItWas) {
   EXPECT_EQ(marks[0].cursor.selectedText(), "FOO R0");
   EXPECT_EQ(code->gutter()->addresses().mid(7), (QList<int>{15, 15}));
   EXPECT_EQ(saves(), 0u);
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 6);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 6);
 
   // Hovering the line's text shows the message; beyond the text, or on
   // another line, nothing.
@@ -512,6 +513,85 @@ TEST_F(ScriptPage, ThePromptListOffersWordsHoldingTheTypedLetters) {
   // A word nothing holds closes the list.
   QTest::keyClicks(code, " qqq");
   EXPECT_FALSE(prompts->isOpen());
+  // A whole word: the longer ones are offered, none picked until Down.
+  QTest::keyClick(code, Qt::Key_Return);
+  QTest::keyClicks(code, "MOV");
+  ASSERT_TRUE(prompts->isOpen());
+  EXPECT_FALSE(prompts->popup()->currentIndex().isValid());
+  const QString first = prompts->offered().front().word;
+  EXPECT_NE(first, "MOV");
+  QTest::keyClick(prompts->popup(), Qt::Key_Down);
+  EXPECT_EQ(prompts->popup()->currentIndex().row(), 0);
+  QTest::keyClick(prompts->popup(), Qt::Key_Return);
+  EXPECT_EQ(code->lineText(8), first);
+}
+
+// Where a keyboard's keys go: into the open prompt list, which passes on
+// what it does not take, else into the text. A closed list gives the text
+// its window back, as a desktop does (the offscreen platform leaves the
+// closed list's window active).
+QWidget* keyTarget(CodeEdit* code) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  if (!code->hasFocus()) {
+    code->activateWindow();
+    EXPECT_TRUE(processUntil([&] { return code->hasFocus(); }));
+  }
+  return code;
+}
+void pressKeys(CodeEdit* code, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(keyTarget(code), c.toLatin1());
+}
+void pressKey(CodeEdit* code, Qt::Key key) { QTest::keyClick(keyTarget(code), key); }
+
+TEST_F(ScriptPage, EnterAndTabKeepANumberALabelACommentOrANameAsTyped) {
+  constexpr std::uint8_t kR0 = 4, kR1 = 5, kRet = 0x55;
+  struct Case {
+    const char* name;
+    // Lines typed key by key, each ended by Enter; the last by `lastKey`.
+    QStringList lines;
+    Qt::Key lastKey;
+    QString text;  // the editor's text afterwards
+    Bytes code;
+    Bytes block;
+  };
+  const Case cases[] = {
+      {"decimal", {"SLEEP 20"}, Qt::Key_Return, "SLEEP 20\n", {0x06, 20}, {}},
+      {"one digit", {"MOV8 R0 3"}, Qt::Key_Return, "MOV8 R0 3\n", {0x6F, kR0, 3}, {}},
+      {"hexadecimal", {"MOV8 R0 0x1F"}, Qt::Key_Return, "MOV8 R0 0x1F\n", {0x6F, kR0, 0x1F}, {}},
+      {"negative", {"MOV8SX R0 -12"}, Qt::Key_Return, "MOV8SX R0 -12\n", {0x8C, kR0, 0xF4}, {}},
+      {"comment", {"SLEEP 20 ; wait"}, Qt::Key_Return, "SLEEP 20 ; wait\n", {0x06, 20}, {}},
+      {"label", {".start:", "JMP start"}, Qt::Key_Return, ".start:\nJMP start\n", {0x02, 0x00, 0x00}, {}},
+      {"data block", {".done: 1 2", "MOV16 R0 done"}, Qt::Key_Return, ".done: 1 2\nMOV16 R0 done\n",
+       {0x70, kR0, 0xF8, 0x0F}, {1, 2}},
+      {"number and Tab", {"SLEEP 20"}, Qt::Key_Tab, "SLEEP 20\t", {0x06, 20}, {}},
+      {"label and Tab", {".again:", "JMP again"}, Qt::Key_Tab, ".again:\nJMP again\t", {0x02, 0x00, 0x00}, {}},
+      // Names typed whole: the list offers longer ones, but only a pick takes one.
+      {"key name", {"PRESS_GK hidkey_A"}, Qt::Key_Return, "PRESS_GK hidkey_A\n", {0x11, 0x04}, {}},
+      {"register", {"SLEEP_VAL R1"}, Qt::Key_Return, "SLEEP_VAL R1\n", {0x0A, kR1}, {}},
+      {"register in lower case", {"SLEEP_VAL r1"}, Qt::Key_Return, "SLEEP_VAL r1\n", {0x0A, kR1}, {}},
+      {"mnemonic", {"RET"}, Qt::Key_Return, "RET\n", {kRet}, {}},
+      {"key name and Tab", {"PRESS_GK hidkey_F1"}, Qt::Key_Tab, "PRESS_GK hidkey_F1\t", {0x11, 0x3A}, {}},
+  };
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  chooseSlot(page, 2);
+  ASSERT_TRUE(editorShown(page));
+  CodeEdit* code = edit(page);
+  code->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_Delete);
+    ASSERT_TRUE(code->toPlainText().isEmpty());
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+      pressKeys(code, c.lines[i]);
+      pressKey(code, i + 1 < c.lines.size() ? Qt::Key_Return : c.lastKey);
+    }
+    EXPECT_EQ(code->toPlainText(), c.text);
+    EXPECT_FALSE(code->completer()->isOpen());
+    EXPECT_TRUE(page->editor()->overlay()->messages().isEmpty());
+    EXPECT_TRUE(slotHolds(2, imageOf(slotBytes(c.code, c.block))));
+  }
 }
 
 TEST_F(ScriptPage, TheHexViewShowsTheSlotAsReadThenWhatASaveWrites) {
@@ -565,7 +645,11 @@ TEST_F(ScriptPage, ASlotThatHoldsNoScriptSaysWhyAndIsNotWritten) {
   auto* why = find<QLabel>(page->editor(), "pageFailureText");
   ASSERT_NE(why, nullptr);
   EXPECT_TRUE(why->text().startsWith(AppL10n::of().script_unreadable("Invalid opcode"))) << why->text().toStdString();
-  EXPECT_EQ(page->editor()->save(), ScriptEditor::SaveOutcome::nothingShown);
+  EXPECT_EQ(page->editor()->saveAction(), nullptr);
+  // Nor does the save button write anything.
+  QTest::mouseClick(page->toolbar()->autoSaveBox(), Qt::LeftButton);
+  ASSERT_TRUE(page->toolbar()->saveButton()->isEnabled());
+  QTest::mouseClick(page->toolbar()->saveButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(saves(), 0u);
 }
@@ -767,7 +851,7 @@ TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {
   lines->setPlainText("PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
   find<QAbstractButton>(panel, "recorderTransfer")->click();
   EXPECT_EQ(edit(page)->toPlainText(), "PRESS_GK hidkey_B\nSLEEP 40\nRELEASE_GK hidkey_B\n");
-  EXPECT_EQ(page->editor()->accepted()->instrs.size(), 3);
+  EXPECT_EQ(page->editor()->saveAction()->accepted()->instrs.size(), 3);
   EXPECT_TRUE(slotHolds(0, imageOf(slotBytes({0x11, 0x05, 0x06, 40, 0x19, 0x05}))));
   edit(page)->undo();
   EXPECT_EQ(edit(page)->toPlainText(), kBurstText) << "one edit";

@@ -169,6 +169,48 @@ TEST(CodePrompts, TheTypedWordEndsAtTheCursor) {
   }
 }
 
+TEST(CodePrompts, NoPromptsWhereTheTypedWordIsNoName) {
+  struct Case {
+    const char* line;
+    const char* word;  // the word the prompts complete at the line's end
+  };
+  const Case cases[] = {
+      {"MOV R", "R"},
+      {"PRESS_GK hidkey_", "hidkey_"},
+      {"SLEEP 20", ""},
+      {"MOV8 R0 0x1F", ""},
+      {"MOV8SX R0 -12", ""},
+      {"SLEEP 20 ; wait", ""},
+      {"NOP // wait", ""},
+      {"NOP / wa", "wa"},  // one slash is no comment
+      {".s: \"go", ""},
+      {".s: \"a;b\" st", "st"},  // a ";" in quotes is no comment
+      {"JMP start", ""},       // a label of the text
+      {"JMP Start", "Start"},  // labels are told apart by case
+      {"JMP sta", "sta"},
+      {"MOV16 R0 done", ""},  // a data block of the text
+  };
+  const QSet<QString> labels{"start", "done"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString line = QString::fromLatin1(c.line);
+    EXPECT_EQ(promptedWord(line, int(line.size()), labels).toString(), QString::fromLatin1(c.word));
+  }
+  EXPECT_EQ(labelsOf({".start:", "  .done: 1 2", ".x: ; note", ".bad: 1, 2", "NOP", "loop:", "; .c:"}),
+            (QSet<QString>{"start", "done", "x"}));
+}
+
+TEST(CodePrompts, WholeWordsAreNamesTheAssemblerTakesAsTyped) {
+  const std::pair<const char*, bool> cases[] = {
+      // Mnemonics and registers in any case, END and numbered registers too.
+      {"MOV", true}, {"mov", true}, {"END", true}, {"R1", true}, {"r1", true}, {"*R0", true}, {"REG_70", true},
+      {"hidkey_A", true}, {"hidmouse_0", true}, {"hidkey_L_Ctrl", true}, {"hidmedia_BrightnessUp", true},
+      {"hidkey_a", false},  // key names are told apart by case
+      {"R1x", false}, {"MOV_PC", false}, {"loop", false},
+  };
+  for (const auto& [word, whole] : cases) EXPECT_EQ(isWholeWord(QString::fromLatin1(word)), whole) << word;
+}
+
 TEST(CodePrompts, ThePopUpGrowsWithItsPromptsUpTo150) {
   EXPECT_EQ(promptPopupSize(10), QSize(250, 152));
   EXPECT_EQ(promptPopupSize(3), QSize(250, 80));

@@ -26,8 +26,10 @@ struct Registry : ::testing::Test {
   ~Registry() override {
     DeviceList::dispose();
     DeviceList::failureMemory = savedFailureMemory;
+    DeviceList::firstRemoteRetry = savedFirstRemoteRetry;
   }
   const std::chrono::milliseconds savedFailureMemory = DeviceList::failureMemory;
+  const std::chrono::milliseconds savedFirstRemoteRetry = DeviceList::firstRemoteRetry;
 
   static std::vector<u128> listed() {
     std::vector<u128> uuids;
@@ -256,16 +258,63 @@ TEST_F(Caches, AFailedRemoteLookupCachesTheDevicesOwnInfoAndTriesAgainLater) {
   EXPECT_NE(printed.find("Error in loadRemoteFirmwareInfo: server unreachable"), std::string::npos);
   EXPECT_EQ(got.modelCode, 3);
   EXPECT_FALSE(got.remoteLoaded);
+  EXPECT_TRUE(got.remoteFailed);
   EXPECT_EQ(DeviceList::deviceConnectionInfos.at({8, false}).modelCode, 3);
-  // Remembered for a moment, then asked again.
-  EXPECT_FALSE(await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got)).remoteLoaded);
+  // Remembered for a while, then asked again.
+  const DeviceConnectionInfo remembered = await(DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, local));
+  EXPECT_FALSE(remembered.remoteLoaded);
+  EXPECT_TRUE(remembered.remoteFailed);
   EXPECT_EQ(service->remoteLookups, 1);
-  DeviceList::failureMemory = std::chrono::milliseconds(0);
+  DeviceList::firstRemoteRetry = std::chrono::milliseconds(0);
   auto again = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, got);
   settle();
   EXPECT_EQ(service->remoteLookups, 2);
   service->pendingRemote.back().set(zuvi::err(QString("server unreachable")));  // the flow ends
   await(again);
+}
+
+TEST(RemoteRetries, ThePauseDoublesWithEachFailureInARowUpToAMinute) {
+  using std::chrono::seconds;
+  const std::vector<std::pair<int, seconds>> pauses{{1, seconds(5)},  {2, seconds(10)}, {3, seconds(20)},
+                                                    {4, seconds(40)}, {5, seconds(60)}, {40, seconds(60)}};
+  for (const auto& [inARow, pause] : pauses) EXPECT_EQ(DeviceList::remoteRetryPause(inARow), pause) << inARow;
+}
+
+// The second failure in a row is remembered twice as long as the first; a
+// lookup that succeeds ends the row.
+TEST_F(Caches, EachFailureInARowKeepsTheServerAloneLongerAndASuccessEndsTheRow) {
+  const auto fail = [&] {
+    auto answer = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, DeviceConnectionInfo{});
+    settle();
+    service->pendingRemote.back().set(zuvi::err(QString("server unreachable")));
+    return await(answer);
+  };
+  const auto remembered = [] { return DeviceList::untilRemoteRetry(ZuviDevice{8}); };
+  ::testing::internal::CaptureStdout();
+  DeviceList::firstRemoteRetry = std::chrono::minutes(1);
+  EXPECT_TRUE(fail().remoteFailed);
+  EXPECT_GT(remembered(), std::chrono::seconds(30));
+  EXPECT_LE(remembered(), std::chrono::minutes(1));
+  // The pause has passed (the test shortens it): asked again, failed again.
+  DeviceList::firstRemoteRetry = std::chrono::milliseconds(0);
+  EXPECT_EQ(remembered().count(), 0);
+  fail();
+  DeviceList::firstRemoteRetry = std::chrono::seconds(20);
+  EXPECT_GT(remembered(), std::chrono::seconds(30)) << "twice the first pause";
+  EXPECT_EQ(service->remoteLookups, 2);
+
+  DeviceList::firstRemoteRetry = std::chrono::milliseconds(0);
+  auto answer = DeviceList::loadRemoteFirmwareInfo(ZuviDevice{8}, DeviceConnectionInfo{});
+  settle();
+  DeviceConnectionInfo remote;
+  remote.remoteLoaded = true;
+  service->pendingRemote.back().set(remote);
+  EXPECT_FALSE(await(answer).remoteFailed);
+  DeviceList::firstRemoteRetry = std::chrono::seconds(20);
+  EXPECT_EQ(remembered().count(), 0);
+  fail();
+  EXPECT_LE(remembered(), std::chrono::seconds(20)) << "a new row starts at the first pause";
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Caches, AnAnswerArrivingAfterTheDeviceLeftIsNotCached) {

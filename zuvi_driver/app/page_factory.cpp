@@ -9,7 +9,7 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/device_options/device_options.hpp"
 #include "pages/device_testing/device_testing.hpp"
-#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/key_config/key_config.hpp"
@@ -75,5 +75,5 @@ QWidget* buildConfigPage(ConfigPage page, DeviceConfiguration& config) {
 void installPageFactories() {
   ConfigurationFrame::setPageBuilder(&buildConfigPage);
   app_bar_actions::setSettingsScreen([] { return new AppSettingsPage; });
-  setUpgradeScreen([](UpgradeOptions options) { return new FirmwareUpgradePage(std::move(options)); });
+  setUpgradeScreen([](UpgradeOptions options) { return new FirmwareUpgrade(std::move(options)); });
 }

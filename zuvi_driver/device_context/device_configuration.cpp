@@ -76,6 +76,11 @@ bool DeviceConfiguration::hasApi(std::uint8_t command) const {
 }
 
 UiFlow DeviceConfiguration::runOpenSequence() {
+  // A frame opened again right after it was left reads the user's values.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
   const auto info = co_await onUi(device_.get_device_info(), this);
   const auto system = co_await onUi(device_.get_system_info(), this);
   if (!info) {
@@ -185,10 +190,22 @@ void DeviceConfiguration::markUnsaved(ZuviDevice device) {
 void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
+  Promise<bool> answer;
+  auto task = answer.task();
+  // What a page that closed gives back goes first: the save stores the
+  // user's values.
+  const auto givenBack = DeviceList::givenBack(device);
+  if (givenBack.is_ready())
+    sendSave(device, answer);
+  else
+    givenBack.then([device, answer] { postToUi([device, answer] { sendSave(device, answer); }); });
+  return task;
+}
+
+void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer) {
   const DeviceSession& session = DeviceList::session(device);
   const quint64 changesSent = session.changeCount;
   const std::shared_ptr<SaveGuard> guard = session.saveGuard;
-  Promise<bool> answer;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
   auto settle = [device, changesSent, answer, guard](bool ok) mutable {
@@ -204,10 +221,9 @@ Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
   };
   if (!guard) {
     device.save_all().then(settle);
-    return answer.task();
+    return;
   }
   guard->giveBack().then([device, settle] { device.save_all().then(settle); });
-  return answer.task();
 }
 
 Task<zuvi::Result<void, QString>> DeviceConfiguration::setDeviceFnLayer(int layer) {
@@ -243,6 +259,12 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
 
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
+  // The system information a closed page gives back is written first: the
+  // switch would be undone by it otherwise.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
   if (!systemInfo_) {
     const auto read = co_await onUi(device_.get_system_info(), this);
     if (closed_) co_return;
@@ -287,6 +309,10 @@ Task<bool> DeviceConfiguration::writeUsbIds(quint16 vid, quint16 pid) {
 
 UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<bool> done) {
   AnswerOnDrop<bool> answer(done, false);
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
   auto edited = systemInfo_->deep_clone();
   edited.vid(vid);
   edited.pid(pid);

@@ -161,12 +161,13 @@ class DeviceConfiguration : public QObject {
   // unsaved mark goes, unless a change was made after the save was sent; the
   // answer also comes after its frame has closed. Settings a page holds away
   // from the user's values (the session's save guard) are given back for
-  // the save.
+  // the save, and what a page that closed still gives back goes before it.
   static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);
   // Marks `device` as having unsaved changes.
   static void markUnsaved(ZuviDevice device);
 
  private:
+  static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer);
   UiFlow runOpenSequence();
   UiFlow runConnectionInfo();
   // Follows the device's status broadcasts from now on.

@@ -12,17 +12,15 @@ UpgradableProduct::UpgradableProduct(EmulatedHidBackend& backend, DeviceProfile 
 }
 
 UpgradableProduct::~UpgradableProduct() {
-  // A switch may start another one (a started image comes back).
-  for (;;) {
-    std::vector<std::thread> switches;
-    {
-      std::lock_guard lock(switches_mutex_);
-      switches = std::move(switches_);
-      switches_.clear();
-    }
-    if (switches.empty()) break;
-    for (auto& t : switches) t.join();
+  // No restart is queued from here on, so none is left behind the ones
+  // joined here: a started image's thread may ask for one at any moment.
+  std::vector<std::thread> switches;
+  {
+    std::lock_guard lock(switches_mutex_);
+    closing_ = true;
+    switches = std::move(switches_);
   }
+  for (auto& t : switches) t.join();
   std::lock_guard lock(mutex_);
   if (hid_ && hid_->plugged()) backend_.unplug(hid_);
 }
@@ -38,6 +36,7 @@ void UpgradableProduct::switch_to(bool bootloader) {
   // Hooks call this on the device's own threads, under the device's locks:
   // the change runs apart, and only the thread list is locked here.
   std::lock_guard lock(switches_mutex_);
+  if (closing_) return;
   switches_.emplace_back([this, bootloader] {
     std::lock_guard lock(mutex_);
     if ((bootloader_ != nullptr) == bootloader) return;

@@ -58,6 +58,12 @@ class UpgradableProduct {
   EmulatedHidBackend& backend_;
   const DeviceProfile profile_;
   const BootloaderConventions conventions_;
+  // Restarts run on threads of their own. Declared before the device parts,
+  // whose threads (a hook of the device, a started image) may still ask for
+  // one while those parts go: they find the product closing.
+  std::mutex switches_mutex_;
+  bool closing_ = false;
+  std::vector<std::thread> switches_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::function<void(EmulatedBootloader&)> setup_;
@@ -69,8 +75,6 @@ class UpgradableProduct {
   int upgrades_ = 0;
   // What the product left behind: a thread of the old one may still run.
   std::vector<std::shared_ptr<void>> retired_;
-  std::mutex switches_mutex_;
-  std::vector<std::thread> switches_;
 };
 
 }  // namespace zuvi::testing

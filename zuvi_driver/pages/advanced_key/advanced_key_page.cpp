@@ -14,14 +14,15 @@
 #include "logic/advanced_keys/advanced_key.hpp"
 #include "logic/advanced_keys/dynamic_keystroke.hpp"
 #include "logic/advanced_keys/socd.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_list.hpp"
 #include "pages/advanced_key/advanced_key_menu.hpp"
+#include "pages/advanced_key/advanced_key_mt.hpp"
+#include "pages/advanced_key/advanced_key_socd.hpp"
+#include "pages/advanced_key/advanced_key_tk.hpp"
 #include "pages/advanced_key/assignment_step.hpp"
-#include "pages/advanced_key/delay_key_editor.hpp"
-#include "pages/advanced_key/dks_editor.hpp"
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/panel_row.hpp"
-#include "pages/advanced_key/socd_editor.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -279,11 +280,13 @@ void AdvancedKeyPage::showPanels() {
     case Panels::editor: {
       QWidget* editor = nullptr;
       if (auto dks = std::dynamic_pointer_cast<DynamicKeystroke>(editing_))
-        editor = new DksEditor(config(), dks, onResult);
+        editor = new AdvancedKeyDKS(config(), dks, onResult);
       else if (auto socd = std::dynamic_pointer_cast<SOCD>(editing_))
-        editor = new SocdEditor(socd, onResult);
-      else
-        editor = new DelayKeyEditor(config(), editing_, onResult);
+        editor = new AdvancedKeySOCD(socd, onResult);
+      else if (auto modTap = std::dynamic_pointer_cast<ModTap>(editing_))
+        editor = new AdvancedKeyMT(config(), modTap, onResult);
+      else if (auto toggle = std::dynamic_pointer_cast<ToggleKey>(editing_))
+        editor = new AdvancedKeyTK(config(), toggle, onResult);
       panelRow_->setPanels(editor, nullptr);
       break;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The editor of a mod-tap or a toggle key: a panel with the binding's
-// function boxes (two for a mod-tap: tap and hold; one for a toggle key) and
-// its delay in 10 ms steps, beside the key palette with Done and Delete.
-// Edits go into the binding's record in memory; the page writes it on Done.
+// What the mod-tap and toggle-key editors share: a panel with the binding's
+// function boxes and its delay in 10 ms steps, beside the key palette with
+// Done and Delete. Edits go into the binding's record in memory; the page
+// writes it on Done.
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "logic/advanced_keys/advanced_key_info.hpp"
 #include "logic/keys/key_layout.hpp"
+#include "pages/advanced_key/advanced_key_model.hpp"
 #include "services/state/state_data.hpp"
 
 class DeviceConfiguration;
@@ -19,20 +21,30 @@ class NumberOptions;
 
 class DelayKeyEditor : public QWidget {
  public:
-  // `onResult`: the binding on Done, nullptr on Delete. `info` is a ModTap
-  // or a ToggleKey.
-  DelayKeyEditor(DeviceConfiguration& config, std::shared_ptr<AdvancedKeyInfo> info,
-                 std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent = nullptr);
+  // The binding on Done, nullptr on Delete.
+  using OnResult = std::function<void(std::shared_ptr<AdvancedKeyInfo>)>;
 
   const std::shared_ptr<AdvancedKeyInfo>& info() const { return info_; }
   const std::vector<KeyDragTarget*>& boxes() const { return boxes_; }
   NumberOptions* delayField() const { return delay_; }
   StateData<bool>& dragging() { return dragging_; }
 
- private:
+ protected:
+  // The binding's delay and where a new one goes.
+  struct Delay {
+    int value;
+    std::function<void(int)> set;
+  };
+  // One function box at each of `boxPlaces`, box i showing key_data i.
+  DelayKeyEditor(DeviceConfiguration& config, std::shared_ptr<AdvancedKeyInfo> info, advanced_key::Kind kind,
+                 const std::vector<QPoint>& boxPlaces, Delay delay, OnResult onResult, QWidget* parent);
+
+  // What a row tapped in the palette does.
+  virtual void picked(const KeyLayout& row) = 0;
   void write(std::size_t box, const std::optional<KeyLayout>& row);
-  void picked(const KeyLayout& row);
   bool isEmpty(std::size_t box) const;
+
+ private:
   void refresh();
 
   std::shared_ptr<AdvancedKeyInfo> info_;

@@ -13,10 +13,10 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/advanced_keys/advanced_key.hpp"
 #include "logic/advanced_keys/socd.hpp"
-#include "pages/analog_key/level_editor.hpp"
+#include "pages/analog_key/analog_key_record.hpp"
+#include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
-#include "pages/analog_key/trigger_record_graph.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -35,8 +35,8 @@
 namespace {
 
 namespace cmd = zuvi::api::zuvi_device::device::cmd;
-using analog_key::Field;
-using analog_key::TriggerType;
+using analog_key::AnalogKey2Fields;
+using analog_key::TriggerOptionType;
 
 constexpr std::int64_t kDeviceKeyMode = 0;
 constexpr double kMaxKeyGrowth = 1.6;
@@ -53,17 +53,9 @@ AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
 }
 
 // The fields a number field's change copies to the other selected keys.
-std::vector<Field> copiedBy(TriggerType type) {
-  switch (type) {
-    case TriggerType::stroke: return analog_key::settingFields();
-    case TriggerType::triggerLevel:
-    case TriggerType::releaseLevel: return {Field::triggerLevel, Field::releaseLevel};
-    case TriggerType::rapidTriggerTop:
-    case TriggerType::rapidTriggerArea: return {Field::rapidTriggerTop, Field::rapidTriggerArea};
-    case TriggerType::rapidTriggerLevel:
-    case TriggerType::rapidReleaseLevel: return {Field::rapidTriggerLevel, Field::rapidReleaseLevel};
-  }
-  return {};
+std::vector<AnalogKey2Fields> copiedBy(TriggerOptionType type) {
+  if (type == TriggerOptionType::stroke) return analog_key::settingFields();
+  return analog_key::changedBy(type);
 }
 
 QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = ui::kSpaceS) {
@@ -252,7 +244,7 @@ QWidget* AnalogKeyConfig::buildContent() {
   settingsLayout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(settingsHolder_);
 
-  graph_ = new TriggerRecordGraph;
+  graph_ = new AnalogKeyRecord;
   auto* graphRow = new QHBoxLayout;
   graphRow->addWidget(graph_, 1);
   graphRow->addSpacing(120);
@@ -373,17 +365,19 @@ void AnalogKeyConfig::rebuildSettings() {
   showEditedTravel();
 }
 
-TriggerField* AnalogKeyConfig::field(const AnalogKeyInfo2& record, TriggerType type, std::vector<Field> copied,
-                                     QString help) {
-  auto* made = new TriggerField(
+TriggerOption* AnalogKeyConfig::field(const AnalogKeyInfo2& record, TriggerOptionType type,
+                                      std::vector<AnalogKey2Fields> copied, QString help) {
+  auto* made = new TriggerOption(
       record, type, warnings_,
       [this, type, copied, record] {
-        if (type == TriggerType::stroke) analog_key::normalizeTriggerAndRelease(record, Field::stroke);
-        if (type == TriggerType::triggerLevel) analog_key::normalizeTriggerAndRelease(record, Field::triggerLevel);
-        if (type == TriggerType::releaseLevel) analog_key::normalizeTriggerAndRelease(record, Field::releaseLevel);
+        if (type == TriggerOptionType::stroke) analog_key::normalizeTriggerAndRelease(record, AnalogKey2Fields::stroke);
+        if (type == TriggerOptionType::triggerLevel)
+          analog_key::normalizeTriggerAndRelease(record, AnalogKey2Fields::triggerLevel);
+        if (type == TriggerOptionType::releaseLevel)
+          analog_key::normalizeTriggerAndRelease(record, AnalogKey2Fields::releaseLevel);
         changed(copied, true);
-        const TriggerField* self = nullptr;
-        for (TriggerField* shown : fields_)
+        const TriggerOption* self = nullptr;
+        for (TriggerOption* shown : fields_)
           if (shown->type() == type) self = shown;
         refreshSettings(self);
       },
@@ -393,29 +387,33 @@ TriggerField* AnalogKeyConfig::field(const AnalogKeyInfo2& record, TriggerType t
 }
 
 QWidget* AnalogKeyConfig::buildTravelGroup(const AnalogKeyInfo2& record) {
-  bigBar_ = new TravelBar;
+  bigBar_ = new AnalogKeyIndicator;
   depthText_ = text(QString(), QStringLiteral("pressDepth"));
   const AppL10n l10n = AppL10n::of();
-  TriggerField* stroke = field(record, TriggerType::stroke, copiedBy(TriggerType::stroke), l10n.stroke_arg_desc());
+  TriggerOption* stroke =
+      field(record, TriggerOptionType::stroke, copiedBy(TriggerOptionType::stroke), l10n.stroke_arg_desc());
   return row({bigBar_, column({depthText_, stroke})});
 }
 
 QWidget* AnalogKeyConfig::buildTriggerGroup(const AnalogKeyInfo2& record) {
-  auto* editor = new LevelEditor(
-      record, analog_key::LevelPair::pressRelease,
-      [this, record](analog_key::MovedLevel moved) {
-        analog_key::normalizeTriggerAndRelease(
-            record, moved == analog_key::MovedLevel::release ? Field::releaseLevel : Field::triggerLevel);
-        changed({Field::triggerLevel, Field::releaseLevel}, false);
+  auto* editor = new DraggableLevels(
+      record, analog_key::DraggableLevelsType::pressRelease,
+      [this, record](std::optional<analog_key::DraggableLevelField> moved) {
+        analog_key::normalizeTriggerAndRelease(record, moved == analog_key::DraggableLevelField::releaseLevel
+                                                           ? AnalogKey2Fields::releaseLevel
+                                                           : AnalogKey2Fields::triggerLevel);
+        changed({AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel}, false);
         refreshSettings();
       },
-      [this] { changed({Field::triggerLevel, Field::releaseLevel}, true); });
+      [this] { changed({AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel}, true); });
   levelEditors_.push_back(editor);
   const QString help = AppL10n::of().trigger_arg_desc();
   auto* gap = new QWidget;
   gap->setFixedHeight(kTriggerGap);
-  TriggerField* release = field(record, TriggerType::releaseLevel, copiedBy(TriggerType::releaseLevel), help);
-  TriggerField* trigger = field(record, TriggerType::triggerLevel, copiedBy(TriggerType::triggerLevel), help);
+  TriggerOption* release =
+      field(record, TriggerOptionType::releaseLevel, copiedBy(TriggerOptionType::releaseLevel), help);
+  TriggerOption* trigger =
+      field(record, TriggerOptionType::triggerLevel, copiedBy(TriggerOptionType::triggerLevel), help);
   return row({editor, column({gap, release, trigger})});
 }
 
@@ -423,7 +421,7 @@ QWidget* AnalogKeyConfig::rtSwitchRow(const AnalogKeyInfo2& record) {
   auto* on = toggle(QStringLiteral("rtSwitch"), record.rt_mode().value_or(0) != analog_key::kRtOff);
   connect(on, &QAbstractButton::toggled, this, [this, record](bool checked) {
     record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtOff));
-    changed({Field::rtMode}, true);
+    changed({AnalogKey2Fields::rtMode}, true);
     rebuildSettings();
   });
   return row({text(AppL10n::of().enable_rt()), on}, ui::kSpaceS);
@@ -431,30 +429,30 @@ QWidget* AnalogKeyConfig::rtSwitchRow(const AnalogKeyInfo2& record) {
 
 QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
   if (record.rt_mode().value_or(0) == analog_key::kRtOff) return rtSwitchRow(record);
-  const std::vector<Field> pair{Field::rapidTriggerLevel, Field::rapidReleaseLevel};
-  auto* editor = new LevelEditor(
-      record, analog_key::LevelPair::rapidTriggerPressRelease,
-      [this, pair](analog_key::MovedLevel) {
+  const std::vector<AnalogKey2Fields> pair{AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
+  auto* editor = new DraggableLevels(
+      record, analog_key::DraggableLevelsType::rapidTriggerPressRelease,
+      [this, pair](std::optional<analog_key::DraggableLevelField>) {
         changed(pair, false);
         refreshSettings();
       },
       [this, pair] { changed(pair, true); });
   levelEditors_.push_back(editor);
   const QString help = AppL10n::of().rt_arg_desc();
-  TriggerField* release = field(record, TriggerType::rapidReleaseLevel, pair, help);
-  TriggerField* trigger = field(record, TriggerType::rapidTriggerLevel, pair, help);
+  TriggerOption* release = field(record, TriggerOptionType::rapidReleaseLevel, pair, help);
+  TriggerOption* trigger = field(record, TriggerOptionType::rapidTriggerLevel, pair, help);
   return row({editor, column({rtSwitchRow(record), release, trigger})});
 }
 
 QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   const AppL10n l10n = AppL10n::of();
   const int mode = record.rt_mode().value_or(0);
-  QWidget* editor = nullptr;
-  const std::vector<Field> bounds{Field::rapidTriggerTop, Field::rapidTriggerArea};
+  DraggableLevels* editor = nullptr;
+  const std::vector<AnalogKey2Fields> bounds{AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
   if (mode == analog_key::kRtRange) {
-    editor = new LevelEditor(
-        record, analog_key::LevelPair::rapidTriggerBound,
-        [this, bounds](analog_key::MovedLevel) {
+    editor = new DraggableLevels(
+        record, analog_key::DraggableLevelsType::rapidTriggerBound,
+        [this, bounds](std::optional<analog_key::DraggableLevelField>) {
           changed(bounds, false);
           refreshSettings();
         },
@@ -465,7 +463,7 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   fullStroke->setToolTip(l10n.will_also_enable_rt_match());
   connect(fullStroke, &QAbstractButton::toggled, this, [this, record](bool checked) {
     record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtRange));
-    changed({Field::rtMode}, true);
+    changed({AnalogKey2Fields::rtMode}, true);
     rebuildSettings();
   });
   QWidget* settings = nullptr;
@@ -482,9 +480,9 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
       record.rt_mode(std::uint8_t(level));
       value->setText(QString::number(level));
       // A drag writes when it ends; a step by keyboard or click at once.
-      changed({Field::rtMode}, !slider->isSliderDown());
+      changed({AnalogKey2Fields::rtMode}, !slider->isSliderDown());
     });
-    connect(slider, &QSlider::sliderReleased, this, [this] { changed({Field::rtMode}, true); });
+    connect(slider, &QSlider::sliderReleased, this, [this] { changed({AnalogKey2Fields::rtMode}, true); });
     auto* scale = new QWidget;
     auto* scaleLayout = new QHBoxLayout(scale);
     scaleLayout->setContentsMargins(0, 0, 0, 0);
@@ -494,18 +492,18 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
     scale->setFixedWidth(kMatchSliderWidth);
     settings = column({row({text(l10n.rt_match()), bandSquare()}, ui::kSpaceS), slider, scale});
   } else {
-    TriggerField* upper = field(record, TriggerType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
-    TriggerField* lower = field(record, TriggerType::rapidTriggerArea, bounds, l10n.rt_lowerbound());
+    TriggerOption* upper = field(record, TriggerOptionType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
+    TriggerOption* lower = field(record, TriggerOptionType::rapidTriggerArea, bounds, l10n.rt_lowerbound());
     settings = column({upper, lower});
   }
   auto* switchRow = row({text(l10n.full_stroke_rt()), fullStroke}, ui::kSpaceS);
   return row({editor, column({switchRow, settings})});
 }
 
-void AnalogKeyConfig::refreshSettings(const TriggerField* except) {
-  for (TriggerField* shown : fields_)
+void AnalogKeyConfig::refreshSettings(const TriggerOption* except) {
+  for (TriggerOption* shown : fields_)
     if (shown != except) shown->refresh();
-  for (QWidget* editor : levelEditors_) editor->update();
+  for (DraggableLevels* editor : levelEditors_) editor->refresh();
   if (const auto record = editedRecord()) graph_->setStrokeUm(analog_key::strokeUm(*record));
   showEditedTravel();
 }
@@ -521,7 +519,7 @@ void AnalogKeyConfig::addTravelOverlays() {
     const KeyHolder& key = holderOf_[i];
     if (!key || !key->value()->overlays.isEmpty()) continue;
     key->value()->overlays.append(
-        std::make_shared<const TravelOverlay>(travelValues_, int(i), analog_key::strokeUm(records_[i])));
+        std::make_shared<const AnalogKeyIndicatorOverlay>(travelValues_, int(i), analog_key::strokeUm(records_[i])));
   }
 }
 
@@ -598,7 +596,7 @@ void AnalogKeyConfig::updateButtons() {
 
 // ---- Writes ----
 
-void AnalogKeyConfig::changed(const std::vector<Field>& fields, bool write) {
+void AnalogKeyConfig::changed(const std::vector<AnalogKey2Fields>& fields, bool write) {
   const std::vector<int> targets = selectedKeys();
   const std::vector<int> keys = analog_key::applyToRest(records_, editedKey(), targets, fields);
   if (write) this->write(keys);

@@ -21,21 +21,22 @@
 #include <vector>
 
 #include "logic/advanced_keys/advanced_key_info.hpp"
+#include "pages/analog_key/analog_key_indicator.hpp"
 #include "pages/analog_key/analog_key_model.hpp"
-#include "pages/analog_key/travel_bar.hpp"
-#include "pages/analog_key/trigger_field.hpp"
+#include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/wait_clock.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
 #include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
 
+class AnalogKeyRecord;
+class DraggableLevels;
 class Keyboard;
 class LiveTravel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class TriggerRecordGraph;
 
 class AnalogKeyConfig : public DevicePage {
  public:
@@ -55,7 +56,7 @@ class AnalogKeyConfig : public DevicePage {
   std::vector<int> selectedKeys() const;
   LiveTravel* liveTravel() const { return travel_; }
   const LiveTravelValues& travelValues() const { return *travelValues_; }
-  TriggerRecordGraph* recordGraph() const { return graph_; }
+  AnalogKeyRecord* recordGraph() const { return graph_; }
   bool calibrating() const { return calibrating_; }
   // No write waiting or in flight.
   bool writesDone() const { return !writing_ && pendingWrites_.empty(); }
@@ -80,10 +81,10 @@ class AnalogKeyConfig : public DevicePage {
   QWidget* buildRtGroup(const AnalogKeyInfo2& record);
   QWidget* buildRtMatchGroup(const AnalogKeyInfo2& record);
   QWidget* rtSwitchRow(const AnalogKeyInfo2& record);
-  TriggerField* field(const AnalogKeyInfo2& record, analog_key::TriggerType type,
-                      std::vector<analog_key::Field> copied, QString help);
+  TriggerOption* field(const AnalogKeyInfo2& record, analog_key::TriggerOptionType type,
+                       std::vector<analog_key::AnalogKey2Fields> copied, QString help);
   // Shows the edited record's values again, in place.
-  void refreshSettings(const TriggerField* except = nullptr);
+  void refreshSettings(const TriggerOption* except = nullptr);
   void setHelp(const QString& text);
   void updateKeyMarks();
   void addTravelOverlays();
@@ -94,7 +95,7 @@ class AnalogKeyConfig : public DevicePage {
 
   // Copies `fields` from the edited key to the other selected keys; writes
   // every selected key when `write`.
-  void changed(const std::vector<analog_key::Field>& fields, bool write);
+  void changed(const std::vector<analog_key::AnalogKey2Fields>& fields, bool write);
   void applyToAll();
   void write(const std::vector<int>& keys);
   UiFlow runWrites();
@@ -128,11 +129,11 @@ class AnalogKeyConfig : public DevicePage {
   QLabel* warningLine_ = nullptr;
   QWidget* settingsHolder_ = nullptr;
   QWidget* settings_ = nullptr;
-  std::vector<TriggerField*> fields_;
-  std::vector<QWidget*> levelEditors_;
-  TravelBar* bigBar_ = nullptr;
+  std::vector<TriggerOption*> fields_;
+  std::vector<DraggableLevels*> levelEditors_;
+  AnalogKeyIndicator* bigBar_ = nullptr;
   QLabel* depthText_ = nullptr;
-  TriggerRecordGraph* graph_ = nullptr;
+  AnalogKeyRecord* graph_ = nullptr;
   QPushButton* calibrateButton_ = nullptr;
   QPushButton* calibrateAllButton_ = nullptr;
   QPushButton* resetZeroButton_ = nullptr;

@@ -1,5 +1,6 @@
 #include "pages/analog_key/analog_key_model.hpp"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -11,54 +12,80 @@ int level(std::optional<std::uint16_t> value) { return value.value_or(0); }
 std::uint16_t u16(int value) { return std::uint16_t(std::clamp(value, 0, 0xFFFF)); }
 
 // One field's value, read and written as an int.
-int get(const AnalogKeyInfo2& record, Field field) {
+int get(const AnalogKeyInfo2& record, AnalogKey2Fields field) {
   switch (field) {
-    case Field::zeroPos: return level(record.zero_pos());
-    case Field::rtMode: return record.rt_mode().value_or(0);
-    case Field::stroke: return record.stroke().value_or(0);
-    case Field::triggerLevel: return level(record.trigger_level());
-    case Field::releaseLevel: return level(record.release_level());
-    case Field::rapidTriggerTop: return level(record.rapid_trigger_top());
-    case Field::rapidTriggerArea: return level(record.rapid_trigger_area());
-    case Field::rapidTriggerLevel: return level(record.rapid_trigger_level());
-    case Field::rapidReleaseLevel: return level(record.rapid_release_level());
+    case AnalogKey2Fields::zeroPos: return level(record.zero_pos());
+    case AnalogKey2Fields::rtMode: return record.rt_mode().value_or(0);
+    case AnalogKey2Fields::stroke: return record.stroke().value_or(0);
+    case AnalogKey2Fields::triggerLevel: return level(record.trigger_level());
+    case AnalogKey2Fields::releaseLevel: return level(record.release_level());
+    case AnalogKey2Fields::rapidTriggerTop: return level(record.rapid_trigger_top());
+    case AnalogKey2Fields::rapidTriggerArea: return level(record.rapid_trigger_area());
+    case AnalogKey2Fields::rapidTriggerLevel: return level(record.rapid_trigger_level());
+    case AnalogKey2Fields::rapidReleaseLevel: return level(record.rapid_release_level());
   }
   return 0;
 }
 
-void set(const AnalogKeyInfo2& record, Field field, int value) {
+void set(const AnalogKeyInfo2& record, AnalogKey2Fields field, int value) {
   switch (field) {
-    case Field::zeroPos: record.zero_pos(u16(value)); return;
-    case Field::rtMode: record.rt_mode(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
-    case Field::stroke: record.stroke(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
-    case Field::triggerLevel: record.trigger_level(u16(value)); return;
-    case Field::releaseLevel: record.release_level(u16(value)); return;
-    case Field::rapidTriggerTop: record.rapid_trigger_top(u16(value)); return;
-    case Field::rapidTriggerArea: record.rapid_trigger_area(u16(value)); return;
-    case Field::rapidTriggerLevel: record.rapid_trigger_level(u16(value)); return;
-    case Field::rapidReleaseLevel: record.rapid_release_level(u16(value)); return;
+    case AnalogKey2Fields::zeroPos: record.zero_pos(u16(value)); return;
+    case AnalogKey2Fields::rtMode: record.rt_mode(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
+    case AnalogKey2Fields::stroke: record.stroke(std::uint8_t(std::clamp(value, 0, 0xFF))); return;
+    case AnalogKey2Fields::triggerLevel: record.trigger_level(u16(value)); return;
+    case AnalogKey2Fields::releaseLevel: record.release_level(u16(value)); return;
+    case AnalogKey2Fields::rapidTriggerTop: record.rapid_trigger_top(u16(value)); return;
+    case AnalogKey2Fields::rapidTriggerArea: record.rapid_trigger_area(u16(value)); return;
+    case AnalogKey2Fields::rapidTriggerLevel: record.rapid_trigger_level(u16(value)); return;
+    case AnalogKey2Fields::rapidReleaseLevel: record.rapid_release_level(u16(value)); return;
   }
+}
+
+// A text as micrometres: a plain decimal exactly, digits beyond the
+// micrometre dropped (1.001 is 1001); any other number the toolkit reads
+// (an exponent, an infinity) as it reads it. None for no number and NaN.
+struct Reading {
+  double um = 0;
+  bool plain = false;  // digits and at most one point, as typed key by key
+};
+std::optional<Reading> readMicrometres(const QString& text) {
+  static const QRegularExpression plainDecimal(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?$"));
+  const QRegularExpressionMatch match = plainDecimal.match(text);
+  if (match.hasMatch() && match.capturedLength(1) + match.capturedLength(2) > 0) {
+    const double whole = match.capturedLength(1) > 0 ? match.captured(1).toDouble() : 0;
+    const int fraction = (match.captured(2) + QStringLiteral("000")).left(3).toInt();
+    return Reading{whole * 1000 + fraction, true};
+  }
+  bool number = false;
+  const double mm = text.toDouble(&number);
+  if (!number || std::isnan(mm)) return std::nullopt;
+  return Reading{mm * 1000, false};
 }
 
 }  // namespace
 
 int strokeUm(const AnalogKeyInfo2& record) { return record.stroke().value_or(kDefaultStroke) * kStrokeStepUm; }
 
-std::vector<Field> settingFields() {
-  return {Field::rtMode,          Field::stroke,           Field::triggerLevel,
-          Field::releaseLevel,    Field::rapidTriggerTop,  Field::rapidTriggerArea,
-          Field::rapidTriggerLevel, Field::rapidReleaseLevel};
+std::vector<AnalogKey2Fields> settingFields() {
+  return {AnalogKey2Fields::rtMode,
+          AnalogKey2Fields::stroke,
+          AnalogKey2Fields::triggerLevel,
+          AnalogKey2Fields::releaseLevel,
+          AnalogKey2Fields::rapidTriggerTop,
+          AnalogKey2Fields::rapidTriggerArea,
+          AnalogKey2Fields::rapidTriggerLevel,
+          AnalogKey2Fields::rapidReleaseLevel};
 }
 
-void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const Field> fields) {
-  for (Field field : fields) set(to, field, get(from, field));
+void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const AnalogKey2Fields> fields) {
+  for (AnalogKey2Fields field : fields) set(to, field, get(from, field));
 }
 
-void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, Field changed) {
+void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, AnalogKey2Fields changed) {
   const int stroke = strokeUm(record);
   int trigger = level(record.trigger_level());
   int release = level(record.release_level());
-  if (changed == Field::releaseLevel) {
+  if (changed == AnalogKey2Fields::releaseLevel) {
     release = std::clamp(release, 0, std::max(0, stroke - kLevelGapUm));
     trigger = std::clamp(trigger, std::min(release + kLevelGapUm, stroke), stroke);
   } else {
@@ -70,7 +97,7 @@ void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, Field changed) {
 }
 
 std::vector<int> applyToRest(std::span<const AnalogKeyInfo2> records, int source, std::span<const int> targets,
-                             std::span<const Field> fields) {
+                             std::span<const AnalogKey2Fields> fields) {
   std::vector<int> written;
   if (source < 0 || std::size_t(source) >= records.size()) return written;
   for (int target : targets) {
@@ -81,74 +108,96 @@ std::vector<int> applyToRest(std::span<const AnalogKeyInfo2> records, int source
   return written;
 }
 
-Range rangeOf(TriggerType type, const AnalogKeyInfo2& record) {
+Range rangeOf(TriggerOptionType type, const AnalogKeyInfo2& record) {
   const int stroke = strokeUm(record);
   switch (type) {
-    case TriggerType::stroke: return {kMinStrokeUm, kMaxStrokeUm};
-    case TriggerType::triggerLevel: return {kLevelGapUm, stroke};
-    case TriggerType::releaseLevel: return {0, stroke - kLevelGapUm};
+    case TriggerOptionType::stroke: return {kMinStrokeUm, kMaxStrokeUm};
+    case TriggerOptionType::triggerLevel: return {kLevelGapUm, stroke};
+    case TriggerOptionType::releaseLevel: return {0, stroke - kLevelGapUm};
     default: return {0, stroke};
   }
 }
 
-Field fieldOf(TriggerType type) {
+AnalogKey2Fields fieldOf(TriggerOptionType type) {
   switch (type) {
-    case TriggerType::stroke: return Field::stroke;
-    case TriggerType::triggerLevel: return Field::triggerLevel;
-    case TriggerType::releaseLevel: return Field::releaseLevel;
-    case TriggerType::rapidTriggerTop: return Field::rapidTriggerTop;
-    case TriggerType::rapidTriggerArea: return Field::rapidTriggerArea;
-    case TriggerType::rapidTriggerLevel: return Field::rapidTriggerLevel;
-    case TriggerType::rapidReleaseLevel: return Field::rapidReleaseLevel;
+    case TriggerOptionType::stroke: return AnalogKey2Fields::stroke;
+    case TriggerOptionType::triggerLevel: return AnalogKey2Fields::triggerLevel;
+    case TriggerOptionType::releaseLevel: return AnalogKey2Fields::releaseLevel;
+    case TriggerOptionType::rapidTriggerTop: return AnalogKey2Fields::rapidTriggerTop;
+    case TriggerOptionType::rapidTriggerArea: return AnalogKey2Fields::rapidTriggerArea;
+    case TriggerOptionType::rapidTriggerLevel: return AnalogKey2Fields::rapidTriggerLevel;
+    case TriggerOptionType::rapidReleaseLevel: return AnalogKey2Fields::rapidReleaseLevel;
   }
-  return Field::stroke;
+  return AnalogKey2Fields::stroke;
 }
 
-int shownValue(TriggerType type, const AnalogKeyInfo2& record) {
-  if (type == TriggerType::stroke) return strokeUm(record);
+int shownValue(TriggerOptionType type, const AnalogKeyInfo2& record) {
+  if (type == TriggerOptionType::stroke) return strokeUm(record);
   return get(record, fieldOf(type));
 }
 
-bool warnsLow(TriggerType type) {
-  return type == TriggerType::triggerLevel || type == TriggerType::releaseLevel ||
-         type == TriggerType::rapidTriggerLevel || type == TriggerType::rapidReleaseLevel;
+bool warnsLow(TriggerOptionType type) {
+  return type == TriggerOptionType::triggerLevel || type == TriggerOptionType::releaseLevel ||
+         type == TriggerOptionType::rapidTriggerLevel || type == TriggerOptionType::rapidReleaseLevel;
 }
 
-void applyValue(TriggerType type, const AnalogKeyInfo2& record, int um) {
+void applyValue(TriggerOptionType type, const AnalogKeyInfo2& record, int um) {
   // The level that must stay at or beyond the changed one: (field, whether
   // the pair's other level lies deeper).
-  const auto keepOrder = [&](Field other, bool otherDeeper) {
+  const auto keepOrder = [&](AnalogKey2Fields other, bool otherDeeper) {
     const int value = get(record, other);
     if (otherDeeper ? value < um : value > um) set(record, other, um);
   };
   switch (type) {
-    case TriggerType::stroke:
-      set(record, Field::stroke, um / kStrokeStepUm);
-      for (Field level : {Field::triggerLevel, Field::releaseLevel, Field::rapidTriggerArea, Field::rapidTriggerTop,
-                          Field::rapidTriggerLevel, Field::rapidReleaseLevel})
+    case TriggerOptionType::stroke:
+      set(record, AnalogKey2Fields::stroke, um / kStrokeStepUm);
+      for (AnalogKey2Fields level : {AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel,
+                                     AnalogKey2Fields::rapidTriggerArea, AnalogKey2Fields::rapidTriggerTop,
+                                     AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel})
         if (get(record, level) > um) set(record, level, um);
       return;
-    case TriggerType::triggerLevel: keepOrder(Field::releaseLevel, false); break;
-    case TriggerType::releaseLevel: keepOrder(Field::triggerLevel, true); break;
-    case TriggerType::rapidTriggerTop: keepOrder(Field::rapidTriggerArea, true); break;
-    case TriggerType::rapidTriggerArea: keepOrder(Field::rapidTriggerTop, false); break;
-    case TriggerType::rapidTriggerLevel: keepOrder(Field::rapidReleaseLevel, true); break;
-    case TriggerType::rapidReleaseLevel: keepOrder(Field::rapidTriggerLevel, false); break;
+    case TriggerOptionType::triggerLevel: keepOrder(AnalogKey2Fields::releaseLevel, false); break;
+    case TriggerOptionType::releaseLevel: keepOrder(AnalogKey2Fields::triggerLevel, true); break;
+    case TriggerOptionType::rapidTriggerTop: keepOrder(AnalogKey2Fields::rapidTriggerArea, true); break;
+    case TriggerOptionType::rapidTriggerArea: keepOrder(AnalogKey2Fields::rapidTriggerTop, false); break;
+    case TriggerOptionType::rapidTriggerLevel: keepOrder(AnalogKey2Fields::rapidReleaseLevel, true); break;
+    case TriggerOptionType::rapidReleaseLevel: keepOrder(AnalogKey2Fields::rapidTriggerLevel, false); break;
   }
   set(record, fieldOf(type), um);
 }
 
+std::vector<AnalogKey2Fields> changedBy(TriggerOptionType type) {
+  switch (type) {
+    case TriggerOptionType::stroke:
+      return {AnalogKey2Fields::stroke,           AnalogKey2Fields::triggerLevel,
+              AnalogKey2Fields::releaseLevel,     AnalogKey2Fields::rapidTriggerTop,
+              AnalogKey2Fields::rapidTriggerArea, AnalogKey2Fields::rapidTriggerLevel,
+              AnalogKey2Fields::rapidReleaseLevel};
+    case TriggerOptionType::triggerLevel:
+    case TriggerOptionType::releaseLevel: return {AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel};
+    case TriggerOptionType::rapidTriggerTop:
+    case TriggerOptionType::rapidTriggerArea:
+      return {AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
+    case TriggerOptionType::rapidTriggerLevel:
+    case TriggerOptionType::rapidReleaseLevel:
+      return {AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
+  }
+  return {};
+}
+
 QString millimetres(int um) { return QString::number(um / 1000.0, 'f', 3); }
 
-TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range) {
-  // Micrometres of a text, truncated: 1.001 stays 1000 as the product is
-  // 1000.999... in double precision.
-  const auto micrometresOf = [](double mm) { return int(std::trunc(mm * 1000)); };
-  const TextEdit keep{oldText, oldCursor, micrometresOf(oldText.toDouble())};
-  const qsizetype doubled = newText.indexOf(QStringLiteral(".."));
-  if (doubled >= 0 && doubled != oldCursor) return keep;
-  int cursor = std::min(newCursor, 5);
-  QString text = newText;
+TextEdit editText(const FieldText& typed, const FieldText& old, Range range) {
+  const auto valueOf = [&](const QString& text) -> std::optional<int> {
+    const auto reading = readMicrometres(text);
+    if (!reading) return std::nullopt;
+    return int(std::clamp(std::floor(reading->um), double(range.min), double(range.max)));
+  };
+  const TextEdit keep{old, valueOf(old.text)};
+  const qsizetype doubled = typed.text.indexOf(QStringLiteral(".."));
+  if (doubled >= 0 && doubled != old.cursor) return keep;
+  int cursor = std::min(typed.cursor, 5);
+  QString text = typed.text;
   text.replace(QStringLiteral(".."), QStringLiteral("."));
   if (text.size() > 4 && text[2] == QLatin1Char('.')) {
     if (cursor == 1) {
@@ -158,56 +207,58 @@ TextEdit editText(const QString& newText, const QString& oldText, int oldCursor,
       ++cursor;
     }
   }
-  bool number = false;
-  const double mm = text.toDouble(&number);
-  if (!number) return keep;
-  const int um = micrometresOf(mm);
-  if (um < range.min || um > range.max) {
-    const int clamped = std::clamp(um, range.min, range.max);
-    return {millimetres(clamped), cursor, clamped};
-  }
-  return {QString::number(mm, 'f', 3), cursor, um};
+  const auto reading = readMicrometres(text);
+  if (!reading) return keep;
+  const auto shown = [&](int um) {
+    const QString mm = millimetres(um);
+    return FieldText{mm, std::min(cursor, int(mm.size()))};
+  };
+  if (reading->um > range.max) return {shown(range.max), range.max};
+  if (reading->um < range.min) return {shown(reading->plain ? int(reading->um) : range.min), range.min};
+  const int um = int(std::floor(reading->um));
+  return {shown(um), um};
 }
 
-std::pair<int, int> levelValues(LevelPair pair, const AnalogKeyInfo2& record) {
+std::pair<int, int> levelValues(DraggableLevelsType pair, const AnalogKeyInfo2& record) {
   switch (pair) {
-    case LevelPair::pressRelease: {
+    case DraggableLevelsType::pressRelease: {
       const int trigger = level(record.trigger_level());
       return {std::min(level(record.release_level()), trigger), trigger};
     }
-    case LevelPair::rapidTriggerBound: {
+    case DraggableLevelsType::rapidTriggerBound: {
       const int area = level(record.rapid_trigger_area());
       return {std::min(level(record.rapid_trigger_top()), area), area};
     }
-    case LevelPair::rapidTriggerPressRelease:
+    case DraggableLevelsType::rapidTriggerPressRelease:
       return {level(record.rapid_trigger_level()), level(record.rapid_release_level())};
   }
   return {0, 0};
 }
 
-MovedLevel applyLevels(LevelPair pair, const AnalogKeyInfo2& record, int start, int end) {
+std::optional<DraggableLevelField> applyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& record, int start,
+                                               int end) {
   const int stroke = strokeUm(record);
   switch (pair) {
-    case LevelPair::pressRelease: {
+    case DraggableLevelsType::pressRelease: {
       const int release = level(record.release_level());
       if (start == release) {
         record.trigger_level(u16(std::clamp(end, std::min(release + kLevelGapUm, stroke), stroke)));
-        return MovedLevel::trigger;
+        return DraggableLevelField::triggerLevel;
       }
       const int trigger = level(record.trigger_level());
       record.release_level(u16(std::clamp(start, 0, std::max(0, std::min(trigger - kLevelGapUm, stroke)))));
-      return MovedLevel::release;
+      return DraggableLevelField::releaseLevel;
     }
-    case LevelPair::rapidTriggerBound:
+    case DraggableLevelsType::rapidTriggerBound:
       record.rapid_trigger_top(u16(start));
       record.rapid_trigger_area(u16(end));
-      return MovedLevel::none;
-    case LevelPair::rapidTriggerPressRelease:
+      return std::nullopt;
+    case DraggableLevelsType::rapidTriggerPressRelease:
       record.rapid_trigger_level(u16(std::max(start, kLowLevelUm)));
       record.rapid_release_level(u16(end));
-      return MovedLevel::none;
+      return std::nullopt;
   }
-  return MovedLevel::none;
+  return std::nullopt;
 }
 
 int draggedValue(int origin, double pointerMoved, double scalePixels, int maximum) {

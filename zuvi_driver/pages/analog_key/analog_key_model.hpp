@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/common/number_options_model.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
 
 namespace analog_key {
@@ -49,7 +50,7 @@ inline constexpr int kCalibrationPollMs = 100;
 int strokeUm(const AnalogKeyInfo2& record);
 
 // The settings that can be copied from one key to another, in copy order.
-enum class Field {
+enum class AnalogKey2Fields {
   zeroPos,
   rtMode,
   stroke,
@@ -61,22 +62,22 @@ enum class Field {
   rapidReleaseLevel,
 };
 // Every field but the zero position, which belongs to the key's sensor.
-std::vector<Field> settingFields();
+std::vector<AnalogKey2Fields> settingFields();
 
-void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const Field> fields);
+void copyFields(const AnalogKeyInfo2& from, const AnalogKeyInfo2& to, std::span<const AnalogKey2Fields> fields);
 
 // Keeps 50 ≤ trigger ≤ stroke and release ≤ trigger − 50; the level the user
 // changed (`changed`: the release, else the trigger) wins.
-void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, Field changed);
+void normalizeTriggerAndRelease(const AnalogKeyInfo2& record, AnalogKey2Fields changed);
 
 // Copies `fields` from the source key to every other target (in `fields`
 // order); the keys to write, in target order (the source too when it is a
 // target).
 std::vector<int> applyToRest(std::span<const AnalogKeyInfo2> records, int source, std::span<const int> targets,
-                             std::span<const Field> fields);
+                             std::span<const AnalogKey2Fields> fields);
 
 // ---- Number fields ----
-enum class TriggerType {
+enum class TriggerOptionType {
   stroke,
   triggerLevel,
   releaseLevel,
@@ -85,50 +86,56 @@ enum class TriggerType {
   rapidTriggerLevel,
   rapidReleaseLevel,
 };
-inline constexpr int kTriggerTypes = 7;
+inline constexpr int kTriggerOptionTypes = 7;
 
 struct Range {
   int min = 0;
   int max = 0;
   bool operator==(const Range&) const = default;
 };
-Range rangeOf(TriggerType type, const AnalogKeyInfo2& record);
+Range rangeOf(TriggerOptionType type, const AnalogKeyInfo2& record);
 // The value the field shows, in micrometres.
-int shownValue(TriggerType type, const AnalogKeyInfo2& record);
+int shownValue(TriggerOptionType type, const AnalogKeyInfo2& record);
 // Whether a value below kLowLevelUm asks for confirmation.
-bool warnsLow(TriggerType type);
-Field fieldOf(TriggerType type);
+bool warnsLow(TriggerOptionType type);
+AnalogKey2Fields fieldOf(TriggerOptionType type);
 // Sets the field to `um` (within its range) and keeps its pair in order: a
 // trigger level never below its release level, an RT upper bound never
 // below the lower one, an RT trigger never beyond the RT release; a stroke
 // lowers every level deeper than it.
-void applyValue(TriggerType type, const AnalogKeyInfo2& record, int um);
+void applyValue(TriggerOptionType type, const AnalogKeyInfo2& record, int um);
+// The settings applyValue may change for a field of `type`.
+std::vector<AnalogKey2Fields> changedBy(TriggerOptionType type);
 
 // "1.234": micrometres as millimetres with three decimals.
 QString millimetres(int um);
 
 // What typing turned the field's text into.
 struct TextEdit {
-  QString text;
-  int cursor = 0;
-  int um = 0;  // the value the text stands for, within the range
+  FieldText shown;
+  std::optional<int> um;  // the value the text stands for, within the range
   bool operator==(const TextEdit&) const = default;
 };
 // The field keeps one digit before the point: a digit typed in front of it
 // replaces the first digit (cursor at 1) or pushes the digits through the
-// point; ".." typed at the cursor is one point; other text that is no
-// number keeps the old text. Values outside `range` become its nearer end.
-TextEdit editText(const QString& newText, const QString& oldText, int oldCursor, int newCursor, Range range);
+// point; ".." typed at the cursor is one point; text that is no number
+// (NaN neither) keeps the old text. The text is read as a decimal, digits
+// beyond the micrometre dropped. A value outside `range` stands for its
+// nearer end; the text shows that end, except for digits typed on their way
+// up to the range (a plain decimal below it), which stay as typed until the
+// field is left.
+TextEdit editText(const FieldText& typed, const FieldText& old, Range range);
 
 // ---- Level editors ----
-enum class LevelPair { pressRelease, rapidTriggerBound, rapidTriggerPressRelease };
+enum class DraggableLevelsType { pressRelease, rapidTriggerBound, rapidTriggerPressRelease };
 // The two thumbs' values (start above end).
-std::pair<int, int> levelValues(LevelPair pair, const AnalogKeyInfo2& record);
-enum class MovedLevel { none, trigger, release };
+std::pair<int, int> levelValues(DraggableLevelsType pair, const AnalogKeyInfo2& record);
+enum class DraggableLevelField { triggerLevel, releaseLevel };
 // Takes the thumbs' values into the record; which level of the trigger pair
 // moved (the other pairs answer none). A dragged trigger and release level
 // never come closer than 50 µm; an RT trigger never below 100 µm.
-MovedLevel applyLevels(LevelPair pair, const AnalogKeyInfo2& record, int start, int end);
+std::optional<DraggableLevelField> applyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& record, int start,
+                                               int end);
 // A thumb dragged `pointerMoved` pixels from where it was at `origin`, on a
 // scale of `scalePixels` for the whole travel `maximum`: clamped to the
 // travel and snapped down to 100 µm.

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <vector>
 
-#include "pages/analog_key/travel_bar.hpp"
+#include "pages/analog_key/analog_key_indicator.hpp"
 
 class DeviceConfiguration;
 

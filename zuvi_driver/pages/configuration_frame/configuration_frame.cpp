@@ -25,6 +25,7 @@
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
 #include "widgets/common/short_message.hpp"
+#include "widgets/page/device_page.hpp"
 #include "widgets/page/page_state_view.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
@@ -210,6 +211,8 @@ void ConfigurationFrame::rebuildProfiles() {
 void ConfigurationFrame::showPage(ConfigPage page) {
   currentPage_ = page;
   if (!config_->loaded.value().value_or(false)) return;  // built once the device is read
+  // The page shown ends its work on the device before the next one reads it.
+  leaveShownPage();
   QWidget* element = pageBuilder() ? pageBuilder()(page, *config_) : new QWidget;
   if (page_) {
     delete mainRow_->replaceWidget(page_, element);
@@ -223,6 +226,10 @@ void ConfigurationFrame::showPage(ConfigPage page) {
   page_ = element;
   if (sideMenu_) sideMenu_->setSelectedPage(page);
   if (SideMenu* menu = drawerMenu()) menu->setSelectedPage(page);
+}
+
+void ConfigurationFrame::leaveShownPage() {
+  if (auto* shown = dynamic_cast<DevicePage*>(page_)) shown->leave();
 }
 
 void ConfigurationFrame::resizeEvent(QResizeEvent* event) {
@@ -378,6 +385,7 @@ void ConfigurationFrame::leave(std::function<void()> afterLeaving) {
 
 void ConfigurationFrame::dismiss() {
   if (std::exchange(dismissed_, true)) return;
+  leaveShownPage();
   config_->close();
   // Stops a menu-image download or write at once.
   delete std::exchange(menuAssets_, nullptr);

@@ -82,6 +82,7 @@ class ConfigurationFrame : public QWidget {
 
  private:
   void buildBody();
+  void leaveShownPage();
   void onLoaded();
   void applyLayout();
   void rebuildMenus();

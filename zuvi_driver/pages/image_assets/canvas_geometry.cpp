@@ -21,77 +21,10 @@ bool insideCanvas(const QRectF& r) {
 
 bool bigEnough(const QRectF& r) { return r.width() >= kMinFrame && r.height() >= kMinFrame; }
 
-// The part of a corner drag that runs along the frame's diagonal: `grown`
-// is the diagonal's new length, `sign` flips y for the rising diagonal.
-QPointF alongDiagonal(double w, double h, double grown, double sign) {
-  const double theta = std::atan2(h, w);
-  const double length = grown - std::hypot(w, h);
-  return {length * std::cos(theta), sign * length * std::sin(theta)};
-}
-
 }  // namespace
 
 QRectF screenRect(QSizeF lcd) {
   return {kCanvasSide / 2 - lcd.width() / 2, kCanvasSide / 2 - lcd.height() / 2, lcd.width(), lcd.height()};
-}
-
-QRectF draggedFrame(const QRectF& frame, Handle handle, QPointF delta, bool free) {
-  const double w = frame.width();
-  const double h = frame.height();
-  const double ratio = h != 0 ? w / h : 1;
-  double left = frame.left(), top = frame.top(), right = frame.right(), bottom = frame.bottom();
-  double dx = delta.x(), dy = delta.y();
-  switch (handle) {
-    case Handle::top:
-    case Handle::bottom: {
-      const double across = free ? 0 : ratio * dy;
-      const double sign = handle == Handle::top ? 1 : -1;
-      left += sign * across / 2;
-      right -= sign * across / 2;
-      (handle == Handle::top ? top : bottom) += dy;
-      break;
-    }
-    case Handle::left:
-    case Handle::right: {
-      const double across = free || ratio == 0 ? 0 : dx / ratio;
-      const double sign = handle == Handle::left ? 1 : -1;
-      top += sign * across / 2;
-      bottom -= sign * across / 2;
-      (handle == Handle::left ? left : right) += dx;
-      break;
-    }
-    case Handle::topLeft:
-    case Handle::bottomRight:
-      if (!free) {
-        const QPointF along = alongDiagonal(w, h, std::hypot(w + dx, h + dy), 1);
-        dx = along.x();
-        dy = along.y();
-      }
-      if (handle == Handle::topLeft) {
-        left += dx;
-        top += dy;
-      } else {
-        right += dx;
-        bottom += dy;
-      }
-      break;
-    case Handle::topRight:
-    case Handle::bottomLeft:
-      if (!free) {
-        const QPointF along = alongDiagonal(w, h, std::hypot(w + dx, h - dy), -1);
-        dx = along.x();
-        dy = along.y();
-      }
-      if (handle == Handle::topRight) {
-        right += dx;
-        top += dy;
-      } else {
-        left += dx;
-        bottom += dy;
-      }
-      break;
-  }
-  return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 std::optional<QRectF> acceptTarget(const QRectF& proposed, const QRectF& screen, const QRectF& picture) {

@@ -5,8 +5,7 @@
 //
 // The user places two rectangles over the LCD: the picture (turned by an
 // angle about its centre) and the target, the part of the LCD the stored
-// image covers. Their frames have four edge and four corner handles; a
-// handle drag keeps the frame's aspect ratio unless it is free (Shift).
+// image covers. The rules here say which placements the canvas takes.
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -19,17 +18,8 @@ inline constexpr double kCanvasSide = 65536;
 // The smallest frame a handle drag leaves.
 inline constexpr double kMinFrame = 2;
 
-enum class Handle { top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
-
 // The LCD area: `lcd` centred on the middle of the canvas.
 QRectF screenRect(QSizeF lcd);
-
-// The frame after its handle was dragged by `delta` (in the frame's own
-// coordinates). An edge follows the pointer along its axis; a corner moves
-// along the frame's diagonal by how much the drag lengthened it. Unless
-// `free`, the frame keeps its ratio (an edge drag grows the other axis
-// about the centre).
-QRectF draggedFrame(const QRectF& frame, Handle handle, QPointF delta, bool free);
 
 // The target frame a handle drag proposes, kept inside the LCD area (shifted
 // back in when it sticks out); nothing when it is refused: smaller than

@@ -1,28 +1,23 @@
 #include "pages/image_assets/image_editor.hpp"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/image_assets_codec.hpp"
 #include "logic/img_codec/image_process.hpp"
-#include "pages/image_assets/image_canvas.hpp"
+#include "pages/image_assets/canvas_viewer.hpp"
+#include "pages/image_assets/image_editor_tool_bar.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/centred_text.hpp"
-#include "widgets/common/color_picker/color_picker.hpp"
-#include "widgets/common/flow_layout.hpp"
-#include "widgets/common/icon_button.hpp"
 #include "widgets/common/icons.hpp"
-#include "widgets/common/number_options.hpp"
 #include "widgets/common/short_message.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/image_list/picture_view.hpp"
@@ -30,9 +25,6 @@
 
 namespace {
 
-constexpr int kToolIcon = 24;
-constexpr int kSizeFieldWidth = 150;
-constexpr int kColorFieldWidth = 200;
 constexpr int kUploadFailureMs = 3000;
 
 // The picture of a file, its frames of duration 0 set to show 100 ms; nothing
@@ -47,13 +39,6 @@ std::optional<Picture> readPicture(const QString& path) {
   return picture;
 }
 
-QToolButton* toolButton(AppIcon icon, const char* name, const QString& tip) {
-  auto* button = new IconButton(icon, kToolIcon);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(tip);
-  return button;
-}
-
 }  // namespace
 
 ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture>& selected, OnEditDone onEditDone,
@@ -63,10 +48,9 @@ ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture
       lcd_(lcd),
       selected_(selected),
       onEditDone_(std::move(onEditDone)),
-      onDownload_(std::move(onDownload)),
       targetSize_(lcd),
       area_(new QStackedWidget),
-      canvas_(new ImageCanvas(lcd, targetSize_)),
+      canvas_(new CanvasViewer(lcd, targetSize_)),
       sizeText_(new QLabel),
       upload_(new ThemedButton(AppL10n::of().upload(), ButtonVariant::filled)) {
   setObjectName(QStringLiteral("imageEditor"));
@@ -74,7 +58,25 @@ ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(ui::kSpaceS);
-  column->addWidget(buildToolBar(bool(onDownload_)));
+  column->addWidget(new ImageEditorToolBar(
+      lcd_, targetSize_,
+      {.onFilePicked = [this](const QString& path) { openFile(path); },
+       .onBackgroundColorChanged =
+           [this](const QColor& color) {
+             background_ = color;
+             canvas_->setBackground(color);
+           },
+       .onFlipHorizontal =
+           [this] {
+             flipHorizontal_ = !flipHorizontal_;
+             canvas_->setFlips(flipHorizontal_, flipVertical_);
+           },
+       .onFlipVertical =
+           [this] {
+             flipVertical_ = !flipVertical_;
+             canvas_->setFlips(flipHorizontal_, flipVertical_);
+           },
+       .onDownload = std::move(onDownload)}));
 
   QLabel* empty = centredText("imageEditorEmpty");
   empty->setText(texts.no_image());
@@ -103,78 +105,12 @@ ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture
   refreshSize();
 
   canWriteListener_ = canWrite_.listen([this](const auto&) { refreshUpload(); });
-  targetSizeListener_ = targetSize_.listen([this](const std::optional<QSize>& size) {
-    if (!size) return;
-    if (width_) width_->setValue(size->width());
-    if (height_) height_->setValue(size->height());
-  });
   selectedListener_ = selected_.listen([this](const std::optional<Picture>& picture) { showPicture(picture); });
 }
 
 ImageEditor::~ImageEditor() {
   canWriteListener_->cancel();
-  targetSizeListener_->cancel();
   selectedListener_->cancel();
-}
-
-QWidget* ImageEditor::buildToolBar(bool withDownload) {
-  const AppL10n texts = AppL10n::of();
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("imageToolBar"));
-  auto* flow = new FlowLayout(ui::kSpaceS, bar);
-  flow->setContentsMargins(0, 0, 0, 0);
-
-  QToolButton* open = toolButton(AppIcon::folderOpen, "imageOpen", texts.image_open_picture());
-  connect(open, &QToolButton::clicked, this, [this, texts] {
-    auto* dialog = new QFileDialog(this, texts.image_open_picture(), QString(),
-                                   QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { openFile(path); });
-    dialog->open();
-  });
-  flow->addWidget(open);
-
-  width_ = new NumberOptions(lcd_.width(), texts.width(), [this](std::int64_t width) {
-    targetSize_.set(QSize(int(width), targetSize_.value()->height()));
-  }, {1, lcd_.width()});
-  width_->setObjectName(QStringLiteral("imageTargetWidth"));
-  width_->setFixedWidth(kSizeFieldWidth);
-  flow->addWidget(width_);
-  height_ = new NumberOptions(lcd_.height(), texts.height(), [this](std::int64_t height) {
-    targetSize_.set(QSize(targetSize_.value()->width(), int(height)));
-  }, {1, lcd_.height()});
-  height_->setObjectName(QStringLiteral("imageTargetHeight"));
-  height_->setFixedWidth(kSizeFieldWidth);
-  flow->addWidget(height_);
-
-  auto* background = new ColorPicker(texts.background_color(), background_, false, [this](const QColor& color) {
-    background_ = color;
-    canvas_->setBackground(color);
-  });
-  background->setObjectName(QStringLiteral("imageBackground"));
-  background->setFixedWidth(kColorFieldWidth);
-  flow->addWidget(background);
-
-  QToolButton* mirrorX = toolButton(AppIcon::flip, "imageMirrorHorizontal", texts.image_mirror_horizontal());
-  connect(mirrorX, &QToolButton::clicked, this, [this] {
-    flipHorizontal_ = !flipHorizontal_;
-    canvas_->setFlips(flipHorizontal_, flipVertical_);
-  });
-  flow->addWidget(mirrorX);
-  QToolButton* mirrorY = toolButton(AppIcon::flipVertical, "imageMirrorVertical", texts.image_mirror_vertical());
-  connect(mirrorY, &QToolButton::clicked, this, [this] {
-    flipVertical_ = !flipVertical_;
-    canvas_->setFlips(flipHorizontal_, flipVertical_);
-  });
-  flow->addWidget(mirrorY);
-
-  if (withDownload) {
-    QToolButton* download = toolButton(AppIcon::download, "imageDownload", texts.image_save_store());
-    connect(download, &QToolButton::clicked, this, [this] { onDownload_(); });
-    flow->addWidget(download);
-  }
-  return bar;
 }
 
 UiFlow ImageEditor::openFile(QString path) {

@@ -1,8 +1,6 @@
 #pragma once
-// The picture editor of the images page: a tool row (open a picture file,
-// the target's width and height, the background colour, mirroring, and in
-// developer mode the store download), the canvas, and a bottom row with the
-// size of the last uploaded record and Upload.
+// The picture editor of the images page: the tool row, the canvas, and a
+// bottom row with the size of the last uploaded record and Upload.
 //
 // A picture file is read and decoded off the UI thread; so are the cut and
 // the encoding of an upload, which hands the record to the page and waits
@@ -21,13 +19,10 @@
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 #include "zuvi/runtime/task.hpp"
 
-class ColorPicker;
-class ImageCanvas;
-class NumberOptions;
+class CanvasViewer;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 class ImageEditor : public QWidget {
  public:
@@ -47,7 +42,7 @@ class ImageEditor : public QWidget {
   // Cuts, encodes and hands over the picture as it is placed.
   UiFlow upload();
 
-  ImageCanvas* canvas() const { return canvas_; }
+  CanvasViewer* canvas() const { return canvas_; }
   QPushButton* uploadButton() const { return upload_; }
   // Bytes of the last record uploaded; 0 before.
   int encodedSize() const { return encodedSize_; }
@@ -58,7 +53,6 @@ class ImageEditor : public QWidget {
   bool flipVertical() const { return flipVertical_; }
 
  private:
-  QWidget* buildToolBar(bool withDownload);
   void showPicture(const std::optional<Picture>& picture);
   void refreshUpload();
   void refreshSize();
@@ -67,7 +61,6 @@ class ImageEditor : public QWidget {
   QSize lcd_;
   StateData<Picture>& selected_;
   OnEditDone onEditDone_;
-  std::function<void()> onDownload_;
   StateData<QSize> targetSize_;
   std::optional<Picture> picture_;
   QColor background_ = Qt::black;
@@ -76,13 +69,10 @@ class ImageEditor : public QWidget {
   int encodedSize_ = 0;
   int busy_ = 0;
 
-  NumberOptions* width_ = nullptr;
-  NumberOptions* height_ = nullptr;
   QStackedWidget* area_;
-  ImageCanvas* canvas_;
+  CanvasViewer* canvas_;
   QLabel* sizeText_;
   QPushButton* upload_;
   StateData<bool>::Listener canWriteListener_;
   StateData<Picture>::Listener selectedListener_;
-  StateData<QSize>::Listener targetSizeListener_;
 };

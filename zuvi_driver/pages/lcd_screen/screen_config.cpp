@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "device_context/device_configuration.hpp"
 #include "device_context/whole_lists.hpp"
@@ -40,11 +41,13 @@ ScreenConfig::ScreenConfig(DeviceConfiguration& config, QWidget* parent)
   start();
 }
 
-ScreenConfig::~ScreenConfig() {
+ScreenConfig::~ScreenConfig() { leave(); }
+
+void ScreenConfig::leaving() {
   // A text field that loses the focus while the page goes hands nothing on
   // to a page that is no longer whole.
   if (editor_) editor_->stopReporting();
-  forcing_->finish(&config());
+  std::exchange(forcing_, nullptr)->finish();
 }
 
 LcdDataConfiguration* ScreenConfig::editor() const { return editor_; }
@@ -164,7 +167,7 @@ void ScreenConfig::onSelected(int index, const LcdDrawData& element) {
 
 void ScreenConfig::onLayerChanged(ScreenLayer layer) {
   layer_ = layer;
-  forcing_->choose(layer);
+  if (forcing_) forcing_->choose(layer);
 }
 
 LatestWinsWriter& ScreenConfig::writerFor(std::uint8_t command, int index) {

@@ -15,7 +15,7 @@
 // a write per move), and marks the device as changed; a failed write is
 // told and the page reads the device again. While the page is open the
 // device's screen is held in the mode of the chosen layer
-// (ScreenModeForcing), and given back when the page closes.
+// (ScreenModeForcing), and given back when the page is left.
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -60,10 +60,12 @@ class ScreenConfig : public DevicePage {
   ScreenStream* stream() const { return stream_; }
   // The element editor; nullptr while no element is selected.
   LcdDataConfiguration* editor() const;
+  // Until the page is left.
   const ScreenModeForcing& forcing() const { return *forcing_; }
 
  protected:
   UiFlow load(int generation) override;
+  void leaving() override;
 
  private:
   using Listener = StateData<LcdDrawData>::Listener;
@@ -80,7 +82,7 @@ class ScreenConfig : public DevicePage {
   std::array<std::vector<LcdDrawData>, lcd_screen::kLayerCount> layers_;
   ScreenLayer layer_ = ScreenLayer::main;
   int selectedIndex_ = 0;
-  ScreenModeForcing* forcing_;
+  ScreenModeForcing* forcing_;  // nullptr once the page is left
   ScreenOptions* options_ = nullptr;
   ScreenStream* stream_ = nullptr;
   QPointer<LcdDataConfiguration> editor_;

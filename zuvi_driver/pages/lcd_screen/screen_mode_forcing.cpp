@@ -1,5 +1,6 @@
 #include "pages/lcd_screen/screen_mode_forcing.hpp"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -55,11 +56,16 @@ ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObje
 
 ScreenModeForcing::~ScreenModeForcing() { releaseGuard(); }
 
-void ScreenModeForcing::finish(QObject* keeper) {
-  setParent(keeper);
+void ScreenModeForcing::finish() {
+  setParent(QCoreApplication::instance());
   timer_.stop();
   releaseGuard();
   finishing_ = true;
+  if (state_ && listed(device_)) {
+    Promise<void> given;
+    DeviceList::addGivingBack(device_, given.task());
+    givenBack_ = std::make_unique<AnswerOnDrop<void>>(given);
+  }
   // Behind any write of the mode still on its way, so that the user's
   // values are the last the device gets.
   if (state_) send(state_->userValues(elapsed(), /*release=*/true));
@@ -67,7 +73,9 @@ void ScreenModeForcing::finish(QObject* keeper) {
 }
 
 void ScreenModeForcing::deleteOnceWritten() {
-  if (finishing_ && clockWriter_.idle() && timeoutWriter_.idle()) deleteLater();
+  if (!finishing_ || !clockWriter_.idle() || !timeoutWriter_.idle()) return;
+  givenBack_.reset();
+  deleteLater();
 }
 
 void ScreenModeForcing::releaseGuard() {
@@ -129,5 +137,7 @@ Task<void> ScreenModeForcing::giveBackForSave() {
 }
 
 void ScreenModeForcing::holdAgain() {
-  if (saving_ > 0 && --saving_ == 0) apply();
+  // A save that answers after the page closed holds nothing again: the
+  // user's values stay.
+  if (saving_ > 0 && --saving_ == 0 && !finishing_) apply();
 }

@@ -14,9 +14,12 @@
 // A save while it holds the screen stores the user's values: they are
 // written back for the save and the mode is applied again after it. When
 // the page closes it gives the user's values back, after any write of the
-// mode still on its way, and goes once they are written. A device that
-// leaves cannot be told; it comes back from its loss of power with what it
-// stored, which never holds the page's values.
+// mode still on its way, and goes once they are written; until the device
+// has answered them, whatever reads or writes the device's settings next
+// waits (DeviceList::givenBack), so no other page reads the held values and
+// writes them back as the user's. A device that leaves cannot be told; it
+// comes back from its loss of power with what it stored, which never holds
+// the page's values.
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -25,6 +28,7 @@
 #include <optional>
 
 #include "pages/lcd_screen/lcd_screen_model.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -40,10 +44,11 @@ class ScreenModeForcing : public QObject {
   ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent);
   ~ScreenModeForcing() override;
 
-  // Ends the holding, for the page that closes: it goes over to `keeper`
-  // (the device's context, which outlives the page), gives the user's values
-  // back and deletes itself once the device has answered.
-  void finish(QObject* keeper);
+  // Ends the holding, for the page that closes: it goes over to the
+  // application (it outlives the page and the frame, so that leaving the
+  // frame or the program still gives the values back), gives the user's
+  // values back and deletes itself once the device has answered.
+  void finish();
 
   // Starts holding the screen; `clock` (in seconds) and `timeout` are the
   // user's values as read at `readAt`.
@@ -74,4 +79,6 @@ class ScreenModeForcing : public QObject {
   LatestWinsWriter clockWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
   LatestWinsWriter timeoutWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
   std::shared_ptr<SaveGuard> guard_;
+  // Answers DeviceList::givenBack once the user's values are answered.
+  std::unique_ptr<AnswerOnDrop<void>> givenBack_;
 };

@@ -167,9 +167,17 @@ QWidget* RFOptions::addressControl() {
   options.showRange = false;
   // Every address write is saved (or asks for a restart): typing waits for Enter.
   options.applyWhenDone = true;
-  options.customValidator = [this](std::optional<QString> newText, std::optional<QString> oldText) {
-    const auto [text, address] = rf_options::addressEdit(newText, oldText, record_->rf_addr().value_or(0));
-    return std::pair<QString, std::optional<int>>(text, address ? std::optional<int>(int(*address)) : std::nullopt);
+  options.customValidator = [this](std::optional<FieldText> newText, std::optional<FieldText> oldText) {
+    const auto textOf = [](const std::optional<FieldText>& field) {
+      return field ? std::optional<QString>(field->text) : std::nullopt;
+    };
+    const auto [text, address] =
+        rf_options::addressEdit(textOf(newText), textOf(oldText), record_->rf_addr().value_or(0));
+    // Typing kept or given back keeps its cursor.
+    FieldText shown = FieldText::atEnd(text);
+    if (oldText && oldText->text == text) shown = *oldText;
+    if (newText && newText->text == text) shown = *newText;
+    return std::pair<FieldText, std::optional<int>>(shown, address ? std::optional<int>(int(*address)) : std::nullopt);
   };
   auto* field = new NumberOptions(
       int(record_->rf_addr().value_or(0)), texts.rf_address() + kAddressRange,

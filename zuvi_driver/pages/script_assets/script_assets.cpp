@@ -81,7 +81,7 @@ QWidget* ScriptAssets::buildContent() {
   top->addStretch();
   toolbar_ = new ScriptToolbar(config().devMode(), [this] { chooseScriptFile(); },
                                [this] {
-                                 if (editor_) editor_->save();
+                                 if (editor_ && editor_->saveAction()) editor_->saveAction()->invoke();
                                });
   top->addWidget(toolbar_);
   column->addLayout(top);

@@ -108,8 +108,18 @@ UiFlow DeviceCard::loadDeviceInfo() {
 UiFlow DeviceCard::loadRemoteFirmwareInfo(int generation, zuvi::u128 uuid, DeviceConnectionInfo info) {
   const DeviceConnectionInfo enriched = co_await onUi(DeviceList::loadRemoteFirmwareInfo(device_, info), this);
   if (generation != loadGeneration_ || device_.uuid != uuid) co_return;
+  // A retry that failed again changes nothing the card shows.
+  const bool failedAgain = connectionInfo_ && connectionInfo_->remoteFailed && enriched.remoteFailed;
   connectionInfo_ = enriched;
-  refresh();
+  if (!failedAgain) refresh();
+  if (!enriched.remoteFailed) co_return;
+  // The server is asked again, quietly, once the device list lets the
+  // lookup go out again (never sooner than its first pause).
+  const auto pause = std::max(DeviceList::untilRemoteRetry(device_), DeviceList::firstRemoteRetry);
+  QTimer::singleShot(pause, this, [this, generation, uuid] {
+    if (generation == loadGeneration_ && device_.uuid == uuid && connectionInfo_)
+      loadRemoteFirmwareInfo(generation, uuid, *connectionInfo_);
+  });
 }
 
 void DeviceCard::loadFailed(const QString& why, int generation) {
@@ -153,6 +163,9 @@ void DeviceCard::runMainAction() {
 UiFlow DeviceCard::connectDevice() {
   if (connecting_) co_return;  // one configuration frame at a time
   connecting_ = true;
+  // The options a closed page of the device gives back are read, not the
+  // page's: the speed switch writes them back.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
   auto options = co_await onUi(device_.get_optional_bytes(), this);
   if (device_card::asksForHighSpeed(options) && AppSettings::useSpeedNotification) {
     zuvi::runtime::Promise<SpeedUpgradeDialogAction> asked;

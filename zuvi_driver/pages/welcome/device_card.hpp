@@ -9,7 +9,8 @@
 // the device for its option record, then the firmware server's facts. Every
 // answer is applied only while the card exists and its load is the latest
 // (a load generation counter); a failed load is tried again 2 s later, at
-// most 3 times. The card never sends anything that changes the device's
+// most 3 times. A failed lookup of the server's facts is tried again,
+// quietly, at the growing pauses of the device list's lookups. The card never sends anything that changes the device's
 // state while it builds itself; only the user's actions do.
 #include <QFrame>
 #include <chrono>

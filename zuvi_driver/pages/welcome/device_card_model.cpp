@@ -19,7 +19,10 @@ QString modelName(const std::optional<DeviceConnectionInfo>& info, const AppL10n
   if (info && info->modelName) return *info->modelName;
   // The server may still name it, unless it was asked already.
   if (!info || !info->supported || info->remoteLoaded) return texts.fw_option_unknown_model();
-  return texts.loading();
+  if (!info->remoteFailed) return texts.loading();
+  // The server is out of reach: the model code the device reports.
+  if (info->modelCode == 0) return texts.fw_option_unknown_model();
+  return QStringLiteral("0x") + hex4(std::uint16_t(info->modelCode));
 }
 
 QString usbSpeed(const std::optional<OptionalBytes>& options, const AppL10n& texts) {
@@ -103,7 +106,7 @@ bool showsFirmwareIcon(const std::optional<DeviceConnectionInfo>& info, bool dev
 }
 
 QString firmwareIconTip(const std::optional<DeviceConnectionInfo>& info, const AppL10n& texts) {
-  if (info && !info->remoteLoaded) return texts.loading();
+  if (info && !info->remoteLoaded && !info->remoteFailed) return texts.loading();
   if (!info || !info->hasNewFirmware) {
     const std::uint16_t server = info && info->hasFirmware ? *info->hasFirmware : 0;
     return QStringLiteral("Force upgrade ") + firmware_version::toStrVersion(server);

@@ -52,7 +52,9 @@ bool isRemote(const std::optional<DeviceConnectionInfo>& info);
 
 // The info text, one line per fact, each ending in a line break: model,
 // firmware version, USB speed and, in developer mode, the USB ids and the
-// model code.
+// model code. The model is the server's name for it; while the server is
+// out of reach, the model code the device reports ("0x" and four hex
+// digits), else "Unknown".
 QString infoText(const std::optional<DeviceConnectionInfo>& info, const std::optional<OptionalBytes>& options,
                  const std::optional<UsbIdentity>& usb, bool devMode, const AppL10n& texts);
 

@@ -108,6 +108,26 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
 
 DeviceSession& DeviceList::session(const ZuviDevice& device) { return sessions_[device.uuid]; }
 
+namespace {
+
+Task<void> bothAnswered(Task<void> first, Task<void> second) {
+  co_await first;
+  co_await second;
+}
+
+}  // namespace
+
+Task<void> DeviceList::givenBack(const ZuviDevice& device) {
+  const auto found = sessions_.find(device.uuid);
+  return found == sessions_.end() ? Task<void>::ready() : found->second.givingBack;
+}
+
+void DeviceList::addGivingBack(const ZuviDevice& device, Task<void> givingBack) {
+  if (std::none_of(deviceList_.begin(), deviceList_.end(), [&](const ZuviDevice& d) { return d == device; })) return;
+  Task<void>& pending = session(device).givingBack;
+  pending = pending.is_ready() ? std::move(givingBack) : bothAnswered(pending, std::move(givingBack));
+}
+
 void DeviceList::addDeviceConnectionListener(const ZuviDevice& device, ConnectionListenerHandle listener) {
   auto& listeners = deviceConListeners_[device.uuid];
   if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())

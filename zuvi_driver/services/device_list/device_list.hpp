@@ -47,6 +47,14 @@ class DeviceList {
   // The session of `device`, made on first use; it ends once the listeners
   // have heard of the device's leaving.
   static DeviceSession& session(const ZuviDevice& device);
+  // Answers once what closed pages give back to `device` has been answered:
+  // the next page, a save, a profile switch or a Connect wait for it before
+  // they read or write the device's settings. At once when nothing is given
+  // back, or the device is not listed.
+  static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
+  // Adds `givingBack` to what givenBack(device) waits for, while the device
+  // is listed.
+  static void addGivingBack(const ZuviDevice& device, zuvi::runtime::Task<void> givingBack);
 
   // Subscribes to the library's connection changes, once per run.
   static zuvi::runtime::Task<void> init();
@@ -74,10 +82,21 @@ class DeviceList {
   // Asks the device for its product id: device I/O, so never on the UI thread.
   static DeviceConnectionInfo defaultConnectionInfo(const ZuviDevice& device);
   // `info` enriched with the firmware server's facts; concurrent calls for
-  // one key share one lookup. A failed lookup answers `info` as it is and
-  // is remembered for `failureMemory` like a failed gathering.
+  // one key share one lookup. A failed lookup answers `info` as it is,
+  // marked `remoteFailed`, and is remembered: calls answer so without asking
+  // for a pause that starts at `firstRemoteRetry` and doubles with each
+  // failure in a row up to `longestRemoteRetry`, so that a server out of
+  // reach is asked seldom. A lookup that succeeds ends the row.
   static zuvi::runtime::Task<DeviceConnectionInfo> loadRemoteFirmwareInfo(ZuviDevice device,
                                                                            DeviceConnectionInfo info);
+  static inline std::chrono::milliseconds firstRemoteRetry{5000};
+  static inline std::chrono::milliseconds longestRemoteRetry{60000};
+  // How long the remote lookup of `device` is still answered from its last
+  // failure; zero when a call would ask the server.
+  static std::chrono::milliseconds untilRemoteRetry(const ZuviDevice& device);
+  // How long a remote lookup that failed `inARow` times in a row is
+  // remembered.
+  static std::chrono::milliseconds remoteRetryPause(int inARow);
   // Forgets the device's cached connection information (in both developer
   // modes) and what the lookups under way will answer: they still answer
   // their callers, but are neither cached nor joined by later calls. For a
@@ -116,12 +135,17 @@ class DeviceList {
   static UiFlow gatherConnectionInfo(ZuviDevice device, InfoKey key, std::shared_ptr<JoinedLookup> lookup);
   static UiFlow lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std::shared_ptr<JoinedLookup> lookup);
 
-  // A failed gathering or remote lookup of a key: when, and the answer given.
+  // A failed gathering or remote lookup of a key: when, the answer given,
+  // and how many lookups of the key failed in a row.
   struct Failure {
     std::chrono::steady_clock::time_point at;
     DeviceConnectionInfo answered;
+    int inARow = 1;
   };
-  static const Failure* recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key);
+  // The failure of `key` while it is remembered (for `memory`).
+  static const Failure* recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key,
+                                      std::chrono::milliseconds memory);
+  static const Failure* recentRemoteFailure(const InfoKey& key);
 
   // Taken when a lookup starts: its answer is cached only when the stamp is
   // unchanged when it arrives.

@@ -1,5 +1,9 @@
 // The connection-information caches of the device list.
 #include "services/device_list/device_list.hpp"
+
+#include <algorithm>
+#include <chrono>
+
 #include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -11,7 +15,7 @@ Task<DeviceConnectionInfo> DeviceList::getConnectionInfo(ZuviDevice device) {
   const InfoKey key{device.uuid, AppSettings::devMode};
   if (const auto cached = deviceConnectionInfos.find(key); cached != deviceConnectionInfos.end())
     return Task<DeviceConnectionInfo>::ready(cached->second);
-  if (const Failure* failed = recentFailure(failedGatherings_, key))
+  if (const Failure* failed = recentFailure(failedGatherings_, key, failureMemory))
     return Task<DeviceConnectionInfo>::ready(failed->answered);
   Promise<DeviceConnectionInfo> answer;
   std::shared_ptr<JoinedLookup> lookup;
@@ -41,10 +45,30 @@ void DeviceList::finish(JoinedLookups& lookups, const InfoKey& key, const std::s
   for (auto& caller : lookup->callers) caller.set(result);
 }
 
-const DeviceList::Failure* DeviceList::recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key) {
+const DeviceList::Failure* DeviceList::recentFailure(const std::map<InfoKey, Failure>& failures, const InfoKey& key,
+                                                     std::chrono::milliseconds memory) {
   const auto failed = failures.find(key);
-  if (failed == failures.end() || std::chrono::steady_clock::now() - failed->second.at >= failureMemory) return nullptr;
+  if (failed == failures.end() || std::chrono::steady_clock::now() - failed->second.at >= memory) return nullptr;
   return &failed->second;
+}
+
+std::chrono::milliseconds DeviceList::remoteRetryPause(int inARow) {
+  std::chrono::milliseconds pause = firstRemoteRetry;
+  for (int failed = 1; failed < inARow && pause < longestRemoteRetry; ++failed) pause *= 2;
+  return std::min(pause, longestRemoteRetry);
+}
+
+const DeviceList::Failure* DeviceList::recentRemoteFailure(const InfoKey& key) {
+  const auto failed = failedRemoteLookups_.find(key);
+  if (failed == failedRemoteLookups_.end()) return nullptr;
+  return recentFailure(failedRemoteLookups_, key, remoteRetryPause(failed->second.inARow));
+}
+
+std::chrono::milliseconds DeviceList::untilRemoteRetry(const ZuviDevice& device) {
+  const Failure* failed = recentRemoteFailure({device.uuid, AppSettings::devMode});
+  if (!failed) return std::chrono::milliseconds(0);
+  const auto left = failed->at + remoteRetryPause(failed->inARow) - std::chrono::steady_clock::now();
+  return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
 }
 
 UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key, std::shared_ptr<JoinedLookup> lookup) {
@@ -67,7 +91,10 @@ UiFlow DeviceList::gatherConnectionInfo(ZuviDevice device, InfoKey key, std::sha
 Task<DeviceConnectionInfo> DeviceList::loadRemoteFirmwareInfo(ZuviDevice device, DeviceConnectionInfo info) {
   if (info.remoteLoaded) return Task<DeviceConnectionInfo>::ready(std::move(info));
   const InfoKey key{device.uuid, AppSettings::devMode};
-  if (recentFailure(failedRemoteLookups_, key)) return Task<DeviceConnectionInfo>::ready(std::move(info));
+  if (recentRemoteFailure(key)) {
+    info.remoteFailed = true;
+    return Task<DeviceConnectionInfo>::ready(std::move(info));
+  }
   Promise<DeviceConnectionInfo> answer;
   std::shared_ptr<JoinedLookup> lookup;
   if (join(remoteInfoRequests_, key, answer, lookup)) lookUpRemoteInfo(key, std::move(info), lookup);
@@ -78,10 +105,17 @@ UiFlow DeviceList::lookUpRemoteInfo(InfoKey key, DeviceConnectionInfo info, std:
   const CacheStamp stamp = cacheStamp(key.first);
   const auto loaded = co_await onUi(service().loadRemoteFirmwareInfo(info));
   if (!loaded) logWarning("Error in loadRemoteFirmwareInfo: " + loaded.error());
-  const DeviceConnectionInfo result = loaded ? *loaded : info;
+  DeviceConnectionInfo result = loaded ? *loaded : info;
+  result.remoteFailed = !loaded;
   if (stamp == cacheStamp(key.first)) {
     deviceConnectionInfos[key] = result;
-    if (!loaded) failedRemoteLookups_[key] = {std::chrono::steady_clock::now(), result};
+    const auto before = failedRemoteLookups_.find(key);
+    if (loaded) {
+      if (before != failedRemoteLookups_.end()) failedRemoteLookups_.erase(before);
+    } else {
+      const int inARow = before == failedRemoteLookups_.end() ? 1 : before->second.inARow + 1;
+      failedRemoteLookups_[key] = {std::chrono::steady_clock::now(), result, inARow};
+    }
   }
   finish(remoteInfoRequests_, key, lookup, result);
 }

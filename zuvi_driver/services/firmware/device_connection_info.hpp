@@ -24,6 +24,9 @@ struct DeviceConnectionInfo {
   int pid = 0;        // USB product id
   // The firmware server's facts have been merged in.
   bool remoteLoaded = false;
+  // The last lookup of the server's facts failed (the server is out of
+  // reach): they are asked for again later.
+  bool remoteFailed = false;
   // Gathering the device's own answer failed and this is the device list's
   // stand-in (not cached): asking again later may succeed.
   bool fallback = false;

@@ -35,6 +35,10 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
     edit_->installEventFilter(this);
   }
   connect(edit_, &QLineEdit::textEdited, this, &NumberOptions::edited);
+  // The line edit tells of an edit's own cursor only after the edit, so
+  // these keep the cursor from before it.
+  connect(edit_, &QLineEdit::cursorPositionChanged, this, &NumberOptions::rememberCursor);
+  connect(edit_, &QLineEdit::selectionChanged, this, &NumberOptions::rememberCursor);
   if (options_.applyWhenDone) {
     applied_ = value;
     connect(edit_, &QLineEdit::editingFinished, this, &NumberOptions::finishedEditing);
@@ -51,40 +55,51 @@ QString NumberOptions::caption() const {
 QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QString::number(model_.value()); }
 
 void NumberOptions::setValue(std::int64_t value) {
+  // Text that already stands for the value stays as typed, cursor and all.
+  take(value, /*keepText=*/model_.standsFor(shown_.text, value));
+}
+
+void NumberOptions::showValue(std::int64_t value) { take(value, /*keepText=*/false); }
+
+void NumberOptions::take(std::int64_t value, bool keepText) {
   model_ = NumberOptionsModel(value, model_.range(), options_.customValidator, options_.warnInput);
   applied_ = value;
-  // Text that already stands for the value stays as typed, cursor and all.
-  rebuild(/*keepText=*/model_.readBack(shown_) == value);
+  rebuild(keepText);
 }
 
 void NumberOptions::rebuild(bool keepText) {
   if (!keepText) {
-    shown_ = model_.initialText();
+    shown_ = FieldText::atEnd(model_.initialText());
     const QSignalBlocker blocker(edit_);
-    edit_->setText(shown_);
+    edit_->setText(shown_.text);
   }
   warning_ = model_.initialWarning();
   restyle();
   if (options_.onWarn) options_.onWarn(warning_);
 }
 
+void NumberOptions::rememberCursor() {
+  if (edit_->text() != shown_.text) return;  // an edit under way: the cursor from before it counts
+  shown_.cursor = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+}
+
 void NumberOptions::edited(const QString& newText) {
-  const QString old = shown_;
-  const int cursor = edit_->cursorPosition();
+  const FieldText old = shown_;
+  const FieldText typed{newText, edit_->cursorPosition()};
   NumberOptionsModel::Edit result{old, std::nullopt, std::nullopt};
   try {
-    result = model_.edit(old, newText);
+    result = model_.edit(old, typed);
     if (result.warning) setWarning(*result.warning);
     if (result.applied && onChanged_ && !options_.applyWhenDone) onChanged_(*result.applied);
   } catch (const std::exception&) {
-    result.text = old;  // a failing conversion or owner keeps what was there
+    result.shown = old;  // a failing conversion or owner keeps what was there
   }
-  shown_ = result.text;
-  if (result.text != newText) {
+  shown_ = result.shown;
+  shown_.cursor = std::clamp(shown_.cursor, 0, int(shown_.text.size()));
+  if (shown_ != typed) {
     const QSignalBlocker blocker(edit_);
-    edit_->setText(result.text);
-    const qsizetype moved = newText.size() - result.text.size();
-    edit_->setCursorPosition(std::clamp(int(cursor - moved), 0, int(result.text.size())));
+    edit_->setText(shown_.text);
+    edit_->setCursorPosition(shown_.cursor);
   }
 }
 

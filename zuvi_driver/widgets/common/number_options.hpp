@@ -6,6 +6,7 @@
 //
 // The owner hands it each new value with setValue; text that already stands
 // for that value stays as typed, other text starts again from the value.
+// showValue starts again from the value whatever was typed.
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -40,6 +41,7 @@ class NumberOptions : public QWidget {
                 NumberOptionsModel::Range range, Options options = {}, QWidget* parent = nullptr);
 
   void setValue(std::int64_t value);
+  void showValue(std::int64_t value);
   std::int64_t value() const { return model_.value(); }
   bool warning() const { return warning_; }
   QString caption() const;
@@ -52,7 +54,9 @@ class NumberOptions : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  void take(std::int64_t value, bool keepText);
   void rebuild(bool keepText);
+  void rememberCursor();
   void edited(const QString& newText);
   void submitted();
   void finishedEditing();
@@ -67,7 +71,7 @@ class NumberOptions : public QWidget {
   OutlinedField* field_;
   QLineEdit* edit_;
   QLabel* suffix_ = nullptr;
-  QString shown_;  // the text last accepted
+  FieldText shown_;           // the text last accepted, and the cursor in it
   std::int64_t applied_ = 0;  // with applyWhenDone: the number last applied or set
   bool warning_ = false;
 };

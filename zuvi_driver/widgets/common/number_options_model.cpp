@@ -5,7 +5,7 @@ NumberOptionsModel::NumberOptionsModel(std::int64_t value, Range range, CustomVa
     : value_(value), range_(range), customValidator_(std::move(customValidator)), warnInput_(std::move(warnInput)) {}
 
 QString NumberOptionsModel::initialText() const {
-  if (customValidator_) return customValidator_(std::nullopt, std::nullopt).first;
+  if (customValidator_) return customValidator_(std::nullopt, std::nullopt).first.text;
   return QString::number(value_);
 }
 
@@ -16,16 +16,16 @@ bool NumberOptionsModel::initialWarning() const {
 
 bool NumberOptionsModel::warns(std::int64_t number) const { return number != value_ && warnInput_(number); }
 
-NumberOptionsModel::Edit NumberOptionsModel::edit(const QString& oldText, const QString& newText) const {
-  if (newText == QStringLiteral("-")) return {newText, std::nullopt, std::nullopt};
+NumberOptionsModel::Edit NumberOptionsModel::edit(const FieldText& oldText, const FieldText& newText) const {
+  if (newText.text == QStringLiteral("-")) return {newText, std::nullopt, std::nullopt};
   if (customValidator_) {
-    auto [text, number] = customValidator_(newText, oldText);
-    if (!warnInput_) return {text, number, std::nullopt};
-    if (!number) return {text, std::nullopt, std::nullopt};
+    auto [shown, number] = customValidator_(newText, oldText);
+    if (!warnInput_) return {shown, number, std::nullopt};
+    if (!number) return {shown, std::nullopt, std::nullopt};
     const bool warning = warns(*number);
-    return {text, warning ? std::nullopt : number, warning};
+    return {shown, warning ? std::nullopt : number, warning};
   }
-  const std::optional<std::int64_t> number = parseDecimal(newText);
+  const std::optional<std::int64_t> number = parseDecimal(newText.text);
   if (!number || *number < range_.first || *number > range_.second) return {oldText, std::nullopt, std::nullopt};
   if (!warnInput_) return {newText, number, std::nullopt};
   const bool warning = warns(*number);
@@ -33,8 +33,14 @@ NumberOptionsModel::Edit NumberOptionsModel::edit(const QString& oldText, const 
 }
 
 std::optional<std::int64_t> NumberOptionsModel::readBack(const QString& text) const {
-  if (customValidator_) return customValidator_(text, text).second;
+  if (customValidator_) return customValidator_(FieldText::atEnd(text), FieldText::atEnd(text)).second;
   return parseDecimal(text);
+}
+
+bool NumberOptionsModel::standsFor(const QString& text, std::int64_t value) const {
+  if (!customValidator_) return parseDecimal(text) == value;
+  const auto [shown, number] = customValidator_(FieldText::atEnd(text), FieldText::atEnd(text));
+  return shown.text == text && number == value;
 }
 
 QString NumberOptionsModel::caption(const QString& label, Range range, bool showLabel, bool showRange) {

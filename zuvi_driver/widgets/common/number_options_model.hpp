@@ -15,13 +15,21 @@
 #include <optional>
 #include <utility>
 
+// A field's text and where its cursor stands (where a selection starts).
+struct FieldText {
+  QString text;
+  int cursor = 0;
+  bool operator==(const FieldText&) const = default;
+  static FieldText atEnd(QString text) { return {text, int(text.size())}; }
+};
+
 class NumberOptionsModel {
  public:
   // Called with both texts absent it gives the text of the field's value;
-  // with the new and old texts, the text to show and the number it stands
-  // for (none: nothing to apply).
-  using CustomValidator = std::function<std::pair<QString, std::optional<std::int64_t>>(
-      std::optional<QString> newValue, std::optional<QString> oldValue)>;
+  // with the new and old texts, the text to show with its cursor and the
+  // number it stands for (none: nothing to apply).
+  using CustomValidator = std::function<std::pair<FieldText, std::optional<std::int64_t>>(
+      std::optional<FieldText> newValue, std::optional<FieldText> oldValue)>;
   using WarnInput = std::function<bool(std::int64_t)>;
   using Range = std::pair<std::int64_t, std::int64_t>;  // both ends allowed
 
@@ -39,17 +47,20 @@ class NumberOptionsModel {
 
   // What an edit from `oldText` to `newText` does.
   struct Edit {
-    QString text;                         // what the field shows now
+    FieldText shown;                      // what the field shows now, and its cursor
     std::optional<std::int64_t> applied;  // the value to hand to the owner
     std::optional<bool> warning;          // the new warning state, when it is decided
   };
   // May throw where the custom validator throws; the field then keeps the
   // old text.
-  Edit edit(const QString& oldText, const QString& newText) const;
+  Edit edit(const FieldText& oldText, const FieldText& newText) const;
 
   // The number a text stands for: the validator's reading, or the decimal
   // integer (none when it is not one). Enter applies it.
   std::optional<std::int64_t> readBack(const QString& text) const;
+  // Whether the field may keep showing `text` for `value`: the text reads
+  // back as the value, and the validator would show it as it is.
+  bool standsFor(const QString& text, std::int64_t value) const;
 
   // "<label> (<min>, <max>)", without the label or the range when not shown.
   static QString caption(const QString& label, Range range, bool showLabel, bool showRange);

@@ -163,9 +163,17 @@ void KeyboardUtility::setKeyStyles(std::optional<std::span<const AnalogKeyInfo2>
   const auto mark = std::make_shared<const AnalogkeyNotCalibratedOverlay>(naming.l10n.uncalibrated());
   for (std::size_t i = 0; i < analogKeyInfos->size(); ++i) {
     const KeyHolder key = byIndex[std::int64_t(i)];
-    if (!key || (*analogKeyInfos)[i].max_value() != std::optional<std::uint16_t>(0)) continue;
-    key->value()->tooltip = tip;
-    replaceOrAppend<AnalogkeyNotCalibratedOverlay>(key->value()->overlays, mark);
+    if (!key) continue;
+    KeyLayout& layout = *key->value();
+    if ((*analogKeyInfos)[i].max_value() == std::optional<std::uint16_t>(0)) {
+      layout.tooltip = tip;
+      replaceOrAppend<AnalogkeyNotCalibratedOverlay>(layout.overlays, mark);
+      continue;
+    }
+    // Calibrated since: also a key that carries an advanced key, which the
+    // steps above leave with its marks, loses the mark and the tip.
+    if (layout.tooltip == tip) layout.tooltip.reset();
+    layout.overlays.removeIf([](const auto& overlay) { return isA<AnalogkeyNotCalibratedOverlay>(overlay); });
   }
 }
 

@@ -67,8 +67,9 @@ class KeyboardUtility {
   // name of the function they give up to it and its kind mark; every other
   // key gets the theme's look back and loses its kind and uncalibrated
   // marks (both notified). Then, with analog records, each key whose record
-  // reads a max_value of 0 gets the not-calibrated tool tip and mark, which
-  // the redraw the earlier notifications scheduled shows.
+  // reads a max_value of 0 gets the not-calibrated tool tip and mark, and
+  // every other key with a record loses them, which the redraw the earlier
+  // notifications scheduled shows.
   static void setKeyStyles(std::optional<std::span<const AnalogKeyInfo2>> analogKeyInfos,
                            std::span<const AdvancedKeyMark> advancedKeys, int layer, const KeyHolders& keys,
                            const KeyNaming& naming, const ColorScheme& colors);

@@ -7,6 +7,7 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "services/device_list/device_list.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/short_message.hpp"
 
@@ -50,7 +51,32 @@ void DevicePage::reload() {
     waitingLoad_ = generation_;
     return;
   }
-  load(generation_);
+  startLoad(generation_);
+}
+
+void DevicePage::startLoad(int generation) {
+  const auto givenBack = DeviceList::givenBack(config_.device());
+  if (givenBack.is_ready()) {
+    load(generation);
+    return;
+  }
+  loadAfter(givenBack, generation);
+}
+
+UiFlow DevicePage::loadAfter(zuvi::runtime::Task<void> givenBack, int generation) {
+  co_await onUi(std::move(givenBack), this);
+  if (!isCurrent(generation)) co_return;
+  if (loadTurnHeld_) {
+    waitingLoad_ = generation;
+    co_return;
+  }
+  startLoad(generation);
+}
+
+void DevicePage::leave() {
+  if (std::exchange(left_, true)) return;
+  ++generation_;
+  leaving();
 }
 
 DevicePage::LoadTurn::LoadTurn(DevicePage* page) : page_(page) { page->loadTurnHeld_ = true; }
@@ -59,7 +85,7 @@ DevicePage::LoadTurn::~LoadTurn() {
   if (!page_) return;
   page_->loadTurnHeld_ = false;
   const auto next = std::exchange(page_->waitingLoad_, std::nullopt);
-  if (next && page_->isCurrent(*next)) page_->load(*next);
+  if (next && page_->isCurrent(*next)) page_->startLoad(*next);
 }
 
 void DevicePage::setContent(QWidget* content) { states_->setContent(content); }

@@ -37,6 +37,7 @@
 #include "services/state/state_data.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "widgets/page/page_state_view.hpp"
+#include "zuvi/runtime/task.hpp"
 
 class DeviceConfiguration;
 class QLabel;
@@ -52,12 +53,23 @@ class DevicePage : public QWidget {
   ~DevicePage() override;
 
   State state() const { return states_->state(); }
-  // Starts a new load; answers of older ones are dropped from now on.
+  // Starts a new load; answers of older ones are dropped from now on. A load
+  // starts once what a page that closed gives back to the device has been
+  // answered (DeviceList::givenBack), so that it reads the user's values.
   void reload();
+  // The frame takes the page away (for another page, the start screen): its
+  // work on the device ends now, before the next page reads the device, even
+  // though the page itself is deleted later. Answers of its loads are
+  // dropped from now on. Once; a page that is deleted without it ends then.
+  void leave();
 
  protected:
   // Reads what the page shows and ends in showContent or showFailure.
   virtual UiFlow load(int generation) = 0;
+  // What a page that changes the device away from the user's values while
+  // it is shown does as it is left (see leave()). A destructor that needs it
+  // calls leave() itself.
+  virtual void leaving() {}
   // The first load: the last call of the page's constructor.
   void start() { reload(); }
 
@@ -105,6 +117,8 @@ class DevicePage : public QWidget {
 
  private:
   void refreshTitle();
+  void startLoad(int generation);
+  UiFlow loadAfter(zuvi::runtime::Task<void> givenBack, int generation);
 
   DeviceConfiguration& config_;
   ConfigPage page_;
@@ -112,6 +126,7 @@ class DevicePage : public QWidget {
   PageStateView* states_;
   int generation_ = 0;
   bool loadTurnHeld_ = false;
+  bool left_ = false;
   std::optional<int> waitingLoad_;
   std::optional<int> loadedProfile_;
   StateData<int>::Listener profileListener_;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "logic/scripts/assembler.hpp"
+#include "logic/scripts/hid_keys.hpp"
+#include "logic/scripts/instructions.hpp"
+#include "logic/scripts/registers.hpp"
 #include "pages/script_assets/editor/zuviasm_language.hpp"
 
 namespace script_editor {
@@ -51,6 +55,11 @@ QList<CodeAsmPrompt> promptsFor(QStringView input) {
   return offered;
 }
 
+bool isWholeWord(QStringView word) {
+  return Instructions::getInstrInfo(word) || Registers::idOf(word) || HIDKeys::label2Key(word) ||
+         HIDKeys::label2Media(word) || HIDKeys::label2Mouse(word) || HIDKeys::label2Modifier(word);
+}
+
 QStringView typedWord(QStringView line, int column) {
   column = std::clamp(column, 0, int(line.size()));
   int start = column;
@@ -60,6 +69,44 @@ QStringView typedWord(QStringView line, int column) {
     --start;
   }
   return line.sliced(start, column - start);
+}
+
+namespace {
+
+// Whether `column` of `line` lies in a comment or in quoted text, the line
+// read as the assembler reads it.
+bool inCommentOrQuotes(QStringView line, qsizetype column) {
+  bool escape = false;
+  bool quoted = false;
+  for (qsizetype i = 0; i < column; ++i) {
+    const QChar c = line[i];
+    if (escape)
+      escape = false;
+    else if (c == u'\\')
+      escape = true;
+    else if (c == u'"')
+      quoted = !quoted;
+    else if (!quoted && (c == u';' || (c == u'/' && i + 1 < line.size() && line[i + 1] == u'/')))
+      return true;
+  }
+  return quoted;
+}
+
+}  // namespace
+
+QStringView promptedWord(QStringView line, int column, const QSet<QString>& labels) {
+  const QStringView word = typedWord(line, column);
+  if (word.isEmpty() || word.front().isDigit() || labels.contains(word.toString())) return {};
+  if (inCommentOrQuotes(line, word.data() - line.data())) return {};
+  return word;
+}
+
+QSet<QString> labelsOf(const QStringList& lines) {
+  QSet<QString> labels;
+  for (const QString& line : lines)
+    if (const auto defined = Assembler::_parseLabelOrDb(0, Assembler::_preprocessLine(line)))
+      labels.insert(defined->first);
+  return labels;
 }
 
 QSize promptPopupSize(int count) { return {250, std::min(count * kPromptRowHeight, 150) + 2}; }

@@ -3,8 +3,10 @@
 // language's groups, tagged with its kind, that holds the typed letters in
 // their order (letter case ignored), so "mpr" finds MOV_PC2REG.
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace script_editor {
@@ -26,10 +28,23 @@ struct CodeAsmPrompt {
 const QList<CodeAsmPrompt>& zuviasmPrompts();
 // The prompts offered for `input`, in that order.
 QList<CodeAsmPrompt> promptsFor(QStringView input);
+// Whether the assembler takes `word`, as typed, for a name: a mnemonic or a
+// register (letter case ignored, numbered registers too) or a key, media,
+// mouse-button or modifier name. A prompt replaces such a whole word only
+// when the user picks one.
+bool isWholeWord(QStringView word);
 
 // The word being typed: the letters, digits, "_" and "*" that end at
 // `column` of `line`.
 QStringView typedWord(QStringView line, int column);
+// The typed word where a name of the language may stand, else nothing:
+// never a number (a word that starts with a digit: "20", "0x1F", the
+// digits of "-5"), a word in a comment or in quoted text, or one of
+// `labels` (the names the text defines) as typed. A prompt taken there
+// would replace what the user wrote.
+QStringView promptedWord(QStringView line, int column, const QSet<QString>& labels);
+// The label and data-block names that `lines` define.
+QSet<QString> labelsOf(const QStringList& lines);
 
 // The pop-up's size for `count` prompts: 250 wide, rows of 26 up to 150,
 // and a frame of 2.

@@ -42,8 +42,11 @@ bool PromptCompleter::handlesKey(QKeyEvent* event) const {
   switch (event->key()) {
     case Qt::Key_Enter:
     case Qt::Key_Return:
-    case Qt::Key_Escape:
     case Qt::Key_Tab:
+      // With no prompt picked they are the text's.
+      if (!completer_->popup()->currentIndex().isValid()) return false;
+      [[fallthrough]];
+    case Qt::Key_Escape:
     case Qt::Key_Backtab:
       // The list's own key handling picks or closes.
       event->ignore();
@@ -55,20 +58,24 @@ bool PromptCompleter::handlesKey(QKeyEvent* event) const {
 
 void PromptCompleter::textTyped(const QString& text) {
   const QTextCursor cursor = edit_->textCursor();
-  const QString line = cursor.block().text();
-  const QStringView word = script_editor::typedWord(line, cursor.positionInBlock());
   const bool typed = !text.isEmpty() && text.front().isPrint();
-  if (!typed || word.isEmpty() || cursor.hasSelection()) return close();
+  if (!typed || cursor.hasSelection()) return close();
+  const QString line = cursor.block().text();
+  const QStringView word = script_editor::promptedWord(line, cursor.positionInBlock(),
+                                                       script_editor::labelsOf(edit_->toPlainText().split(u'\n')));
+  if (word.isEmpty()) return close();
   QList<script_editor::CodeAsmPrompt> prompts = script_editor::promptsFor(word);
   if (prompts.isEmpty()) return close();
   const int count = int(prompts.size());
   model_->setPrompts(std::move(prompts), word.toString());
   QAbstractItemView* popup = completer_->popup();
   popup->setFixedSize(script_editor::promptPopupSize(count));
-  popup->setCurrentIndex(completer_->completionModel()->index(0, 0));
   QRect under = edit_->cursorRect().translated(edit_->viewport()->pos());
   under.setWidth(popup->width());
   completer_->complete(under);
+  // The first prompt is picked, unless the word typed is whole: Down picks
+  // then.
+  popup->setCurrentIndex(script_editor::isWholeWord(word) ? QModelIndex() : completer_->completionModel()->index(0, 0));
 }
 
 void PromptCompleter::apply(int row) {

@@ -1,8 +1,12 @@
 #pragma once
-// The prompt list of the script editor: while a word is typed, a pop-up
-// under the cursor offers the language's words that hold the typed letters
-// in their order. Up and Down pick, Enter or Tab (or a click) puts the word
-// in place of what was typed, Escape closes the list.
+// The prompt list of the script editor: while a word is typed where a name
+// may stand, a pop-up under the cursor offers the language's words that
+// hold the typed letters in their order, the first one picked. Up and Down
+// pick, Enter or Tab (or a click) puts the picked word in place of what was
+// typed, Escape closes the list. What the user typed stays unless a prompt
+// is picked: no list opens for a number, a comment, quoted text or a label
+// of the text, and for a name typed whole (R1, r1, hidkey_A) the list
+// opens with none picked; there Enter ends the line and Tab is a tab.
 #include <QList>
 #include <QObject>
 

@@ -6,7 +6,6 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "logic/scripts/assembler.hpp"
-#include "logic/scripts/script_buffer.hpp"
 #include "pages/script_assets/editor/address_gutter.hpp"
 #include "pages/script_assets/editor/block_forms.hpp"
 #include "pages/script_assets/editor/code_edit.hpp"
@@ -20,18 +19,15 @@
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/short_message.hpp"
 
 namespace {
 
 constexpr int kHexViewWidth = 400;
 constexpr int kInfoPanelWidth = 200;
-// Long enough to read why a save wrote nothing.
-constexpr int kSaveMessageMs = 5000;
 
 }  // namespace
 
-ScriptEditor::ScriptEditor(ZuviDevice device, int slot, ScriptContext& context, WriteImage writeImage,
+ScriptEditor::ScriptEditor(ZuviDevice device, int slot, ScriptContext& context, SaveAction::WriteImage writeImage,
                            QWidget* parent)
     : QWidget(parent),
       device_(device),
@@ -85,6 +81,7 @@ void ScriptEditor::showScript(QByteArray bytes, int length) {
     logWarning(QStringLiteral("Script %1 unreadable: %2").arg(slot_).arg(text.error()));
     return states_->showFailure(AppL10n::of().script_unreadable(text.error()));
   }
+  saveAction_ = std::make_unique<SaveAction>(slot_, length, context_, writeImage_, this);
   states_->showContent(buildScriptView(*text));
 }
 
@@ -101,7 +98,7 @@ QWidget* ScriptEditor::buildScriptView(const QString& text) {
   overlay_ = new EditorOverlay(edit_, [this](const AssemblyDefineBytes& block) { cycleBlock(block); });
   panel_ = new InstructionPanel([this](const QString& line) { edit_->replaceLine(edit_->cursorLine(), line); });
 
-  edit_->setSaveHandler([this] { save(); });
+  edit_->setSaveHandler([this] { saveAction_->invoke(); });
 
   row_->addWidget(arrows_);
   row_->addWidget(edit_, 1);
@@ -151,7 +148,7 @@ void ScriptEditor::buildAssemble(const QStringList& lines, bool userEdit) {
   lastLines_ = lines;
   const AssembleResult run = Assembler::assemble(lines, bufferLength_);
   edit_->gutter()->setAddresses(run.lineIndex2AsmAddr);
-  const bool changed = script_editor::differs(accepted_, run);
+  const bool changed = script_editor::differs(saveAction_->accepted(), run);
   overlay_->setMessages(run.messages);
   overlay_->setBlocks(run.dbs);
   QList<script_editor::JumpSpan> spans;
@@ -160,28 +157,13 @@ void ScriptEditor::buildAssemble(const QStringList& lines, bool userEdit) {
   arrows_->setJumps(spans);
   textAssembles_ = run.messages.isEmpty();
   if (!textAssembles_ || !changed) return;
-  accepted_ = script_editor::acceptedOf(run);
-  if (!userEdit) written_ = accepted_;
-  if (ScriptPageOptions::autoSave && userEdit) save();
+  saveAction_->accept(script_editor::acceptedOf(run), /*inSlot=*/!userEdit);
+  if (ScriptPageOptions::autoSave && userEdit) saveAction_->invoke();
 }
 
-ScriptEditor::SaveOutcome ScriptEditor::save() {
-  // Nothing to write until the slot's script shows: a slot's text as it
-  // opens always assembles (the disassembler's text reads back).
-  if (!accepted_) return SaveOutcome::nothingShown;
-  const auto image = ScriptBuffer::layout(accepted_->instrs, accepted_->dbs, bufferLength_);
-  if (!image) {
-    logWarning(QStringLiteral("Script %1 not saved: %2").arg(slot_).arg(image.error()));
-    showShortMessage(this, AppL10n::of().script_not_saved(image.error()), kSaveMessageMs);
-    return SaveOutcome::notWritten;
-  }
-  context_.hexes.set(*image);
-  writeImage_(slot_, *image);
-  written_ = accepted_;
-  return SaveOutcome::written;
+bool ScriptEditor::holdsUnwrittenScript() const {
+  return !textAssembles_ || (saveAction_ && !saveAction_->slotHoldsAccepted());
 }
-
-bool ScriptEditor::holdsUnwrittenScript() const { return !textAssembles_ || accepted_ != written_; }
 
 void ScriptEditor::cycleBlock(const AssemblyDefineBytes& block) {
   const auto next = script_editor::nextBlockType(block.type);

@@ -7,18 +7,18 @@
 // side panel the page picked: the hex view, or the input recorder, whose
 // transfer replaces the whole text.
 //
-// The editor keeps the slot's last assembly without messages; a save writes
-// that, for this slot only: with Auto Save at every change that assembles
-// into another script, else on Ctrl+S or the page's save button. A text
-// with messages leaves the assembly, and the slot, as they were.
+// Its save action keeps the slot's last assembly without messages and
+// writes that, for this slot only: with Auto Save at every change that
+// assembles into another script, else on Ctrl+S or the page's save button.
+// A text with messages leaves the assembly, and the slot, as they were.
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
-#include "pages/script_assets/editor/slot_script.hpp"
+#include "pages/script_assets/editor/save_action.hpp"
 #include "pages/script_assets/script_page_options.hpp"
 #include "services/state/state_data.hpp"
 #include "services/ui_thread/ui_thread.hpp"
@@ -39,11 +39,8 @@ class ScriptEditor : public QWidget {
  public:
   using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
   using SlotRead = std::optional<std::pair<std::uint32_t, zuvi::api::zuvi_device::structures::ZuviScript>>;
-  // Writes the image of a slot; the page writes each slot's images one
-  // after the other.
-  using WriteImage = std::function<void(int slot, QByteArray image)>;
 
-  ScriptEditor(ZuviDevice device, int slot, ScriptContext& context, WriteImage writeImage,
+  ScriptEditor(ZuviDevice device, int slot, ScriptContext& context, SaveAction::WriteImage writeImage,
                QWidget* parent = nullptr);
   ~ScriptEditor() override;
 
@@ -63,15 +60,12 @@ class ScriptEditor : public QWidget {
   HexView* hexView() const { return hexView_; }
   // Null while the recorder panel is not shown.
   ScriptRecorderWidget* recorder() const { return recorder_; }
-  const std::optional<script_editor::AcceptedAssembly>& accepted() const { return accepted_; }
+  // Null until the slot's script shows.
+  SaveAction* saveAction() const { return saveAction_.get(); }
 
   // The text of the cursor's line, which the instruction panel shows.
   StateData<QString> currentLine;
 
-  enum class SaveOutcome { written, notWritten, nothingShown };
-  // Writes the accepted assembly into the slot; says why when it cannot
-  // (the script does not fit).
-  SaveOutcome save();
   // Whether the text holds a script the slot does not: one not written yet
   // (Auto Save off, or a save that wrote nothing), or a text with messages.
   // Such a text is gone once the editor goes.
@@ -92,7 +86,7 @@ class ScriptEditor : public QWidget {
   ZuviDevice device_;
   int slot_;
   ScriptContext& context_;
-  WriteImage writeImage_;
+  SaveAction::WriteImage writeImage_;
   int generation_ = 0;
   int bufferLength_ = 0;
   PageStateView* states_;
@@ -106,10 +100,8 @@ class ScriptEditor : public QWidget {
   HexView* hexView_ = nullptr;
   ScriptRecorderWidget* recorder_ = nullptr;
   bool textAssembles_ = true;
-  // What the slot holds: the script read, then each one written.
-  std::optional<script_editor::AcceptedAssembly> written_;
+  std::unique_ptr<SaveAction> saveAction_;
   QStringList lastLines_;
-  std::optional<script_editor::AcceptedAssembly> accepted_;
   StateData<QString>::Listener lineListener_;
   StateData<ScriptTool>::Listener toolListener_;
 };

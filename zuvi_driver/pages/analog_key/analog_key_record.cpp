@@ -1,4 +1,4 @@
-#include "pages/analog_key/trigger_record_graph.hpp"
+#include "pages/analog_key/analog_key_record.hpp"
 
 #include <QPainter>
 
@@ -18,7 +18,7 @@ constexpr double kGraphMargin = 0.01;
 
 }  // namespace
 
-TriggerRecordGraph::TriggerRecordGraph(QWidget* parent) : QWidget(parent), switch_(new SwitchButton(this)) {
+AnalogKeyRecord::AnalogKeyRecord(QWidget* parent) : QWidget(parent), switch_(new SwitchButton(this)) {
   setObjectName(QStringLiteral("triggerRecord"));
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMinimumHeight(kGraphHeight);
@@ -31,29 +31,29 @@ TriggerRecordGraph::TriggerRecordGraph(QWidget* parent) : QWidget(parent), switc
   connect(switch_, &QAbstractButton::toggled, this, [this] { update(); });
 }
 
-QSize TriggerRecordGraph::sizeHint() const { return {600, kGraphHeight}; }
+QSize AnalogKeyRecord::sizeHint() const { return {600, kGraphHeight}; }
 
-bool TriggerRecordGraph::recording() const { return switch_->isChecked(); }
+bool AnalogKeyRecord::recording() const { return switch_->isChecked(); }
 
-void TriggerRecordGraph::setStrokeUm(int strokeUm) {
+void AnalogKeyRecord::setStrokeUm(int strokeUm) {
   if (strokeUm == strokeUm_ || strokeUm <= 0) return;
   strokeUm_ = strokeUm;
   update();
 }
 
-void TriggerRecordGraph::setSamples(std::vector<std::uint16_t> samples, std::size_t start) {
+void AnalogKeyRecord::setSamples(std::vector<std::uint16_t> samples, std::size_t start) {
   samples_ = std::move(samples);
   start_ = start;
   if (recording()) update();
 }
 
-void TriggerRecordGraph::setHelpText(const QString& text) {
+void AnalogKeyRecord::setHelpText(const QString& text) {
   if (text == help_) return;
   help_ = text;
   update();
 }
 
-void TriggerRecordGraph::paintEvent(QPaintEvent*) {
+void AnalogKeyRecord::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter painter(this);
   painter.setPen(QPen(colors.onSurface, 1));

@@ -12,7 +12,8 @@
 // held, or the middle button, drags pan the view and the wheel zooms it.
 //
 // Every placement is kept in the edit result, which the upload cuts the
-// picture with.
+// picture with. The two frames are resize frames (DragResize); the dimmed
+// part comes from the hollow shape clipper.
 #include <QColor>
 #include <QRectF>
 #include <QTimer>
@@ -20,7 +21,7 @@
 #include <optional>
 
 #include "logic/img_codec/picture.hpp"
-#include "pages/image_assets/canvas_geometry.hpp"
+#include "pages/image_assets/drag_resize.hpp"
 #include "services/state/state_data.hpp"
 
 struct ImageEditResult {
@@ -29,11 +30,11 @@ struct ImageEditResult {
   double angle = 0;   // radians, clockwise on screen, about the picture's centre
 };
 
-class ImageCanvas : public QWidget {
+class CanvasViewer : public QWidget {
  public:
   // `targetSize` is shared with the size fields.
-  ImageCanvas(QSize lcd, StateData<QSize>& targetSize, QWidget* parent = nullptr);
-  ~ImageCanvas() override;
+  CanvasViewer(QSize lcd, StateData<QSize>& targetSize, QWidget* parent = nullptr);
+  ~CanvasViewer() override;
 
   // A picture of another pixel size gets the default placement; one of the
   // same size keeps the present one.
@@ -68,8 +69,8 @@ class ImageCanvas : public QWidget {
   void fitView();
   void clampView();
   void updatePanning(Qt::KeyboardModifiers modifiers);
-  std::optional<canvas_geometry::Handle> targetHandleAt(QPointF widget) const;
-  std::optional<canvas_geometry::Handle> pictureHandleAt(QPointF widget) const;
+  std::optional<DragResize::Handle> targetHandleAt(QPointF widget) const;
+  std::optional<DragResize::Handle> pictureHandleAt(QPointF widget) const;
   // A point of the canvas in the turned picture's own (unturned) frame.
   QPointF intoPicture(QPointF canvas) const;
   void applyTargetSize(const QSize& size);
@@ -97,7 +98,7 @@ class ImageCanvas : public QWidget {
   bool middleHeld_ = false;
   bool panning_ = false;
   Drag drag_ = Drag::none;
-  canvas_geometry::Handle handle_ = canvas_geometry::Handle::top;
+  DragResize::Handle handle_ = DragResize::Handle::top;
   QPointF lastPointer_;
   double angleAtPress_ = 0;
   double turned_ = 0;

@@ -1,11 +1,11 @@
-#include "pages/advanced_key/dks_editor.hpp"
+#include "pages/advanced_key/advanced_key_dks.hpp"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "l10n/l10n_wrap.hpp"
-#include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/dks_grid_controller.hpp"
 #include "pages/advanced_key/editor_functions.hpp"
 #include "pages/advanced_key/key_drag_target.hpp"
 #include "pages/advanced_key/key_options_with_button.hpp"
@@ -101,8 +101,8 @@ void DepthLabel::mouseMoveEvent(QMouseEvent* event) {
 
 void DepthLabel::mouseReleaseEvent(QMouseEvent*) { drag_.reset(); }
 
-DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
-                     std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent)
+AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
+                               std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent)
     : QWidget(parent), info_(std::move(info)) {
   setObjectName(QStringLiteral("dksEditor"));
   const AppL10n l10n = AppL10n::of();
@@ -140,7 +140,7 @@ DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystro
     label->move(int(dks::grid2pos({0, stage}).x()) - kDepthLabelWidth / 2, kDepthLabelTop);
     depthLabels_.push_back(label);
   }
-  grid_ = new DksGrid(info_, graph);
+  grid_ = new DksGridController(info_, graph);
   grid_->move(kGridAt);
   panel->place(graph, kGraphAt);
 
@@ -158,7 +158,7 @@ DksEditor::DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystro
 }
 
 // A tapped row fills the first empty box; with none empty it is ignored.
-void DksEditor::picked(const KeyLayout& row) {
+void AdvancedKeyDKS::picked(const KeyLayout& row) {
   for (std::size_t r = 0; r < boxes_.size(); ++r) {
     if (!advanced_key::isEmptyFunction(info_->binding, r)) continue;
     advanced_key::writeFunction(info_->binding, r, row);
@@ -167,10 +167,10 @@ void DksEditor::picked(const KeyLayout& row) {
   }
 }
 
-void DksEditor::refreshBoxes() {
+void AdvancedKeyDKS::refreshBoxes() {
   for (std::size_t r = 0; r < boxes_.size(); ++r) boxes_[r]->setBound(advanced_key::functionRow(info_->binding, r));
 }
 
-void DksEditor::refreshDepths() {
+void AdvancedKeyDKS::refreshDepths() {
   for (DepthLabel* label : depthLabels_) label->showDepth();
 }

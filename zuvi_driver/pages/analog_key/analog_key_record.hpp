@@ -10,9 +10,9 @@
 
 class SwitchButton;
 
-class TriggerRecordGraph : public QWidget {
+class AnalogKeyRecord : public QWidget {
  public:
-  explicit TriggerRecordGraph(QWidget* parent = nullptr);
+  explicit AnalogKeyRecord(QWidget* parent = nullptr);
 
   void setStrokeUm(int strokeUm);
   void setSamples(std::vector<std::uint16_t> samples, std::size_t start);

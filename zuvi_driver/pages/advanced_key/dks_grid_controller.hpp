@@ -13,11 +13,11 @@
 #include "logic/advanced_keys/dynamic_keystroke.hpp"
 #include "pages/advanced_key/dks_model.hpp"
 
-class DksGrid : public QWidget {
+class DksGridController : public QWidget {
  public:
   static constexpr QSize kSize{210, 245};
 
-  explicit DksGrid(std::shared_ptr<DynamicKeystroke> info, QWidget* parent = nullptr);
+  explicit DksGridController(std::shared_ptr<DynamicKeystroke> info, QWidget* parent = nullptr);
 
   const std::vector<dks::Item>& items() const { return items_; }
 

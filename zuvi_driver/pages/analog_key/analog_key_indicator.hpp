@@ -25,10 +25,10 @@ struct LiveTravelValues {
 // Colours of the bars: a key at rest, and one the device reports pressed.
 QColor travelColor(const ColorScheme& colors, bool pressed);
 
-class TravelOverlay : public KeyOverlay {
+class AnalogKeyIndicatorOverlay : public KeyOverlay {
  public:
   // `strokeUm`: the travel that fills the key, as it was when the bar was made.
-  TravelOverlay(std::shared_ptr<const LiveTravelValues> values, int key, int strokeUm);
+  AnalogKeyIndicatorOverlay(std::shared_ptr<const LiveTravelValues> values, int key, int strokeUm);
   void paint(QPainter& painter, const KeyOverlayContext& context) const override;
 
  private:
@@ -38,9 +38,9 @@ class TravelOverlay : public KeyOverlay {
 };
 
 // The edited key's bar: a narrow rounded bar in a grey frame.
-class TravelBar : public QWidget {
+class AnalogKeyIndicator : public QWidget {
  public:
-  explicit TravelBar(QWidget* parent = nullptr);
+  explicit AnalogKeyIndicator(QWidget* parent = nullptr);
   // Repaints only when something it shows changed.
   void setTravel(int travelUm, int strokeUm, bool pressed);
   int travelUm() const { return travelUm_; }

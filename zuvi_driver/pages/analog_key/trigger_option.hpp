@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "pages/analog_key/analog_key_model.hpp"
 
@@ -20,7 +21,7 @@ class LowValueWarnings : public QObject {
   Q_OBJECT
 
  public:
-  void set(analog_key::TriggerType type, bool warning);
+  void set(analog_key::TriggerOptionType type, bool warning);
   void clear();
   bool any() const;
 
@@ -28,28 +29,39 @@ class LowValueWarnings : public QObject {
   void changed(bool any);
 
  private:
-  std::array<bool, analog_key::kTriggerTypes> warnings_{};
+  std::array<bool, analog_key::kTriggerOptionTypes> warnings_{};
 };
 
-class TriggerField : public QWidget {
+class TriggerOption : public QWidget {
  public:
   // `changed` runs after the field changed the record; `focused` with every
   // focus change of the field.
-  TriggerField(analog_key::AnalogKeyInfo2 record, analog_key::TriggerType type, LowValueWarnings& warnings,
-               std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent = nullptr);
+  TriggerOption(analog_key::AnalogKeyInfo2 record, analog_key::TriggerOptionType type, LowValueWarnings& warnings,
+                std::function<void()> changed, std::function<void(bool)> focused, QWidget* parent = nullptr);
 
-  analog_key::TriggerType type() const { return type_; }
+  analog_key::TriggerOptionType type() const { return type_; }
   NumberOptions* numberField() const { return field_; }
-  // Shows the record's value again (text being typed for it stays).
+  // Shows the record's value again after something else changed it (text
+  // being typed for that value stays).
   void refresh();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Each value typed applies to the record as it was before the typing
+  // began, so a value passed on the way (the 3 of 3.3) leaves no trace.
+  void apply(int um);
+  // Enter, or the focus going elsewhere: the field shows the text of the
+  // record's value (digits typed below the range give way to its least
+  // value), unless a low value waits for Enter.
+  void finishTyping();
+
   analog_key::AnalogKeyInfo2 record_;
-  analog_key::TriggerType type_;
+  analog_key::TriggerOptionType type_;
   std::function<void()> changed_;
   std::function<void(bool)> focused_;
   NumberOptions* field_ = nullptr;
+  // The record as it was before the typing under way.
+  std::optional<analog_key::AnalogKeyInfo2> typedOver_;
 };

@@ -1,4 +1,4 @@
-#include "pages/analog_key/travel_bar.hpp"
+#include "pages/analog_key/analog_key_indicator.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,10 +23,11 @@ QColor travelColor(const ColorScheme& colors, bool pressed) {
   return pressed ? colors.tertiaryFixedDim : colors.tertiary;
 }
 
-TravelOverlay::TravelOverlay(std::shared_ptr<const LiveTravelValues> values, int key, int strokeUm)
+AnalogKeyIndicatorOverlay::AnalogKeyIndicatorOverlay(std::shared_ptr<const LiveTravelValues> values, int key,
+                                                     int strokeUm)
     : values_(std::move(values)), key_(key), strokeUm_(strokeUm) {}
 
-void TravelOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
+void AnalogKeyIndicatorOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
   if (std::size_t(key_) >= values_->travelUm.size()) return;
   const double part = fill(values_->travelUm[std::size_t(key_)], strokeUm_);
   if (part <= 0) return;
@@ -35,14 +36,14 @@ void TravelOverlay::paint(QPainter& painter, const KeyOverlayContext& context) c
   painter.fillRect(bar, withOpacity(travelColor(context.colors, values_->isPressed(key_)), kKeyBarOpacity));
 }
 
-TravelBar::TravelBar(QWidget* parent) : QWidget(parent) {
+AnalogKeyIndicator::AnalogKeyIndicator(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("travelBar"));
   setFixedSize(sizeHint());
 }
 
-QSize TravelBar::sizeHint() const { return {kTravelBarWidth + 2 * ui::kSpaceS, kTravelBarHeight}; }
+QSize AnalogKeyIndicator::sizeHint() const { return {kTravelBarWidth + 2 * ui::kSpaceS, kTravelBarHeight}; }
 
-void TravelBar::setTravel(int travelUm, int strokeUm, bool pressed) {
+void AnalogKeyIndicator::setTravel(int travelUm, int strokeUm, bool pressed) {
   if (travelUm == travelUm_ && strokeUm == strokeUm_ && pressed == pressed_) return;
   travelUm_ = travelUm;
   strokeUm_ = strokeUm;
@@ -50,7 +51,7 @@ void TravelBar::setTravel(int travelUm, int strokeUm, bool pressed) {
   update();
 }
 
-void TravelBar::paintEvent(QPaintEvent*) {
+void AnalogKeyIndicator::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 
 #include "pages/firmware_upgrade/firmware_choice.hpp"
-#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade.hpp"
 #include "pages/firmware_server.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
@@ -45,12 +45,12 @@ class UpgradeScreen : public page_test::PageTest {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
   }
 
-  FirmwareUpgradePage* openScreen(UpgradeLimits limits = {}) {
-    auto* page = new FirmwareUpgradePage(UpgradeOptions{}, limits);
+  FirmwareUpgrade* openScreen(UpgradeLimits limits = {}) {
+    auto* page = new FirmwareUpgrade(UpgradeOptions{}, limits);
     show(page);
     return page;
   }
-  QString stepText(FirmwareUpgradePage* page, UpgradeStep step) {
+  QString stepText(FirmwareUpgrade* page, UpgradeStep step) {
     return find<QLabel>(page, QStringLiteral("step%1").arg(int(step)))->text();
   }
 
@@ -127,14 +127,14 @@ class DeveloperUpgradeScreen : public UpgradeScreen {
     UpgradeScreen::TearDown();
   }
   // Opens the screen and waits until its list is prepared.
-  FirmwareUpgradePage* openList() {
+  FirmwareUpgrade* openList() {
     auto* page = openScreen({3000, 10000, 10000});
     EXPECT_TRUE(processUntil([&] { return !page->loadingChoices(); }, 15000));
     settle();
     return page;
   }
   // Adds `bytes` through the file dialog, as the developer does.
-  void addLocalFile(FirmwareUpgradePage* page, const zuvi::testing::Bytes& bytes) {
+  void addLocalFile(FirmwareUpgrade* page, const zuvi::testing::Bytes& bytes) {
     const QString path = files.filePath("local.bin");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -151,7 +151,7 @@ class DeveloperUpgradeScreen : public UpgradeScreen {
     ASSERT_TRUE(processUntil([&] { return answerer.allAnswered(); }));
     settle();
   }
-  bool upgraded(FirmwareUpgradePage* page) {
+  bool upgraded(FirmwareUpgrade* page) {
     return processUntil(
         [&] { return page->failed() || page->stepState(UpgradeStep::complete) == UpgradeStepState::success; }, 30000) &&
            !page->failed();

@@ -15,13 +15,13 @@ class QAbstractButton;
 class QLabel;
 class SwitchButton;
 
-class SocdEditor : public QWidget {
+class AdvancedKeySOCD : public QWidget {
  public:
   static constexpr int kNarrowBelow = 700;
 
   // `onResult`: the binding on Done, nullptr on Delete.
-  SocdEditor(std::shared_ptr<SOCD> info, std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult,
-             QWidget* parent = nullptr);
+  AdvancedKeySOCD(std::shared_ptr<SOCD> info, std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult,
+                  QWidget* parent = nullptr);
 
   const std::shared_ptr<SOCD>& info() const { return info_; }
   bool narrow() const { return narrow_; }

@@ -1,4 +1,4 @@
-#include "pages/firmware_upgrade/firmware_upgrade_page.hpp"
+#include "pages/firmware_upgrade/firmware_upgrade.hpp"
 
 #include <QEvent>
 #include <QFile>
@@ -69,7 +69,7 @@ QLabel* titleLabel() {
 
 }  // namespace
 
-FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits limits, QWidget* parent)
+FirmwareUpgrade::FirmwareUpgrade(UpgradeOptions options, UpgradeLimits limits, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), devMode_(AppSettings::devMode) {
   setObjectName(QStringLiteral("firmwareUpgradePage"));
   // One point above the application's text.
@@ -200,7 +200,7 @@ FirmwareUpgradePage::FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits l
   });
 }
 
-void FirmwareUpgradePage::start() {
+void FirmwareUpgrade::start() {
   failed_ = false;
   run_->start(options_, [this](bool ok) {
     failed_ = !ok;
@@ -213,13 +213,13 @@ void FirmwareUpgradePage::start() {
   showButtons();
 }
 
-void FirmwareUpgradePage::retry() {
+void FirmwareUpgrade::retry() {
   if (run_->running()) return;
   prepareForUpgrade();
   start();
 }
 
-void FirmwareUpgradePage::prepareForUpgrade() {
+void FirmwareUpgrade::prepareForUpgrade() {
   log_.clear();
   fields_ = {};
   failed_ = false;
@@ -229,7 +229,7 @@ void FirmwareUpgradePage::prepareForUpgrade() {
   showDeviceFields();
 }
 
-void FirmwareUpgradePage::triggerUpgrade() {
+void FirmwareUpgrade::triggerUpgrade() {
   if (run_->running()) return;
   if (!devMode_) {
     retry();
@@ -260,7 +260,7 @@ void FirmwareUpgradePage::triggerUpgrade() {
   showButtons();
 }
 
-UiFlow FirmwareUpgradePage::loadManualOptions() {
+UiFlow FirmwareUpgrade::loadManualOptions() {
   loading_ = true;
   loadError_.reset();
   noData_ = false;
@@ -287,7 +287,7 @@ UiFlow FirmwareUpgradePage::loadManualOptions() {
                        : QStringLiteral("Select firmware and press Upgrade to start."));
 }
 
-void FirmwareUpgradePage::pickAndAddFirmware() {
+void FirmwareUpgrade::pickAndAddFirmware() {
   if (!devMode_ || loading_ || run_->running()) return;
   auto* dialog = new QFileDialog(this, AppL10n::of().fw_upload_firmware());
   dialog->setObjectName(QStringLiteral("firmwareFileDialog"));
@@ -299,7 +299,7 @@ void FirmwareUpgradePage::pickAndAddFirmware() {
   dialog->open();
 }
 
-void FirmwareUpgradePage::addLocalFirmware(const QString& path) {
+void FirmwareUpgrade::addLocalFirmware(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     log(QStringLiteral("Failed to pick firmware: ") + file.errorString());
@@ -314,7 +314,7 @@ void FirmwareUpgradePage::addLocalFirmware(const QString& path) {
   log(QStringLiteral("Added local firmware: %1 (%2 bytes)").arg(name).arg(content.size()));
 }
 
-void FirmwareUpgradePage::showChoices() {
+void FirmwareUpgrade::showChoices() {
   if (!choiceBar_) return;
   const AppL10n t = AppL10n::of();
   FirmwareChoiceBar::View view;
@@ -338,7 +338,7 @@ void FirmwareUpgradePage::showChoices() {
   choiceBar_->show(view);
 }
 
-void FirmwareUpgradePage::resetSteps() {
+void FirmwareUpgrade::resetSteps() {
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     steps_[i].state = UpgradeStepState::pending;
     steps_[i].progress.reset();
@@ -347,13 +347,13 @@ void FirmwareUpgradePage::resetSteps() {
   }
 }
 
-void FirmwareUpgradePage::changeEvent(QEvent* event) {
+void FirmwareUpgrade::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange)
     for (std::size_t i = 0; i < steps_.size(); ++i) showStep(UpgradeStep(i));
   QWidget::changeEvent(event);
 }
 
-void FirmwareUpgradePage::rebuildTexts() {
+void FirmwareUpgrade::rebuildTexts() {
   const AppL10n t = AppL10n::of();
   bar_->setTitle(t.upgrade_firmware());
   deviceTitle_->setText(t.fw_device_info_title());
@@ -372,7 +372,7 @@ void FirmwareUpgradePage::rebuildTexts() {
   showChoices();
 }
 
-void FirmwareUpgradePage::showStep(UpgradeStep step) {
+void FirmwareUpgrade::showStep(UpgradeStep step) {
   const AppL10n t = AppL10n::of();
   StepRow& row = steps_[std::size_t(step)];
   row.label->setVisible(row.visible);
@@ -406,7 +406,7 @@ void FirmwareUpgradePage::showStep(UpgradeStep step) {
   if (showProgress) progress_->setValue(*steps_[std::size_t(*progressStep_)].progress);
 }
 
-void FirmwareUpgradePage::showDeviceFields() {
+void FirmwareUpgrade::showDeviceFields() {
   fieldValues_[0]->setText(fields_.deviceName.value_or(QStringLiteral("--")));
   fieldValues_[1]->setText(hexOrDashes(fields_.vid));
   fieldValues_[2]->setText(hexOrDashes(fields_.pid));
@@ -414,14 +414,14 @@ void FirmwareUpgradePage::showDeviceFields() {
   fieldValues_[4]->setText(hexOrDashes(fields_.modelCode));
 }
 
-void FirmwareUpgradePage::showLog() {
+void FirmwareUpgrade::showLog() {
   logEmpty_->setVisible(log_.isEmpty());
   logView_->setVisible(!log_.isEmpty());
   logView_->setPlainText(log_.join(u'\n'));
   logView_->verticalScrollBar()->setValue(logView_->verticalScrollBar()->maximum());
 }
 
-void FirmwareUpgradePage::showButtons() {
+void FirmwareUpgrade::showButtons() {
   retry_->setVisible(failed_ && !run_->running());
   // Waiting for the device and the downloads can be stopped; flashing not.
   const bool flashing = steps_[std::size_t(UpgradeStep::eraseFlash)].state != UpgradeStepState::pending ||
@@ -430,18 +430,18 @@ void FirmwareUpgradePage::showButtons() {
   if (back_) back_->setEnabled(!upgrading_);
 }
 
-void FirmwareUpgradePage::log(const QString& line) {
+void FirmwareUpgrade::log(const QString& line) {
   log_.push_back(line);
   showLog();
 }
 
-void FirmwareUpgradePage::logOverwrite(const QString& line) {
+void FirmwareUpgrade::logOverwrite(const QString& line) {
   if (!log_.isEmpty()) log_.pop_back();
   log_.push_back(line);
   showLog();
 }
 
-void FirmwareUpgradePage::stepState(UpgradeStep step, UpgradeStepState state) {
+void FirmwareUpgrade::stepState(UpgradeStep step, UpgradeStepState state) {
   StepRow& row = steps_[std::size_t(step)];
   row.state = state;
   if (state != UpgradeStepState::running) stepProgress(step, std::nullopt);
@@ -449,7 +449,7 @@ void FirmwareUpgradePage::stepState(UpgradeStep step, UpgradeStepState state) {
   showButtons();
 }
 
-void FirmwareUpgradePage::stepProgress(UpgradeStep step, std::optional<double> fraction) {
+void FirmwareUpgrade::stepProgress(UpgradeStep step, std::optional<double> fraction) {
   StepRow& row = steps_[std::size_t(step)];
   row.progress = fraction;
   if (fraction) {
@@ -461,12 +461,12 @@ void FirmwareUpgradePage::stepProgress(UpgradeStep step, std::optional<double> f
   showStep(step);
 }
 
-void FirmwareUpgradePage::eraseVisible(bool visible) {
+void FirmwareUpgrade::eraseVisible(bool visible) {
   steps_[std::size_t(UpgradeStep::eraseFlash)].visible = visible;
   for (std::size_t i = 0; i < steps_.size(); ++i) showStep(UpgradeStep(i));
 }
 
-void FirmwareUpgradePage::deviceFields(const UpgradeDeviceFields& fields) {
+void FirmwareUpgrade::deviceFields(const UpgradeDeviceFields& fields) {
   if (fields.deviceName) fields_.deviceName = fields.deviceName;
   if (fields.vid) fields_.vid = fields.vid;
   if (fields.pid) fields_.pid = fields.pid;
@@ -475,7 +475,7 @@ void FirmwareUpgradePage::deviceFields(const UpgradeDeviceFields& fields) {
   showDeviceFields();
 }
 
-void FirmwareUpgradePage::upgrading(bool running) {
+void FirmwareUpgrade::upgrading(bool running) {
   upgrading_ = running;
   showButtons();
   showChoices();

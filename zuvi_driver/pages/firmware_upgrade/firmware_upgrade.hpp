@@ -27,11 +27,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-class FirmwareUpgradePage : public QWidget, private UpgradeObserver {
+class FirmwareUpgrade : public QWidget, private UpgradeObserver {
  public:
   static constexpr int kCloseAfterSuccessMs = 5000;
 
-  explicit FirmwareUpgradePage(UpgradeOptions options, UpgradeLimits limits = {}, QWidget* parent = nullptr);
+  explicit FirmwareUpgrade(UpgradeOptions options, UpgradeLimits limits = {}, QWidget* parent = nullptr);
 
   // Starts the run again (the Retry button).
   void retry();

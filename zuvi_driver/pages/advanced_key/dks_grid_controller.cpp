@@ -1,4 +1,4 @@
-#include "pages/advanced_key/dks_grid.hpp"
+#include "pages/advanced_key/dks_grid_controller.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,22 +21,23 @@ constexpr double kLongestBar = kLastX - kFirstX;
 
 }  // namespace
 
-DksGrid::DksGrid(std::shared_ptr<DynamicKeystroke> info, QWidget* parent) : QWidget(parent), info_(std::move(info)) {
+DksGridController::DksGridController(std::shared_ptr<DynamicKeystroke> info, QWidget* parent)
+    : QWidget(parent), info_(std::move(info)) {
   setObjectName(QStringLiteral("dksGrid"));
   setFixedSize(kSize);
   setMouseTracking(false);
   rebuildItems();
 }
 
-int DksGrid::byteOf(int row) const { return info_->behaviorInfo()[row]; }
+int DksGridController::byteOf(int row) const { return info_->behaviorInfo()[row]; }
 
-void DksGrid::store(int row, int byte) {
+void DksGridController::store(int row, int byte) {
   logDebug(QStringLiteral("Row bits: %1").arg(byte));
   info_->behaviorInfo().set(row, byte);
   rebuildItems();
 }
 
-void DksGrid::rebuildItems() {
+void DksGridController::rebuildItems() {
   items_.clear();
   for (int row = 0; row < dks::kRows; ++row) {
     const auto rowItems = dks::itemsOf(row, byteOf(row));
@@ -45,17 +46,17 @@ void DksGrid::rebuildItems() {
   update();
 }
 
-QRectF DksGrid::itemRect(const dks::Item& item) {
+QRectF DksGridController::itemRect(const dks::Item& item) {
   return {item.left, kItemCentreY + dks::kNodeStep * item.row - kItemRadius, item.width, dks::kItemHeight};
 }
 
-std::optional<dks::Item> DksGrid::itemAt(QPointF pos) const {
+std::optional<dks::Item> DksGridController::itemAt(QPointF pos) const {
   for (const dks::Item& item : items_)
     if (itemRect(item).contains(pos)) return item;
   return std::nullopt;
 }
 
-void DksGrid::paintEvent(QPaintEvent*) {
+void DksGridController::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -91,7 +92,7 @@ void DksGrid::paintEvent(QPaintEvent*) {
   }
 }
 
-void DksGrid::mousePressEvent(QMouseEvent* event) {
+void DksGridController::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPointF pos = event->position();
   if ((pressedItem_ = itemAt(pos))) return;
@@ -106,7 +107,7 @@ void DksGrid::mousePressEvent(QMouseEvent* event) {
   update();
 }
 
-void DksGrid::mouseMoveEvent(QMouseEvent* event) {
+void DksGridController::mouseMoveEvent(QMouseEvent* event) {
   if (!drag_) return;
   const QPointF pos = event->position();
   pointer_ = pos;
@@ -114,7 +115,7 @@ void DksGrid::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
-void DksGrid::mouseReleaseEvent(QMouseEvent* event) {
+void DksGridController::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (const auto item = std::exchange(pressedItem_, std::nullopt)) {
     if (itemAt(event->position()) == item) {

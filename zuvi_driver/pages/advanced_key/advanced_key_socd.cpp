@@ -1,4 +1,4 @@
-#include "pages/advanced_key/socd_editor.hpp"
+#include "pages/advanced_key/advanced_key_socd.hpp"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -81,8 +81,8 @@ class ModeTile final : public QAbstractButton {
 
 }  // namespace
 
-SocdEditor::SocdEditor(std::shared_ptr<SOCD> info, std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult,
-                       QWidget* parent)
+AdvancedKeySOCD::AdvancedKeySOCD(std::shared_ptr<SOCD> info,
+                                 std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent)
     : QWidget(parent), info_(std::move(info)) {
   setObjectName(QStringLiteral("socdEditor"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -140,12 +140,12 @@ SocdEditor::SocdEditor(std::shared_ptr<SOCD> info, std::function<void(std::share
   refresh();
 }
 
-void SocdEditor::chooseMode(int mode) {
+void AdvancedKeySOCD::chooseMode(int mode) {
   info_->setSocdMode(mode);
   refresh();
 }
 
-void SocdEditor::refresh() {
+void AdvancedKeySOCD::refresh() {
   const int mode = info_->socdMode();
   for (std::size_t i = 0; i < tiles_.size(); ++i) tiles_[i]->setChecked(int(i) == mode);
   description_->setText(advanced_key::socdModeDescription(mode, AppL10n::of()));
@@ -154,12 +154,12 @@ void SocdEditor::refresh() {
   switch_->update();
 }
 
-void SocdEditor::resizeEvent(QResizeEvent* event) {
+void AdvancedKeySOCD::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeParts();
 }
 
-void SocdEditor::placeParts() {
+void AdvancedKeySOCD::placeParts() {
   const int w = width();
   narrow_ = w < kNarrowBelow;
   setFixedHeight(narrow_ ? kNarrowHeight : kWideHeight);
@@ -180,6 +180,6 @@ void SocdEditor::placeParts() {
   placeDoneAndDelete(done_, delete_, w);
 }
 
-void SocdEditor::paintEvent(QPaintEvent*) {
+void AdvancedKeySOCD::paintEvent(QPaintEvent*) {
   QPainter(this).fillRect(rect(), Themes::active().colors.surfaceContainer);
 }

@@ -1,85 +1,35 @@
-#include "pages/image_assets/image_canvas.hpp"
+#include "pages/image_assets/canvas_viewer.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QWheelEvent>
-#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "logic/img_codec/image_process.hpp"
+#include "pages/image_assets/canvas_geometry.hpp"
+#include "pages/image_assets/hollow_shape_clipper.hpp"
 #include "themes/themes.hpp"
 #include "widgets/image_list/picture_view.hpp"
 
-using canvas_geometry::Handle;
+using Handle = DragResize::Handle;
 
 namespace {
 
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 10;
-constexpr double kHandleReach = 6;  // pixels around an edge or corner that grab it
-constexpr double kCornerSide = 8;   // pixels
-constexpr double kFitShare = 0.8;   // of the view the LCD area first takes
+constexpr double kFitShare = 0.8;  // of the view the LCD area first takes
 
 // A wheel turn as a scroll distance: 100 per notch, positive downwards.
 double scrollOf(const QWheelEvent* event) { return -event->angleDelta().y() / 1.2; }
 
-std::array<QPointF, 4> cornersOf(const QRectF& r) {
-  return {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
-}
-
-constexpr std::array<Handle, 4> kCorners{Handle::topLeft, Handle::topRight, Handle::bottomLeft, Handle::bottomRight};
-
-// The handle of `frame` under `point`, both in one coordinate system in
-// which `reach` is the grab distance.
-std::optional<Handle> handleOf(const QRectF& frame, QPointF point, double reach) {
-  const auto corners = cornersOf(frame);
-  for (std::size_t i = 0; i < corners.size(); ++i)
-    if (std::abs(point.x() - corners[i].x()) <= reach && std::abs(point.y() - corners[i].y()) <= reach)
-      return kCorners[i];
-  const bool withinX = point.x() >= frame.left() && point.x() <= frame.right();
-  const bool withinY = point.y() >= frame.top() && point.y() <= frame.bottom();
-  if (withinX && std::abs(point.y() - frame.top()) <= reach) return Handle::top;
-  if (withinX && std::abs(point.y() - frame.bottom()) <= reach) return Handle::bottom;
-  if (withinY && std::abs(point.x() - frame.left()) <= reach) return Handle::left;
-  if (withinY && std::abs(point.x() - frame.right()) <= reach) return Handle::right;
-  return std::nullopt;
-}
-
-Qt::CursorShape cursorOf(Handle handle) {
-  switch (handle) {
-    case Handle::top:
-    case Handle::bottom: return Qt::SizeVerCursor;
-    case Handle::left:
-    case Handle::right: return Qt::SizeHorCursor;
-    case Handle::topLeft:
-    case Handle::bottomRight: return Qt::SizeFDiagCursor;
-    case Handle::topRight:
-    case Handle::bottomLeft: return Qt::SizeBDiagCursor;
-  }
-  return Qt::ArrowCursor;
-}
-
-// Edges of `frame` `width` pixels wide at any zoom, and its corner squares.
-void drawFrame(QPainter& p, const QRectF& frame, const QColor& edge, const QColor& corner, double scale) {
-  QPen pen(edge, 2);
-  pen.setCosmetic(true);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(frame);
-  if (!corner.isValid()) return;
-  const double side = kCornerSide / scale;
-  p.setPen(Qt::NoPen);
-  p.setBrush(corner);
-  for (QPointF at : cornersOf(frame)) p.drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
-}
-
 }  // namespace
 
-ImageCanvas::ImageCanvas(QSize lcd, StateData<QSize>& targetSize, QWidget* parent)
+CanvasViewer::CanvasViewer(QSize lcd, StateData<QSize>& targetSize, QWidget* parent)
     : QWidget(parent), lcd_(lcd), screen_(canvas_geometry::screenRect(lcd_)), targetSize_(targetSize) {
   setObjectName(QStringLiteral("imageCanvas"));
   setFocusPolicy(Qt::StrongFocus);
@@ -99,9 +49,9 @@ ImageCanvas::ImageCanvas(QSize lcd, StateData<QSize>& targetSize, QWidget* paren
   });
 }
 
-ImageCanvas::~ImageCanvas() { targetSizeListener_->cancel(); }
+CanvasViewer::~CanvasViewer() { targetSizeListener_->cancel(); }
 
-void ImageCanvas::setPicture(const Picture& picture) {
+void CanvasViewer::setPicture(const Picture& picture) {
   const bool newSize = picture.size != picture_.size;
   picture_ = picture;
   frame_ = 0;
@@ -115,64 +65,64 @@ void ImageCanvas::setPicture(const Picture& picture) {
   update();
 }
 
-void ImageCanvas::setBackground(const QColor& color) {
+void CanvasViewer::setBackground(const QColor& color) {
   background_ = color;
   update();
 }
 
-void ImageCanvas::setFlips(bool horizontal, bool vertical) {
+void CanvasViewer::setFlips(bool horizontal, bool vertical) {
   flipHorizontal_ = horizontal;
   flipVertical_ = vertical;
   update();
 }
 
-void ImageCanvas::scheduleFrame() {
+void CanvasViewer::scheduleFrame() {
   // An animation plays while it is seen.
   if (picture_.isAnimation() && isVisible()) frameTimer_.start(frameDurationMs(picture_.frames[frame_]));
 }
 
-void ImageCanvas::showEvent(QShowEvent* event) {
+void CanvasViewer::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   scheduleFrame();
 }
 
-void ImageCanvas::hideEvent(QHideEvent* event) {
+void CanvasViewer::hideEvent(QHideEvent* event) {
   frameTimer_.stop();
   QWidget::hideEvent(event);
 }
 
-void ImageCanvas::setPictureRect(const QRectF& rect) {
+void CanvasViewer::setPictureRect(const QRectF& rect) {
   result_.sourceRect = rect;
   update();
 }
 
-void ImageCanvas::setTarget(const QRectF& rect) {
+void CanvasViewer::setTarget(const QRectF& rect) {
   result_.targetRect = rect;
   update();
 }
 
-void ImageCanvas::applyTargetSize(const QSize& size) {
+void CanvasViewer::applyTargetSize(const QSize& size) {
   const QRectF resized = canvas_geometry::resizedTarget(result_.targetRect, size, screen_);
   if (resized != result_.targetRect) setTarget(resized);
 }
 
 // ---- View ----
 
-void ImageCanvas::fitView() {
+void CanvasViewer::fitView() {
   if (lcd_.isEmpty() || width() <= 0 || height() <= 0) return;
   scale_ = std::clamp(std::min(width() * kFitShare / lcd_.width(), height() * kFitShare / lcd_.height()), kMinZoom,
                       kMaxZoom);
   offset_ = QPointF(width() / 2.0, height() / 2.0) - screen_.center() * scale_;
 }
 
-void ImageCanvas::clampView() {
+void CanvasViewer::clampView() {
   // The LCD area's centre stays in the view.
   const QPointF centre = toWidget(screen_.center());
   const QPointF kept(std::clamp(centre.x(), 0.0, double(width())), std::clamp(centre.y(), 0.0, double(height())));
   offset_ += kept - centre;
 }
 
-void ImageCanvas::resizeEvent(QResizeEvent* event) {
+void CanvasViewer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (viewTouched_)
     clampView();
@@ -180,7 +130,7 @@ void ImageCanvas::resizeEvent(QResizeEvent* event) {
     fitView();
 }
 
-void ImageCanvas::updatePanning(Qt::KeyboardModifiers modifiers) {
+void CanvasViewer::updatePanning(Qt::KeyboardModifiers modifiers) {
   const bool panning =
       (spaceHeld_ || modifiers.testFlag(Qt::ControlModifier) || middleHeld_) && !modifiers.testFlag(Qt::AltModifier);
   if (panning == panning_) return;
@@ -191,7 +141,7 @@ void ImageCanvas::updatePanning(Qt::KeyboardModifiers modifiers) {
 
 // ---- Painting ----
 
-void ImageCanvas::paintEvent(QPaintEvent*) {
+void CanvasViewer::paintEvent(QPaintEvent*) {
   const ColorScheme& colors = Themes::active().colors;
   QPainter p(this);
   p.fillRect(rect(), colors.surfaceContainerLowest);
@@ -213,17 +163,15 @@ void ImageCanvas::paintEvent(QPaintEvent*) {
     p.scale(flipHorizontal_ ? -1 : 1, flipVertical_ ? -1 : 1);
     p.drawImage(local, picture_.frames[frame_].image);
     p.restore();
-    p.restore();
-    // The picture outside the target, dimmed.
-    QPainterPath picture;
-    picture.addPolygon(turn.map(QPolygonF(local)));
-    picture.closeSubpath();
-    QPainterPath target;
-    target.addRect(result_.targetRect);
-    p.fillPath(picture.subtracted(target), QColor(0, 0, 0, 128));
+    // The picture outside the target, dimmed; the clip is in the picture's
+    // own coordinates, its top-left corner at the origin.
     p.save();
-    p.setTransform(turn, true);
-    drawFrame(p, local, QColor(0x21, 0x96, 0xF3), panning_ ? QColor() : QColor(Qt::white), scale_);
+    p.translate(local.topLeft());
+    const HollowShapeClipper outsideTarget(result_.targetRect.translated(-source.topLeft()), result_.angle,
+                                           QPointF(source.width() / 2, source.height() / 2));
+    p.fillPath(outsideTarget.getClip(source.size()), QColor(0, 0, 0, 128));
+    p.restore();
+    DragResize(local, scale_).paint(p, QColor(0x21, 0x96, 0xF3), panning_ ? QColor() : QColor(Qt::white));
     p.restore();
   }
 
@@ -232,21 +180,21 @@ void ImageCanvas::paintEvent(QPaintEvent*) {
   p.setPen(outline);
   p.setBrush(Qt::NoBrush);
   p.drawRect(screen_);
-  drawFrame(p, result_.targetRect, Qt::red, panning_ ? QColor() : QColor(Qt::white), scale_);
+  DragResize(result_.targetRect, scale_).paint(p, Qt::red, panning_ ? QColor() : QColor(Qt::white));
 }
 
 // ---- Pointer and keys ----
 
-std::optional<Handle> ImageCanvas::targetHandleAt(QPointF widget) const {
-  return handleOf(result_.targetRect, toCanvas(widget), kHandleReach / scale_);
+std::optional<Handle> CanvasViewer::targetHandleAt(QPointF widget) const {
+  return DragResize(result_.targetRect, scale_).handleAt(toCanvas(widget));
 }
 
-std::optional<Handle> ImageCanvas::pictureHandleAt(QPointF widget) const {
+std::optional<Handle> CanvasViewer::pictureHandleAt(QPointF widget) const {
   if (picture_.frames.isEmpty()) return std::nullopt;
-  return handleOf(result_.sourceRect, intoPicture(toCanvas(widget)), kHandleReach / scale_);
+  return DragResize(result_.sourceRect, scale_).handleAt(intoPicture(toCanvas(widget)));
 }
 
-QPointF ImageCanvas::intoPicture(QPointF canvas) const {
+QPointF CanvasViewer::intoPicture(QPointF canvas) const {
   const QPointF centre = result_.sourceRect.center();
   QTransform unturn;
   unturn.translate(centre.x(), centre.y());
@@ -255,7 +203,7 @@ QPointF ImageCanvas::intoPicture(QPointF canvas) const {
   return unturn.map(canvas);
 }
 
-void ImageCanvas::mousePressEvent(QMouseEvent* event) {
+void CanvasViewer::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   middleHeld_ = event->buttons() == Qt::MiddleButton;
   updatePanning(event->modifiers());
@@ -279,7 +227,7 @@ void ImageCanvas::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
+void CanvasViewer::mouseMoveEvent(QMouseEvent* event) {
   const QPointF pointer = event->position();
   const QPointF moved = pointer - lastPointer_;
   lastPointer_ = pointer;
@@ -288,9 +236,9 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
     case Drag::none:
       if (!panning_) {
         if (auto handle = targetHandleAt(pointer))
-          setCursor(cursorOf(*handle));
+          setCursor(DragResize::cursorOf(*handle));
         else if (auto onPicture = pictureHandleAt(pointer))
-          setCursor(cursorOf(*onPicture));
+          setCursor(DragResize::cursorOf(*onPicture));
         else
           setCursor(Qt::ArrowCursor);
       }
@@ -316,7 +264,7 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
       return;
     }
     case Drag::targetHandle: {
-      const QRectF proposed = canvas_geometry::draggedFrame(result_.targetRect, handle_, moved / scale_, free);
+      const QRectF proposed = DragResize(result_.targetRect, scale_).dragged(handle_, moved / scale_, free);
       if (auto accepted = canvas_geometry::acceptTarget(proposed, screen_, result_.sourceRect)) {
         setTarget(*accepted);
         targetSize_.set(canvas_geometry::targetSize(*accepted), {targetSizeListener_});
@@ -326,7 +274,7 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
     case Drag::pictureHandle: {
       // The frame turns with the picture: the drag counts in its own frame.
       const QPointF delta = QTransform().rotateRadians(-result_.angle).map(moved / scale_);
-      const QRectF proposed = canvas_geometry::draggedFrame(result_.sourceRect, handle_, delta, free);
+      const QRectF proposed = DragResize(result_.sourceRect, scale_).dragged(handle_, delta, free);
       if (auto accepted = canvas_geometry::acceptPicture(proposed, result_.targetRect)) {
         // Resized about the turned frame's opposite side: the centre moves
         // along the turned axes.
@@ -341,13 +289,13 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-void ImageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+void CanvasViewer::mouseReleaseEvent(QMouseEvent* event) {
   drag_ = Drag::none;
   middleHeld_ = false;
   updatePanning(event->modifiers());
 }
 
-void ImageCanvas::wheelEvent(QWheelEvent* event) {
+void CanvasViewer::wheelEvent(QWheelEvent* event) {
   const double dy = scrollOf(event);
   if (panning_) {
     viewTouched_ = true;
@@ -363,21 +311,21 @@ void ImageCanvas::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void ImageCanvas::keyPressEvent(QKeyEvent* event) {
+void CanvasViewer::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) spaceHeld_ = true;
   updatePanning(event->modifiers());
   if (event->key() == Qt::Key_Space) return event->accept();
   QWidget::keyPressEvent(event);
 }
 
-void ImageCanvas::keyReleaseEvent(QKeyEvent* event) {
+void CanvasViewer::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) spaceHeld_ = false;
   updatePanning(event->modifiers());
   if (event->key() == Qt::Key_Space) return event->accept();
   QWidget::keyReleaseEvent(event);
 }
 
-void ImageCanvas::enterEvent(QEnterEvent* event) {
+void CanvasViewer::enterEvent(QEnterEvent* event) {
   // Space pans only while the canvas has the keyboard; a field being typed
   // in keeps it.
   if (!qobject_cast<QLineEdit*>(QApplication::focusWidget())) setFocus(Qt::MouseFocusReason);

@@ -16,7 +16,7 @@
 #include "services/state/state_data.hpp"
 
 class DeviceConfiguration;
-class DksGrid;
+class DksGridController;
 class KeyDragTarget;
 
 // One depth label: the depth in millimetres with one decimal; dragged
@@ -40,17 +40,17 @@ class DepthLabel : public QLabel {
   std::optional<dks::DepthDrag> drag_;
 };
 
-class DksEditor : public QWidget {
+class AdvancedKeyDKS : public QWidget {
  public:
   // `onResult`: the binding on Done, nullptr on Delete.
-  DksEditor(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
-            std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent = nullptr);
+  AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<DynamicKeystroke> info,
+                 std::function<void(std::shared_ptr<AdvancedKeyInfo>)> onResult, QWidget* parent = nullptr);
 
   const std::shared_ptr<DynamicKeystroke>& info() const { return info_; }
   const std::vector<KeyDragTarget*>& boxes() const { return boxes_; }
   // Stage k's label (0 to 3).
   DepthLabel* depthLabel(int stage) const { return depthLabels_.at(std::size_t(stage)); }
-  DksGrid* grid() const { return grid_; }
+  DksGridController* grid() const { return grid_; }
   StateData<bool>& dragging() { return dragging_; }
 
  private:
@@ -62,5 +62,5 @@ class DksEditor : public QWidget {
   StateData<bool> dragging_{false};
   std::vector<KeyDragTarget*> boxes_;
   std::vector<DepthLabel*> depthLabels_;
-  DksGrid* grid_;
+  DksGridController* grid_;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// A vertical two-thumb slider: a narrow bar whose top is 0 and whose bottom
+// is its maximum, filled above the start value, between the two values and
+// below the end value, with a labelled thumb per value (the start label
+// above its value, the end label below). Dragging a thumb moves it in steps
+// of 0.1 mm, within 0 and the maximum, and never past the other thumb.
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "themes/color_scheme.hpp"
+
+class AdvancedRangeSlider : public QWidget {
+ public:
+  // The start and the end value, in µm; start ≤ end.
+  using Values = std::pair<int, int>;
+  // The colour role of each part of the bar (none: left clear).
+  struct Fills {
+    QColor ColorScheme::*upper = nullptr;
+    QColor ColorScheme::*middle = nullptr;
+    QColor ColorScheme::*lower = nullptr;
+  };
+
+  // `changed` at every step of a drag, `changeEnded` when it ends; both with
+  // the values as the slider shows them.
+  AdvancedRangeSlider(Fills fills, QString startLabel, QString endLabel, std::function<void(Values)> changed,
+                      std::function<void(Values)> changeEnded, QWidget* parent = nullptr);
+
+  // What the slider shows; its owner sets them again after every change.
+  void setRange(int maximum, Values values);
+  Values values() const { return values_; }
+  // Where a value is drawn (widget pixels).
+  double yOf(int value) const;
+  // The pixels that stand for the whole range.
+  double scalePixels() const;
+  // Where a thumb's label is drawn: above the start value, below the end value.
+  QRectF labelRect(bool startThumb) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  struct Drag {
+    bool startThumb = true;
+    double originY = 0;
+    int originValue = 0;
+  };
+
+  Fills fills_;
+  QString startLabel_;
+  QString endLabel_;
+  std::function<void(Values)> changed_;
+  std::function<void(Values)> changeEnded_;
+  int maximum_ = 0;
+  Values values_;
+  std::optional<Drag> drag_;
+};
