@@ -193,7 +193,9 @@ TEST_F(FlashSequence, FaultsFailTheirStepAndStopTheSequence) {
     EXPECT_EQ(result.message, c.message);
     EXPECT_EQ(bootloader->requests(BootloaderStep::write), c.step == BootloaderStep::write ? c.nth
                                                            : c.step == BootloaderStep::erase ? 0 : 128);
-    if (c.step != BootloaderStep::verify) EXPECT_EQ(bootloader->requests(BootloaderStep::verify), 0);
+    if (c.step != BootloaderStep::verify) {
+      EXPECT_EQ(bootloader->requests(BootloaderStep::verify), 0);
+    }
     channel->dispose();
   }
 }

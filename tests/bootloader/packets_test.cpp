@@ -89,6 +89,9 @@ TEST(BootloaderPackets, FullChunkMakesFortyBytesAndOversizedAddressIsRefused) {
 // 0x1A2B, four unread bytes, then the API bytes.
 Bytes app_info(Bytes apis, std::uint8_t status = 0) {
   Bytes reply{0x02, status, 0, 0x08, 0x43, 0x1A, 0x2B, 0, 0, 0, 0};
+  // Room for the whole report first: GCC 12 takes the head growing in place
+  // for a copy out of its bounds.
+  reply.reserve(64);
   reply.insert(reply.end(), apis.begin(), apis.end());
   reply[2] = static_cast<std::uint8_t>(reply.size() - 3);
   reply.push_back(checksum(reply));

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
+#include <vector>
 
 #include "pages/ambient_light/ambient_light_config.hpp"
 #include "pages/ambient_light/range_slider.hpp"
@@ -107,6 +109,50 @@ TEST_F(AmbientPage, TheRangeIsWrittenWhenLetGo) {
   const Bytes strip = working(0, fw::kAmbient, 1);
   EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{0xF8, 0x01, 0x00})) << "LEDs 3 to 8";
   EXPECT_EQ(text->text(), "LED Range: 3 - 8");
+}
+
+// Thumbs dragged by the pointer (press, moves, release through the window)
+// and let go between two LEDs stand on the LEDs the range takes in, as the
+// text and the device have it, while moving and once let go.
+TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* range = find<RangeSlider>(page->tile(1), "ambientRange");
+  auto* text = find<QLabel>(page->tile(1), "ambientRangeText");
+  ASSERT_NE(range, nullptr);
+  QWindow* window = this->window()->windowHandle();
+  const auto at = [&](double value) { return range->mapTo(this->window(), range->pointOf(value).toPoint()); };
+
+  struct Drag {
+    double from;
+    std::vector<double> moves;  // the last is where it is let go
+    int start, end;
+    std::uint8_t map0, map1;  // the strip's first two bytes of flags
+  };
+  const Drag drags[] = {
+      {3, {2.5, 2.0, 1.6}, 2, 7, 0xFC, 0x00},  // the start thumb down, let go past LED 2
+      {7, {7.7, 8.6}, 2, 8, 0xFC, 0x01},       // the end thumb up, let go short of LED 9
+      {2, {5.4, 8.7}, 8, 8, 0x00, 0x01},       // the start thumb onto the end's
+  };
+  std::size_t writes = 0;
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(testing::Message() << "from " << drag.from << " to " << drag.moves.back());
+    QTest::mousePress(window, Qt::LeftButton, {}, at(drag.from));
+    for (double value : drag.moves) QTest::mouseMove(window, at(value));
+    settle();
+    EXPECT_EQ(range->start(), drag.start) << "while moving";
+    EXPECT_EQ(range->end(), drag.end) << "while moving";
+    EXPECT_EQ(model(0).record_writes(fw::kAmbient, 1), writes) << "nothing while a thumb moves";
+
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(drag.moves.back()));
+    ASSERT_TRUE(written(page, 1, ++writes));
+    settle();
+    EXPECT_EQ(range->start(), drag.start);
+    EXPECT_EQ(range->end(), drag.end);
+    EXPECT_EQ(text->text(), QStringLiteral("LED Range: %1 - %2").arg(drag.start).arg(drag.end));
+    const Bytes strip = working(0, fw::kAmbient, 1);
+    EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{drag.map0, drag.map1, 0x00}));
+  }
 }
 
 TEST_F(AmbientPage, SlidersWriteTheFirstStripWhenLetGo) {

@@ -1,8 +1,8 @@
 // The colour tables page on the analog keyboard, whose tables hold 16
-// colours of which 16, 8, 6 and 3 are in use: the swatches shown, the label
-// formats, and each way of changing a colour (dialog, menu, Ctrl+V) writing
-// the whole table that holds it; copy and paste keys only while the page has
-// the focus.
+// colours each while their count bytes say 16, 8, 6 and 3: every colour
+// shown, the label formats, and each way of changing a colour (dialog, menu,
+// Ctrl+V) writing the whole table that holds it, count and all, for a save
+// to store; copy and paste keys only while the page has the focus.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -14,6 +14,8 @@
 #include "pages/color_table/color_swatch.hpp"
 #include "pages/color_table/color_table_assets.hpp"
 #include "pages/color_table/color_table_model.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
 #include "widgets/common/color_picker/hsv_picker.hpp"
 #include "widgets/common/hover_color_picker.hpp"
@@ -28,6 +30,7 @@ using zuvi::api::zuvi_device::structures::RwBytes;
 namespace fw = zuvi::testing::fw_cmd;
 
 constexpr std::size_t kHead = 2;
+constexpr std::size_t kColors = 16;  // in every table of the keyboard
 
 class ColorTablePage : public page_test::PageTest {
  protected:
@@ -75,40 +78,30 @@ class ColorTablePage : public page_test::PageTest {
   ConfigurationFrame* frame = nullptr;
 };
 
-TEST(ColorTableModel, ShowsNoMoreColoursThanTheTableCounts) {
-  struct Case {
-    std::uint8_t count;
-    std::size_t entries;  // whole 3-byte entries in the record
-    std::size_t shown;
-  };
-  for (const Case c : {Case{16, 16, 16}, Case{6, 16, 6}, Case{0, 16, 0}, Case{20, 16, 16}, Case{3, 2, 2}}) {
-    std::vector<std::uint8_t> bytes{c.count, 0};
-    for (std::size_t i = 0; i < c.entries * 3; ++i) bytes.push_back(std::uint8_t(i));
-    bytes.push_back(0xAA);  // a byte short of another entry
-    const auto table = ColorTable::new_(RwBytes::new_(bytes));
-    const auto shown = color_table::shownColors(table);
-    EXPECT_EQ(shown.size(), c.shown) << int(c.count) << " of " << c.entries;
-    if (c.shown > 1) {
-      color_table::setRgb(shown[1], {1, 2, 3});
-      EXPECT_EQ(table.into_vec()[kHead + 3], 1) << "an entry is a window onto the table";
-      EXPECT_EQ(color_table::rgbOf(shown[1]), (lighting::RgbColor{1, 2, 3}));
-    }
-  }
+TEST(ColorTableModel, AnEntryIsAWindowOntoItsTable) {
+  const auto table = ColorTable::new_(RwBytes::new_(std::vector<std::uint8_t>(kHead + 3 * 4, 0x11)));
+  const auto entries = table.data();
+  ASSERT_EQ(entries.size(), 4u);
+  color_table::setRgb(entries[1], {1, 2, 3});
+  EXPECT_EQ(color_table::rgbOf(entries[1]), (lighting::RgbColor{1, 2, 3}));
+  const auto bytes = table.into_vec();
+  EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + kHead + 2, bytes.begin() + kHead + 7)),
+            (std::vector<std::uint8_t>{0x11, 1, 2, 3, 0x11}));
 }
 
-TEST_F(ColorTablePage, ShowsEveryTableWithTheColoursInUseInHex) {
+TEST_F(ColorTablePage, ShowsEveryColourOfEveryTableInHex) {
   ColorTableAssets* page = open();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->tables().size(), 4u);
-  const int inUse[] = {16, 8, 6, 3};
   for (int table = 0; table < 4; ++table) {
-    for (int entry = 0; entry < inUse[table]; ++entry) {
+    ASSERT_EQ(working(0, fw::kColorTables, std::uint8_t(table)).size(), kHead + 3 * kColors);
+    for (int entry = 0; entry < int(kColors); ++entry) {
       ColorSwatch* swatch = page->swatch(table, entry);
-      ASSERT_NE(swatch, nullptr);
+      ASSERT_NE(swatch, nullptr) << "table " << table << " entry " << entry << ", whatever the count says";
       const Bytes held = deviceColor(table, entry);
       EXPECT_EQ(swatch->color(), (lighting::RgbColor{held[0], held[1], held[2]}));
     }
-    EXPECT_EQ(page->swatch(table, inUse[table]), nullptr) << "table " << table;
+    EXPECT_EQ(page->swatch(table, int(kColors)), nullptr) << "table " << table;
   }
   EXPECT_EQ(page->swatch(0, 1)->label(), QStringLiteral("#1000F7"));
 
@@ -150,6 +143,32 @@ TEST_F(ColorTablePage, ThePickerWritesTheWholeTableOnOkAndNothingOnCancel) {
   EXPECT_EQ(working(0, fw::kColorTables, 2), expected) << "the other colours stay";
   EXPECT_EQ(page->swatch(2, 4)->label(), QStringLiteral("#00FF00"));
   EXPECT_EQ(page->window()->focusWidget(), page) << "the page takes the focus back";
+}
+
+// A colour past the table's count is the table's like any other: it is
+// written in the whole table, whose count and other colours go back as they
+// were, and a save stores that.
+TEST_F(ColorTablePage, AColourPastTheCountIsWrittenWithTheCountKeptAndSaved) {
+  ColorTableAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kColorTables, 3);
+  ASSERT_EQ(before[0], 3) << "the count";
+  ASSERT_TRUE(page->hasFocus());
+  ASSERT_NE(page->swatch(3, 12), nullptr);
+  QApplication::clipboard()->setText(QStringLiteral("#0A0B0C"));
+  hover(page, 3, 12);
+  QTest::keyClick(page, Qt::Key_V, Qt::ControlModifier);
+  expectTableWritten(3, 0);
+  Bytes expected = before;
+  expected[kHead + 36] = 0x0A;
+  expected[kHead + 37] = 0x0B;
+  expected[kHead + 38] = 0x0C;
+  EXPECT_EQ(working(0, fw::kColorTables, 3), expected);
+  EXPECT_EQ(page->swatch(3, 12)->label(), QStringLiteral("#0A0B0C"));
+
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !unsaved(frame->configuration().device()); }));
+  EXPECT_EQ(stored(0, fw::kColorTables, 3), expected);
 }
 
 TEST_F(ColorTablePage, TheMenuCopiesAndPastes) {

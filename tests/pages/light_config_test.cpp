@@ -4,12 +4,19 @@
 // trips, a dragged colour keeps one write in flight and ends on the last
 // colour, and screenshots.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 
 #include "pages/light_config/led_effect_options.hpp"
 #include "pages/light_config/light_config.hpp"
@@ -79,6 +86,32 @@ class LightPage : public page_test::PageTest {
                       keyboard->keyBox(page->keyLayouts().at(position)).center().toPoint());
     if (ctrl) QTest::keyRelease(keyboard, Qt::Key_Control);
     QTest::qWait(320);  // two taps within the double-tap time would count as one
+  }
+
+  // Opens the drop-down with a click at `where` (in the window) and clicks
+  // the entry of `value` in the list that opens, each through the window
+  // system as the pointer's clicks come.
+  void pick(QPoint where, DropDownSingleSelection* dropdown, int value) {
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, where);
+    // A field rebuilt by the choice takes its list along.
+    QPointer<QAbstractItemView> list = dropdown->comboBox()->view();
+    ASSERT_TRUE(processUntil([&] { return list->isVisible() && list->window()->windowHandle(); }));
+    const auto& options = dropdown->options();
+    const auto row = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
+    ASSERT_NE(row, options.end());
+    const QRect entry = list->visualRect(list->model()->index(int(row - options.begin()), 0));
+    QWidget* popup = list->window();
+    const QPoint at = list->viewport()->mapTo(popup, entry.center());
+    QTest::mouseMove(popup->windowHandle(), at);
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(processUntil([&] { return !list || !list->isVisible(); }));
+  }
+
+  template <typename T>
+  static T* ancestor(QWidget* widget) {
+    for (QWidget* up = widget; up; up = up->parentWidget())
+      if (auto* found = qobject_cast<T*>(up)) return found;
+    return nullptr;
   }
 
   // The LED writes (index, payload) the device received.
@@ -251,6 +284,50 @@ TEST_F(LightPage, TheEffectEditorSpeaksTheUsersLanguage) {
   EXPECT_TRUE(page_test::visibleTexts(window()).join(QString()).contains(QStringLiteral("Клавиши, изменённые в Fn-слое")));
   AppLocale::setLocate(std::nullopt);
   settle();
+}
+
+// Choosing through the drop-down's own list, as the user does: a click on
+// the field opens it, a click on the entry chooses. Nothing under the
+// pointer moves away: the page keeps its scroll position, and a click where
+// a field stood reaches that field again.
+TEST_F(LightPage, ChoosingAnEffectTypeOrModeKeepsThePagesPlace) {
+  LightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* scroll = ancestor<QScrollArea>(page->panel());
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page must scroll for this to tell";
+  const int scrolled = scroll->verticalScrollBar()->value();
+  QWindow* window = this->window()->windowHandle();
+
+  struct Step {
+    const char* field;
+    int value;
+    std::size_t modeByte;  // of the effect, and what it holds then
+    int held;
+  };
+  for (const Step step : {Step{"effectType", 2, 4, 2}, Step{"effectSubMode", 7, 5, 7}, Step{"effectType", 1, 4, 1},
+                          Step{"effectSubMode", 3, 5, 3}}) {
+    SCOPED_TRACE(step.field);
+    QPointer<DropDownSingleSelection> dropdown = find<DropDownSingleSelection>(page->panel(), step.field);
+    ASSERT_NE(dropdown, nullptr);
+    const QPoint where = dropdown->comboBox()->mapTo(this->window(), dropdown->comboBox()->rect().center());
+    pick(where, dropdown, step.value);
+    ASSERT_TRUE(processUntil([&] { return page->writesIdle() && working(0, fw::kLedEffect)[step.modeByte] == step.held; }));
+    settle();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    ASSERT_EQ(find<DropDownSingleSelection>(page->panel(), step.field), dropdown.data()) << "the same field";
+
+    // The same place, clicked again, opens the same list.
+    QTest::mouseClick(window, Qt::LeftButton, {}, where);
+    ASSERT_TRUE(processUntil([&] { return dropdown->comboBox()->view()->isVisible(); }));
+    QTest::keyClick(dropdown->comboBox()->view(), Qt::Key_Escape);
+    ASSERT_TRUE(processUntil([&] { return !dropdown->comboBox()->view()->isVisible(); }));
+  }
+  auto* subModes = find<DropDownSingleSelection>(page->panel(), "effectSubMode");
+  EXPECT_EQ(subModes->options().size(), 10u) << "Rainbow's";
+  EXPECT_EQ(subModes->value(), 3);
+  EXPECT_EQ(find<ColorPicker>(page->panel(), "effectColor0"), nullptr) << "Rainbow has no effect colour";
+  EXPECT_EQ(page->effect()->into_vec(), working(0, fw::kLedEffect));
 }
 
 TEST_F(LightPage, ADraggedColourKeepsOneWriteInFlightAndEndsOnTheLast) {

@@ -845,8 +845,12 @@ TEST_F(ScriptPage, AScriptNotYetWrittenGoesOnlyWhenTheUserAgrees) {
       EXPECT_EQ(page->slotList()->value(), 0);
     }
     const bool imported = c.drop && c.import;
-    if (!c.drop) EXPECT_EQ(edit(page)->toPlainText(), kBurstText + c.typed);
-    if (imported) EXPECT_TRUE(edit(page)->toPlainText().startsWith(".loc_0000:\nPRESS_SK hidkey_L_Ctrl\n"));
+    if (!c.drop) {
+      EXPECT_EQ(edit(page)->toPlainText(), kBurstText + c.typed);
+    }
+    if (imported) {
+      EXPECT_TRUE(edit(page)->toPlainText().startsWith(".loc_0000:\nPRESS_SK hidkey_L_Ctrl\n"));
+    }
     const QString name = imported ? "Copy & paste" : "burst";
     EXPECT_TRUE(processUntil([&] { return slotName(0) == name; }));
     EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";

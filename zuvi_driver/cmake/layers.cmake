@@ -32,6 +32,29 @@ function(zuvi_driver_layer target folder)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZUVI_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
+# Sources compiled alone also in a batched build. GCC 12 treats a source
+# batched into another as a header and warns (-Wsubobject-linkage) of the
+# frame of a coroutine in it that holds a lambda, or a value of a type from
+# the anonymous namespace, across a co_await: as if another translation unit
+# could see that frame, which none ever can. A source whose coroutine draws
+# that warning in a batched build goes here.
+set_source_files_properties(
+  device_context/device_configuration.cpp
+  logic/img_codec/image_data_stream_decoder.cpp
+  logic/img_codec/image_list_write.cpp
+  pages/analog_key/analog_key_config.cpp
+  pages/backup_restore/backup_device.cpp
+  pages/backup_restore/backup_restore.cpp
+  pages/configuration_frame/menu_assets_updater.cpp
+  pages/image_assets/image_assets.cpp
+  pages/image_assets/image_editor.cpp
+  pages/rf_options/rf_pairing.cpp
+  pages/welcome/device_card.cpp
+  services/device_list/device_list_connection_info.cpp
+  services/firmware/firmware_upgrade_run.cpp
+  services/self_update/self_updater.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 # zuvi_driver_check_layer(<target> <own header> FORBIDDEN <header>...): a
 # small object library, built with every build, that sees what <target> sees
 # and fails to compile unless <own header> is reachable and none of the

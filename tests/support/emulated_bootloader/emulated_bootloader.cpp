@@ -171,6 +171,9 @@ std::optional<Bytes> EmulatedBootloader::answer(BootloaderStep step, const Bytes
 
 Bytes EmulatedBootloader::reply(std::uint8_t status, const Bytes& payload) const {
   Bytes out{kReport, status, static_cast<std::uint8_t>(payload.size())};
+  // Room for the whole reply first: GCC 12 takes the head growing in place
+  // for a copy out of its bounds.
+  out.reserve(out.size() + payload.size() + 1);
   out.insert(out.end(), payload.begin(), payload.end());
   out.push_back(sum8(out, out.size()));
   return out;
@@ -179,6 +182,7 @@ Bytes EmulatedBootloader::reply(std::uint8_t status, const Bytes& payload) const
 Bytes EmulatedBootloader::flash_reply(std::uint8_t status) const {
   // Some bootloaders keep the status of flash steps in the third byte.
   Bytes out = conventions_.status_in_byte2 ? Bytes{kReport, 0, status} : Bytes{kReport, status, 0};
+  out.reserve(out.size() + 1);  // for the sum, as in reply()
   out.push_back(sum8(out, out.size()));
   return out;
 }

@@ -10,6 +10,9 @@ constexpr std::uint8_t kReport = 0x02;
 
 Bytes framed(std::uint8_t status, const Bytes& payload) {
   Bytes out{kReport, status, static_cast<std::uint8_t>(payload.size())};
+  // Room for the whole report first: GCC 12 takes the head growing in place
+  // for a copy out of its bounds.
+  out.reserve(out.size() + payload.size() + 1);
   out.insert(out.end(), payload.begin(), payload.end());
   std::uint8_t sum = 0;
   for (auto b : out) sum = static_cast<std::uint8_t>(sum + b);

@@ -287,8 +287,8 @@ RecordTable led_status_table(std::uint8_t leds) {
   return table;
 }
 
-// Tables of a fixed area of 16 colours that count fewer in use: the colours
-// after the count are left over from earlier tables.
+// Tables of a fixed area of 16 colours whose count byte says fewer: the
+// count is what the device reports, and bounds none of a table's colours.
 RecordTable board_color_tables() {
   RecordTable table;
   constexpr std::uint8_t kInUse[] = {16, 8, 6, 3};

@@ -124,7 +124,7 @@ inline constexpr std::size_t kKeyboardScriptSlot = 4096;
 // Its lighting: an LED under every key and, on the back, eight LEDs that the
 // device lists after the first 30 key LEDs (so key LED k, k >= 30, has index
 // k + 8), each profile with its own LED behaviours; colour tables of 16
-// colours of which 16, 8, 6 and 3 are in use; two ambient strips (24 LEDs
+// colours whose count bytes say 16, 8, 6 and 3; two ambient strips (24 LEDs
 // all lit in rainbow mode; 10 LEDs in indicator mode, Scroll Lock, on LEDs
 // 3 to 7).
 inline constexpr std::size_t kKeyboardKeyLeds = 68;

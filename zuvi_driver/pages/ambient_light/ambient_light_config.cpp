@@ -191,10 +191,13 @@ QWidget* AmbientLightConfig::buildTile(int index) {
   range->setObjectName(QStringLiteral("ambientRange"));
   auto* rangeLabel = new QLabel(rangeText(start, end));
   rangeLabel->setObjectName(QStringLiteral("ambientRangeText"));
-  const auto applyRange = [this, index, rangeLabel](double from, double to) {
+  // The thumbs stand where the range the strip now holds is: a thumb let go
+  // between two LEDs moves onto the LED it takes in.
+  const auto applyRange = [this, index, range, rangeLabel](double from, double to) {
     const auto flags = flagsOf(from, to);
     strips_[std::size_t(index)].led_map(flags);
     const auto [shownStart, shownEnd] = rangeOf(flags, ledSpan(strips_[std::size_t(index)]));
+    range->setValues(shownStart, shownEnd);
     rangeLabel->setText(rangeText(shownStart, shownEnd));
   };
   range->onMoved = applyRange;

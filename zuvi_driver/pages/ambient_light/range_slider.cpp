@@ -22,6 +22,12 @@ RangeSlider::RangeSlider(double start, double end, double maximum, QWidget* pare
   setEnabled(maximum_ > 0);
 }
 
+void RangeSlider::setValues(double start, double end) {
+  start_ = start;
+  end_ = end;
+  update();
+}
+
 QSize RangeSlider::sizeHint() const { return {200, kHeight}; }
 QSize RangeSlider::minimumSizeHint() const { return {80, kHeight}; }
 

@@ -15,6 +15,9 @@ class RangeSlider : public QWidget {
   OnRange onMoved;
   OnRange onReleased;
 
+  // Puts the thumbs at `start` and `end`, also while one is dragged: the drag
+  // goes on from the pointer.
+  void setValues(double start, double end);
   double start() const { return start_; }
   double end() const { return end_; }
   double maximum() const { return maximum_; }

@@ -130,7 +130,7 @@ QWidget* ColorTableAssets::buildTableCard(int table) {
   column->addLayout(flow);
 
   std::vector<ColorSwatch*> row;
-  const auto colors = color_table::shownColors(tables_[std::size_t(table)]);
+  const auto colors = tables_[std::size_t(table)].data();
   for (int entry = 0; entry < int(colors.size()); ++entry) {
     auto* swatch = new ColorSwatch(color_table::rgbOf(colors[std::size_t(entry)]), format_);
     swatch->setObjectName(QStringLiteral("swatch_%1_%2").arg(table).arg(entry));
@@ -210,7 +210,7 @@ void ColorTableAssets::keyPressEvent(QKeyEvent* event) {
 
 void ColorTableAssets::changeColor(Entry at, RgbColor color) {
   if (at.table >= int(tables_.size())) return;
-  const auto colors = color_table::shownColors(tables_[std::size_t(at.table)]);
+  const auto colors = tables_[std::size_t(at.table)].data();
   if (at.entry >= int(colors.size())) return;
   color_table::setRgb(colors[std::size_t(at.entry)], color);
   if (ColorSwatch* shown = swatch(at.table, at.entry)) shown->setColor(color);

@@ -2,13 +2,6 @@
 
 namespace color_table {
 
-std::vector<ZuviColorData> shownColors(const ColorTable& table) {
-  auto entries = table.data();
-  const std::size_t inUse = table.number_of_colors().value_or(0);
-  if (entries.size() > inUse) entries.erase(entries.begin() + std::ptrdiff_t(inUse), entries.end());
-  return entries;
-}
-
 lighting::RgbColor rgbOf(const ZuviColorData& entry) {
   return {entry.r().value_or(0), entry.g().value_or(0), entry.b().value_or(0)};
 }

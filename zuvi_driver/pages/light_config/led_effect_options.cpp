@@ -1,6 +1,9 @@
 #include "pages/light_config/led_effect_options.hpp"
 
 #include <QVBoxLayout>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
@@ -13,47 +16,39 @@ namespace {
 
 // Speed and brightness run from 0 to 100; a record without them shows 100.
 constexpr std::int64_t kPercentMax = 100;
+// A group outside 0 to 5: no group is shown, no sub-mode listed.
+constexpr int kNoGroup = 0xFF;
+
+std::optional<int> shown(std::optional<std::uint8_t> value) {
+  return value ? std::optional<int>(*value) : std::nullopt;
+}
 
 }  // namespace
 
 LedEffectOptions::LedEffectOptions(led_effect::LedEffect effect, int profileCount, std::function<void()> onChanged,
                                    QWidget* parent)
-    : QWidget(parent), effect_(std::move(effect)), profileCount_(profileCount), onChanged_(std::move(onChanged)),
-      column_(new QVBoxLayout(this)) {
+    : QWidget(parent), effect_(std::move(effect)), profileCount_(profileCount), onChanged_(std::move(onChanged)) {
   setObjectName(QStringLiteral("ledEffectOptions"));
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(ui::kSpaceM);
-  rebuild();
-}
-
-void LedEffectOptions::rebuild() {
-  emptyLayout(column_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(ui::kSpaceM);
   const AppL10n l10n = AppL10n::of();
-  const int group = effect_.mode().value_or(0xFF);
-  const auto mode = effect_.mode();
+  const int group = effect_.mode().value_or(kNoGroup);
 
   auto* type = new DropDownSingleSelection(
-      l10n.type(), mode ? std::optional<int>(*mode) : std::nullopt,
-      [this](int chosen) {
-        led_effect::chooseGroup(effect_, chosen);
-        onChanged_();
-        rebuild();
-      },
-      led_effect::groups(l10n));
+      l10n.type(), shown(effect_.mode()), [this](int chosen) { groupChosen(chosen); }, led_effect::groups(l10n));
   type->setObjectName(QStringLiteral("effectType"));
-  column_->addWidget(type);
+  column->addWidget(type);
 
-  const auto sub = effect_.sub_mode();
-  auto* subMode = new DropDownSingleSelection(
-      l10n.mode(), sub ? std::optional<int>(*sub) : std::nullopt,
+  subMode_ = new DropDownSingleSelection(
+      l10n.mode(), shown(effect_.sub_mode()),
       [this](int chosen) {
         effect_.sub_mode(std::uint8_t(chosen));
         onChanged_();
-        rebuild();
       },
       led_effect::subModes(l10n, group));
-  subMode->setObjectName(QStringLiteral("effectSubMode"));
-  column_->addWidget(subMode);
+  subMode_->setObjectName(QStringLiteral("effectSubMode"));
+  column->addWidget(subMode_);
 
   auto* speed = new NumberOptions(effect_.speed().value_or(kPercentMax), l10n.speed(),
                                   [this](std::int64_t value) {
@@ -62,7 +57,7 @@ void LedEffectOptions::rebuild() {
                                   },
                                   {0, kPercentMax});
   speed->setObjectName(QStringLiteral("effectSpeed"));
-  column_->addWidget(speed);
+  column->addWidget(speed);
   auto* brightness = new NumberOptions(effect_.brightness().value_or(kPercentMax), l10n.brightness(),
                                        [this](std::int64_t value) {
                                          effect_.brightness(std::uint8_t(value));
@@ -70,9 +65,27 @@ void LedEffectOptions::rebuild() {
                                        },
                                        {0, kPercentMax});
   brightness->setObjectName(QStringLiteral("effectBrightness"));
-  column_->addWidget(brightness);
+  column->addWidget(brightness);
 
-  for (const auto& slot : led_effect::colorSlots(l10n, group, profileCount_)) {
+  colors_ = new QVBoxLayout;
+  colors_->setSpacing(ui::kSpaceM);
+  column->addLayout(colors_);
+  buildColors(group);
+  column->addStretch(1);
+}
+
+void LedEffectOptions::groupChosen(int group) {
+  const bool effectColorBefore = effect_.mode().value_or(kNoGroup) != led_effect::kRainbow;
+  led_effect::chooseGroup(effect_, group);
+  onChanged_();
+  subMode_->setOptions(led_effect::subModes(AppL10n::of(), group), shown(effect_.sub_mode()));
+  // Only Rainbow goes without the effect colour.
+  if (effectColorBefore != (group != led_effect::kRainbow)) buildColors(group);
+}
+
+void LedEffectOptions::buildColors(int group) {
+  emptyLayout(colors_);
+  for (const auto& slot : led_effect::colorSlots(AppL10n::of(), group, profileCount_)) {
     auto* picker = new ColorPicker(slot.label, led_effect::colorOf(effect_, slot.slot), slot.alpha,
                                    [this, slot = slot.slot](const QColor& color) {
                                      led_effect::setColor(effect_, slot, color);
@@ -80,7 +93,6 @@ void LedEffectOptions::rebuild() {
                                    });
     picker->setLive(true);
     picker->setObjectName(QStringLiteral("effectColor%1").arg(slot.slot));
-    column_->addWidget(picker);
+    colors_->addWidget(picker);
   }
-  column_->addStretch(1);
 }

@@ -123,11 +123,13 @@ QString DropDownSingleSelection::description() const {
 
 // ---- DropdownMultiSelection ----
 
+namespace {
+
 // The closed field: a combo box that shows the summary as its one item and
 // opens the tick list instead of its own.
-class DropdownMultiSelection::Field final : public FieldComboBox {
+class MultiSelectionField final : public FieldComboBox {
  public:
-  explicit Field(DropdownMultiSelection* owner) : owner_(owner) {}
+  explicit MultiSelectionField(DropdownMultiSelection* owner) : owner_(owner) {}
   void showPopup() override { owner_->openList(); }
   void hidePopup() override {}
 
@@ -135,10 +137,12 @@ class DropdownMultiSelection::Field final : public FieldComboBox {
   DropdownMultiSelection* owner_;
 };
 
+}  // namespace
+
 DropdownMultiSelection::DropdownMultiSelection(const QString& label, std::vector<DropdownOption> options,
                                                const std::vector<int>& selected, OnChanged onChanged,
                                                QWidget* parent)
-    : QWidget(parent), box_(new Field(this)), onChanged_(std::move(onChanged)) {
+    : QWidget(parent), box_(new MultiSelectionField(this)), onChanged_(std::move(onChanged)) {
   for (auto& [value, text] : options) items_.push_back({value, std::move(text)});
   for (const auto& item : items_)
     if (contains(selected, item.value) && !contains(selected_, item.value)) selected_.push_back(item.value);

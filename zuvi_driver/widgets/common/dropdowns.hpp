@@ -82,11 +82,10 @@ class DropdownMultiSelection : public QWidget {
   QListWidget* list() const;
 
  private:
-  class Field;
   void refresh();
 
   OutlinedField* field_;
-  Field* box_;
+  QComboBox* box_;
   OnChanged onChanged_;
   std::vector<MultiSelectDropdownItem> items_;
   std::vector<int> selected_;

@@ -5,8 +5,11 @@
 namespace zuvi::api::version {
 
 std::string get_lib_version() {
-  return std::string(build_info::kLibVersion) + "." + build_info::kBuildNumber + "-" +
-         build_info::kSourceRevision;
+  // Appended in place: GCC 12 takes `std::string(...) + "."` here for a copy
+  // out of the string's bounds.
+  std::string version = build_info::kLibVersion;
+  version.append(".").append(build_info::kBuildNumber).append("-").append(build_info::kSourceRevision);
+  return version;
 }
 
 std::string get_lib_build_time() { return build_info::kBuildTime; }

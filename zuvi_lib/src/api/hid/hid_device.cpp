@@ -16,7 +16,12 @@ constexpr const char* kDeviceNotFound = "Device not found";
 template <typename T>
 HidResult<T> wrapped(const char* operation, HidResult<T> result) {
   if (result) return result;
-  log::warning_log(std::string(operation) + " failed: " + result.error().debug_string());
+  // Appended piece by piece: GCC 12 takes `std::string(text) + "..."` here
+  // for a copy out of the string's bounds.
+  std::string message = operation;
+  message += " failed: ";
+  message += result.error().debug_string();
+  log::warning_log(message);
   return err(HidError(result.error().debug_string()));
 }
 

@@ -90,8 +90,10 @@ std::optional<WritePlan> plan_write(const Region& region, const RwBytes& data, s
   debug_log("set_addressable_data: address: " + std::to_string(start) +
             " addr_end: " + std::to_string(end) + " data len: " + std::to_string(length));
   if (start > length) {
-    log::warning_log(std::string("Can not get ref_at in set_addressable_data ") +
-                     (length % kBlockSize != 0 ? "0" : "1"));
+    // Appended in place: GCC 12 takes `std::string(...) + "..."` here for a
+    // copy out of the string's bounds.
+    log::warning_log(std::string("Can not get ref_at in set_addressable_data ")
+                         .append(length % kBlockSize != 0 ? "0" : "1"));
     return std::nullopt;
   }
   if (end > (std::uint64_t{1} << 32)) {
