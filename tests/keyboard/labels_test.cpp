@@ -109,7 +109,7 @@ TEST_F(Labels, ALayerWithoutAdvancedKeysResetsLooksAndMarksBeforeTheAnalogPass) 
                               std::make_shared<const AnalogkeyNotCalibratedOverlay>("Uncalibrated"),
                               std::make_shared<const AdvKeyOverlay>("DKS")};
   }
-  const auto kept = std::make_shared<const KeyIconOverlay>(QImage());
+  const auto kept = std::make_shared<const KeyIconOverlay>(nullptr);
   keys[2]->value()->overlays.append(kept);
   const Notifications notified(keys);
   // Key 1 reads uncalibrated; key 2's record is too short to say.
@@ -234,16 +234,48 @@ TEST_F(Labels, GamepadInputsLabelTheirKeysByPosition) {
   EXPECT_EQ(notified.counts()[0], 3);
 }
 
-TEST_F(Labels, XboxInputsWithoutAShippedIconShowTheirName) {
-  const KeyHolders keys = grid(4, 4);
-  std::optional<int> iconSlot;
-  for (int slot = 0; slot < 36 && !iconSlot; ++slot)
-    if (const auto name = KeyLayout::gamepadCfgLabelForIndex(slot, false); name && KeyLayout::xboxIconAssetForLabel(*name))
-      iconSlot = slot;
-  ASSERT_TRUE(iconSlot);
-  KeyboardUtility::setGamepadKey(gamepadRecord(2, {{*iconSlot, 1}}), keys, colors);
-  EXPECT_EQ(keys[1]->value()->label, *KeyLayout::gamepadCfgLabelForIndex(*iconSlot, false));
-  EXPECT_TRUE(keys[1]->value()->overlays.isEmpty());
+// With every slot bound (slot i on key i), the Xbox type draws each input
+// of its icon table as its icon with the name as tip; every other input, and
+// every input of the classic type, shows its name.
+TEST_F(Labels, BoundXboxInputsShowTheirIconsAndEveryOtherInputItsName) {
+  constexpr int kSlots = 36;
+  std::vector<std::pair<int, int>> everySlot;
+  for (int slot = 0; slot < kSlots; ++slot) everySlot.emplace_back(slot, slot);
+  struct Case {
+    int type;
+    int slot;
+    QString name;
+    bool icon;
+  };
+  const Case cases[] = {
+      {2, 29, "A", true},         {2, 0, "L \u2190", true},   {2, 22, "View", true},
+      {2, 27, "\U0001F349", false}, {1, 14, "A", false},       {1, 29, "D \u2191", false},
+  };
+  for (const int type : {1, 2}) {
+    const KeyHolders keys = grid(kSlots, 10);
+    KeyboardUtility::setGamepadKey(gamepadRecord(type, everySlot), keys, colors);
+    int icons = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      const KeyLayout& key = *keys[std::size_t(slot)]->value();
+      const std::optional<QString> name = KeyLayout::gamepadCfgLabelForIndex(slot, type != 2);
+      EXPECT_EQ(key.tooltip, name) << type << " " << slot;
+      if (const auto* overlay = key.overlays.size() == 1 ? dynamic_cast<const KeyIconOverlay*>(key.overlays[0].get())
+                                                         : nullptr) {
+        ++icons;
+        EXPECT_TRUE(overlay->icon()) << slot;
+        EXPECT_EQ(key.label, QString()) << slot;
+      } else {
+        EXPECT_TRUE(key.overlays.isEmpty()) << type << " " << slot;
+        EXPECT_EQ(key.label, name.value_or(QString())) << type << " " << slot;
+      }
+      for (const Case& c : cases) {
+        if (c.type != type || c.slot != slot) continue;
+        EXPECT_EQ(name, c.name) << type << " " << slot;
+        EXPECT_EQ(countOf<KeyIconOverlay>(key), c.icon ? 1 : 0) << type << " " << slot;
+      }
+    }
+    EXPECT_EQ(icons, type == 2 ? 24 : 0) << "every input of the icon table, by the Xbox type only";
+  }
 }
 
 TEST_F(Labels, TheAdvancedColourIsThePrimaryHueAtFullSaturation) {

@@ -58,6 +58,7 @@ const Fact kFacts[] = {
     {"zh", "fw_device_info_pid", Expect::sameAsEnglish, ""},
     {"zh", "fw_device_info_vid", Expect::sameAsEnglish, ""},
     {"zh", "gamepad_controller_xbox", Expect::sameAsEnglish, ""},
+    {"zh", "instr_desc_0xE0", Expect::sameAsEnglish, ""},
     {"zh", "rt_match", Expect::sameAsEnglish, ""},
     {"es", "notEnoughSpace", Expect::equals, "espacio insuficiente: necesita 2.00 KB, queda 1.00 KB", {"1.00 KB", "2.00 KB"}},
     {"ru", "notEnoughSpace", Expect::equals, "Недостаточно места: для этого файла необходимо 2.00 KB, но на устройстве осталось всего 1.00 KB", {"1.00 KB", "2.00 KB"}},

@@ -18,16 +18,19 @@
 #include "pages/analog_key/analog_key_config.hpp"
 #include "pages/analog_key/draggable_levels.hpp"
 #include "pages/analog_key/live_travel.hpp"
+#include "pages/analog_key/trigger_colors.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/analog_key_record.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
+#include "themes/themes.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
 
@@ -561,6 +564,38 @@ TEST_F(AnalogKeyPage, VersionOneDevicesAskForTravelInSteps) {
   // Keys beyond the analog records cannot be selected.
   EXPECT_FALSE(page->keyLayouts().at(8)->value()->selectable);
   EXPECT_EQ(calibrationMark(page, 5), "Uncalibrated");
+}
+
+// The theme changes while the page is open: its legend squares, keys and
+// warning take the new theme's colours (the release square was the old
+// theme's darkest or lightest colour, all but lost on the new page).
+TEST_F(AnalogKeyPage, ANewThemeRecoloursTheLegendTheKeysAndTheWarning) {
+  AnalogKeyConfig* page = openInFrame(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  type(page, "releaseField", "0.010");  // a low value shows the warning
+  auto* warning = find<QLabel>(page, "lowValueWarning");
+  ASSERT_FALSE(warning->text().isEmpty());
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    const ColorScheme& colors = Themes::active().colors;
+    const TriggerColors states = TriggerColors::of(colors);
+    for (const auto& [field, color] : {std::pair{"releaseField", states.released},
+                                       {"triggerField", states.triggered},
+                                       {"rtReleaseField", states.rtReleased},
+                                       {"rtTriggerField", states.rtTriggered}}) {
+      SCOPED_TRACE(field);
+      auto* square = find<TriggerOption>(page, field)->findChild<QWidget*>(QStringLiteral("legendSquare"));
+      ASSERT_NE(square, nullptr);
+      EXPECT_EQ(QColor(square->grab().toImage().pixel(square->rect().center())).name().toStdString(),
+                color.name().toStdString());
+    }
+    const KeyLayout& key = *page->keyLayouts().front()->value();
+    ASSERT_TRUE(key.style);
+    EXPECT_EQ(*key.style, KeyboardKeyStyle::fromTheme(colors));
+    EXPECT_EQ(warning->palette().color(warning->foregroundRole()).name().toStdString(),
+              colors.error.name().toStdString());
+  }
 }
 
 TEST_F(AnalogKeyPage, Screenshots) {

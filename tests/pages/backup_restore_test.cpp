@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_apis.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/backup_restore/backup_data.hpp"
@@ -25,6 +26,7 @@
 #include "pages/backup_restore/backup_tile.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -265,6 +267,29 @@ TEST_F(BackupRestorePage, EveryGroupOfTheKeyboardRoundTripsBitForBitAndStaysUnsa
 
 TEST_F(BackupRestorePage, EveryGroupOfTheScreenPadRoundTripsBitForBitAndStaysUnsaved) {
   roundTrip(zuvi::testing::lcd_device_with_stores(), true);
+}
+
+// A tile is square where its caption fits; a longer word widens it, and
+// the caption shows whole in every language.
+TEST_F(BackupRestorePage, TilesShowTheirCaptionsWholeInEveryLanguage) {
+  QWidget* page = openPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+    SCOPED_TRACE(language);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    for (const char* name : {"backupTile", "restoreTile"}) {
+      auto* tile = find<QAbstractButton>(page, name);
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(tile->height(), BackupTile::kSide) << name;
+      EXPECT_GE(tile->width(), BackupTile::kSide) << name;
+      for (const layout_audit::PaintedText& caption : layout_audit::paintedTexts(tile))
+        EXPECT_TRUE(caption.room.contains(caption.box)) << name << " " << caption.text.toStdString();
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+  settle();
+  EXPECT_EQ(find<QAbstractButton>(page, "restoreTile")->size(), QSize(BackupTile::kSide, BackupTile::kSide));
 }
 
 TEST_F(BackupRestorePage, EachEntryBacksUpTheGroupItsLabelNames) {

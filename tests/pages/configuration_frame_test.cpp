@@ -29,6 +29,7 @@
 #include "themes/status_colors.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/elided_text.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/profile_button.hpp"
 
@@ -680,6 +681,53 @@ TEST_F(ConfigurationFrames, TheMenuScrollsToTheSelectedEntry) {
   shoot(window(), "configuration_frame_short_window_drawer");
 }
 
+// The keyboard's menu with the developer's pages, the longest there is: in
+// an 800 px high window every entry shows, without a scroll bar, beside the
+// page and in the narrow frame's drawer; in every language each label shows
+// whole (on two lines where one is too short), the selected bold one too.
+TEST_F(ConfigurationFrames, TheMenuShowsEveryEntryWholeInAnEightHundredPixelWindow) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(1200, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    for (const int width : {1200, 700}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      window()->resize(width, 800);
+      settle();
+      SideMenu* menu = frame->sideMenu();
+      if (width == 700) {
+        QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+        settle();
+        menu = frame->drawerMenu();
+      }
+      EXPECT_FALSE(find<QScrollArea>(menu, "sideMenuList")->verticalScrollBar()->isVisible());
+      for (ConfigPage page : {ConfigPage::keyConfig, ConfigPage::deviceTesting, ConfigPage::meter})
+        EXPECT_TRUE(entryShown(menu, page)) << pageClassName(page).toStdString();
+      for (QAbstractButton* row : menu->findChildren<QAbstractButton*>()) {
+        row->grab();
+        EXPECT_FALSE(showsCutText(row)) << row->text().toStdString();
+        auto* entry = dynamic_cast<MenuEntry*>(row);
+        if (!entry) continue;
+        const ConfigPage shown = menu->selectedPage();
+        entry->setSelected(true);
+        entry->grab();
+        EXPECT_FALSE(showsCutText(entry)) << "selected: " << entry->text().toStdString();
+        entry->setSelected(menu->entry(shown) == entry);
+      }
+      if (width == 700) {
+        shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_drawer_%1").arg(language));
+        frame->drawer()->close();
+      } else {
+        shoot(window(), QStringLiteral("configuration_frame_keyboard_dev_mode_800_%1").arg(language));
+      }
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+}
+
 TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
   const ZuviDevice device = plug("keypad").front();
   // Without a frame, whose key page would learn the layer count.
@@ -745,6 +793,33 @@ TEST_F(ConfigurationFrames, TextsFollowTheLanguage) {
   EXPECT_EQ(frame->bar()->cpuUsage()->text(), spanish.cpu_usage() + ": 0%");
   EXPECT_EQ(find<QLabel>(frame->pageElement(), "pageTitle")->text(), spanish.key_binding());
   EXPECT_EQ(frame->sideMenu()->saveButton()->text(), spanish.save());
+  AppLocale::setLocate(std::nullopt);
+}
+
+// The narrow frame's profile drop-down takes its title and entries from the
+// text table and follows a language change, keeping the chosen profile.
+TEST_F(ConfigurationFrames, TheNarrowProfileChoiceFollowsTheLanguage) {
+  const ZuviDevice device = plug("keyboard").front();
+  window()->resize(700, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DropDownSingleSelection* dropdown = frame->profileDropdown()->dropdown();
+  dropdown->comboBox()->setCurrentIndex(2);
+  dropdown->comboBox()->activated(2);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 2; }));
+
+  for (const char* language : {"ru", "zh", "en"}) {
+    SCOPED_TRACE(language);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    const QString profile = AppL10n::of().profile();
+    EXPECT_EQ(dropdown->options(), (std::vector<DropdownOption>{{0, profile + " 1"},
+                                                                {1, profile + " 2"},
+                                                                {2, profile + " 3"},
+                                                                {3, profile + " 4"}}));
+    EXPECT_EQ(dropdown->description(), profile + ": " + profile + " 3");
+  }
+  EXPECT_EQ(dropdown->description(), "Profile: Profile 3");
   AppLocale::setLocate(std::nullopt);
 }
 

@@ -163,6 +163,14 @@ QStringList shownRows(QWidget* page) {
   return rows;
 }
 
+// The label of the option row that holds the control `name`.
+QString rowLabel(QWidget* page, const QString& name) {
+  auto* control = page->findChild<QWidget*>(name);
+  QWidget* row = control && control->parentWidget() ? control->parentWidget()->parentWidget() : nullptr;
+  auto* label = row ? row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return label ? label->text() : QString();
+}
+
 // The keypad with a changed option record.
 zuvi::testing::DeviceProfile keypadWithOptions(const char* serial,
                                                const std::function<void(zuvi::testing::Bytes&)>& change) {
@@ -191,6 +199,9 @@ TEST_F(OptionsPage, EachProductShowsTheRowsItsRecordOffers) {
     DeviceOptions* page = open(plug(c.product).front());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(shownRows(page), c.rows);
+    // The two feature lists are different settings, told apart by their labels.
+    EXPECT_EQ(rowLabel(page, "devFeature0"), "Device Features");
+    EXPECT_EQ(rowLabel(page, "devFeature1"), "More Device Features");
     EXPECT_EQ(find<QLabel>(page, "deviceFirmwareVersion")->text(),
               QStringLiteral("Device Firmware Version ") + c.version);
   }

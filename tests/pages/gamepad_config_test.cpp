@@ -3,8 +3,10 @@
 // drawn keys and right clicks written to the firmware model's map, the
 // controller type and switches written one write at a time with the restart
 // prompt, the restart that saves first, drops refused while the gamepad is
-// off, a write the device refuses, the developer's raw view, and
-// screenshots wide and narrow, light and dark.
+// off, a write the device refuses, the developer's raw view, the Xbox
+// inputs drawn as icons, and screenshots wide and narrow, light and dark.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
@@ -22,6 +24,7 @@
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/emulated_firmware.hpp"
+#include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_key.hpp"
@@ -112,13 +115,34 @@ class GamepadPage : public page_test::PageTest {
     for (const KeyLayout& row : rows) labels.append(row.label);
     return labels;
   }
-  // The inputs the palette shown offers, in order.
-  static QStringList offeredInputs(GamepadConfig* page) {
+  // The rows of the palette shown, in order.
+  static QList<KeyLayout> paletteRows(GamepadConfig* page) {
     QList<KeyLayout> rows;
     for (const QWidget* palette : page->findChildren<QWidget*>(QStringLiteral("gamepadPalette")))
       if (palette->isVisible())
         for (const KeyboardKey* key : palette->findChildren<KeyboardKey*>()) rows.append(*key->keyData()->value());
-    return labelsOf(rows);
+    return rows;
+  }
+  static bool showsIcon(const KeyLayout& key) {
+    return std::any_of(key.overlays.begin(), key.overlays.end(), [](const auto& overlay) {
+      const auto* icon = dynamic_cast<const KeyIconOverlay*>(overlay.get());
+      return icon && icon->icon();
+    });
+  }
+  // The inputs the palette shown offers, in order, by their names: the
+  // label, or the tip of a row that shows its icon instead.
+  static QStringList offeredInputs(GamepadConfig* page) {
+    QStringList names;
+    for (const KeyLayout& row : paletteRows(page))
+      names.append(showsIcon(row) && row.label.isEmpty() ? row.tooltip.value_or(QString()) : row.label);
+    return names;
+  }
+  // The names of the palette's rows that show an icon.
+  static QStringList iconInputs(GamepadConfig* page) {
+    QStringList names;
+    for (const KeyLayout& row : paletteRows(page))
+      if (showsIcon(row)) names.append(row.tooltip.value_or(QString()));
+    return names;
   }
 
   ConfigurationFrame* frame = nullptr;
@@ -227,9 +251,9 @@ TEST_F(GamepadPage, TypeAndSwitchesAreWrittenOneWriteAtATimeAndATypeAsksForARest
   EXPECT_TRUE(find<QWidget>(page, "gamepadRebootPrompt")->isVisible());
   EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeXbox")->isChecked());
   EXPECT_FALSE(find<QAbstractButton>(page, "gamepadTypeClassic")->isChecked());
-  // The keys and the palette name the Xbox inputs now.
-  EXPECT_EQ(labelOf(page, 0), QStringLiteral("L ←"));
-  EXPECT_EQ(labelOf(page, 3), QStringLiteral("L ↑"));
+  // The keys and the palette offer the Xbox inputs now.
+  EXPECT_EQ(tipOf(page, 0), QStringLiteral("L ←"));
+  EXPECT_EQ(tipOf(page, 3), QStringLiteral("L ↑"));
   EXPECT_EQ(offeredInputs(page), labelsOf(KeyLayout::gamepadCfgPaletteKeys(false)));
 
   click(page, "gamepadKeyboardKeys");
@@ -241,6 +265,57 @@ TEST_F(GamepadPage, TypeAndSwitchesAreWrittenOneWriteAtATimeAndATypeAsksForARest
   click(page, "gamepadTypeXbox");
   EXPECT_EQ(afterWrites(page, 5), expected);
   EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeXbox")->isChecked());
+}
+
+// The Xbox type shows each input of its icon table as the icon, with the
+// name as tip, in the palette and on the keys the inputs are dropped on;
+// its other inputs and every input of the classic type show their names.
+TEST_F(GamepadPage, TheXboxTypeShowsItsInputsAsIconsInThePaletteAndOnTheKeys) {
+  const ZuviDevice device = plug("keyboard").front();
+  GamepadConfig* page = openGamepadPage(device);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(iconInputs(page), QStringList()) << "the classic palette";
+  click(page, "gamepadTypeXbox");
+  afterWrites(page, 1);
+
+  QStringList tableIcons;
+  for (const KeyLayout& row : KeyLayout::gamepadCfgPaletteKeys(false))
+    if (KeyLayout::xboxIconAssetForLabel(row.label)) tableIcons.append(row.label);
+  EXPECT_EQ(tableIcons.size(), 24);
+  EXPECT_EQ(iconInputs(page), tableIcons);
+  for (const KeyLayout& row : paletteRows(page))
+    EXPECT_EQ(row.label.isEmpty(), showsIcon(row)) << row.tooltip.value_or(row.label).toStdString();
+
+  // "A" (slot 29) on key 5 and slot 27, which has no icon, on key 6; keys
+  // 0 to 3 hold slots 0 to 3 (the left stick) from the start.
+  EXPECT_TRUE(drop(page, 5, 29));
+  afterWrites(page, 2);
+  EXPECT_TRUE(drop(page, 6, 27));
+  const Bytes record = afterWrites(page, 3);
+  EXPECT_EQ(record[kMapAt + 29], 5);
+  EXPECT_EQ(record[kMapAt + 27], 6);
+  struct Shown {
+    std::size_t key;
+    QString name;
+    bool icon;
+  };
+  const Shown xbox[] = {{0, "L ←", true}, {3, "L ↑", true}, {5, "A", true}, {6, "\U0001F349", false}};
+  for (const Shown& shown : xbox) {
+    const KeyLayout& key = *page->keys().at(shown.key)->value();
+    EXPECT_EQ(showsIcon(key), shown.icon) << shown.key;
+    EXPECT_EQ(key.label, shown.icon ? QString() : shown.name) << shown.key;
+    EXPECT_EQ(key.tooltip, shown.name) << shown.key;
+  }
+
+  click(page, "gamepadTypeClassic");
+  afterWrites(page, 4);
+  EXPECT_EQ(iconInputs(page), QStringList());
+  const Shown classic[] = {{0, "X ←", false}, {5, "D ↑", false}, {6, "B11", false}};
+  for (const Shown& shown : classic) {
+    const KeyLayout& key = *page->keys().at(shown.key)->value();
+    EXPECT_FALSE(showsIcon(key)) << shown.key;
+    EXPECT_EQ(key.label, shown.name) << shown.key;
+  }
 }
 
 TEST_F(GamepadPage, AnUnknownTypeShowsAsClassicAndIsWrittenAsClassic) {

@@ -23,6 +23,7 @@
 #include "pages/page_harness.hpp"
 #include "logic/image_list/image_list_layout.hpp"
 #include "services/settings/app_settings.hpp"
+#include "themes/themes.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/image_list/image_list.hpp"
@@ -216,6 +217,19 @@ TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {
   ASSERT_TRUE(processUntil([&] { return !page_test::shortMessage(page).isEmpty(); }));
   const QString told = page_test::shortMessage(page);
   EXPECT_TRUE(told.startsWith("Not enough space: need ")) << told.toStdString();
+  // Told as an error, on the error colour, leaving the sizes readable.
+  auto* message = find<QLabel>(page, "shortMessage");
+  ASSERT_NE(message, nullptr);
+  const QImage shown = message->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(message->width() / 2, 4).rgb(), Themes::active().colors.error.rgb());
+  const auto inWindow = [this](const QWidget* widget) {
+    return QRect(widget->mapTo(window(), QPoint(0, 0)), widget->size());
+  };
+  for (const char* size : {"imageEncodedSize", "imageStoreBytes"}) {
+    auto* label = find<QLabel>(page, size);
+    ASSERT_NE(label, nullptr) << size;
+    EXPECT_FALSE(inWindow(message).intersects(inWindow(label))) << size;
+  }
   EXPECT_EQ(page->list()->itemCount(), 0);
   EXPECT_EQ(userStore(), Bytes(4096, 0xFF)) << "nothing was written";
   EXPECT_TRUE(processUntil([&] { return page->editor()->uploadButton()->isEnabled(); }));

@@ -2,7 +2,8 @@
 // function layer (the records read back from the device), the start values
 // of a mode change, edits of several keys, the write order when an edited
 // key carried an advanced key, a refused write, reloads that keep the drawn
-// keys, and screenshots per product, light and dark, wide and narrow.
+// keys, keys that take a new theme, and screenshots per product, light and
+// dark, wide and narrow.
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
@@ -20,12 +21,14 @@
 #include "pages/key_config/key_option_list.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
+#include "themes/themes.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/keyboard/keyboard_key_style.hpp"
 
 namespace {
 
@@ -336,11 +339,12 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
     auto* profileButton = find<QAbstractButton>(frame, "profile1");
     ASSERT_NE(profileButton, nullptr);
     QTest::mouseClick(profileButton, Qt::LeftButton);
-    // The device is on profile 1 once it has the request; its answer waits.
-    ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
-    EXPECT_GT(firmware(0).received().size(), requests);
+    // The switch has begun (it reads the system information first, whose
+    // answer waits behind the key write's).
+    ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > requests; }));
   }
   firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
 
   ASSERT_TRUE(processUntil([&] {
     return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
@@ -449,9 +453,17 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_NE(page_test::find<Keyboard>(page, "placeholderKeyboard"), nullptr);
   EXPECT_EQ(page->keyboard(), nullptr);
   EXPECT_EQ(frame->configuration().fnLayerCount(), 0);
-  // Texts change with nothing of the old content left to rebuild.
+  // Texts change with nothing of the old content left to rebuild; the
+  // placeholder's key speaks the new language.
+  const auto placeholderLabel = [&] {
+    for (auto* placeholder : page->findChildren<Keyboard*>("placeholderKeyboard"))
+      if (placeholder->isVisible()) return placeholder->keys().at(0)->value()->label;
+    return QString();
+  };
+  EXPECT_EQ(placeholderLabel(), "Please configure the keys with the previous software first");
   AppLocale::setLocate(QLocale("es"));
   settle();
+  EXPECT_EQ(placeholderLabel(), QStringLiteral("Configura primero las teclas con el programa anterior"));
   AppLocale::setLocate(std::nullopt);
   frame->configuration().isNarrow.set(true);
   settle();
@@ -501,6 +513,20 @@ TEST_F(KeyPage, ATabAtTheRightEdgeTakesItsClickInANarrowWindow) {
   QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window(), inWindow));
   EXPECT_TRUE(processUntil([&] { return frame->configuration().fnLayer.value() == last; }));
   EXPECT_EQ(frame->configuration().keyboardRotation(), 0);
+}
+
+TEST_F(KeyPage, TheKeysTakeAThemeSwitchedWhileThePageIsOpen) {
+  KeyConfig* page = openKeyPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    const KeyboardKeyStyle expected = KeyboardKeyStyle::fromTheme(Themes::active().colors);
+    for (const KeyHolder& key : page->keyLayouts()) {
+      ASSERT_TRUE(key->value()->style);
+      EXPECT_EQ(*key->value()->style, expected) << key->value()->label.toStdString();
+    }
+  }
 }
 
 TEST_F(KeyPage, Screenshots) {

@@ -139,9 +139,9 @@ TEST_F(LightModels, EffectColourSlotsFollowTheGroupAndTheProfiles) {
     for (const auto& slot : led_effect::colorSlots(l10n, group, profiles)) shown << slot.label;
     return shown.join(QLatin1Char('|'));
   };
-  EXPECT_EQ(labels(0, 2), "Effect Color|Profile 1|Profile 2|SOCD|Caps Lock|Scroll Lock|Fn不同按键颜色");
-  EXPECT_EQ(labels(led_effect::kRainbow, 6), "Profile 1|Profile 2|Profile 3|Profile 4|SOCD|Caps Lock|Scroll Lock|Fn不同按键颜色");
-  EXPECT_EQ(labels(3, 0), "Effect Color|SOCD|Caps Lock|Scroll Lock|Fn不同按键颜色");
+  EXPECT_EQ(labels(0, 2), "Effect Color|Profile 1|Profile 2|SOCD|Caps Lock|Scroll Lock|Keys Changed on Fn Layer");
+  EXPECT_EQ(labels(led_effect::kRainbow, 6), "Profile 1|Profile 2|Profile 3|Profile 4|SOCD|Caps Lock|Scroll Lock|Keys Changed on Fn Layer");
+  EXPECT_EQ(labels(3, 0), "Effect Color|SOCD|Caps Lock|Scroll Lock|Keys Changed on Fn Layer");
   for (const auto& slot : led_effect::colorSlots(l10n, 0, 4)) EXPECT_EQ(slot.alpha, slot.slot >= 5) << slot.slot;
 }
 

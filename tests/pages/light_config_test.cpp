@@ -15,6 +15,7 @@
 #include "pages/light_config/light_config.hpp"
 #include "pages/light_config/light_options.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/visible_texts.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/hsv_picker.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
@@ -23,6 +24,7 @@
 #include "widgets/keyboard/fn_tab_bar.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/common/number_options.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/light_config/light_config_model.hpp"
 
@@ -233,6 +235,22 @@ TEST_F(LightPage, TheGlobalSwitchSwapsThePanelAndTheEffectRoundTrips) {
   choose(page->panel(), "effectType", 1);  // Rainbow has no effect colour
   settle();
   EXPECT_EQ(find<ColorPicker>(page->panel(), "effectColor0"), nullptr);
+}
+
+TEST_F(LightPage, TheEffectEditorSpeaksTheUsersLanguage) {
+  LightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(dynamic_cast<LedEffectOptions*>(page->panel()), nullptr);
+  const QStringList english = page_test::visibleTexts(window());
+  EXPECT_EQ(page_test::cjkTexts(english), QStringList{});
+  EXPECT_TRUE(english.contains("Keys Changed on Fn Layer"));
+
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  settle();
+  // A caption may wrap: its lines are painted one by one.
+  EXPECT_TRUE(page_test::visibleTexts(window()).join(QString()).contains(QStringLiteral("Клавиши, изменённые в Fn-слое")));
+  AppLocale::setLocate(std::nullopt);
+  settle();
 }
 
 TEST_F(LightPage, ADraggedColourKeepsOneWriteInFlightAndEndsOnTheLast) {

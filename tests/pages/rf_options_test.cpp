@@ -11,8 +11,10 @@
 #include <QTextDocument>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "pages/rf_options/pair_device_dialog.hpp"
 #include "pages/rf_options/rf_options.hpp"
 #include "services/device_list/device_list.hpp"
@@ -165,6 +167,26 @@ class RfPages : public page_test::PageTest {
 
 };
 
+// The pair button's row gives the button the room of its text, in every
+// language.
+TEST_F(RfPages, ThePairButtonShowsItsTextWholeInEveryLanguage) {
+  RFOptions* page = openRfPage(plug("keyboard").front());
+  for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+    SCOPED_TRACE(language);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    auto* pair = find<ThemedButton>(page, "pairDevice");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_GE(pair->width(), pair->sizeHint().width());
+    const auto painted = layout_audit::paintedTexts(pair);
+    ASSERT_FALSE(painted.empty());
+    for (const layout_audit::PaintedText& text : painted)
+      EXPECT_TRUE(text.room.contains(text.box)) << text.text.toStdString();
+  }
+  AppLocale::setLocate(std::nullopt);
+  settle();
+}
+
 TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   const ZuviDevice keyboard = plug("keyboard").front();
   RFOptions* page = openRfPage(keyboard);
@@ -201,8 +223,9 @@ TEST_F(RfPages, RowsFollowTheModeAndDeveloperMode) {
   auto* address = find<NumberOptions>(developer, "rfAddress");
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->lineEdit()->text(), "0x1A2B3C4D");
-  EXPECT_EQ(address->caption(), "Address (0, 4294967295) ");
-  EXPECT_EQ(find<NumberOptions>(developer, "rfChannel")->caption(), "Channel (0, 80)");
+  // The row's label names each field once: the field shows its range.
+  EXPECT_EQ(address->caption(), "(0, 4294967295) ");
+  EXPECT_EQ(find<NumberOptions>(developer, "rfChannel")->caption(), " (0, 80)");
   EXPECT_NE(find<QAbstractButton>(developer, "pairDevice"), nullptr);
 }
 

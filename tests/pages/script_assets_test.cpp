@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
@@ -29,6 +30,7 @@
 #include "pages/script_assets/editor/editor_overlay.hpp"
 #include "pages/script_assets/editor/hex_view.hpp"
 #include "pages/script_assets/editor/instruction_panel.hpp"
+#include "logic/scripts/instructions.hpp"
 #include "pages/script_assets/editor/jump_arrows_painter.hpp"
 #include "pages/script_assets/editor/operand_choices.hpp"
 #include "pages/script_assets/editor/prompt_completer.hpp"
@@ -37,6 +39,7 @@
 #include "pages/script_assets/recorder.hpp"
 #include "pages/script_assets/script_assets.hpp"
 #include "pages/script_assets/script_toolbar.hpp"
+#include "pages/visible_texts.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -491,6 +494,39 @@ TEST_F(ScriptPage, TheInstructionPanelEditsTheCursorLine) {
   // A register id without a name shows register id 4.
   code->replaceLine(7, "SLEEP_VAL REG_200");
   EXPECT_EQ(dynamic_cast<DropDownSingleSelection*>(panel->operandEditors().at(0))->value(), 4);
+}
+
+// The descriptions are the instruction table's in Chinese; the user reads
+// them in the language picked, and again after a change of language.
+TEST_F(ScriptPage, TheInstructionPanelDescribesInTheUsersLanguage) {
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  CodeEdit* code = edit(page);
+  InstructionPanel* panel = page->editor()->infoPanel();
+
+  cursorTo(code, 2);  // PRESS_GK hidkey_A
+  EXPECT_EQ(panel->description(), "Keyboard: key i down\nHID key code");
+  EXPECT_EQ(page_test::cjkTexts(page_test::visibleTexts(window())), QStringList{});
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  settle();
+  EXPECT_EQ(panel->description(), QStringLiteral("Клавиатура: клавиша i нажата\nHID-код клавиши"));
+  AppLocale::setLocate(QLocale(QStringLiteral("zh")));
+  settle();
+  EXPECT_EQ(panel->description(), Instructions::instrDescs().value(0x11));
+  AppLocale::setLocate(std::nullopt);
+  settle();
+  EXPECT_EQ(panel->description(), "Keyboard: key i down\nHID key code");
+
+  // Every instruction, as the user picks it on an empty line.
+  cursorTo(code, 7);
+  for (const InstrInfo& info : Instructions::instrs()) {
+    code->replaceLine(7, Instr::empty(info).toString());
+    ASSERT_EQ(panel->instructionChoice()->value(), info.opcode) << info.mnemonic.toStdString();
+    EXPECT_FALSE(panel->description().isEmpty()) << info.mnemonic.toStdString();
+    EXPECT_EQ(page_test::cjkTexts({panel->description()}), QStringList{}) << info.mnemonic.toStdString();
+  }
+  code->replaceLine(7, QString());
+  EXPECT_EQ(panel->description(), "No description");
 }
 
 TEST_F(ScriptPage, ThePromptListOffersWordsHoldingTheTypedLetters) {

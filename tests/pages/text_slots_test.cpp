@@ -118,8 +118,9 @@ TEST_F(TextSlots, ShowsEverySlotAsTheDeviceHoldsIt) {
   EXPECT_EQ(page->counter(0)->text(), "5/64");
   EXPECT_EQ(page->counter(1)->text(), "10/64");
   EXPECT_EQ(page->counter(2)->text(), "4/64");
-  // A UTF-8 slot offers the two encodings with neither chosen.
-  EXPECT_EQ(page->encoding(0)->value(), std::nullopt);
+  // A UTF-8 slot shows its encoding, beside the two it can be switched to.
+  EXPECT_EQ(page->encoding(0)->value(), kUtf8);
+  EXPECT_EQ(page->encoding(0)->comboBox()->currentText(), "UTF-8");
   EXPECT_EQ(page->encoding(1)->value(), kUtf16);
   EXPECT_EQ(page->encoding(2)->value(), kGb18030);
   const auto numbers = page->list()->findChildren<QLabel*>("slotNumber");

@@ -7,7 +7,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
+#include "pages/color_contrast.hpp"
 #include "pages/page_harness.hpp"
 #include "themes/color_scheme.hpp"
 #include "themes/scroll_bar_style.hpp"
@@ -15,15 +18,7 @@
 
 namespace {
 
-// WCAG contrast ratio of two opaque colours.
-double contrast(const QColor& a, const QColor& b) {
-  auto luminance = [](const QColor& c) {
-    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using page_test::contrast;
 
 double hueDistance(double a, double b) {
   const double d = std::fmod(std::abs(a - b), 360.0);
@@ -118,14 +113,14 @@ TEST_F(Themed, EveryScrollBarIsTheProgramsSlimOne) {
   page_test::settle();
   for (QScrollBar* bar : {list->verticalScrollBar(), area->verticalScrollBar()}) {
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->width(), ScrollBarStyle::kThickness);
+    EXPECT_EQ(bar->width(), scroll_bar_style::kThickness);
     bar->setValue(0);
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
     EXPECT_EQ(bar->value(), bar->pageStep());
     bar->setValue(0);
     for (bool dark : {false, true}) {
       useTheme(dark);
-      const QColor handle(bar->grab().toImage().pixel(bar->width() / 2, ScrollBarStyle::kMinHandle / 2));
+      const QColor handle(bar->grab().toImage().pixel(bar->width() / 2, scroll_bar_style::kMinHandle / 2));
       EXPECT_EQ(handle.rgb(), Themes::active().colors.outlineVariant.rgb()) << (dark ? "dark" : "light");
     }
   }

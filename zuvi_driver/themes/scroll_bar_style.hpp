@@ -1,32 +1,22 @@
 #pragma once
 // The program's one scroll bar, for every scrolling view and pop-up list: a
 // slim rounded handle in the scheme's outline colours over a clear track,
-// without arrows. It is a style over the application's own, made the
-// application's style by install(); the handle reads its colours from the
-// active theme when it paints, so a theme change needs only the repaint it
-// brings anyway (no style sheet, which would pin the palettes of the widgets
-// it styles).
-#include <QProxyStyle>
+// without arrows. The application's style (themes/theme_style.hpp) draws
+// every scroll bar with these.
+#include <QRect>
+#include <QStyle>
 
-class ScrollBarStyle final : public QProxyStyle {
- public:
-  // The bar's thickness and the shortest its handle gets.
-  static constexpr int kThickness = 8;
-  static constexpr int kMinHandle = 32;
+class QPainter;
+class QStyleOptionSlider;
 
-  // Makes the application's style this one, over the style it had; does
-  // nothing when it is this one already.
-  static void install();
+namespace scroll_bar_style {
 
-  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
-                  const QWidget* widget = nullptr) const override;
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
-                       const QWidget* widget = nullptr) const override;
-  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                          const QWidget* widget = nullptr) const override;
-  void polish(QWidget* widget) override;
-  using QProxyStyle::polish;
+// The bar's thickness and the shortest its handle gets.
+inline constexpr int kThickness = 8;
+inline constexpr int kMinHandle = 32;
 
- private:
-  using QProxyStyle::QProxyStyle;
-};
+// The whole bar is the track: no arrows at its ends.
+QRect subControlRect(const QStyleOptionSlider& bar, QStyle::SubControl sub);
+void draw(const QStyleOptionSlider& bar, QPainter* painter);
+
+}  // namespace scroll_bar_style

@@ -1,12 +1,14 @@
 #include "themes/themes.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QToolTip>
 #include <QWidget>
 #include <optional>
 
 #include "services/settings/app_settings.hpp"
-#include "themes/scroll_bar_style.hpp"
+#include "themes/popup_style.hpp"
+#include "themes/theme_style.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {
@@ -78,12 +80,15 @@ Theme Themes::darkMode() { return build(primaryColor, true); }
 QColor Themes::colorFromStored(qint64 argb) { return QColor::fromRgba(QRgb(quint32(argb))); }
 
 void Themes::apply(QWidget* window, const Theme& theme) {
-  ScrollBarStyle::install();
+  ThemeStyle::install();
   activeTheme() = theme;
   window->setPalette(theme.palette);
   window->setFont(theme.font);
-  // Tool tips are windows of their own with one shared palette.
+  // Tool tips are windows of their own with one shared palette; the pop-ups
+  // made already, open ones among them, take the new scheme here.
   QToolTip::setPalette(theme.palette);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (popup_style::isPopup(top)) popup_style::restyle(top, theme);
 }
 
 const Theme& Themes::active() {

@@ -34,11 +34,12 @@ class Themes {
   // The colour of a stored ARGB32 integer (its low 32 bits).
   static QColor colorFromStored(qint64 argb);
 
-  // Themes `window` and everything in it (its pop-ups take the window's
-  // palette through Qt::WA_WindowPropagation; dialogs take the active theme
-  // when they are made, see prepareDialog), and makes `theme` the active
-  // one. The application's own palette stays the platform's; its style gets
-  // the program's one scroll bar (themes/scroll_bar_style.hpp).
+  // Themes `window` and everything in it, and the pop-ups (menus, drop-down
+  // lists), open ones included, and makes `theme` the active one. Dialogs
+  // take the active theme when they are made (see prepareDialog). The
+  // application's own palette stays the platform's; its style becomes the
+  // program's (themes/theme_style.hpp), which draws the toolkit's controls
+  // in the active scheme.
   static void apply(QWidget* window, const Theme& theme);
   // The theme last applied; the light theme of the present seed before that.
   static const Theme& active();

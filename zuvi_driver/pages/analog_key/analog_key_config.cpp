@@ -1,6 +1,7 @@
 #include "pages/analog_key/analog_key_config.hpp"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include "logic/advanced_keys/socd.hpp"
 #include "pages/analog_key/analog_key_record.hpp"
 #include "pages/analog_key/draggable_levels.hpp"
+#include "pages/analog_key/legend_square.hpp"
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
 #include "services/log/log.hpp"
@@ -96,15 +98,7 @@ SwitchButton* toggle(const QString& name, bool on) {
 
 // The colour of the RT-match band, as a legend square.
 QWidget* bandSquare() {
-  auto* square = new QLabel;
-  square->setFixedSize(kBandSquare, kBandSquare);
-  const QColor band = TriggerColors::of(Themes::active().colors).band;
-  square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4);")
-                            .arg(band.red())
-                            .arg(band.green())
-                            .arg(band.blue())
-                            .arg(band.alpha()));
-  return square;
+  return new LegendSquare(kBandSquare, [](const ColorScheme& colors) { return TriggerColors::of(colors).band; });
 }
 
 }  // namespace
@@ -142,6 +136,20 @@ void AnalogKeyConfig::showEvent(QShowEvent* event) {
 void AnalogKeyConfig::hideEvent(QHideEvent* event) {
   travel_->stop();
   DevicePage::hideEvent(event);
+}
+
+void AnalogKeyConfig::changeEvent(QEvent* event) {
+  // A new theme arrives as a palette change; the rest of the page paints
+  // in the active theme anyway.
+  if (event->type() == QEvent::PaletteChange && warningLine_) {
+    colorWarning();
+    updateKeyMarks();
+  }
+  DevicePage::changeEvent(event);
+}
+
+void AnalogKeyConfig::colorWarning() {
+  warningLine_->setStyleSheet(QStringLiteral("color: %1;").arg(Themes::active().colors.error.name()));
 }
 
 // Loads run one after another: a profile change while one runs waits for it.
@@ -235,7 +243,7 @@ QWidget* AnalogKeyConfig::buildContent() {
 
   warningLine_ = text(QString(), QStringLiteral("lowValueWarning"));
   warningLine_->setWordWrap(true);
-  warningLine_->setStyleSheet(QStringLiteral("color: %1;").arg(Themes::active().colors.error.name()));
+  colorWarning();
   layout->addWidget(warningLine_);
 
   settingsHolder_ = new QWidget;

@@ -65,6 +65,7 @@ class AnalogKeyConfig : public DevicePage {
   UiFlow load(int generation) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   enum class CalibrationStart { resume, eachKey, allKeys };
@@ -91,6 +92,7 @@ class AnalogKeyConfig : public DevicePage {
   void travelChanged(const std::vector<int>& keys);
   void showEditedTravel();
   void retext();
+  void colorWarning();
   void updateButtons();
 
   // Copies `fields` from the edited key to the other selected keys; writes

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <algorithm>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/legend_square.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
 #include "themes/themes.hpp"
 #include "widgets/common/number_options.hpp"
@@ -58,20 +58,6 @@ const char* objectNameOf(TriggerOptionType type) {
   return "";
 }
 
-class LegendSquare : public QWidget {
- public:
-  explicit LegendSquare(QColor color, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(kLegendSize, kLegendSize);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
- private:
-  QColor color_;
-};
-
 }  // namespace
 
 void LowValueWarnings::set(TriggerOptionType type, bool warning) {
@@ -121,8 +107,9 @@ TriggerOption::TriggerOption(analog_key::AnalogKeyInfo2 record, TriggerOptionTyp
   // After the field's own Enter, which applies a value waiting for it.
   connect(field_->lineEdit(), &QLineEdit::returnPressed, this, &TriggerOption::finishTyping);
   setFixedSize(kFieldWidth, field_->sizeHint().height());
-  if (const auto legend = legendOf(type, Themes::active().colors)) {
-    auto* square = new LegendSquare(*legend, this);
+  if (legendOf(type, Themes::active().colors)) {
+    auto* square = new LegendSquare(
+        kLegendSize, [type](const ColorScheme& colors) { return *legendOf(type, colors); }, this);
     // Inside the field, left of its unit.
     square->move(kFieldWidth - 44 - kLegendSize, 17);
   }

@@ -1,15 +1,34 @@
 #include "pages/backup_restore/backup_tile.hpp"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 BackupTile::BackupTile(QWidget* parent) : QAbstractButton(parent) {
-  setFixedSize(kSide, kSide);
+  setFixedHeight(kSide);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
+}
+
+QFont BackupTile::captionFont() const {
+  QFont caption = font();
+  caption.setPixelSize(ui::kTypeTitle);
+  return caption;
+}
+
+QSize BackupTile::sizeHint() const {
+  // The caption wraps between words; its widest word sets the least width.
+  const QFontMetrics metrics(captionFont());
+  int widestWord = 0;
+  for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+  return {std::max(kSide, widestWord + 2 * (ui::kSpaceXs + 1)), kSide};
 }
 
 void BackupTile::paintEvent(QPaintEvent*) {
@@ -39,9 +58,7 @@ void BackupTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(colors.primary, 2));
     p.drawRoundedRect(box.adjusted(1, 1, -1, -1), ui::kRadiusL - 1, ui::kRadiusL - 1);
   }
-  QFont caption = font();
-  caption.setPixelSize(ui::kTypeTitle);
-  p.setFont(caption);
+  p.setFont(captionFont());
   p.setPen(ink);
   p.drawText(rect().adjusted(ui::kSpaceXs, ui::kSpaceXs, -ui::kSpaceXs, -ui::kSpaceXs),
              Qt::AlignCenter | Qt::TextWordWrap, text());

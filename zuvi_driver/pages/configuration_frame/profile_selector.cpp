@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <vector>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -60,18 +61,24 @@ void ProfileButtons::follow() {
 ProfileDropdown::ProfileDropdown(DeviceConfiguration& config, std::function<void(int)> onPick, QWidget* parent)
     : QWidget(parent), config_(config) {
   setObjectName(QStringLiteral("profileDropdown"));
-  std::vector<DropdownOption> options;
-  // Fixed texts, in every language.
-  for (int i = 0; i < config.profileCount(); ++i) options.emplace_back(i, QStringLiteral("Profile %1").arg(i + 1));
-  dropdown_ = new DropDownSingleSelection(QStringLiteral("Profile"), config.profile.value(), std::move(onPick),
-                                          std::move(options));
+  dropdown_ = new DropDownSingleSelection(QString(), config.profile.value(), std::move(onPick), {});
   dropdown_->setFixedWidth(kWidth);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
   layout->addWidget(dropdown_);
+  refreshTexts();
   profileListener_ = config_.profile.listen([this](const auto&) { follow(); });
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ProfileDropdown::refreshTexts);
 }
 
 ProfileDropdown::~ProfileDropdown() { profileListener_->cancel(); }
 
 void ProfileDropdown::follow() { dropdown_->setValue(config_.profile.value()); }
+
+void ProfileDropdown::refreshTexts() {
+  const QString label = AppL10n::of().profile();
+  std::vector<DropdownOption> options;
+  for (int i = 0; i < config_.profileCount(); ++i) options.emplace_back(i, label + QStringLiteral(" %1").arg(i + 1));
+  dropdown_->setLabel(label);
+  dropdown_->setOptions(std::move(options), config_.profile.value());
+}

@@ -46,6 +46,8 @@ class ProfileDropdown : public QWidget {
   void follow();
 
  private:
+  void refreshTexts();
+
   DeviceConfiguration& config_;
   DropDownSingleSelection* dropdown_;
   StateData<int>::Listener profileListener_;

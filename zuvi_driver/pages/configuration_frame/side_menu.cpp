@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kGroupIndent = 40;
 constexpr int kTopLevelIndent = 16;
+// The blank after the last entry: it shrinks rather than make the list
+// scroll.
 constexpr int kListEnd = 64;
 // The room kept above or below an entry scrolled into view.
 constexpr int kRevealMargin = ui::kSpaceL;
@@ -54,12 +58,13 @@ SideMenu::SideMenu(DeviceConfiguration& config, ConfigPage selected, bool inDraw
     : QWidget(parent),
       config_(config),
       selected_(selected),
+      inDrawer_(inDrawer),
       onPageSelected_(std::move(onPageSelected)),
       onSaved_(std::move(onSaved)) {
   setObjectName(inDrawer ? QStringLiteral("drawerMenu") : QStringLiteral("sideMenu"));
   setFocusPolicy(Qt::NoFocus);
-  if (!inDrawer) setFixedWidth(kWidth);
   build();
+  if (!inDrawer) fitWidth();
   unsavedListener_ = DeviceList::hasUnsavedChanges.listen([this](const auto&) { refreshSaveButton(); });
   connectionListener_ = config_.connectionInfo.listen([this](const auto&) { refreshBadge(); });
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &SideMenu::refreshTexts);
@@ -72,7 +77,7 @@ SideMenu::~SideMenu() {
 
 void SideMenu::build() {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, ui::kSpaceS, 0, ui::kSpaceS);
+  column->setContentsMargins(0, ui::kSpaceXs, 0, ui::kSpaceS);
   column->setSpacing(ui::kSpaceS);
 
   scroll_ = new QScrollArea;
@@ -120,7 +125,7 @@ void SideMenu::build() {
       entries_[page] = entry;
     }
   }
-  list_->addSpacing(kListEnd);
+  list_->addSpacerItem(new QSpacerItem(0, kListEnd, QSizePolicy::Minimum, QSizePolicy::Preferred));
   list_->addStretch(1);
 
   save_ = new SaveButton(l10n.save());
@@ -159,6 +164,15 @@ void SideMenu::refreshTexts() {
   for (auto& [page, entry] : entries_) entry->setText(pageLabel(page, l10n));
   for (auto& [group, heading] : headings_) heading->setText(headingOf(group, l10n));
   save_->setText(l10n.save());
+  if (!inDrawer_) fitWidth();
+}
+
+void SideMenu::fitWidth() {
+  // Labels wrap to a second line; a word longer than the menu's row widens
+  // the menu instead of being cut, the scroll bar's room included.
+  int widest = 0;
+  for (const auto& [page, entry] : entries_) widest = std::max(widest, entry->minimumSizeHint().width());
+  setFixedWidth(std::max(kWidth, widest + scroll_->verticalScrollBar()->sizeHint().width()));
 }
 
 void SideMenu::refreshSaveButton() {
@@ -185,6 +199,7 @@ void SideMenu::refreshBadge() {
   if (MenuEntry* options = entry(ConfigPage::deviceOption)) {
     const auto& info = config_.connectionInfo.value();
     options->setBadge(info && info->hasNewFirmware.has_value());
+    if (!inDrawer_) fitWidth();
   }
 }
 

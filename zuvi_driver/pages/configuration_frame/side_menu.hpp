@@ -25,6 +25,7 @@ class SaveButton;
 
 class SideMenu : public QWidget {
  public:
+  // Beside the page; wider when a label's longest word needs it.
   static constexpr int kWidth = 220;
 
   using OnPageSelected = std::function<void(ConfigPage)>;
@@ -55,12 +56,14 @@ class SideMenu : public QWidget {
   void refreshTexts();
   void refreshSaveButton();
   void refreshBadge();
+  void fitWidth();
   void selectPage(ConfigPage page);
   void revealSelected();
   void save();
 
   DeviceConfiguration& config_;
   ConfigPage selected_;
+  const bool inDrawer_;
   OnPageSelected onPageSelected_;
   OnSaved onSaved_;
   QScrollArea* scroll_ = nullptr;

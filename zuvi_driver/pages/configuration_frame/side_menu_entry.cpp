@@ -1,6 +1,10 @@
 #include "pages/configuration_frame/side_menu_entry.hpp"
 
 #include <QPainter>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "themes/status_colors.hpp"
 #include "themes/themes.hpp"
@@ -9,7 +13,13 @@
 
 namespace {
 
-constexpr int kRowHeight = 44;
+// Dense rows, so that a keyboard's whole menu (developer pages too) fits an
+// 800 px high window.
+constexpr int kRowHeight = 36;
+constexpr int kHeadingHeight = 32;
+// A label too long for its row takes a second line at this pitch, which
+// keeps both lines inside the row.
+constexpr int kLinePitch = 16;
 constexpr int kIconSide = 22;
 constexpr int kBadgeSide = 24;
 constexpr int kGap = 12;
@@ -18,6 +28,38 @@ QFont rowFont(QFont font, bool bold) {
   font.setPixelSize(ui::kTypeBody);
   font.setBold(bold);
   return font;
+}
+
+// `text` in at most two lines of `width` pixels, broken at a word boundary
+// as the bold font of the selected entry needs it: the entry keeps its lines
+// when selected. A second line may still be too long (the caller cuts it);
+// a first word that is too long keeps the text on one line.
+QStringList menuLines(const QString& text, const QFont& bold, int width) {
+  if (QFontMetrics(bold).horizontalAdvance(text) <= width) return {text};
+  QTextLayout layout(text, bold);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  first.setLineWidth(width);
+  layout.endLayout();
+  const int length = first.textLength();
+  if (first.naturalTextWidth() > width || length >= text.size()) return {text};
+  return {text.left(length).trimmed(), text.mid(length).trimmed()};
+}
+
+// The width of the widest piece of `text` that no line may break.
+int widestUnbreakable(const QString& text, const QFontMetrics& metrics) {
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  int widest = 0;
+  qsizetype start = 0;
+  while (breaks.toNextBoundary() != -1) {
+    const qsizetype end = breaks.position();
+    widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+    start = end;
+  }
+  return widest;
 }
 
 }  // namespace
@@ -37,6 +79,7 @@ void MenuEntry::setSelected(bool selected) {
 
 void MenuEntry::setBadge(bool shown) {
   badge_ = shown;
+  updateGeometry();
   update();
 }
 
@@ -44,6 +87,13 @@ QSize MenuEntry::sizeHint() const {
   const QFontMetrics metrics(rowFont(font(), true));
   return {indent_ + kIconSide + kGap + metrics.horizontalAdvance(text()) + kGap + kBadgeSide + ui::kSpaceS,
           kRowHeight};
+}
+
+
+QSize MenuEntry::minimumSizeHint() const {
+  // Room for the label's longest word, bold as when selected: the rest wraps.
+  const int word = widestUnbreakable(text(), QFontMetrics(rowFont(font(), true)));
+  return {indent_ + kIconSide + kGap + word + (badge_ ? kBadgeSide + kGap : 0) + ui::kSpaceS, kRowHeight};
 }
 
 void MenuEntry::paintEvent(QPaintEvent*) {
@@ -63,9 +113,16 @@ void MenuEntry::paintEvent(QPaintEvent*) {
   const int textRight = width() - (badge_ ? kBadgeSide + kGap : 0) - ui::kSpaceS;
   p.setFont(rowFont(font(), selected_));
   p.setPen(selected_ ? colors.onSecondaryContainer : colors.onSurface);
-  const QRect textBox(textLeft, 0, std::max(0, textRight - textLeft), height());
-  p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-             elidedText(this, p.fontMetrics(), text(), textBox.width()));
+  const int textWidth = std::max(0, textRight - textLeft);
+  QStringList lines = menuLines(text(), rowFont(font(), true), textWidth);
+  lines.last() = elidedText(this, p.fontMetrics(), lines.last(), textWidth);
+  const int pitch = std::min(kLinePitch, p.fontMetrics().lineSpacing());
+  const int blockHeight = int(lines.size() - 1) * pitch + p.fontMetrics().height();
+  int top = (height() - blockHeight) / 2;
+  for (const QString& line : lines) {
+    p.drawText(QRect(textLeft, top, textWidth, p.fontMetrics().height()), Qt::AlignVCenter | Qt::AlignLeft, line);
+    top += pitch;
+  }
   if (badge_)
     appIcon(AppIcon::newReleases, colors.error)
         .paint(&p, QRect(width() - kBadgeSide - ui::kSpaceS, (height() - kBadgeSide) / 2, kBadgeSide, kBadgeSide));
@@ -94,7 +151,7 @@ MenuSectionHeading::MenuSectionHeading(const QString& title, QWidget* parent) : 
 
 QSize MenuSectionHeading::sizeHint() const {
   const QFontMetrics metrics(rowFont(font(), true));
-  return {ui::kSpaceM + metrics.horizontalAdvance(text()) + kGap + kIconSide + ui::kSpaceS, kRowHeight};
+  return {ui::kSpaceM + metrics.horizontalAdvance(text()) + kGap + kIconSide + ui::kSpaceS, kHeadingHeight};
 }
 
 void MenuSectionHeading::paintEvent(QPaintEvent*) {

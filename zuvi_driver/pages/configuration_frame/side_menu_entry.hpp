@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the side menu: a page entry (icon, label, optional trailing
-// badge; filled while its page is shown) and the heading of a section, which
+// badge; filled while its page is shown; a label too long for one line
+// wraps to a second) and the heading of a section, which
 // folds its entries away and back. Neither ever takes the keyboard focus.
 #include <QAbstractButton>
 #include <QString>
@@ -18,6 +19,7 @@ class MenuEntry : public QAbstractButton {
   bool badge() const { return badge_; }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

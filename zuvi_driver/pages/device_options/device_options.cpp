@@ -213,7 +213,7 @@ void DeviceOptions::addRow(QVBoxLayout* column, OptionRow row) {
                          });
       break;
     case OptionRow::devFeature1:
-      built = featureRow(texts.device_features(), "devFeature1", DeviceOptionArgs::devFeature1(),
+      built = featureRow(texts.device_features_more(), "devFeature1", DeviceOptionArgs::devFeature1(),
                          *r.dev_feature_selection_1_selectable(), *r.dev_feature_selection_1(),
                          [this](std::uint8_t value) {
                            optionalBytes_->dev_feature_selection_1(value);

@@ -18,8 +18,8 @@ constexpr int kKeySpacing = 6;
 // instead of its name, which becomes its tool tip.
 KeyLayout shownAs(const KeyLayout& input, bool classic) {
   if (classic) return input;
-  const QImage icon = KeyboardUtility::xboxInputIcon(input.label);
-  if (icon.isNull()) return input;
+  const auto icon = KeyboardUtility::xboxInputIcon(input.label);
+  if (!icon) return input;
   KeyLayout shown = input;
   shown.tooltip = input.tooltip.value_or(input.label);
   shown.label.clear();

@@ -169,6 +169,7 @@ UiFlow ImageEditor::upload() {
   encodedSize_ = int(record->len());
   refreshSize();
   const std::optional<QString> failure = co_await onUi(onEditDone_(*record), this);
-  if (failure) showShortMessage(this, *failure, kUploadFailureMs);
+  // Over the canvas: the encoded size under it stays readable.
+  if (failure) showShortMessage(area_, *failure, kUploadFailureMs, ShortMessageRole::error);
   canWrite_.set(true);
 }

@@ -1,6 +1,7 @@
 #include "pages/key_config/key_config.hpp"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <exception>
 
 #include "device_context/device_configuration.hpp"
@@ -42,6 +43,8 @@ constexpr double kMaxKeyGrowth = 1.6;
 KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::keyConfig, Reload::onProfileChange, parent) {
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    // The placeholder's key is a text: drawn again in the new language.
+    if (findChild<Keyboard*>(QStringLiteral("placeholderKeyboard"))) return showContent(buildPlaceholder());
     updateKeyLabels();
     rebuildOptionList();
   });
@@ -108,7 +111,7 @@ UiFlow KeyConfig::load(int generation) {
 }
 
 QWidget* KeyConfig::buildPlaceholder() {
-  KeyLayout key = KeyLayout::paletteKey(QStringLiteral("Please configure the keys with the previous software first"),
+  KeyLayout key = KeyLayout::paletteKey(AppL10n::of().configure_keys_in_previous_software(),
                                         kDeviceKeyMode, 0);
   key.size = QSizeF(kPlaceholderKeySize, kPlaceholderKeySize);
   KeyboardOptions options;
@@ -249,6 +252,12 @@ void KeyConfig::updateKeyLabels() {
   const AppL10n l10n = AppL10n::of();
   const KeyNaming naming{l10n, scriptNames_.value_or(QStringList()), config().profileCount()};
   KeyboardUtility::setKeylayoutInfos(marks, currentFnLayer_, keyInfos_, keyLayouts_, naming, Themes::active().colors);
+}
+
+void KeyConfig::changeEvent(QEvent* event) {
+  // A new theme arrives as a palette change: the keys take its colours.
+  if (event->type() == QEvent::PaletteChange) updateKeyLabels();
+  DevicePage::changeEvent(event);
 }
 
 // The edit leaves as made now: on the layer shown, with its keys' records as

@@ -55,6 +55,7 @@ class KeyConfig : public DevicePage {
 
  protected:
   UiFlow load(int generation) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QWidget* buildContent();

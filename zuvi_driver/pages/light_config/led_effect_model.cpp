@@ -64,11 +64,11 @@ std::vector<Slot> colorSlots(const AppL10n& l10n, int group, int profileCount) {
   const int profiles = std::clamp(profileCount, 0, int(LedEffect::kProfileCount));
   for (int p = 0; p < profiles; ++p)
     shown.push_back({kFirstProfile + p, l10n.profile() + QStringLiteral(" %1").arg(p + 1), false});
-  // Fixed labels: these names are the same in every language.
+  // SOCD and the lock keys keep their names in every language.
   shown.push_back({kSocd, QStringLiteral("SOCD"), true});
   shown.push_back({kCapsLock, QStringLiteral("Caps Lock"), true});
   shown.push_back({kScrollLock, QStringLiteral("Scroll Lock"), true});
-  shown.push_back({kFnDiff, QStringLiteral("Fn不同按键颜色"), true});
+  shown.push_back({kFnDiff, l10n.effect_fn_diff_color(), true});
   return shown;
 }
 

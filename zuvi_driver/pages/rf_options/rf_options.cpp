@@ -27,7 +27,7 @@ using rf_options::AfterWrite;
 using rf_options::RfRow;
 
 // The address field's range, which does not fit the field's own int range.
-const QString kAddressRange = QStringLiteral(" (0, 4294967295)");
+const QString kAddressRange = QStringLiteral("(0, 4294967295)");
 
 std::optional<int> modelCodeOf(const std::optional<DeviceConfiguration::DeviceInfo>& info) {
   if (!info) return std::nullopt;
@@ -95,8 +95,9 @@ QWidget* RFOptions::buildRow(RfRow row) {
   const RFConfig& r = *record_;
   switch (row) {
     case RfRow::mode: {
+      // The row's label names the list, as on the device options page.
       auto* modes = new DropDownSingleSelection(
-          texts.rf_mode(), r.rf_mode(),
+          QString(), r.rf_mode(),
           [this](int mode) {
             record_->rf_mode(std::uint8_t(mode));
             writeRecord();
@@ -151,8 +152,9 @@ QWidget* RFOptions::numberRow(const char* name, const QString& label, std::optio
                               bool applyWhenDone) {
   NumberOptions::Options options;
   options.applyWhenDone = applyWhenDone;
+  // The row's label names the field; the field shows its range only.
   auto* field =
-      new NumberOptions(value.value_or(0), label, std::move(onChanged), {0, range.value_or(0)}, std::move(options));
+      new NumberOptions(value.value_or(0), QString(), std::move(onChanged), {0, range.value_or(0)}, std::move(options));
   field->setObjectName(QString::fromLatin1(name));
   QWidget* option = buildOption(label, field);
   option->setObjectName(QString::fromLatin1(name) + QStringLiteral("Row"));
@@ -180,7 +182,7 @@ QWidget* RFOptions::addressControl() {
     return std::pair<FieldText, std::optional<int>>(shown, address ? std::optional<int>(int(*address)) : std::nullopt);
   };
   auto* field = new NumberOptions(
-      int(record_->rf_addr().value_or(0)), texts.rf_address() + kAddressRange,
+      int(record_->rf_addr().value_or(0)), kAddressRange,
       [this](int address) { changeAddress(std::uint32_t(address)); }, {0, 0}, std::move(options));
   field->setObjectName(QStringLiteral("rfAddress"));
 

@@ -44,7 +44,8 @@ bool StringAssets::accepts(const StringContent& record, const QString& text) con
 QWidget* StringAssets::rowExtra(QWidget* row, int slot) {
   const auto& record = records().at(std::size_t(slot));
   std::vector<DropdownOption> choices;
-  for (const auto& [value, name] : string_assets::encodingChoices()) choices.emplace_back(value, name);
+  for (const auto& [value, name] : string_assets::encodingChoices(record.encoding_byte()))
+    choices.emplace_back(value, name);
   auto* choice = new DropDownSingleSelection(
       QString(), record.encoding_byte() ? std::optional<int>(*record.encoding_byte()) : std::nullopt,
       [this, row](int encoding) { encodingChosen(row, encoding); }, std::move(choices));

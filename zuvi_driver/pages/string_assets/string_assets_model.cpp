@@ -2,8 +2,14 @@
 
 namespace string_assets {
 
-std::vector<std::pair<int, QString>> encodingChoices() {
-  return {{2, QStringLiteral("GB18030")}, {3, QStringLiteral("UTF16LE")}};
+std::vector<std::pair<int, QString>> encodingChoices(std::optional<std::uint8_t> slotEncoding) {
+  constexpr int kGb18030 = 2;
+  constexpr int kUtf16le = 3;
+  std::vector<std::pair<int, QString>> choices{{kGb18030, QStringLiteral("GB18030")},
+                                               {kUtf16le, QStringLiteral("UTF16LE")}};
+  if (slotEncoding && *slotEncoding != kGb18030 && *slotEncoding != kUtf16le)
+    choices.emplace_back(*slotEncoding, QStringLiteral("UTF-8"));
+  return choices;
 }
 
 }  // namespace string_assets

@@ -89,13 +89,6 @@ QMenu* showLanguageMenu(QWidget* button) {
   auto* menu = new QMenu(button);
   menu->setObjectName(QStringLiteral("languageMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  // Entries 48 high, in the scheme's colours (a menu is a window of its own).
-  const auto& colors = Themes::active().colors;
-  menu->setStyleSheet(QStringLiteral("QMenu { background-color: %1; color: %2; padding: 8px 0; }"
-                                     " QMenu::item { padding: 14px 32px 14px 24px; }"
-                                     " QMenu::item:selected { background-color: %3; }")
-                          .arg(colors.surfaceContainer.name(), colors.onSurface.name(),
-                               withOpacity(colors.onSurface, 0.08).name(QColor::HexArgb)));
   for (const Language& language : kLanguages) {
     QAction* entry = menu->addAction(QString::fromUtf8(language.name));
     entry->setObjectName(QString::fromLatin1(language.code));

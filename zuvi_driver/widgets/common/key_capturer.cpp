@@ -43,7 +43,7 @@ class KeyCapturerBox final : public QWidget {
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::kSpaceM, ui::kSpaceM, ui::kSpaceM, ui::kSpaceM);
-    auto* prompt = new QLabel(QStringLiteral("按下按键"));
+    auto* prompt = new QLabel(AppL10n::of().key_capture_prompt());
     prompt->setAlignment(Qt::AlignCenter);
     keyName_ = new QLabel;
     keyName_->setObjectName(QStringLiteral("capturedKeyName"));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 
 #include "themes/ui_metrics.hpp"
 
@@ -25,7 +26,7 @@ QWidget* buildOption(const QString& label, QWidget* control, QWidget* parent) {
   layout->addWidget(name, 1);
 
   auto* box = new QWidget(row);
-  box->setFixedSize(kControlBoxWidth, kControlBoxHeight);
+  box->setFixedSize(std::max(kControlBoxWidth, control->minimumSizeHint().width()), kControlBoxHeight);
   auto* boxLayout = new QHBoxLayout(box);
   boxLayout->setContentsMargins(0, 0, 0, 0);
   control->setParent(box);

@@ -16,15 +16,17 @@ constexpr int kMaxWidth = 560;
 // Keeps the message at the bottom centre of its screen as the screen resizes.
 class ShortMessage final : public QLabel {
  public:
-  ShortMessage(QWidget* screen, const QString& text) : QLabel(screen) {
+  ShortMessage(QWidget* screen, const QString& text, ShortMessageRole role) : QLabel(screen) {
     setObjectName(QString::fromLatin1(kObjectName));
     setTextFormat(Qt::PlainText);
     setText(text);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     const auto& colors = Themes::active().colors;
+    const bool error = role == ShortMessageRole::error;
     setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: %3px; padding: 14px 24px; }")
-                      .arg(colors.inverseSurface.name(), colors.onInverseSurface.name())
+                      .arg((error ? colors.error : colors.inverseSurface).name(),
+                           (error ? colors.onError : colors.onInverseSurface).name())
                       .arg(ui::kRadiusS));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     screen->installEventFilter(this);
@@ -50,10 +52,10 @@ class ShortMessage final : public QLabel {
 
 }  // namespace
 
-QLabel* showShortMessage(QWidget* screen, const QString& text, int milliseconds) {
+QLabel* showShortMessage(QWidget* screen, const QString& text, int milliseconds, ShortMessageRole role) {
   for (QLabel* shown : screen->findChildren<QLabel*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly))
     shown->deleteLater();
-  auto* message = new ShortMessage(screen, text);
+  auto* message = new ShortMessage(screen, text, role);
   message->show();
   QTimer::singleShot(milliseconds, message, &QObject::deleteLater);
   return message;

@@ -1,7 +1,9 @@
 #include "widgets/keyboard/key_marks.hpp"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 
 #include "widgets/keyboard/key_text.hpp"
 #include "widgets/keyboard/keyboard_geometry.hpp"
@@ -16,6 +18,11 @@ constexpr double kMarkInset = 2;
 constexpr double kCornerShare = 0.3;
 
 constexpr double kPillPadding = 2;
+
+// An icon takes this share of the key's shorter side, up to the largest
+// side, which sits well on a palette key.
+constexpr double kIconShare = 0.7;
+constexpr double kIconLargest = 28;
 
 // Draws `text` in the corner of the key that `alignment` names, on a small
 // rounded plate of `plate` when it is valid.
@@ -62,9 +69,14 @@ void AnalogkeyNotCalibratedOverlay::paint(QPainter& painter, const KeyOverlayCon
 }
 
 void KeyIconOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
-  if (icon_.isNull()) return;
-  const QSizeF size = icon_.deviceIndependentSize();
-  const QPointF topLeft = context.box.center() - QPointF(size.width() / 2, size.height() / 2);
+  if (!icon_) return;
+  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const double edge = std::min(kIconLargest, kIconShare * std::min(context.box.width(), context.box.height()));
+  const QImage image = icon_->image(edge, ratio, context.textColor);
+  if (image.isNull()) return;
+  // On whole device pixels: drawn one to one, it keeps its sharp edges.
+  const QPointF centred = context.box.center() - QPointF(edge / 2, edge / 2);
+  const QPointF topLeft(std::round(centred.x() * ratio) / ratio, std::round(centred.y() * ratio) / ratio);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(topLeft, icon_);
+  painter.drawImage(topLeft, image);
 }

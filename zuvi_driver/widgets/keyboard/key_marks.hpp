@@ -2,10 +2,11 @@
 // The overlays the keyboard labels put on drawn keys: the kind of advanced
 // key a key carries, the mark of an analog key that is not calibrated, and
 // the icon of the gamepad input bound to a key.
-#include <QImage>
 #include <QString>
+#include <memory>
 
 #include "widgets/keyboard/key_overlay.hpp"
+#include "widgets/keyboard/tinted_icon.hpp"
 
 // The kind label ("DKS", "MT", "SOCD", "TK") in the key's top right corner.
 class AdvKeyOverlay : public KeyOverlay {
@@ -30,14 +31,14 @@ class AnalogkeyNotCalibratedOverlay : public KeyOverlay {
   QString text_;
 };
 
-// A picture centred on the key at its own size, unsmoothed, clipped to the
-// key.
+// An icon centred on the key in the key's text colour, sized to the key
+// (at most a label's few letters wide), on whole device pixels.
 class KeyIconOverlay : public KeyOverlay {
  public:
-  explicit KeyIconOverlay(QImage icon) : icon_(std::move(icon)) {}
-  const QImage& icon() const { return icon_; }
+  explicit KeyIconOverlay(std::shared_ptr<const TintedIcon> icon) : icon_(std::move(icon)) {}
+  const std::shared_ptr<const TintedIcon>& icon() const { return icon_; }
   void paint(QPainter& painter, const KeyOverlayContext& context) const override;
 
  private:
-  QImage icon_;
+  std::shared_ptr<const TintedIcon> icon_;
 };

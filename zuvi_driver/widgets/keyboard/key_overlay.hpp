@@ -9,6 +9,7 @@
 // An overlay may also take part in the key's input: accept palette rows
 // dropped on the key, and the key's secondary (right) click. The pointer's
 // other events always reach the key.
+#include <QColor>
 #include <QMimeData>
 #include <QPainter>
 #include <QRectF>
@@ -23,6 +24,7 @@ struct KeyOverlayContext {
   double scale;  // pixels per layout unit
   const ColorScheme& colors;
   bool dropHover;  // a row this key accepts is dragged over it
+  QColor textColor;  // the colour of the key's label on its present fill
 };
 
 class KeyOverlay {

@@ -117,6 +117,7 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(keyShape(key, box, scale, look.side.width / 2));
   }
+  const QColor textColor = labelColor(look.fill, colors);
   // The label is fitted inside the shape; only overlays need the clip.
   if (!key.label.isEmpty()) {
     const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
@@ -127,7 +128,7 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
         labels.label(cacheKey, key.label, look.labelWeight, room.size(), radius, painter.font());
     const QFont font = painter.font();
     painter.setFont(label.font);
-    painter.setPen(labelColor(look.fill, colors));
+    painter.setPen(textColor);
     double top = room.center().y() - label.lineSpacing * double(label.lines.size()) / 2;
     for (const QStaticText& line : label.lines) {
       painter.drawStaticText(QPointF(room.center().x() - line.size().width() / 2, top), line);
@@ -138,7 +139,7 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
   if (key.overlays.isEmpty()) return;
   painter.save();
   painter.setClipPath(shape, Qt::IntersectClip);
-  const KeyOverlayContext context{key, box, scale, colors, state.dropHover};
+  const KeyOverlayContext context{key, box, scale, colors, state.dropHover, textColor};
   for (const auto& overlay : key.overlays) {
     if (!overlay) continue;
     painter.save();

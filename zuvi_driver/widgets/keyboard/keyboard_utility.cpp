@@ -1,6 +1,5 @@
 #include "widgets/keyboard/keyboard_utility.hpp"
 
-#include <QImage>
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -71,9 +70,15 @@ void replaceOrAppend(QList<std::shared_ptr<const KeyOverlay>>& overlays, const s
 
 }  // namespace
 
-QImage KeyboardUtility::xboxInputIcon(const QString& label) {
+std::shared_ptr<const TintedIcon> KeyboardUtility::xboxInputIcon(const QString& label) {
   const std::optional<QString> asset = KeyLayout::xboxIconAssetForLabel(label);
-  return asset ? QImage(QStringLiteral(":/") + *asset) : QImage();
+  if (!asset) return nullptr;
+  // The icon table names each picture by an asset path ending in ".png";
+  // the program ships it as an SVG of the same stem in its resources
+  // ("assets/icons/menu.png" is ":/assets/icons/menu.svg"). This is the one
+  // place that maps the names.
+  const QString stem = asset->left(asset->lastIndexOf(QLatin1Char('.')));
+  return TintedIcon::load(QStringLiteral(":/%1.svg").arg(stem));
 }
 
 KeyData KeyboardUtility::bindingOn(const KeyInfo& record, int layer) {
@@ -200,8 +205,8 @@ void KeyboardUtility::setGamepadKey(const GamePadCfg& record, const KeyHolders& 
     layout.tooltip = name;
     layout.style = standard;
     // An icon the program does not ship falls back to the name.
-    const QImage icon = classic ? QImage() : xboxInputIcon(name);
-    if (icon.isNull()) {
+    const auto icon = classic ? nullptr : xboxInputIcon(name);
+    if (!icon) {
       layout.label = name;
     } else {
       layout.label.clear();

@@ -7,7 +7,6 @@
 // A key is found by index i as the first key whose `value` is i. The
 // functions keep no state: they change the records of the pages' keys and
 // notify their holders as each step says.
-#include <QImage>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "logic/advanced_keys/advanced_key_info.hpp"
 #include "themes/color_scheme.hpp"
 #include "widgets/keyboard/key_holders.hpp"
+#include "widgets/keyboard/tinted_icon.hpp"
 #include "zuvi/api/zuvi_device/structures/analog_key_info.hpp"
 #include "zuvi/api/zuvi_device/structures/gamepad_touch.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
@@ -80,9 +80,9 @@ class KeyboardUtility {
   static void setGamepadKey(const zuvi::api::zuvi_device::structures::GamePadCfg& record, const KeyHolders& keys,
                             const ColorScheme& colors);
 
-  // The icon of the Xbox input named `label`; a null image for an input
-  // without one, or one whose picture the program does not ship.
-  static QImage xboxInputIcon(const QString& label);
+  // The icon of the Xbox input named `label`; null for an input without
+  // one, or one whose picture the program does not ship.
+  static std::shared_ptr<const TintedIcon> xboxInputIcon(const QString& label);
 
   // The binding of a key record on `layer`; an unbound (empty) binding when
   // the record holds none there.

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "l10n/l10n_scope.hpp"
+#include "pages/script_assets/editor/instruction_description.hpp"
 #include "pages/script_assets/editor/operand_choices.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -49,6 +51,8 @@ InstructionPanel::InstructionPanel(std::function<void(const QString&)> rewriteLi
   column->addWidget(description_);
   column->addStretch();
   showLine(QString());
+  if (auto* scope = L10nScope::current())
+    connect(scope, &L10nScope::changed, this, &InstructionPanel::showDescription);
 }
 
 QString InstructionPanel::description() const { return description_->text(); }
@@ -60,10 +64,12 @@ void InstructionPanel::showLine(const QString& line) {
   instr_ = std::move(parsed);
   if (sameInstruction) return refreshOperands();
   instruction_->setValue(instr_ ? instr_->opcode() : script_editor::kNoInstruction);
-  const auto& descriptions = Instructions::instrDescs();
-  description_->setText(instr_ && descriptions.contains(instr_->opcode()) ? descriptions[instr_->opcode()]
-                                                                          : QStringLiteral("No description"));
+  showDescription();
   rebuildOperands();
+}
+
+void InstructionPanel::showDescription() {
+  description_->setText(script_editor::instructionDescription(instr_ ? instr_->opcode() : script_editor::kNoInstruction));
 }
 
 void InstructionPanel::instructionChosen(int opcode) {

@@ -30,6 +30,7 @@ class InstructionPanel : public QWidget {
   QString description() const;
 
  private:
+  void showDescription();
   void instructionChosen(int opcode);
   void operandChosen(int operand, qint64 value);
   void rebuildOperands();
