@@ -26,6 +26,8 @@ TEST(KeyText, ALabelBreaksWhereItsWordsDoBeforeItIsCut) {
       {"Fn-Layer", {"Fn-", "Layer"}},
       {"Up/Down", {"Up/", "Down"}},
       {"Ctrl+Alt", {"Ctrl+", "Alt"}},
+      {"International6", {"International", "6"}},
+      {"Статичный цвет", {"Статичный", "цвет"}},
   };
   QFont font;
   for (const Case& c : cases) {
@@ -53,6 +55,35 @@ TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndCutOnlyWhereTheyDoNotF
   const FittedText cut = fitKeyText(word, font, 14, QSizeF(width, metrics.lineSpacing() * 2));
   EXPECT_TRUE(cut.cut);
   EXPECT_EQ(cut.lines.size(), 2);
+}
+
+// A word that must be broken is broken as few times as the room allows:
+// smaller letters in two pieces read better than larger ones in five.
+TEST(KeyText, AWordThatMustBreakTakesTheSizeThatBreaksItLeast) {
+  struct Case {
+    const char* text;
+    int lines;  // each word broken once
+  };
+  const Case cases[] = {{"Mmmmmmmmmm", 2}, {"Статичный цвет", 3}, {"Mmmmm Mmmmm", 4}};
+  QFont font;
+  font.setPixelSize(kKeyTextMinPixels);
+  const QFontMetricsF smallest(font);
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    QString longest;
+    for (const QString& word : text.split(QLatin1Char(' ')))
+      if (smallest.horizontalAdvance(word) > smallest.horizontalAdvance(longest)) longest = word;
+    // Just too narrow for the longest word at the smallest size, and tall
+    // enough for the largest letters broken on many more lines.
+    const QSizeF room(smallest.horizontalAdvance(longest) - 1, 200);
+    const FittedText fitted = fitKeyText(text, font, 14, room);
+    EXPECT_FALSE(fitted.cut) << c.text;
+    EXPECT_EQ(fitted.lines.size(), c.lines) << c.text << " " << fitted.lines.join(QLatin1Char('|')).toStdString();
+    const QFontMetricsF metrics(fitted.font);
+    for (const QString& line : fitted.lines) EXPECT_LE(metrics.horizontalAdvance(line), room.width()) << c.text;
+    EXPECT_EQ(fitted.lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')))
+        << c.text;
+  }
 }
 
 // An LED's label ("mode\ncolour mode\n") in a round LED: the empty line

@@ -12,7 +12,9 @@ namespace {
 bool breaksAfter(const QString& line, qsizetype i) {
   const QChar c = line[i];
   if (c == QLatin1Char(' ') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('/')) return true;
-  return c.isLower() && i + 1 < line.size() && line[i + 1].isUpper();
+  if (i + 1 >= line.size()) return false;
+  const QChar next = line[i + 1];
+  return (c.isLower() && next.isUpper()) || (c.isLetter() && next.isDigit());
 }
 
 // The pieces a line may be broken between.
@@ -59,12 +61,18 @@ qsizetype lettersThatFit(const QString& word, const QFontMetricsF& metrics, doub
   return count;
 }
 
+struct Laid {
+  QStringList lines;
+  int wordBreaks = 0;  // lines that end inside a word
+};
+
 // The lines, each broken greedily to the width its place gives it; nothing
 // when they take more places than `widths` has, or, unless `splitWords`, a
 // piece alone is wider than its line.
-std::optional<QStringList> lay(const QStringList& given, const QFontMetricsF& metrics, const std::vector<double>& widths,
-                               bool splitWords) {
+std::optional<Laid> lay(const QStringList& given, const QFontMetricsF& metrics, const std::vector<double>& widths,
+                        bool splitWords) {
   QStringList lines;
+  int wordBreaks = 0;
   const auto width = [&] { return widths[std::size_t(lines.size())]; };
   for (const QString& line : given) {
     QString current;
@@ -86,12 +94,15 @@ std::optional<QStringList> lay(const QStringList& given, const QFontMetricsF& me
       if (!splitWords) return std::nullopt;
       const qsizetype fits = lettersThatFit(piece, metrics, width());
       lines.append(piece.first(fits));
-      if (fits < piece.size()) rest.prepend(piece.sliced(fits));
+      if (fits < piece.size()) {
+        rest.prepend(piece.sliced(fits));
+        ++wordBreaks;
+      }
     }
     if (std::size_t(lines.size()) >= widths.size()) return std::nullopt;
     lines.append(current.trimmed());
   }
-  return lines;
+  return Laid{lines, wordBreaks};
 }
 
 }  // namespace
@@ -99,17 +110,28 @@ std::optional<QStringList> lay(const QStringList& given, const QFontMetricsF& me
 FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room, double cornerRadius) {
   QStringList given = text.split(QLatin1Char('\n'));
   while (given.size() > 1 && given.last().isEmpty()) given.removeLast();
-  // Whole words at any size first; then words broken between their letters.
-  for (const bool splitWords : {false, true})
+  // Whole words at the largest size that holds them; failing that, words
+  // broken between their letters at the size that breaks them least often
+  // (a word in two pieces reads better than larger letters in five).
+  for (const bool splitWords : {false, true}) {
+    std::optional<FittedText> best;
+    int fewestBreaks = 0;
     for (int pixels = wantedPixels; pixels >= kKeyTextMinPixels; --pixels) {
       font.setPixelSize(pixels);
       const QFontMetricsF metrics(font);
       const int places = int((room.height() + 0.5) / metrics.lineSpacing());
       // Fewer lines sit nearer the middle, where a round room is widest.
       for (int count = 1; count <= places; ++count)
-        if (auto lines = lay(given, metrics, lineWidths(count, metrics.lineSpacing(), room, cornerRadius), splitWords))
-          return {font, *lines};
+        if (auto laid = lay(given, metrics, lineWidths(count, metrics.lineSpacing(), room, cornerRadius), splitWords)) {
+          if (!best || laid->wordBreaks < fewestBreaks) {
+            best = FittedText{font, laid->lines};
+            fewestBreaks = laid->wordBreaks;
+          }
+        }
+      if (best && fewestBreaks == 0) return *best;
     }
+    if (best) return *best;
+  }
   // The smallest size: as many lines as fit, each cut to its width.
   font.setPixelSize(kKeyTextMinPixels);
   const QFontMetricsF metrics(font);
@@ -118,7 +140,8 @@ FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF 
   QStringList lines;
   for (const QString& line : given)
     lines += lay({line}, metrics, std::vector<double>(std::size_t(line.size()) + 1, widths.front()), true)
-                 .value_or(QStringList{line});
+                 .value_or(Laid{{line}})
+                 .lines;
   FittedText fitted{font, {}, places < lines.size()};
   for (qsizetype i = 0; i < std::min<qsizetype>(places, lines.size()); ++i) {
     fitted.lines.append(metrics.elidedText(lines[i], Qt::ElideRight, widths[std::size_t(i)]));

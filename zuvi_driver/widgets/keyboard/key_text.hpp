@@ -1,9 +1,11 @@
 #pragma once
 // Text on a drawn key: the largest font, up to the wanted size, that fits
 // the text into the room the key gives it. Lines break at "\n" and, where a
-// line is too wide, after blanks, "+", "-" and "/" and between a small and a
-// capital letter ("Left|Control"); a word that no line holds on its own is
-// broken between its letters, but only once no size holds it whole. A room
+// line is too wide, after blanks, "+", "-" and "/", between a small and a
+// capital letter ("Left|Control") and between a letter and a digit
+// ("International|6"); a word that no line holds on its own is broken
+// between its letters, but only once no size holds it whole, and then at the
+// size that breaks words the fewest times. A room
 // with round corners (a round key) gives each line the width the shape has
 // at that line's height. Only where even the smallest size holds no more is
 // the text cut with an ellipsis.
