@@ -141,7 +141,7 @@ TEST_F(LayoutAuditChecks, EachFaultIsFoundOnTheWidgetThatShowsIt) {
       {"a key label that even the smallest text cannot hold",
        [] {
          KeyHolders keys = keyboard_test::grid(4, 4);
-         keys[1]->value()->label = QStringLiteral("M") + QString(199, u'm');  // too long even broken into lines
+         keys[1]->value()->label = QStringLiteral("M") + QString(1999, u'm');  // too long even broken into lines
          return column({named(new Keyboard(keys, std::make_shared<KeyHolders>()), "board")});
        },
        "'board'", "cuts the labels of its keys \"Mmmm"},
