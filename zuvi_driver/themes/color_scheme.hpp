@@ -36,3 +36,9 @@ struct ColorScheme {
 
 // `color` with its alpha replaced by `opacity` (0 .. 1).
 QColor withOpacity(QColor color, double opacity);
+
+// The opacities every control's style gives its state layer under the
+// pointer and while held, and its content while disabled.
+inline constexpr double kStateHoverOpacity = 0.08;
+inline constexpr double kStatePressedOpacity = 0.12;
+inline constexpr double kDisabledContentOpacity = 0.38;

@@ -5,13 +5,13 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {
 
 constexpr double kFaintOpacity = 0.12;
-constexpr double kDisabledOpacity = 0.38;
 constexpr double kArrowHalfWidth = 5;
 
 }  // namespace
@@ -34,7 +34,7 @@ void drawFrame(const QStyleOptionComboBox& option, const QRect& arrow, QPainter*
   painter->drawRoundedRect(QRectF(option.rect).adjusted(inset, inset, -inset, -inset), ui::kRadiusS, ui::kRadiusS);
   const QPointF tip(QRectF(arrow).center().x(), QRectF(arrow).center().y() + kArrowHalfWidth / 2);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(enabled ? c.onSurfaceVariant : withOpacity(c.onSurface, kDisabledOpacity));
+  painter->setBrush(enabled ? c.onSurfaceVariant : withOpacity(c.onSurface, kDisabledContentOpacity));
   painter->drawPolygon(QPolygonF{tip, tip + QPointF(-kArrowHalfWidth, -kArrowHalfWidth),
                                  tip + QPointF(kArrowHalfWidth, -kArrowHalfWidth)});
   painter->restore();

@@ -5,13 +5,13 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
 
 namespace {
 
 constexpr double kStroke = 2;
 constexpr double kBoxRadius = 2;
-constexpr double kDisabledOpacity = 0.38;
 
 struct Inks {
   QColor outline;  // of an indicator that is off
@@ -22,7 +22,7 @@ struct Inks {
 Inks inksOf(const QStyleOption& option) {
   const auto& c = Themes::active().colors;
   if (!(option.state & QStyle::State_Enabled)) {
-    const QColor faded = withOpacity(c.onSurface, kDisabledOpacity);
+    const QColor faded = withOpacity(c.onSurface, kDisabledContentOpacity);
     return {faded, faded, c.surface};
   }
   return {option.state & QStyle::State_MouseOver ? c.onSurface : c.onSurfaceVariant, c.primary, c.onPrimary};

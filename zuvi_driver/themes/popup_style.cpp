@@ -8,12 +8,12 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 
 namespace {
 
-constexpr double kHoverOpacity = 0.08;
 // Before and after a text entry's text.
 constexpr int kEntryStart = ui::kSpaceL;
 constexpr int kEntryEnd = ui::kSpaceXl;
@@ -35,7 +35,7 @@ QPalette paletteOf(const Theme& theme) {
       palette.setColor(group, role, c.surfaceContainer);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
       palette.setColor(group, role, c.onSurface);
-    palette.setColor(group, QPalette::Highlight, withOpacity(c.onSurface, kHoverOpacity));
+    palette.setColor(group, QPalette::Highlight, withOpacity(c.onSurface, kStateHoverOpacity));
   }
   palette.setColor(QPalette::Disabled, QPalette::Window, c.surfaceContainer);
   palette.setColor(QPalette::Disabled, QPalette::Base, c.surfaceContainer);
@@ -68,7 +68,7 @@ void drawOutline(const QStyleOption& option, QPainter* painter) {
 void drawEntryLayer(const QStyleOptionMenuItem& entry, QPainter* painter) {
   const bool marked = (entry.state & QStyle::State_Selected) && (entry.state & QStyle::State_Enabled) &&
                       entry.menuItemType != QStyleOptionMenuItem::Separator;
-  if (marked) painter->fillRect(entry.rect, withOpacity(Themes::active().colors.onSurface, kHoverOpacity));
+  if (marked) painter->fillRect(entry.rect, withOpacity(Themes::active().colors.onSurface, kStateHoverOpacity));
 }
 
 bool isTextEntry(const QStyleOptionMenuItem& entry) {

@@ -10,7 +10,7 @@ namespace {
 
 // The handle is inset this much from the bar's long edges.
 constexpr int kHandleInset = 1;
-constexpr double kDisabledOpacity = 0.12;
+constexpr double kDisabledThumbOpacity = 0.12;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void draw(const QStyleOptionSlider& bar, QPainter* painter) {
   const bool grabbed = (bar.activeSubControls & QStyle::SC_ScrollBarSlider) &&
                        (bar.state & (QStyle::State_MouseOver | QStyle::State_Sunken));
   QColor ink = grabbed ? colors.outline : colors.outlineVariant;
-  if (!(bar.state & QStyle::State_Enabled)) ink = withOpacity(colors.onSurface, kDisabledOpacity);
+  if (!(bar.state & QStyle::State_Enabled)) ink = withOpacity(colors.onSurface, kDisabledThumbOpacity);
   QRectF handle = subControlRect(bar, QStyle::SC_ScrollBarSlider);
   handle = bar.orientation == Qt::Horizontal ? handle.adjusted(0, kHandleInset, 0, -kHandleInset)
                                              : handle.adjusted(kHandleInset, 0, -kHandleInset, 0);

@@ -3,12 +3,10 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
 
 namespace {
-
-constexpr double kHoverOpacity = 0.08;
-constexpr double kPressedOpacity = 0.12;
 
 // `rect`'s extent along the slider.
 int along(const QStyleOptionSlider& slider, const QRect& rect) {
@@ -75,7 +73,7 @@ void draw(const QStyleOptionSlider& slider, QPainter* painter) {
   const bool keyboardFocus =
       (slider.state & QStyle::State_HasFocus) && (slider.state & QStyle::State_KeyboardFocusChange);
   if (enabled && (held || hovered || keyboardFocus)) {
-    painter->setBrush(withOpacity(colors.primary, held || keyboardFocus ? kPressedOpacity : kHoverOpacity));
+    painter->setBrush(withOpacity(colors.primary, held || keyboardFocus ? kStatePressedOpacity : kStateHoverOpacity));
     painter->drawEllipse(thumb.center(), kThumbRadius + kHalo, kThumbRadius + kHalo);
   }
   painter->setBrush(active);

@@ -5,14 +5,8 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "themes/color_scheme.hpp"
 #include "themes/themes.hpp"
-
-namespace {
-
-constexpr double kHoverOpacity = 0.08;
-constexpr double kPressedOpacity = 0.12;
-
-}  // namespace
 
 namespace tool_button_style {
 
@@ -25,7 +19,7 @@ void drawFlatPanel(const QStyleOption& option, QPainter* painter) {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(withOpacity(Themes::active().colors.onSurfaceVariant, held ? kPressedOpacity : kHoverOpacity));
+  painter->setBrush(withOpacity(Themes::active().colors.onSurfaceVariant, held ? kStatePressedOpacity : kStateHoverOpacity));
   painter->drawRoundedRect(area, radius, radius);
   painter->restore();
 }
