@@ -170,10 +170,12 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
     seen.push_back(open);
     RecordProperty("open finding", where);
   }
-  for (const OpenFinding& open : kOpenFindings)
-    if (open.product == c.product && open.page == c.page)
+  for (const OpenFinding& open : kOpenFindings) {
+    if (open.product == c.product && open.page == c.page) {
       EXPECT_NE(std::find(seen.begin(), seen.end(), &open), seen.end())
           << open.widget << " " << open.problem << ": no longer found, take it off the open findings";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesOfProducts, LayoutAudit, ::testing::ValuesIn(pagesOfProducts()),

@@ -934,8 +934,9 @@ TEST_F(ScriptPage, WorksInA700PxWindowWithEverySidePanel) {
     EXPECT_LE(right(toolbar), right(page));
     toolbarShowsBoxes();
     EXPECT_LE(right(page->editor()), right(page));
-    if (QWidget* panel = page->editor()->findChild<QWidget*>("toolPanel"); panel->isVisible())
+    if (QWidget* panel = page->editor()->findChild<QWidget*>("toolPanel"); panel->isVisible()) {
       EXPECT_LE(right(panel), right(page));
+    }
     EXPECT_GE(edit(page)->width(), 200) << "room to read a line of script";
   }
 }
