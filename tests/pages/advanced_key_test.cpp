@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -449,14 +448,7 @@ TEST_F(AdvancedKeyScreens, TheMenuAStepAndEveryEditorWorkInA700PxWindow) {
   ASSERT_NE(page, nullptr);
   const auto fits = [&](const char* what) {
     SCOPED_TRACE(what);
-    window()->resize(1400, 800);
-    settle();
-    window()->resize(700, 800);
-    settle();
-    EXPECT_LE(window()->minimumSizeHint().width(), 700);
-    EXPECT_EQ(window()->width(), 700);
-    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
-      EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
+    page_test::expectNarrowsTo700(window(), page);
     const int pageRight = page->mapTo(window(), QPoint(page->width(), 0)).x();
     for (QWidget* panel : {page->leftPanel(), page->rightPanel()})
       if (panel) {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTest>
 
 #include "l10n/app_locale.hpp"
@@ -717,14 +716,7 @@ TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
   ASSERT_NE(page, nullptr);
   const auto fits = [&](const char* what) {
     SCOPED_TRACE(what);
-    window()->resize(1400, 800);
-    settle();
-    window()->resize(700, 800);
-    settle();
-    EXPECT_LE(window()->minimumSizeHint().width(), 700);
-    EXPECT_EQ(window()->width(), 700);
-    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
-      EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
+    page_test::expectNarrowsTo700(window(), page);
     for (QWidget* part : page->findChildren<QWidget*>())
       if (part->isVisible()) {
         EXPECT_GE(part->width(), part->minimumWidth()) << part->objectName().toStdString();

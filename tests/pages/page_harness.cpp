@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -279,6 +280,17 @@ void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QStr
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, text);
   QApplication::sendEvent(target, &release);
+}
+
+void expectNarrowsTo700(QWidget* window, const QWidget* page) {
+  window->resize(1400, 800);
+  settle();
+  window->resize(700, 800);
+  settle();
+  EXPECT_LE(window->minimumSizeHint().width(), 700);
+  EXPECT_EQ(window->width(), 700);
+  for (const QScrollBar* bar : page->findChildren<QScrollBar*>())
+    EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible());
 }
 
 ConfigurationFrame* openFrame(const ZuviDevice& device) {

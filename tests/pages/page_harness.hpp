@@ -229,4 +229,8 @@ class UrlRecorder : public QObject {
 // of the physical key, the Qt key and text those of the layout.
 void pressPhysicalKey(QWidget* target, quint32 scanCode, Qt::Key key, const QString& text);
 
+// Shows `window` wide, then narrows it to 700 px as a user drags it: the
+// window must reach 700 px and `page` show no horizontal scroll bar there.
+void expectNarrowsTo700(QWidget* window, const QWidget* page);
+
 }  // namespace page_test
