@@ -77,8 +77,10 @@ const OpenFinding kOpenFindings[] = {
 };
 
 bool isOpen(const OpenFinding& open, const PageOfProduct& c, const QString& line) {
+  // Every open finding is a keyboard cutting labels: any other finding on
+  // the same widget still fails.
   return open.product == c.product && open.page == c.page && line.startsWith(QString::fromUtf8(open.widget)) &&
-         line.endsWith(QString::fromUtf8(open.problem));
+         line.contains(QStringLiteral(" cuts the labels of its keys ")) && line.endsWith(QString::fromUtf8(open.problem));
 }
 
 // Panels a page shows only when the user asks: each is opened, with its
