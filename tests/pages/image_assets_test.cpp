@@ -112,9 +112,11 @@ class ImagesPage : public page_test::PageTest {
 
   void uploadAndWait(ImageAssets* page, int items) {
     QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(processUntil([&] {
-      return page->list()->itemCount() == items && page->editor()->uploadButton()->isEnabled();
-    }));
+    // An upload writes the whole picture through the emulated device: on a
+    // loaded machine that takes several times the usual second, so the wait
+    // has room past the default five.
+    ASSERT_TRUE(processUntil(
+        [&] { return page->list()->itemCount() == items && page->editor()->uploadButton()->isEnabled(); }, 30000));
   }
 
   QTemporaryDir dir;
