@@ -12,8 +12,12 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <optional>
+#include <string>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/analog_key/advanced_range_slider.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
 #include "pages/analog_key/draggable_levels.hpp"
@@ -21,10 +25,14 @@
 #include "pages/analog_key/trigger_colors.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/analog_key_record.hpp"
+#include "pages/analog_key/record_plot.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/visible_texts.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
+#include "themes/ui_metrics.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/switch_button.hpp"
@@ -86,6 +94,19 @@ class ManualClock : public WaitClock {
  private:
   std::vector<zuvi::runtime::Promise<void>> pending_;
   bool released_ = false;
+};
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
 };
 
 class AnalogKeyPage : public page_test::PageTest {
@@ -544,10 +565,93 @@ TEST_F(AnalogKeyPage, LiveTravelRepaintsOnlyTheKeysThatMovedAndOnlyWhileShown) {
   ASSERT_TRUE(processUntil([&] { return page->travelValues().travelUm.at(0) == 2000; }));
   EXPECT_EQ(find<QLabel>(page, "pressDepth")->text(), QStringLiteral("Press Depth 2.000mm"));
 
+  ASSERT_TRUE(processUntil([&] { return page->recordGraph()->plot()->hasTravel(); }));
+
+  // Idle: ticks that bring no new ring paint nothing of the graph.
+  page->findChild<QScrollArea*>()->ensureWidgetVisible(page->recordGraph());
+  settle();
+  PaintCount graphPaints(page->recordGraph()->plot());
+  for (int tick = 0; tick < 5; ++tick) page->liveTravel()->tick();
+  settle();
+  EXPECT_EQ(graphPaints.paints, 0);
+  model(0).press_key(0, 0);
+  ASSERT_TRUE(processUntil([&] { return graphPaints.paints > 0; }));
+
   page->hide();
   EXPECT_FALSE(page->liveTravel()->running());
   page->show();
   EXPECT_TRUE(page->liveTravel()->running());
+}
+
+// The trigger record says what its switch turns on and what its axes show,
+// and until the key moved that nothing was recorded yet; none of it is cut,
+// in English and Russian, at the narrowest window and a wide one.
+TEST_F(AnalogKeyPage, TheTriggerRecordNamesItsSwitchAndAxesWithoutCuttingThem) {
+  AnalogKeyConfig* page = openInFrame(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  AnalogKeyRecord* graph = page->recordGraph();
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  for (const char* language : {"en", "ru"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    const AppL10n l10n = AppL10n::of();
+    for (const int width : {layout_audit::kNarrowestWidth, 1920}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      window()->resize(width, 900);
+      settle();
+      scroll->ensureWidgetVisible(graph);
+      settle();
+      const QStringList texts = page_test::visibleTexts(graph);
+      for (const QString& expected : {l10n.trigger_record(), l10n.trigger_record_depth_axis(),
+                                      l10n.trigger_record_time_axis(), l10n.trigger_record_empty()})
+        EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(expected)) << expected.toStdString();
+      const QRect graphArea(graph->mapTo(window(), QPoint(0, 0)), graph->size());
+      ASSERT_FALSE(graphArea.intersected(window()->rect()).isEmpty());
+      for (const layout_audit::Finding& finding : layout_audit::audit(window()))
+        EXPECT_FALSE(finding.rect.intersects(graphArea)) << layout_audit::describe(finding).toStdString();
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+
+  // The key moves: its travel takes the quiet line's place.
+  ASSERT_TRUE(processUntil([&] { return model(0).recorded_key() == 0; }));
+  model(0).press_key(0, 1500);
+  ASSERT_TRUE(processUntil([&] { return graph->plot()->hasTravel(); }));
+  settle();
+  EXPECT_FALSE(page_test::visibleTexts(graph).join(QLatin1Char(' ')).contains(AppL10n::of().trigger_record_empty()));
+}
+
+// The zero line is a line of its own inside the plot, clear of the frame,
+// and both take the theme's colours, light and dark. Read down one column
+// of the drawn graph: the frame, then nothing, then the zero line.
+TEST_F(AnalogKeyPage, TheTriggerRecordDrawsItsZeroLineInsideThePlotApartFromTheFrame) {
+  AnalogKeyConfig* page = openInFrame(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  AnalogKeyRecord* graph = page->recordGraph();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    settle();
+    const ColorScheme& colors = Themes::active().colors;
+    const QImage image = graph->grab().toImage();
+    const int column = image.width() * 3 / 4;
+    const auto colorAt = [&](int x, int y) { return QColor(image.pixel(x, y)).name().toStdString(); };
+    std::optional<int> frame;
+    for (int y = 0; y < image.height() && !frame; ++y)
+      if (colorAt(column, y) == colors.onSurface.name().toStdString()) frame = y;
+    ASSERT_TRUE(frame) << "no frame in the theme's colour";
+    const std::string inside = colorAt(column, *frame + 1);
+    std::optional<int> zero;
+    for (int y = *frame + 1; y < image.height() && !zero; ++y)
+      if (colorAt(column, y) != inside) zero = y;
+    ASSERT_TRUE(zero);
+    EXPECT_GE(*zero - *frame, ui::kSpaceS) << "the zero line lies on the frame";
+    EXPECT_EQ(colorAt(column, *zero), colors.outline.name().toStdString());
+    EXPECT_NE(colorAt(column, *zero), colorAt(column, *frame));
+    // A line across the plot, not a mark of the data.
+    for (int x = image.width() / 3; x < image.width() - ui::kSpaceM; x += 7)
+      EXPECT_EQ(colorAt(x, *zero), colors.outline.name().toStdString()) << x;
+  }
 }
 
 TEST_F(AnalogKeyPage, VersionOneDevicesAskForTravelInSteps) {

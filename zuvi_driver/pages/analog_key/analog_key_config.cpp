@@ -589,6 +589,7 @@ void AnalogKeyConfig::retext() {
   cancelButton_->setText(l10n.cancel());
   calibrationText_->setText(calibrating_ ? l10n.calibrating() : QString());
   warningLine_->setText(warnings_.any() ? l10n.value_too_low() : QString());
+  graph_->retext();
   updateKeyMarks();
   rebuildSettings();
 }

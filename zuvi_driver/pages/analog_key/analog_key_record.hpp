@@ -1,13 +1,14 @@
 #pragma once
-// The trigger record: the device's level ring drawn as travel over time,
-// oldest sample at the left, each segment in the colour of the key state of
-// its newer sample (released, triggered, RT triggered, RT released) and
-// shaded where the device flagged the RT-match band. A switch in its corner
-// turns the drawing off and on. It repaints only when it gets a new ring.
+// The trigger record: the record switch with what it turns on and off said
+// beside it, above the box that draws the device's level ring of the edited
+// key (see record_plot.hpp). Turned off, the box draws no samples, also when
+// new ones arrive; turned on again, it draws the current ones at once.
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
+class QLabel;
+class RecordPlot;
 class SwitchButton;
 
 class AnalogKeyRecord : public QWidget {
@@ -19,16 +20,13 @@ class AnalogKeyRecord : public QWidget {
   // The help text drawn over the graph, centred (empty: none).
   void setHelpText(const QString& text);
   bool recording() const;
+  // Takes the texts of the language now shown.
+  void retext();
   SwitchButton* recordSwitch() const { return switch_; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  RecordPlot* plot() const { return plot_; }
 
  private:
-  int strokeUm_ = 4000;
-  std::vector<std::uint16_t> samples_;
-  std::size_t start_ = 0;
-  QString help_;
   SwitchButton* switch_;
+  QLabel* switchText_;
+  RecordPlot* plot_;
 };
