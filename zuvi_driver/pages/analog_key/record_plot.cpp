@@ -133,14 +133,20 @@ void RecordPlot::paintEvent(QPaintEvent*) {
   } else if (recording_ && help_.isEmpty()) {
     painter.setFont(quietFont());
     painter.setPen(colors.onSurfaceVariant);
-    painter.drawText(plot.adjusted(ui::kSpaceS, ui::kSpaceXs, -ui::kSpaceS, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                     l10n.trigger_record_empty());
+    // Between the zero line and the half-stroke line, clear of both.
+    const QRectF upperHalf(QPointF(plot.left() + ui::kSpaceS, travelY(0) + 1),
+                           QPointF(plot.right() - ui::kSpaceS, travelY(strokeUm_ / 2)));
+    painter.drawText(upperHalf, Qt::AlignCenter | Qt::TextWordWrap, l10n.trigger_record_empty());
   }
   if (!help_.isEmpty()) {
     painter.setFont(font());
     painter.setPen(colors.error);
     const QRectF room(plot.left(), kFrame + kPadding, plot.width(), height() - 2 * (kFrame + kPadding));
-    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, help_);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    // The depth lines stop behind the text, so that it reads whole.
+    const QRectF behind = painter.boundingRect(room, flags, help_).adjusted(-ui::kSpaceXs, 0, ui::kSpaceXs, 0);
+    painter.fillRect(behind & plot, colors.surface);
+    painter.drawText(room, flags, help_);
   }
 }
 
