@@ -119,6 +119,7 @@ class AnalogKeyPage : public page_test::PageTest {
   }
   void TearDown() override {
     clock->release();
+    AnalogKeyRecord::recordEnabled = true;
     PageTest::TearDown();
   }
 
@@ -619,6 +620,33 @@ TEST_F(AnalogKeyPage, TheTriggerRecordNamesItsSwitchAndAxesWithoutCuttingThem) {
   ASSERT_TRUE(processUntil([&] { return graph->plot()->hasTravel(); }));
   settle();
   EXPECT_FALSE(page_test::visibleTexts(graph).join(QLatin1Char(' ')).contains(AppL10n::of().trigger_record_empty()));
+}
+
+// The record switch: off, the graph draws no travel, also when the key
+// moves, and it stays off on the page opened next; on again, the graph
+// draws at once the travel that came meanwhile.
+TEST_F(AnalogKeyPage, TheRecordSwitchHoldsForThePagesOpenedLater) {
+  const ZuviDevice device = plug("keypad").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(page->recordGraph()->recordSwitch(), Qt::LeftButton);
+  EXPECT_FALSE(page->recordGraph()->recording());
+
+  frame = page_test::openFrame(device, ConfigPage::keyConfig);
+  page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  AnalogKeyRecord* graph = page->recordGraph();
+  EXPECT_FALSE(graph->recording());
+  const QImage before = graph->plot()->grab().toImage();
+  ASSERT_TRUE(processUntil([&] { return model(0).recorded_key() == 0; }));
+  model(0).press_key(0, 2000);
+  ASSERT_TRUE(processUntil([&] { return graph->plot()->hasTravel(); }));
+  settle();
+  EXPECT_EQ(graph->plot()->grab().toImage(), before) << "drawn while off";
+
+  QTest::mouseClick(graph->recordSwitch(), Qt::LeftButton);
+  EXPECT_TRUE(AnalogKeyRecord::recordEnabled);
+  EXPECT_NE(graph->plot()->grab().toImage(), before);
 }
 
 // The zero line is a line of its own inside the plot, clear of the frame,

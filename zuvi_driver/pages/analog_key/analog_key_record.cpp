@@ -12,12 +12,16 @@ AnalogKeyRecord::AnalogKeyRecord(QWidget* parent)
     : QWidget(parent), switch_(new SwitchButton), switchText_(new QLabel), plot_(new RecordPlot) {
   setObjectName(QStringLiteral("triggerRecord"));
   switch_->setObjectName(QStringLiteral("recordSwitch"));
-  switch_->setChecked(true);
+  switch_->setChecked(recordEnabled);
+  plot_->setRecording(recordEnabled);
   switchText_->setObjectName(QStringLiteral("recordSwitchText"));
   switchText_->setTextFormat(Qt::PlainText);
   switchText_->setWordWrap(true);
   switchText_->setBuddy(switch_);
-  connect(switch_, &QAbstractButton::toggled, plot_, &RecordPlot::setRecording);
+  connect(switch_, &QAbstractButton::toggled, plot_, [this](bool on) {
+    recordEnabled = on;
+    plot_->setRecording(on);
+  });
 
   auto* header = new QHBoxLayout;
   header->setSpacing(ui::kSpaceS);
