@@ -586,37 +586,43 @@ TEST_F(AnalogKeyPage, LiveTravelRepaintsOnlyTheKeysThatMovedAndOnlyWhileShown) {
 
 // The trigger record says what its switch turns on and what its axes show,
 // and until the key moved that nothing was recorded yet; none of it is cut,
-// in English and Russian, at the narrowest window and a wide one.
+// in English and Russian, from the narrowest window to a wide one, on each
+// product.
 TEST_F(AnalogKeyPage, TheTriggerRecordNamesItsSwitchAndAxesWithoutCuttingThem) {
-  AnalogKeyConfig* page = openInFrame(plug("keypad").front());
-  ASSERT_NE(page, nullptr);
-  AnalogKeyRecord* graph = page->recordGraph();
-  auto* scroll = page->findChild<QScrollArea*>();
-  ASSERT_NE(scroll, nullptr);
-  for (const char* language : {"en", "ru"}) {
-    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
-    const AppL10n l10n = AppL10n::of();
-    for (const int width : {layout_audit::kNarrowestWidth, 1920}) {
-      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
-      window()->resize(width, 900);
-      settle();
-      scroll->ensureWidgetVisible(graph);
-      settle();
-      const QStringList texts = page_test::visibleTexts(graph);
-      for (const QString& expected : {l10n.trigger_record(), l10n.trigger_record_depth_axis(),
-                                      l10n.trigger_record_time_axis(), l10n.trigger_record_empty()})
-        EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(expected)) << expected.toStdString();
-      const QRect graphArea(graph->mapTo(window(), QPoint(0, 0)), graph->size());
-      ASSERT_FALSE(graphArea.intersected(window()->rect()).isEmpty());
-      for (const layout_audit::Finding& finding : layout_audit::audit(window()))
-        EXPECT_FALSE(finding.rect.intersects(graphArea)) << layout_audit::describe(finding).toStdString();
+  const auto devices = plug("keypad,keyboard,lcd");
+  const char* names[] = {"keypad", "keyboard", "lcd"};
+  for (std::size_t product = 0; product < devices.size(); ++product) {
+    AnalogKeyConfig* page = openInFrame(devices[product]);
+    ASSERT_NE(page, nullptr);
+    AnalogKeyRecord* graph = page->recordGraph();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const char* language : {"en", "ru"}) {
+      AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+      const AppL10n l10n = AppL10n::of();
+      for (const int width : {layout_audit::kNarrowestWidth, 1200, 1920}) {
+        SCOPED_TRACE(std::string(names[product]) + " " + language + " " + std::to_string(width));
+        window()->resize(width, 900);
+        settle();
+        scroll->ensureWidgetVisible(graph);
+        settle();
+        const QString texts = page_test::visibleTexts(graph).join(QLatin1Char(' '));
+        for (const QString& expected : {l10n.trigger_record(), l10n.trigger_record_depth_axis(),
+                                        l10n.trigger_record_time_axis(), l10n.trigger_record_empty()})
+          EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+        const QRect graphArea(graph->mapTo(window(), QPoint(0, 0)), graph->size());
+        ASSERT_FALSE(graphArea.intersected(window()->rect()).isEmpty());
+        for (const layout_audit::Finding& finding : layout_audit::audit(window()))
+          EXPECT_FALSE(finding.rect.intersects(graphArea)) << layout_audit::describe(finding).toStdString();
+      }
     }
+    AppLocale::setLocate(std::nullopt);
   }
-  AppLocale::setLocate(std::nullopt);
 
   // The key moves: its travel takes the quiet line's place.
-  ASSERT_TRUE(processUntil([&] { return model(0).recorded_key() == 0; }));
-  model(0).press_key(0, 1500);
+  AnalogKeyRecord* graph = dynamic_cast<AnalogKeyConfig*>(frame->pageElement())->recordGraph();
+  ASSERT_TRUE(processUntil([&] { return model(2).recorded_key() == 0; }));
+  model(2).press_key(0, 1500);
   ASSERT_TRUE(processUntil([&] { return graph->plot()->hasTravel(); }));
   settle();
   EXPECT_FALSE(page_test::visibleTexts(graph).join(QLatin1Char(' ')).contains(AppL10n::of().trigger_record_empty()));
