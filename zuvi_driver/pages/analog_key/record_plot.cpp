@@ -29,7 +29,7 @@ constexpr int kMinPlotWidth = 160;
 // A 1-pixel line along `y` falls on one row of pixels.
 double onPixelRow(double y) { return std::floor(y) + 0.5; }
 
-QString millimetres(int um) { return QString::number(um / 1000.0, 'g', 3); }
+QString depthLabel(int um) { return QString::number(um / 1000.0, 'g', 3); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::vector<int> RecordPlot::ticks() const { return {0, strokeUm_ / 2, strokeUm_
 double RecordPlot::gutterWidth() const {
   const QFontMetricsF metrics(axisFont());
   double widest = 0;
-  for (int um : ticks()) widest = std::max(widest, metrics.horizontalAdvance(millimetres(um)));
+  for (int um : ticks()) widest = std::max(widest, metrics.horizontalAdvance(depthLabel(um)));
   return std::ceil(widest) + ui::kSpaceXs + kTickMark;
 }
 
@@ -172,7 +172,7 @@ void RecordPlot::paintAxes(QPainter& painter, const QRectF& plot) const {
     painter.drawLine(QPointF(plot.left() - kTickMark, y), QPointF(plot.left(), y));
     painter.setPen(colors.onSurfaceVariant);
     const QRectF label(kFrame + kPadding, y - line / 2, plot.left() - kTickMark - ui::kSpaceXs - kFrame - kPadding, line);
-    painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, millimetres(um));
+    painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, depthLabel(um));
   }
 
   painter.setPen(colors.onSurfaceVariant);
