@@ -4,7 +4,11 @@
 // key and of all keys on a clock of the test's own, cancelled and given up
 // after its last read, and the calibration marks of keys that carry an
 // advanced key; the zero position; the live travel, polled only while
-// the page shows and painted only for the keys that moved; screenshots.
+// the page shows and painted only for the keys that moved; the trigger
+// record's texts, its zero line and its switch; screenshots.
+#include <QColor>
+#include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +16,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QWidget>
 #include <optional>
 #include <string>
 
