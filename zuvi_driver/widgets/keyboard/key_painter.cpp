@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int kLabelPixels = 14;
-constexpr double kLabelPadding = 3;
+// A label may use the key up to this near its edge: a small key needs the
+// room to hold a label of three lines at the smallest size.
+constexpr double kLabelPadding = 2;
 constexpr int kShadowLayers = 4;
 // The shadow of a round key: black at alpha 128, 3 px down, blur 5, spread 1.
 constexpr int kKeyShadowAlpha = 128;
