@@ -40,7 +40,7 @@ TEST(KeyText, ALabelBreaksWhereItsWordsDoBeforeItIsCut) {
   }
 }
 
-TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndCutOnlyWhereTheyDoNotFit) {
+TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndACutTextKeepsItsWordsWhole) {
   QFont font;
   font.setPixelSize(kKeyTextMinPixels);
   const QFontMetricsF metrics(font);
@@ -52,9 +52,14 @@ TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndCutOnlyWhereTheyDoNotF
   EXPECT_EQ(joined(broken.lines), word);
   for (const QString& line : broken.lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
 
-  const FittedText cut = fitKeyText(word, font, 14, QSizeF(width, metrics.lineSpacing() * 2));
+  // Cut, a word too wide for its line shows its start and an ellipsis;
+  // the next word keeps its own line.
+  const FittedText cut = fitKeyText(word + QStringLiteral(" Mm"), font, 14, QSizeF(width, metrics.lineSpacing() * 2));
   EXPECT_TRUE(cut.cut);
-  EXPECT_EQ(cut.lines.size(), 2);
+  ASSERT_EQ(cut.lines.size(), 2);
+  EXPECT_TRUE(cut.lines[0].endsWith(QChar(0x2026))) << cut.lines[0].toStdString();
+  EXPECT_TRUE(word.startsWith(cut.lines[0].chopped(1))) << cut.lines[0].toStdString();
+  EXPECT_EQ(cut.lines[1], QStringLiteral("Mm"));
 }
 
 // A word that must be broken is broken as few times as the room allows:

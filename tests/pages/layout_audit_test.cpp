@@ -66,8 +66,9 @@ struct OpenFinding {
   const char* widget;
   const char* problem;
 };
-// The full keyboard's LEDs (about 33 px each) cannot hold an effect and its
-// colour mode, in either language.
+// The full keyboard's LEDs cannot hold an effect and its colour mode with
+// whole words at the smallest text: at 700 px (about 32 px each) in either
+// language, at 1200 px (about 50 px) the longest Russian ones.
 const OpenFinding kOpenFindings[] = {
     {"keyboard", ConfigPage::lightConfig, "Keyboard 'ledKeyboard'", ""},
 };
