@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "widgets/keyboard/key_painter.hpp"
 #include "widgets/keyboard/key_text.hpp"
 
 namespace {
@@ -112,6 +113,25 @@ TEST(KeyText, ALabelInARoundKeyStaysInsideTheCircle) {
       top += spacing;
     }
   }
+}
+
+// A selected key's label is bold; where bold would cut it and the regular
+// weight would not, it keeps the regular weight.
+TEST(KeyText, ASelectedKeysLabelThatBoldWouldCutKeepsTheRegularWeight) {
+  QFont font;
+  font.setPixelSize(kKeyTextMinPixels);
+  const QString text = QStringLiteral("Set Fn Layer: 1");
+  const QFontMetricsF regular(font);
+  const QSizeF room(regular.horizontalAdvance(QStringLiteral("Set Fn")) + 1, regular.lineSpacing() * 3 + 0.4);
+  QFont bold = font;
+  bold.setWeight(QFont::Bold);
+  ASSERT_TRUE(fitKeyText(text, bold, 14, room).cut) << "the room must be too small for bold";
+
+  KeyLabelCache labels;
+  const int key = 0;
+  const PreparedLabel& label = labels.label(&key, text, QFont::Bold, room, 0, font);
+  EXPECT_FALSE(label.cut);
+  EXPECT_EQ(label.font.weight(), QFont::Medium);
 }
 
 }  // namespace
