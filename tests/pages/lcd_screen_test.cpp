@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -532,6 +535,30 @@ TEST_F(LcdScreenPage, ATextIsWrittenOnceItsFieldIsLeft) {
   auto* field = dynamic_cast<OutlinedField*>(text->parentWidget());
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(field->error());
+}
+
+TEST_F(LcdScreenPage, TheTextsFieldShowsItsFiveLinesWholeNarrowAndWide) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* text = find<QPlainTextEdit>(page->editor(), "elementText");
+  ASSERT_NE(text, nullptr);
+  text->setFocus();
+  text->moveCursor(QTextCursor::End);
+  for (const char* line : {"2", "3", "4", "5"}) {
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QString::fromLatin1(line));
+  }
+  ASSERT_EQ(text->document()->blockCount(), 5);
+  for (int width : {700, 1920}) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 800);
+    settle();
+    EXPECT_GE(text->viewport()->height(), 5 * text->fontMetrics().lineSpacing());
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height()) << "the fifth line whole";
+  }
 }
 
 TEST_F(LcdScreenPage, ThePreviewRepaintsOnlyWhenTheScreenChanged) {
