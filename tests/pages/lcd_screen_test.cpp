@@ -33,6 +33,7 @@
 #include "pages/lcd_screen/screen_options.hpp"
 #include "pages/lcd_screen/screen_stream.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -735,6 +736,27 @@ TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
   settle();
   EXPECT_EQ(hint->text(), AppL10n::of().no_layer());
   EXPECT_NE(hint->text(), english);
+  AppLocale::setLocate(std::nullopt);
+}
+
+TEST_F(LcdScreenPage, EveryTypesNameStandsWholeInItsRowInEveryLanguage) {
+  ScreenConfig* page = openSelecting(2);
+  ASSERT_NE(page, nullptr);
+  ElementRow* row = page->options()->list(ScreenLayer::main)->row(2);
+  for (const char* language : {"en", "es", "ru", "vi", "zh"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    for (int type : {0, 1, 2, 3, 4, 6, 7, 255}) {
+      choose(page->editor(), "elementType", type);
+      SCOPED_TRACE(row->name().toStdString());
+      QString shown;
+      for (const layout_audit::PaintedText& text : layout_audit::paintedTexts(row)) {
+        EXPECT_TRUE(text.room.contains(text.box)) << text.text.toStdString();
+        if (text.text != QStringLiteral("Fn:")) shown += text.text + QLatin1Char(' ');
+      }
+      EXPECT_EQ(shown.simplified(), row->name());
+    }
+  }
   AppLocale::setLocate(std::nullopt);
 }
 
