@@ -773,6 +773,10 @@ TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
     const QRect shown(page->mapTo(window(), QPoint()), page->size());
     for (QWidget* part : {static_cast<QWidget*>(page->options()), static_cast<QWidget*>(page->stream())})
       EXPECT_TRUE(shown.contains(QRect(part->mapTo(window(), QPoint()), part->size())));
+    // The editor scrolls only up and down: its column fits across.
+    if (auto* column = find<QWidget>(page, "lcdElementColumn")) {
+      EXPECT_LE(column->width(), column->parentWidget()->width());
+    }
   };
   fits("nothing selected");
   for (int index : {0, 1, 2}) {

@@ -274,7 +274,8 @@ void LcdDataConfiguration::buildOptionByArg(QVBoxLayout* column, const QString& 
     column->addWidget(buildBackground(element));
     if (lcd_screen::hasBackground(element)) column->addWidget(buildColor(l10n.color(), element, true));
   } else if (is(el::kAssetIndex)) {
-    if (QWidget* images = buildImageList(element)) column->addWidget(images, 0, Qt::AlignLeft);
+    // As wide as the column, which a narrow window makes narrower.
+    if (QWidget* images = buildImageList(element)) column->addWidget(images);
   } else if (is(el::kWidth) || is(el::kHeight)) {
     const bool width = is(el::kWidth);
     const auto sizeOf = [element, width] {
@@ -389,7 +390,6 @@ QWidget* LcdDataConfiguration::buildImageList(const LcdDrawData& element) {
                                },
                                widgetNumber(element));
     list->setObjectName(QStringLiteral("imageList"));
-    list->setFixedWidth(kColumnWidth);
     return list;
   };
   // The list marks the picture it was made with.
