@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "widgets/keyboard/key_painter.hpp"
 #include "widgets/keyboard/key_text.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(KeyText, ALabelBreaksWhereItsWordsDoBeforeItIsCut) {
   }
 }
 
-TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndCutOnlyWhereTheyDoNotFit) {
+TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndACutTextKeepsItsWordsWhole) {
   QFont font;
   font.setPixelSize(kKeyTextMinPixels);
   const QFontMetricsF metrics(font);
@@ -52,9 +53,14 @@ TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndCutOnlyWhereTheyDoNotF
   EXPECT_EQ(joined(broken.lines), word);
   for (const QString& line : broken.lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
 
-  const FittedText cut = fitKeyText(word, font, 14, QSizeF(width, metrics.lineSpacing() * 2));
+  // Cut, a word too wide for its line shows its start and an ellipsis;
+  // the next word keeps its own line.
+  const FittedText cut = fitKeyText(word + QStringLiteral(" Mm"), font, 14, QSizeF(width, metrics.lineSpacing() * 2));
   EXPECT_TRUE(cut.cut);
-  EXPECT_EQ(cut.lines.size(), 2);
+  ASSERT_EQ(cut.lines.size(), 2);
+  EXPECT_TRUE(cut.lines[0].endsWith(QChar(0x2026))) << cut.lines[0].toStdString();
+  EXPECT_TRUE(word.startsWith(cut.lines[0].chopped(1))) << cut.lines[0].toStdString();
+  EXPECT_EQ(cut.lines[1], QStringLiteral("Mm"));
 }
 
 // A word that must be broken is broken as few times as the room allows:
@@ -107,6 +113,25 @@ TEST(KeyText, ALabelInARoundKeyStaysInsideTheCircle) {
       top += spacing;
     }
   }
+}
+
+// A selected key's label is bold; where bold would cut it and the regular
+// weight would not, it keeps the regular weight.
+TEST(KeyText, ASelectedKeysLabelThatBoldWouldCutKeepsTheRegularWeight) {
+  QFont font;
+  font.setPixelSize(kKeyTextMinPixels);
+  const QString text = QStringLiteral("Set Fn Layer: 1");
+  const QFontMetricsF regular(font);
+  const QSizeF room(regular.horizontalAdvance(QStringLiteral("Set Fn")) + 1, regular.lineSpacing() * 3 + 0.4);
+  QFont bold = font;
+  bold.setWeight(QFont::Bold);
+  ASSERT_TRUE(fitKeyText(text, bold, 14, room).cut) << "the room must be too small for bold";
+
+  KeyLabelCache labels;
+  const int key = 0;
+  const PreparedLabel& label = labels.label(&key, text, QFont::Bold, room, 0, font);
+  EXPECT_FALSE(label.cut);
+  EXPECT_EQ(label.font.weight(), QFont::Medium);
 }
 
 }  // namespace

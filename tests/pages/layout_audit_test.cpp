@@ -66,13 +66,10 @@ struct OpenFinding {
   const char* widget;
   const char* problem;
 };
-// The Russian label of the layer key is one word too long for a 32 px key
-// at the smallest text; the full keyboard's LEDs (about 33 px each) cannot
-// hold an effect and its colour mode, in either language.
+// The full keyboard's LEDs cannot hold an effect and its colour mode with
+// whole words at the smallest text: at 700 px (about 32 px each) in either
+// language, at 1200 px (about 50 px) the longest Russian ones.
 const OpenFinding kOpenFindings[] = {
-    {"keyboard", ConfigPage::keyConfig, "Keyboard 'deviceKeyboard'", "cuts the labels of its keys \"Задать Fn-слой: 1\""},
-    {"keyboard", ConfigPage::advancedKey, "Keyboard 'deviceKeyboard'", "cuts the labels of its keys \"Задать Fn-слой: 1\""},
-    {"keyboard", ConfigPage::analogkeyConfig, "Keyboard 'deviceKeyboard'", "cuts the labels of its keys \"Задать Fn-слой: 1\""},
     {"keyboard", ConfigPage::lightConfig, "Keyboard 'ledKeyboard'", ""},
 };
 

@@ -344,6 +344,11 @@ TEST_F(Concurrency, AThreadThatMustNotWaitLeavesTheWritingToAWorker) {
     writers.push_back(std::this_thread::get_id());
     return FirmwareReply{0, {1}};
   });
+  // This test's own thread asks first, while nothing else writes: a request
+  // made while another thread writes goes out after that thread's, from it,
+  // and the worker below can still be finishing its write when its reply
+  // has already come.
+  ASSERT_TRUE(ask(0x40, 0));
   std::thread::id marked;
   std::thread([&] {
     runtime::avoid_device_waits_on_this_thread();
@@ -353,11 +358,10 @@ TEST_F(Concurrency, AThreadThatMustNotWaitLeavesTheWritingToAWorker) {
     EXPECT_TRUE(first.get());
     second.get();
   }).join();
-  ASSERT_TRUE(ask(0x40, 0));  // from this test's own thread
   std::lock_guard lock(mutex);
   ASSERT_EQ(writers.size(), 2u);
-  EXPECT_NE(writers[0], marked);
-  EXPECT_EQ(writers[1], std::this_thread::get_id());
+  EXPECT_EQ(writers[0], std::this_thread::get_id());
+  EXPECT_NE(writers[1], marked);
 }
 
 }  // namespace

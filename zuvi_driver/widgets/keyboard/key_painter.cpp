@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <QFontMetricsF>
 
 #include "logic/keys/key_layout.hpp"
@@ -11,7 +12,9 @@
 namespace {
 
 constexpr int kLabelPixels = 14;
-constexpr double kLabelPadding = 3;
+// A label may use the key up to this near its edge: a small key needs the
+// room to hold a label of three lines at the smallest size.
+constexpr double kLabelPadding = 2;
 constexpr int kShadowLayers = 4;
 // The shadow of a round key: black at alpha 128, 3 px down, blur 5, spread 1.
 constexpr int kKeyShadowAlpha = 128;
@@ -79,7 +82,14 @@ const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, 
       entry.base != base || entry.prepared.lines.empty()) {
     QFont font = base;
     font.setWeight(QFont::Weight(weight));
-    const FittedText fitted = fitKeyText(text, font, kLabelPixels, room, cornerRadius);
+    FittedText fitted = fitKeyText(text, font, kLabelPixels, room, cornerRadius);
+    // Selecting a key shows in its fill too: its bold label must not cut
+    // what the regular one shows whole.
+    if (fitted.cut && weight > QFont::Medium) {
+      font.setWeight(QFont::Medium);
+      if (FittedText regular = fitKeyText(text, font, kLabelPixels, room, cornerRadius); !regular.cut)
+        fitted = std::move(regular);
+    }
     PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing(), fitted.cut};
     for (const QString& line : fitted.lines) {
       QStaticText staticText(line);

@@ -105,6 +105,22 @@ std::optional<Laid> lay(const QStringList& given, const QFontMetricsF& metrics, 
   return Laid{lines, wordBreaks};
 }
 
+// `line` broken greedily into lines no wider than `width`; a piece wider
+// than that stands alone, whole.
+QStringList wholePieceLines(const QString& line, const QFontMetricsF& metrics, double width) {
+  QStringList lines;
+  QString current;
+  for (const QString& piece : pieces(line)) {
+    if (!current.isEmpty() && metrics.horizontalAdvance((current + piece).trimmed()) > width) {
+      lines.append(current.trimmed());
+      current.clear();
+    }
+    current += piece;
+  }
+  lines.append(current.trimmed());
+  return lines;
+}
+
 }  // namespace
 
 FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF room, double cornerRadius) {
@@ -132,16 +148,15 @@ FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF 
     }
     if (best) return *best;
   }
-  // The smallest size: as many lines as fit, each cut to its width.
+  // The smallest size: as many lines as fit, each cut to its width. A cut
+  // text keeps its words whole (a word's start with an ellipsis reads as
+  // cut; pieces of a word on two lines read as two words).
   font.setPixelSize(kKeyTextMinPixels);
   const QFontMetricsF metrics(font);
   const int places = std::max(1, int(room.height() / metrics.lineSpacing()));
   const std::vector<double> widths = lineWidths(places, metrics.lineSpacing(), room, cornerRadius);
   QStringList lines;
-  for (const QString& line : given)
-    lines += lay({line}, metrics, std::vector<double>(std::size_t(line.size()) + 1, widths.front()), true)
-                 .value_or(Laid{{line}})
-                 .lines;
+  for (const QString& line : given) lines += wholePieceLines(line, metrics, widths.front());
   FittedText fitted{font, {}, places < lines.size()};
   for (qsizetype i = 0; i < std::min<qsizetype>(places, lines.size()); ++i) {
     fitted.lines.append(metrics.elidedText(lines[i], Qt::ElideRight, widths[std::size_t(i)]));

@@ -8,7 +8,7 @@
 // size that breaks words the fewest times. A room
 // with round corners (a round key) gives each line the width the shape has
 // at that line's height. Only where even the smallest size holds no more is
-// the text cut with an ellipsis.
+// the text cut with an ellipsis, its words then kept whole.
 #include <QFont>
 #include <QSizeF>
 #include <QStringList>

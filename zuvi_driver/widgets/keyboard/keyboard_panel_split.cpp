@@ -33,6 +33,26 @@ KeyboardPanelSplit::KeyboardPanelSplit(int panelWidth, QWidget* parent) : QWidge
 }
 
 void KeyboardPanelSplit::setNarrow(bool narrow) {
+  narrow_ = narrow;
+  arrange();
+}
+
+void KeyboardPanelSplit::setKeyboardWidth(int width) {
+  keyboardWidth_ = width;
+  arrange();
+}
+
+void KeyboardPanelSplit::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange();
+}
+
+// The split's own width does not change with its direction, so stacking
+// cannot flip back and forth.
+void KeyboardPanelSplit::arrange() {
+  const bool narrow = narrow_ || width() - panelWidth_ - split_->spacing() < keyboardWidth_;
+  if (stacked_ == narrow) return;
+  stacked_ = narrow;
   split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   split_->setStretch(0, narrow ? 0 : 1);
   split_->setStretch(2, narrow ? 1 : 0);

@@ -1,10 +1,12 @@
 #pragma once
 // The body of a page that edits what is selected on its drawn keyboard: the
 // keyboard column beside a panel of a fixed width, in a vertical scroll
-// area. Narrow, the panel follows the keyboard at the full width and the
-// room left stays below it.
+// area. Narrow, or where the keyboard column beside the panel would be
+// narrower than the keyboard needs, the panel follows the keyboard at the
+// full width and the room left stays below it.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -17,9 +19,19 @@ class KeyboardPanelSplit : public QWidget {
   // The panel, laid out as a column.
   QWidget* panel() const { return panel_; }
   void setNarrow(bool narrow);
+  // The width the keyboard column needs beside the panel (0: any).
+  void setKeyboardWidth(int width);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void arrange();
+
   const int panelWidth_;
+  bool narrow_ = false;
+  int keyboardWidth_ = 0;
+  std::optional<bool> stacked_;
   QBoxLayout* split_;
   QVBoxLayout* keyboardColumn_;
   QWidget* panel_;
