@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@
 #include "widgets/common/hover_color_picker.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/options/custom.hpp"
+#include "widgets/common/outlined_field.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/common/state_builder.hpp"
 #include "widgets/common/widget_container.hpp"
@@ -421,6 +424,27 @@ TEST_F(Elements, PanelPlacesChildrenAndItsHeaderCarriesTheTooltipAsPlainText) {
   EXPECT_EQ(label->size(), label->sizeHint());
   shoot(panel, QStringLiteral("widget_container"));
   EXPECT_EQ(find<QLabel>(WidgetContainer::buildHeader(panel, {}, QStringLiteral("No tip")), "headerInfo"), nullptr);
+}
+
+TEST_F(Elements, AnOutlinedControlKeepsItsHeightInAColumnTooShortForIt) {
+  // The column scrolls rather than squeezing its fields: a one-line field
+  // is as high as the outline makes it, a taller control as high as itself.
+  auto* line = new QLineEdit;
+  auto* lines = new QPlainTextEdit;
+  lines->setFixedHeight(120);
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->addWidget(new OutlinedField(QStringLiteral("Line"), line));
+  layout->addWidget(new OutlinedField(QStringLiteral("Lines"), lines));
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(column);
+  show(scroll);
+  window()->resize(400, 100);
+  settle();
+  EXPECT_EQ(line->height(), ui::kControlHeight);
+  EXPECT_EQ(lines->height(), 120);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 }
 
 TEST(BatteryView, ThresholdsAndSpecialLevels) {

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -30,6 +33,7 @@
 #include "pages/lcd_screen/screen_options.hpp"
 #include "pages/lcd_screen/screen_stream.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -534,6 +538,30 @@ TEST_F(LcdScreenPage, ATextIsWrittenOnceItsFieldIsLeft) {
   EXPECT_TRUE(field->error());
 }
 
+TEST_F(LcdScreenPage, TheTextsFieldShowsItsFiveLinesWholeNarrowAndWide) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* text = find<QPlainTextEdit>(page->editor(), "elementText");
+  ASSERT_NE(text, nullptr);
+  text->setFocus();
+  text->moveCursor(QTextCursor::End);
+  for (const char* line : {"2", "3", "4", "5"}) {
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QString::fromLatin1(line));
+  }
+  ASSERT_EQ(text->document()->blockCount(), 5);
+  for (int width : {700, 1920}) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 800);
+    settle();
+    EXPECT_GE(text->viewport()->height(), 5 * text->fontMetrics().lineSpacing());
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height()) << "the fifth line whole";
+  }
+}
+
 TEST_F(LcdScreenPage, ThePreviewRepaintsOnlyWhenTheScreenChanged) {
   ScreenConfig* page = open();
   ASSERT_NE(page, nullptr);
@@ -711,6 +739,27 @@ TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
   AppLocale::setLocate(std::nullopt);
 }
 
+TEST_F(LcdScreenPage, EveryTypesNameStandsWholeInItsRowInEveryLanguage) {
+  ScreenConfig* page = openSelecting(2);
+  ASSERT_NE(page, nullptr);
+  ElementRow* row = page->options()->list(ScreenLayer::main)->row(2);
+  for (const char* language : {"en", "es", "ru", "vi", "zh"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    settle();
+    for (int type : {0, 1, 2, 3, 4, 6, 7, 255}) {
+      choose(page->editor(), "elementType", type);
+      SCOPED_TRACE(row->name().toStdString());
+      QString shown;
+      for (const layout_audit::PaintedText& text : layout_audit::paintedTexts(row)) {
+        EXPECT_TRUE(text.room.contains(text.box)) << text.text.toStdString();
+        if (text.text != QStringLiteral("Fn:")) shown += text.text + QLatin1Char(' ');
+      }
+      EXPECT_EQ(shown.simplified(), row->name());
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+}
+
 TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
   ScreenConfig* page = open();
   ASSERT_NE(page, nullptr);
@@ -724,6 +773,10 @@ TEST_F(LcdScreenPage, WorksInA700PxWindowWithEveryEditor) {
     const QRect shown(page->mapTo(window(), QPoint()), page->size());
     for (QWidget* part : {static_cast<QWidget*>(page->options()), static_cast<QWidget*>(page->stream())})
       EXPECT_TRUE(shown.contains(QRect(part->mapTo(window(), QPoint()), part->size())));
+    // The editor scrolls only up and down: its column fits across.
+    if (auto* column = find<QWidget>(page, "lcdElementColumn")) {
+      EXPECT_LE(column->width(), column->parentWidget()->width());
+    }
   };
   fits("nothing selected");
   for (int index : {0, 1, 2}) {

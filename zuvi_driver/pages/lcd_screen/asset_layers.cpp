@@ -1,5 +1,6 @@
 #include "pages/lcd_screen/asset_layers.hpp"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -73,9 +74,19 @@ void ElementRow::paintEvent(QPaintEvent*) {
   QFont body = font();
   body.setPixelSize(ui::kTypeBody);
   body.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
+  QRect room = rect().adjusted(kPadding, kDotSide, -kPadding, 0);
+  int flags = Qt::AlignCenter;
+  // A name too long for one line (Russian has such) takes the caption size
+  // and two lines below the dots rather than being cut at both ends.
+  if (QFontMetrics(body).horizontalAdvance(name()) > room.width()) {
+    body.setPixelSize(ui::kTypeCaption);
+    room.setTop(dotRect(0).bottom() + 1);
+    room.setBottom(height() - 3);
+    flags |= Qt::TextWordWrap;
+  }
   p.setFont(body);
   p.setPen(text);
-  p.drawText(rect().adjusted(kPadding, kDotSide, -kPadding, 0), Qt::AlignCenter, name());
+  p.drawText(room, flags, name());
 }
 
 void ElementRow::mouseReleaseEvent(QMouseEvent* event) {

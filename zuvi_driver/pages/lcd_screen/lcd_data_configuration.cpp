@@ -1,13 +1,17 @@
 #include "pages/lcd_screen/lcd_data_configuration.hpp"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <memory>
 #include <utility>
 
@@ -61,10 +65,15 @@ QWidget* fixedWidth(QWidget* widget, int width) {
 }
 
 // The text of a text element: each keystroke lands in the element, and an
-// edit is handed on once the field loses the focus.
+// edit is handed on once the field loses the focus. It is as high as
+// kTextLines lines of the font it shows with.
 class ElementText : public QPlainTextEdit {
  public:
   explicit ElementText(std::function<void()> onDone) : onDone_(std::move(onDone)) {
+    // The outline around it is its frame.
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(ui::kSpaceS);
+    fitLines();
     connect(this, &QPlainTextEdit::textChanged, this, [this] { edited_ = true; });
   }
 
@@ -74,8 +83,20 @@ class ElementText : public QPlainTextEdit {
     if (!std::exchange(edited_, false)) return;
     onDone_();
   }
+  // The window's font reaches the field only once the column stands in it.
+  void changeEvent(QEvent* event) override {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitLines();
+  }
 
  private:
+  // A line takes its font's spacing rounded up, and the edit scrolls once
+  // the last line reaches the pixel above the bottom margin.
+  void fitLines() {
+    const int line = qCeil(QFontMetricsF(font()).lineSpacing());
+    setFixedHeight(kTextLines * line + 2 * qCeil(document()->documentMargin()) + 1);
+  }
+
   std::function<void()> onDone_;
   bool edited_ = false;
 };
@@ -253,7 +274,8 @@ void LcdDataConfiguration::buildOptionByArg(QVBoxLayout* column, const QString& 
     column->addWidget(buildBackground(element));
     if (lcd_screen::hasBackground(element)) column->addWidget(buildColor(l10n.color(), element, true));
   } else if (is(el::kAssetIndex)) {
-    if (QWidget* images = buildImageList(element)) column->addWidget(images, 0, Qt::AlignLeft);
+    // As wide as the column, which a narrow window makes narrower.
+    if (QWidget* images = buildImageList(element)) column->addWidget(images);
   } else if (is(el::kWidth) || is(el::kHeight)) {
     const bool width = is(el::kWidth);
     const auto sizeOf = [element, width] {
@@ -368,7 +390,6 @@ QWidget* LcdDataConfiguration::buildImageList(const LcdDrawData& element) {
                                },
                                widgetNumber(element));
     list->setObjectName(QStringLiteral("imageList"));
-    list->setFixedWidth(kColumnWidth);
     return list;
   };
   // The list marks the picture it was made with.
@@ -390,7 +411,6 @@ QWidget* LcdDataConfiguration::buildText(const LcdDrawData& element) {
   text->setObjectName(QStringLiteral("elementText"));
   text->setPlainText(textOf());
   text->setTabChangesFocus(true);
-  text->setFixedHeight(text->fontMetrics().lineSpacing() * kTextLines + 2 * ui::kSpaceS);
   auto* field = new OutlinedField(AppL10n::of().texts(), text);
   // A text longer than the element holds is not taken: the field says so.
   connect(text, &QPlainTextEdit::textChanged, field, [text, field, element] {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -19,7 +20,8 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
     : QWidget(parent), control_(control), caption_(new QLabel(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  control_->setMinimumHeight(ui::kControlHeight);
+  // A control that needs more (a text of several lines) keeps its own.
+  control_->setMinimumHeight(std::max(control_->minimumHeight(), ui::kControlHeight));
   // The control draws no frame and no fill of its own: the field's outline
   // is its frame.
   if (auto* line = qobject_cast<QLineEdit*>(control_)) {
