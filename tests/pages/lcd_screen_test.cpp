@@ -32,6 +32,7 @@
 #include "pages/lcd_screen/screen_mode_forcing.hpp"
 #include "pages/lcd_screen/screen_options.hpp"
 #include "pages/lcd_screen/screen_stream.hpp"
+#include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/painted_text.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -755,6 +756,34 @@ TEST_F(LcdScreenPage, EveryTypesNameStandsWholeInItsRowInEveryLanguage) {
         if (text.text != QStringLiteral("Fn:")) shown += text.text + QLatin1Char(' ');
       }
       EXPECT_EQ(shown.simplified(), row->name());
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
+}
+
+// Every choice the editor's drop-downs offer would read whole once chosen
+// (the audit tries each), in a narrow and a wide window: the longest names
+// are Russian.
+TEST_F(LcdScreenPage, EveryChoiceOfTheEditorShowsWhole) {
+  ScreenConfig* page = openSelecting(2);
+  ASSERT_NE(page, nullptr);
+  const auto expectWhole = [&](const std::string& what) {
+    const QRect editor(page->editor()->mapTo(window(), QPoint()), page->editor()->size());
+    for (const layout_audit::Finding& finding : layout_audit::audit(window())) {
+      if (finding.rect.intersects(editor)) {
+        ADD_FAILURE() << what << ": " << layout_audit::describe(finding).toStdString();
+      }
+    }
+  };
+  for (const char* language : {"en", "ru"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    for (int width : {layout_audit::kNarrowestWidth, 1200}) {
+      window()->resize(width, 800);
+      settle();
+      for (int type : {0, 1, 2, 3, 4, 6, 7, 255}) {
+        choose(page->editor(), "elementType", type);
+        expectWhole(std::string(language) + " " + std::to_string(width) + " type " + std::to_string(type));
+      }
     }
   }
   AppLocale::setLocate(std::nullopt);

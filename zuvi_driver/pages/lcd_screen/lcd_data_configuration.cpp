@@ -64,6 +64,13 @@ QWidget* fixedWidth(QWidget* widget, int width) {
   return widget;
 }
 
+// A drop-down takes the column's width, and never less than the usual
+// 200 px: the longest names (Russian ones) need more than 200 px to read whole.
+QWidget* choiceWidth(QWidget* dropdown) {
+  dropdown->setMinimumWidth(kChoiceWidth);
+  return dropdown;
+}
+
 // The text of a text element: each keystroke lands in the element, and an
 // edit is handed on once the field loses the focus. It is as high as
 // kTextLines lines of the font it shows with.
@@ -181,7 +188,7 @@ void LcdDataConfiguration::buildConfig(const LcdDrawData& element) {
   layout->setContentsMargins(0, ui::kSpaceM, 0, ui::kSpaceM);
   layout->setSpacing(ui::kSpaceM);
   layout->addWidget(buildFnLayers(element));
-  layout->addWidget(buildTypeList(element), 0, Qt::AlignLeft);
+  layout->addWidget(buildTypeList(element));
   for (const QString& argument : arguments_) buildOptionByArg(layout, argument, element);
   layout->addStretch(1);
   scroll_->setWidget(column);
@@ -221,7 +228,7 @@ QWidget* LcdDataConfiguration::buildTypeList(const LcdDrawData& element) {
       LcdDrawDataTypes::choices(AppL10n::of()));
   types->setObjectName(QStringLiteral("elementType"));
   follow([types, element] { types->setValue(element.type_().value_or(0)); });
-  return fixedWidth(types, kChoiceWidth);
+  return choiceWidth(types);
 }
 
 void LcdDataConfiguration::buildOptionByArg(QVBoxLayout* column, const QString& argument, const LcdDrawData& element) {
@@ -239,7 +246,7 @@ void LcdDataConfiguration::buildOptionByArg(QVBoxLayout* column, const QString& 
         el::eventChoices(l10n));
     event->setObjectName(QStringLiteral("eventType"));
     follow([event, element] { event->setValue(element.key_event().value_or(0)); });
-    column->addWidget(fixedWidth(event, kChoiceWidth));
+    column->addWidget(choiceWidth(event));
     if (element.key_event().value_or(0) != 0) column->addWidget(buildKeyField(l10n.event_key_id(), element));
   } else if (is(el::kColor) || is(el::kTextColor)) {
     column->addWidget(buildColor(is(el::kColor) ? l10n.color() : l10n.text_color(), element, false));
@@ -253,7 +260,7 @@ void LcdDataConfiguration::buildOptionByArg(QVBoxLayout* column, const QString& 
         el::widgetChoices(l10n));
     widget->setObjectName(QStringLiteral("widgetType"));
     follow([widget, element] { widget->setValue(widgetNumber(element)); });
-    column->addWidget(fixedWidth(widget, kChoiceWidth));
+    column->addWidget(choiceWidth(widget));
   } else if (is(el::kDigit)) {
     column->addWidget(buildKeyField(l10n.key(), element));
     const auto digitsOf = [element] {
