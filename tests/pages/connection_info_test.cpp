@@ -2,6 +2,7 @@
 // bootloader, older application firmware), and the remote stage's channel
 // choice and answers, against emulated devices and a firmware site whose
 // descriptions the test gives.
+#include <QTimer>
 #include <map>
 
 #include "pages/page_harness.hpp"
@@ -120,6 +121,22 @@ TEST_F(ConnectionInfo, ADeviceAnUpgradeHoldsIsNotProbed) {
   EXPECT_FALSE(gather(device));
   held.release();
   EXPECT_TRUE(gather(device));
+}
+
+// The device list can hear of a device before the library has attached it
+// to the protocol (on a loaded machine, seconds before): the gathering waits
+// for the attach instead of calling the device unsupported.
+TEST_F(ConnectionInfo, ADeviceListedBeforeItIsAttachedIsAskedOnceItIs) {
+  const ZuviDevice device = plug("keypad").front();
+  ASSERT_TRUE(device.passiv_mode().get());
+  ASSERT_FALSE(device.is_active_mode().get());
+  const auto gathering = service.getDeviceConnectionInfo(device);
+  QTimer::singleShot(300, [device] { device.active_mode(); });
+  const auto info = await(gathering);
+  ASSERT_TRUE(info) << info.error().toStdString();
+  EXPECT_TRUE(info->supported);
+  EXPECT_EQ(info->modelCode, zuvi::testing::small_keypad().model_code);
+  EXPECT_TRUE(info->version);
 }
 
 TEST_F(ConnectionInfo, TheRemoteStageAsksTheDevicesChannelAndAddsWhatItLists) {

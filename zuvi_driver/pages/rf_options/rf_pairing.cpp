@@ -1,9 +1,9 @@
 #include "pages/rf_options/rf_pairing.hpp"
 
 #include <chrono>
-#include <thread>
 
 #include "pages/rf_options/rf_options_model.hpp"
+#include "services/device_list/protocol_attach.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -11,8 +11,7 @@ namespace rf_options {
 
 namespace {
 
-constexpr auto kAttachPoll = std::chrono::milliseconds(20);
-constexpr int kAttachPolls = 100;  // two seconds
+constexpr auto kAttachLimit = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -24,11 +23,9 @@ zuvi::runtime::Task<std::optional<std::string>> readProductName(ZuviDevice other
 zuvi::runtime::Task<PairQuery> queryPairing(ZuviDevice other) {
   auto offersProtocol = [other] {
     if (!other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId64) && !other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId1024)) return false;
-    // The device list hears of a device as the transport finds it, while the
-    // protocol attaches it beside that: a device just plugged (or back from
-    // a restart) is given a moment before it is asked.
-    for (int poll = 0; poll < kAttachPolls && !other.is_active_mode().get(); ++poll)
-      std::this_thread::sleep_for(kAttachPoll);
+    // A device just plugged (or back from a restart) is given a moment to
+    // be attached before it is asked.
+    waitUntilAttached(other, kAttachLimit);
     return true;
   };
   PairQuery query;

@@ -1,7 +1,9 @@
 #include "services/firmware/connection_info_service.hpp"
 
+#include <chrono>
 #include <string>
 
+#include "services/device_list/protocol_attach.hpp"
 #include "services/firmware/device_claims.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/firmware/firmware_config_cache.hpp"
@@ -23,6 +25,7 @@ using Answer = ConnectionInfoService::Answer;
 namespace {
 
 constexpr std::uint8_t kBootloaderReport = 0x02;
+constexpr auto kAttachLimit = std::chrono::seconds(5);
 
 const char* flag(bool value) { return value ? "true" : "false"; }
 
@@ -46,9 +49,10 @@ zuvi::Result<Reports, QString> readReports(const ZuviDevice& device) {
 }
 
 // Device information and system information over the protocol. Runs on a
-// worker: it waits for the device's answers.
+// worker: it waits for the device's answers, and for a device just plugged
+// in to be attached (on a loaded machine that can take seconds).
 Answer askProtocolDevice(const ZuviDevice& device, int pid) {
-  if (!device.is_active_mode().get())
+  if (!waitUntilAttached(device, kAttachLimit))
     return zuvi::err(QStringLiteral("the device is not attached to the protocol yet"));
   DeviceConnectionInfo info;
   info.supported = true;
