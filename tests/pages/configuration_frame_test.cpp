@@ -4,6 +4,7 @@
 // switching devices, a device that leaves while its frame is open, and the
 // narrow layout with its drawer. Screenshots of the frame per product, wide
 // and narrow, light and dark.
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -268,6 +269,42 @@ TEST_F(ConfigurationFrames, SystemWritesKeepTheClockAndProfileTheDeviceHoldsNow)
   const auto written = writesOf(fw::kSystemInfo).back();
   EXPECT_EQ(written[12] | written[13] << 8, 0x1234);
   EXPECT_EQ(written[14] | written[15] << 8, 0x5678);
+}
+
+// Two edits of the system information at once each keep what the other
+// changed: the second reads the record only once the first has written it.
+TEST_F(ConfigurationFrames, SystemInformationEditsAtOnceKeepEachOthersFields) {
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  DeviceConfiguration& config = frame->configuration();
+  const auto systemReads = [&] {
+    const auto requests = firmware(0).received();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& r) { return r.cmd == fw::kSystemInfo && r.payload.empty(); });
+  };
+  const auto readsBefore = systemReads();
+
+  // The device acts on each request but keeps its answers: both edits are
+  // under way before either hears back.
+  firmware(0).hold_replies();
+  auto switched = config.switchProfile(2);
+  auto ids = config.writeUsbIds(0x1234, 0x5678);
+  ASSERT_TRUE(processUntil([&] { return systemReads() > readsBefore; }));
+  settle();
+  firmware(0).release_replies();
+
+  EXPECT_EQ(program_test::await(switched), DeviceConfiguration::ProfileSwitch::switched);
+  EXPECT_TRUE(program_test::await(ids));
+  EXPECT_EQ(*config.systemInfo()->cfg_selection(), 2);
+  const auto now = program_test::await(device.get_system_info());
+  ASSERT_TRUE(now);
+  EXPECT_EQ(*now->cfg_selection(), 2) << "the ids' write kept the profile the switch chose";
+  // The ids take effect at the device's next start: their write carries them.
+  const auto written = writesOf(fw::kSystemInfo);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1][12] | written[1][13] << 8, 0x1234);
+  EXPECT_EQ(written[1][14] | written[1][15] << 8, 0x5678);
 }
 
 TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfilesToSwitch) {

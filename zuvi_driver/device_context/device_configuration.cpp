@@ -7,6 +7,7 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/device_list/system_info_edits.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/settings/app_settings.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
@@ -263,15 +264,13 @@ UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> d
   // The system information a closed page gives back is written first: the
   // switch would be undone by it otherwise.
   if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
-  // Read again rather than edit the copy read at open: the record holds the
-  // device's clock too, which an old copy would wind back.
-  std::optional<SystemInfo> current;
-  if (!closed_) current = co_await onUi(device_.get_system_info(), this);
+  // Edit the record as the device holds it now rather than the copy read at
+  // open: it holds the device's clock too, which an old copy would wind back.
+  const auto selectProfile = [index](SystemInfo& info) {
+    return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
+  };
   std::optional<SystemInfo> written;
-  if (!closed_ && current) {
-    auto edited = current->deep_clone();
-    if (edited.cfg_selection(std::uint8_t(index))) written = co_await onUi(device_.set_system_info(edited), this);
-  }
+  if (!closed_) written = co_await onUi(editSystemInfo(device_, selectProfile), this);
   --profileSwitches_;
   if (!written || closed_) co_return;
   systemInfo_ = written;
@@ -311,14 +310,15 @@ UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<boo
     co_await onUi(givenBack, this);
     if (closed_) co_return;
   }
-  // Read again rather than edit the copy read at open: the record holds the
-  // device's clock and profile too, which an old copy would put back.
-  const auto current = co_await onUi(device_.get_system_info(), this);
-  if (!current || closed_) co_return;
-  auto edited = current->deep_clone();
-  edited.vid(vid);
-  edited.pid(pid);
-  const auto written = co_await onUi(device_.set_system_info(edited), this);
+  // Edit the record as the device holds it now rather than the copy read at
+  // open: it holds the device's clock and profile too, which an old copy
+  // would put back.
+  const auto setIds = [vid, pid](SystemInfo& info) {
+    info.vid(vid);
+    info.pid(pid);
+    return SystemInfoEdit::write;
+  };
+  const auto written = co_await onUi(editSystemInfo(device_, setIds), this);
   if (!written || closed_) co_return;
   systemInfo_ = written;
   configChanged();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "services/device_list/device_list.hpp"
+#include "services/device_list/system_info_edits.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
 using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::api::zuvi_device::structures::SystemInfo;
 using lcd_screen::ScreenModeWrites;
 using Clock = std::chrono::steady_clock;
 
@@ -21,12 +23,14 @@ constexpr auto kBootupInterval = std::chrono::seconds(3);
 // Sets the device's clock, from its system information as it holds it now
 // (the profile in it may have changed since the page read it).
 Task<bool> writeClock(ZuviDevice device, std::uint32_t seconds) {
-  const auto info = co_await device.get_system_info();
-  if (!info) co_return false;
-  if (info->sys_time_s() == seconds) co_return true;
-  if (!info->sys_time_s(seconds)) co_return false;
-  const auto written = co_await device.set_system_info(info->deep_clone());
-  co_return written.has_value();
+  // (Lambdas are named before a co_await: see ui_thread.hpp.)
+  const auto setClock = [seconds](SystemInfo& info) {
+    if (info.sys_time_s() == seconds) return SystemInfoEdit::unchanged;
+    if (!info.sys_time_s(seconds)) return SystemInfoEdit::refused;
+    return SystemInfoEdit::write;
+  };
+  const auto held = co_await editSystemInfo(device, setClock);
+  co_return held.has_value();
 }
 
 // Sets the device's LCD time-out, from its options as it holds them now.
