@@ -1,19 +1,11 @@
 #include "pages/rf_options/rf_pairing.hpp"
 
-#include <chrono>
-
 #include "pages/rf_options/rf_options_model.hpp"
 #include "services/device_list/protocol_attach.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
 namespace rf_options {
-
-namespace {
-
-constexpr auto kAttachLimit = std::chrono::seconds(2);
-
-}  // namespace
 
 // The transport may wait for the device's handle: it is asked on a worker.
 zuvi::runtime::Task<std::optional<std::string>> readProductName(ZuviDevice other) {
@@ -25,7 +17,7 @@ zuvi::runtime::Task<PairQuery> queryPairing(ZuviDevice other) {
     if (!other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId64) && !other.has_report_id(zuvi::api::zuvi_device::report_codec::kReportId1024)) return false;
     // A device just plugged (or back from a restart) is given a moment to
     // be attached before it is asked.
-    waitUntilAttached(other, kAttachLimit);
+    waitUntilAttached(other);
     return true;
   };
   PairQuery query;

@@ -1,6 +1,5 @@
 #include "services/firmware/connection_info_service.hpp"
 
-#include <chrono>
 #include <string>
 
 #include "services/device_list/protocol_attach.hpp"
@@ -25,7 +24,6 @@ using Answer = ConnectionInfoService::Answer;
 namespace {
 
 constexpr std::uint8_t kBootloaderReport = 0x02;
-constexpr auto kAttachLimit = std::chrono::seconds(5);
 
 const char* flag(bool value) { return value ? "true" : "false"; }
 
@@ -50,9 +48,9 @@ zuvi::Result<Reports, QString> readReports(const ZuviDevice& device) {
 
 // Device information and system information over the protocol. Runs on a
 // worker: it waits for the device's answers, and for a device just plugged
-// in to be attached (on a loaded machine that can take seconds).
+// in to be attached (on a loaded machine that can take a while).
 Answer askProtocolDevice(const ZuviDevice& device, int pid) {
-  if (!waitUntilAttached(device, kAttachLimit))
+  if (!waitUntilAttached(device))
     return zuvi::err(QStringLiteral("the device is not attached to the protocol yet"));
   DeviceConnectionInfo info;
   info.supported = true;
