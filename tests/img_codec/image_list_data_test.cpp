@@ -165,6 +165,33 @@ TEST_P(DeviceImageStores, AFullStoreEndsWithTheTransfer) {
   EXPECT_EQ(add(record172(1)), QString("Not enough space: need 172 bytes, but only 0 bytes left"));
 }
 
+// A listing is done only once the transfer has let go of the store: the write
+// gate is open and a reload is no longer refused. The transfer's end reaches
+// the store before the transfer has let go of it.
+TEST_P(DeviceImageStores, AListingIsDoneOnlyOnceTheStoreCanBeWritten) {
+  const std::pair<const char*, Bytes> cases[] = {
+      {"erased after a record", storeOf({record172(1)}, 8192)},
+      {"full", concat({rawRecord(1021, 2, 1), rawRecord(1021, 2, 2)})},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    device->set_slot(kImages, kUserSlot, bytes);
+    int doneSeen = 0;
+    auto check = [&] {
+      if (store().status() != ImageListStatus::done) return;
+      ++doneSeen;
+      EXPECT_EQ(stores->canWrite.value(), true);
+      EXPECT_TRUE(store().safelyWritable());
+    };
+    auto preview = store().loadingPreview.listen([&](const auto&) { check(); }, false);
+    auto gate = stores->canWrite.listen([&](const auto&) { check(); }, false);
+    list();
+    store().loadingPreview.cancel(preview);
+    stores->canWrite.cancel(gate);
+    EXPECT_GT(doneSeen, 0);
+  }
+}
+
 TEST_P(DeviceImageStores, RemovingAMiddleRecordRewritesFromItsBlock) {
   const std::vector<Bytes> records = {record172(0x1234), rawRecord(40, 32, 1), rawRecord(32, 16, 2)};
   ASSERT_EQ(records[1].size(), 2572u);

@@ -111,6 +111,8 @@ class ImagesPage : public page_test::PageTest {
   }
 
   void uploadAndWait(ImageAssets* page, int items) {
+    // A click on a disabled button is lost: the user waits until it is enabled.
+    ASSERT_TRUE(page->editor()->uploadButton()->isEnabled());
     QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
     // An upload writes the whole picture through the emulated device: on a
     // loaded machine that takes several times the usual second, so the wait

@@ -161,8 +161,9 @@ bool ImageListData::onChunk(const std::shared_ptr<Listing>& listing, const std::
     listing->stream->destroy();
     return false;
   }
-  if (chunk.empty()) {  // the end of the transfer
-    status_ = ImageListStatus::done;
+  // The end of the transfer. The listing is done only when the transfer has
+  // let go of the store and the gate opens (runListing).
+  if (chunk.empty()) {
     loadingPreview.set(std::nullopt);
     listing->stream->destroy();
     return false;

@@ -83,6 +83,7 @@ class ImageListData : public QObject {
   quint8 slot() const { return storageIndex_ == ImageListStorageIndex::builtin ? 0 : 1; }
   // The store's size as the device reported it; 1 until then.
   quint32 capacity() const { return capacity_; }
+  // Done once a listing has ended and opened the write gate.
   ImageListStatus status() const { return status_; }
   // False until a listing has read the store to its end (see above).
   bool safelyWritable() const { return safelyWritable_; }
