@@ -255,6 +255,7 @@ TEST_F(KeyPalette, ADragCarriesTheRowEndsOnceAndDropsOnAKeyThatAcceptsIt) {
 }
 
 TEST_F(KeyPalette, AsksForTheScriptNamesOnceAndDropsAnAnswerAfterItIsGone) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   DeviceConfiguration& config = openKeyboard();
   model(0).silence_reads_from(fw::kScriptNames, 0);  // the answer comes only once the library gives up
   // What the context still waits for when it has opened comes first.

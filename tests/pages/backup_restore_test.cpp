@@ -493,6 +493,7 @@ TEST_F(BackupRestorePage, RestoreGoesOnPastRefusedAndUnknownSegmentsAndSaysSo) {
 }
 
 TEST_F(BackupRestorePage, AGroupFailingMidBackupWritesNoFileAndNamesTheGroup) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   const ZuviDevice device = plug("keypad").front();
   QWidget* page = openPage(device);
   ASSERT_NE(page, nullptr);
@@ -577,6 +578,7 @@ TEST_F(BackupRestorePage, CancelStopsAfterTheGroupBeingReadAndWritesNoFile) {
 // A script slot that the device lists but does not give (its reads go
 // unanswered) is a failed group too, though the script list just ends there.
 TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   const ZuviDevice device = plugProfile(zuvi::testing::lcd_device_with_stores());
   zuvi::testing::AddressableStores stores(firmware(0));
   stores.set_slot(kCmdScripts, 0, Bytes(4096, 1));

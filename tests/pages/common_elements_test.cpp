@@ -492,6 +492,7 @@ QString batteryText(QWidget* indicator) {
 }
 
 TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWithItsIndicators) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   const auto devices = plug("keyboard");
   const auto device = devices.front();
   auto* page = new QWidget;

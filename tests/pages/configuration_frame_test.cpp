@@ -791,6 +791,7 @@ TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
 namespace {
 
 TEST_F(ConfigurationFrames, ADeviceThatDoesNotAnswerShowsTheFailureAndRetryReadsItAgain) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   const ZuviDevice device = plug("keypad").front();
   firmware(0).drop_replies(100000);
   ConfigurationFrame::open(device);

@@ -97,11 +97,14 @@ class PageTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // How long the library waits for the device: replies are awaited 300 ms,
-  // so a silent device fails quickly. A fixture may change it before its
-  // first plug.
-  zuvi::api::zuvi_device::device::Timing timing{std::chrono::milliseconds(200), std::chrono::milliseconds(300),
+  // How long the library waits for the device. The emulated device answers
+  // at once, but a busy machine (a sanitizer build beside a parallel run)
+  // can hold an answer back for most of a second: a reply is awaited 2 s. A
+  // test of a device that stays silent sets a shorter limit before its
+  // first plug, so that it fails quickly.
+  zuvi::api::zuvi_device::device::Timing timing{std::chrono::milliseconds(1000), std::chrono::milliseconds(2000),
                                                  std::chrono::milliseconds(2000)};
+  static constexpr std::chrono::milliseconds kSilentDeviceReplyLimit{300};
 
   // Plugs one product per name ("keypad", "keyboard", "lcd", "locked",
   // "receiver"...) and waits until the device list holds them all; their

@@ -341,6 +341,7 @@ class FirstReadFails : public PageShape, public ::testing::WithParamInterface<Fi
 TEST_P(FirstReadFails, ShowsTheFailureAndRetryShowsWhatTheDeviceHolds) {
   const FirstRead& row = GetParam();
   AppSettings::devMode = row.developer;
+  timing.reply_limit = kSilentDeviceReplyLimit;
   const ZuviDevice device = plug(row.product).front();
   frame = page_test::openFrame(device);
   ASSERT_NE(frame, nullptr);

@@ -120,9 +120,6 @@ class RfPages : public page_test::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     AppSettings::devMode = false;
-    // Every device of these tests answers but for a restart, which no test
-    // waits for: a busy machine gets more than the harness's 300 ms.
-    timing = {std::chrono::milliseconds(1000), std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
     show(new QWidget);
     window()->resize(1200, 800);
     // The products of earlier tests went with their backend without being

@@ -657,6 +657,7 @@ TEST_F(ScriptPage, TheHexViewShowsTheSlotAsReadThenWhatASaveWrites) {
 }
 
 TEST_F(ScriptPage, AFailedSlotReadOffersRetry) {
+  timing.reply_limit = kSilentDeviceReplyLimit;
   auto* page = open();
   ASSERT_NE(page, nullptr);
   scriptSlots(0).fault_at(fw::kScripts, 0, {.drop = 1000});
