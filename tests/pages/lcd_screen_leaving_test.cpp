@@ -179,6 +179,24 @@ TEST_F(LeavingTheScreenPage, ASaveAnsweredAfterLeavingLeavesTheUsersTimeout) {
   EXPECT_EQ(find<NumberOptions>(frame->pageElement(), "lcdTimeout")->value(), kUserTimeout);
 }
 
+// A save pressed while a write of the mode is on its way waits behind it;
+// leaving then sends the user's values in place of the save's, and the
+// save waits for those.
+TEST_F(LeavingTheScreenPage, ASaveWaitingBehindTheModeWhenLeftStoresTheUsersTimeout) {
+  ScreenConfig* page = openScreen();
+  ASSERT_NE(page, nullptr);
+  firmware(0).hold_replies();
+  QTest::mouseClick(page->options()->tab(ScreenLayer::sleep), Qt::LeftButton);
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  pick(ConfigPage::deviceOption);
+  settle();
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return !unsaved(device); }));
+  ASSERT_TRUE(givenBack());
+  EXPECT_EQ(stored(0, fw::kOptions)[kTimeout], kUserTimeout);
+  EXPECT_EQ(timeout(), kUserTimeout);
+}
+
 // Back to the start screen while a write of the mode is on its way, and
 // the device opened again at once.
 TEST_F(LeavingTheScreenPage, TheFrameOpenedAgainReadsTheUsersTimeout) {

@@ -118,7 +118,10 @@ void ScreenModeForcing::apply() { send(state_->apply(layer_, elapsed())); }
 
 void ScreenModeForcing::send(const ScreenModeWrites& writes, std::shared_ptr<void> done) {
   // `done` goes with the writes: whoever waits for it is answered once they
-  // have been answered (or dropped).
+  // have been answered (or dropped). A save's writes still waiting are
+  // dropped for these, which write the same user's values: the save waits
+  // for these then, or it would store what the device holds before them.
+  if (!done) done = saveWrites_.lock();
   const ZuviDevice device = device_;
   if (writes.clock)
     clockWriter_.write([device, seconds = *writes.clock, done] { return writeClock(device, seconds); });
@@ -135,6 +138,7 @@ Task<void> ScreenModeForcing::giveBackForSave() {
   Promise<void> given;
   auto task = given.task();
   auto done = std::make_shared<AnswerOnDrop<void>>(given);
+  saveWrites_ = done;
   // The writes wait behind any write of the mode still on its way.
   send(state_->userValues(elapsed(), /*release=*/false), done);
   return task;

@@ -79,6 +79,8 @@ class ScreenModeForcing : public QObject {
   LatestWinsWriter clockWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
   LatestWinsWriter timeoutWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
   std::shared_ptr<SaveGuard> guard_;
+  // The answer of the last save's writes while they are still on their way.
+  std::weak_ptr<void> saveWrites_;
   // Answers DeviceList::givenBack once the user's values are answered.
   std::unique_ptr<AnswerOnDrop<void>> givenBack_;
 };
