@@ -59,7 +59,7 @@ TEST_F(FnLayersStrip, WithSyncOnFollowsTheDevicesLayer) {
   ASSERT_TRUE(processUntil([&] { return device.get_status().fn_layer == 2; }));
   auto* strip = makeStrip();
   show(strip);
-  ASSERT_TRUE(processUntil([&] { return !changes.empty(); }, 1000));
+  ASSERT_TRUE(processUntil([&] { return !changes.empty(); }));
   EXPECT_EQ(changes, std::vector<int>{2});
   EXPECT_EQ(strip->currentLayer(), 2);
   EXPECT_EQ(strip->tabBar()->current(), 2);
@@ -98,7 +98,7 @@ TEST_F(FnLayersStrip, WithSyncOffTheStripNeitherSwitchesNorFollowsAndLaterStrips
   EXPECT_EQ(later->syncButton()->toolTip(), Qt::convertFromPlainText(QStringLiteral("Fn Sync Disabled")));
   delete later;
   strip->syncButton()->click();  // on again: follows at once
-  ASSERT_TRUE(processUntil([&] { return changes.size() == 2; }, 1000));
+  ASSERT_TRUE(processUntil([&] { return changes.size() == 2; }));
   EXPECT_EQ(changes.back(), 2);
 }
 

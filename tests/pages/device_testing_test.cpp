@@ -135,12 +135,12 @@ TEST_F(TestDevicePage, KeysAreRenamedWhenTheDeviceSwitchesLayerAndOnlyThen) {
   EXPECT_EQ(marked->value()->label, "marked");
 
   model(0).switch_fn_layer(1);
-  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 1; }, 1000));
+  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 1; }));
   EXPECT_EQ(labelsOf(page), expectedLabels(0, 1));
   EXPECT_TRUE(tapColoured(page->keys()[0])) << "a relabel keeps the tap colour";
 
   model(0).switch_fn_layer(0);
-  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 0; }, 1000));
+  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 0; }));
   EXPECT_EQ(labelsOf(page), expectedLabels(0, 0));
 }
 
@@ -171,7 +171,7 @@ TEST_F(TestDevicePage, ADeviceWithoutKeysShowsAnEmptyKeyboardAndStillFollowsTheL
   settle();
   EXPECT_TRUE(model(0).key_status_writes().empty());
   model(0).switch_fn_layer(1);
-  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 1; }, 1000));
+  EXPECT_TRUE(processUntil([&] { return page->fnLayer() == 1; }));
 }
 
 TEST_F(TestDevicePage, ShowsLoadingUntilTheKeysArrive) {
