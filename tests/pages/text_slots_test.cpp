@@ -246,7 +246,16 @@ TEST_F(TextSlots, PasswordsAreMaskedAndWrittenWhenTheEditIsDone) {
   type(field, "42");
   settle();
   EXPECT_TRUE(writesOf(fw::kPasswords).empty()) << "nothing is written while typing";
-  EXPECT_EQ(page->counter(0)->text(), "6/64");
+  EXPECT_EQ(page->counter(0)->text(), "8/64") << "the counter follows the typing";
+  field->selectAll();
+  type(field, "abc");
+  EXPECT_EQ(page->counter(0)->text(), "3/64");
+  type(field, QString::fromUtf8("\xC3\xA9"));
+  EXPECT_EQ(page->counter(0)->text(), "3/64") << "a refused letter counts nothing";
+  field->selectAll();
+  type(field, "secret42");
+  settle();
+  EXPECT_TRUE(writesOf(fw::kPasswords).empty());
   QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kPasswords, 0), kUtf8) == bytesOf("secret42"); }));
   EXPECT_EQ(page->counter(0)->text(), "8/64");

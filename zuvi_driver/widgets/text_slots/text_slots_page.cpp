@@ -89,10 +89,12 @@ QWidget* TextSlotsPage::buildRow(int slot) {
                    const int at = slotOf(row);
                    return at >= 0 && accepts(slots_[std::size_t(at)], edited);
                  })});
-  if (writesOnCommit())
+  if (writesOnCommit()) {
     connect(text, &QLineEdit::editingFinished, this, [this, row, text] { fieldChanged(row, text->text()); });
-  else
+    connect(text, &QLineEdit::textEdited, this, [this, row](const QString& edited) { countTyped(row, edited); });
+  } else {
     connect(text, &QLineEdit::textEdited, this, [this, row](const QString& edited) { fieldChanged(row, edited); });
+  }
   line->addWidget(new OutlinedField(QString(), text), 1);
 
   auto* used = new QLabel(text_slots::counter(slots_[std::size_t(slot)]));
@@ -121,6 +123,15 @@ void TextSlotsPage::fieldChanged(QWidget* row, const QString& text) {
     return refreshRow(slot);
   }
   slotChanged(slot);
+}
+
+void TextSlotsPage::countTyped(QWidget* row, const QString& text) {
+  const int slot = slotOf(row);
+  QLabel* used = slot < 0 ? nullptr : counter(slot);
+  if (!used) return;
+  // The field's text is not the slot's until the edit is done.
+  StringContent typed = slots_[std::size_t(slot)].deep_clone();
+  if (text_slots::store(typed, text)) used->setText(text_slots::counter(typed));
 }
 
 void TextSlotsPage::slotChanged(int slot) {

@@ -78,6 +78,8 @@ class TextSlotsPage : public DevicePage {
   void rebuildRows();
   QWidget* buildRow(int slot);
   void fieldChanged(QWidget* row, const QString& text);
+  // A page that writes when the edit is done counts the bytes as typed.
+  void countTyped(QWidget* row, const QString& text);
   LatestWinsWriter& writerOf(int slot);
 
   std::uint8_t command_;
