@@ -1,6 +1,7 @@
 // Which language table the screens read, and the scope that holds it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "l10n/l10n_scope.hpp"
@@ -92,6 +93,32 @@ TEST(L10nScope, PickingALanguageChangesEveryTextAtOnce) {
 
   scope.notifyChanged();
   EXPECT_EQ(changes, 3);
+}
+
+// Qt's own windows (the file picker here) follow the language the user
+// reads, where Qt has texts for it.
+TEST(L10nScope, QtsOwnTextsFollowTheLanguage) {
+  int argc = 1;
+  char name[] = "l10n_tests";
+  char* argv[] = {name};
+  QCoreApplication app(argc, argv);
+  const QString english = QStringLiteral("Look in:");
+  const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+  {
+    L10nScope scope({"ru-RU"});
+    EXPECT_NE(lookIn(), english);
+    const QString russian = lookIn();
+    for (const char* tag : {"es", "zh-CN", "zh-TW"}) {
+      scope.setLocale(QLocale(tag));
+      EXPECT_NE(lookIn(), english) << tag;
+      EXPECT_NE(lookIn(), russian) << tag;
+    }
+    scope.setLocale(QLocale("vi"));
+    EXPECT_EQ(lookIn(), english) << "Qt has no Vietnamese texts";
+    scope.setLocale(std::nullopt);
+    EXPECT_EQ(lookIn(), russian);
+  }
+  EXPECT_EQ(lookIn(), english) << "gone with the scope";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "l10n/l10n_scope.hpp"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
 #include "l10n/locale_resolution.hpp"
 
 namespace {
@@ -25,8 +28,19 @@ void L10nScope::setLocale(std::optional<QLocale> locale) {
 }
 
 void L10nScope::loadTable() {
+  const QLocale resolved = resolveLocale(locale_, systemLanguages_);
   // The resolved locale is always supported, so the lookup cannot fail.
-  localizations_ = lookupAppLocalizations(resolveLocale(locale_, systemLanguages_)).value();
+  localizations_ = lookupAppLocalizations(resolved).value();
+  loadQtTexts(resolved);
+}
+
+void L10nScope::loadQtTexts(const QLocale& locale) {
+  // Qt's own windows and menus (the file picker, a text field's context menu)
+  // speak the same language, where Qt has its texts; English otherwise.
+  QCoreApplication::removeTranslator(&qtTexts_);
+  if (qtTexts_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts_);
 }
 
 void L10nScope::notifyChanged() { emit changed(); }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,8 @@ class L10nScope : public QObject {
   static L10nScope* current();
 
   // The language the user picked, or none to follow the system again. Loads
-  // the table of the resolved locale and emits changed(). Never stored.
+  // the table of the resolved locale, and Qt's own texts in its language,
+  // and emits changed(). Never stored.
   void setLocale(std::optional<QLocale> locale);
   const std::optional<QLocale>& locale() const { return locale_; }
 
@@ -42,8 +44,10 @@ class L10nScope : public QObject {
 
  private:
   void loadTable();
+  void loadQtTexts(const QLocale& locale);
 
   QStringList systemLanguages_;
   std::optional<QLocale> locale_;
   std::shared_ptr<const AppLocalizations> localizations_;
+  QTranslator qtTexts_;  // Qt's own texts in the resolved language
 };
