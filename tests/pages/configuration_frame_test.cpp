@@ -525,6 +525,42 @@ TEST_F(ConfigurationFrames, NarrowFramesKeepTheMenuInADrawer) {
   EXPECT_FALSE(frame->bar()->menuButton()->isVisible());
 }
 
+// The device keeps 16 characters of a name (32 bytes): neither dialog
+// takes a 17th, so nothing typed is cut off unseen.
+TEST_F(ConfigurationFrames, ANameTakesNoMoreCharactersThanTheDeviceKeeps) {
+  const ZuviDevice device = plug("keypad").front();
+  const QString typed = QStringLiteral("Left hand pad 2026");
+  const QString kept = typed.left(16);
+  struct Case {
+    int width;
+    const char* field;
+  };
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  for (const Case& layout : {Case{1200, "textField"}, Case{900, "name"}}) {
+    SCOPED_TRACE(layout.width);
+    window()->resize(layout.width, 800);
+    settle();
+    dialogs.answerNext([&](QDialog* dialog) {
+      auto* field = find<QLineEdit>(dialog, layout.field);
+      field->selectAll();
+      QTest::keyClicks(field, typed);
+      EXPECT_EQ(field->text(), kept);
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QTest::keyClicks(field, QStringLiteral("67"));
+      EXPECT_EQ(field->text(), typed.left(15) + "6");
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QTest::keyClicks(field, kept.right(1));
+      for (const char* button : {"ok", "save"})
+        if (auto* confirm = dialog->findChild<QAbstractButton*>(QString::fromLatin1(button))) confirm->click();
+    });
+    QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return frame->configuration().deviceName() == kept; }));
+    EXPECT_EQ(model(0).record(fw::kDeviceName, 0), utf16Field(kept.toStdString(), 32));
+    ASSERT_TRUE(program_test::await(frame->configuration().rename("Pad 4")));
+  }
+}
+
 TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChanges) {
   AppSettings::devMode = true;
   const ZuviDevice device = plug("keypad").front();
@@ -863,7 +899,7 @@ TEST_F(ConfigurationFrames, TheNarrowProfileChoiceFollowsTheLanguage) {
 
 TEST_F(ConfigurationFrames, DialogsOfTheHeaderAndOfLeaving) {
   shootDialog("device_edit_dialog", [this] {
-    return showDeviceEditDialog(window(), {"Pad 4", "0x8089", "0x0101"}, true, [](auto) {});
+    return showDeviceEditDialog(window(), {"Pad 4", "0x8089", "0x0101"}, 32, true, [](auto) {});
   });
   shootDialog("usb_id_confirm_dialog", [this] { return showUsbIdConfirmDialog(window(), 0x8089, 0x1234, [](bool) {}); });
   shootDialog("leave_dialog", [this] { return showLeaveDialog(window(), [](bool) {}); });

@@ -291,7 +291,8 @@ void ConfigurationFrame::editName() {
   if (!config_->deviceName() || config_->deviceNameLength() == 0) return;
   QPointer<ConfigurationFrame> self(this);
   if (!narrow_) {
-    track(showTextFieldDialog(this, AppL10n::of().api_0x01(), *config_->deviceName(), {},
+    track(showTextFieldDialog(this, AppL10n::of().api_0x01(), *config_->deviceName(),
+                              {device_edit::deviceNameFilter(config_->deviceNameLength())},
                               [self](std::optional<QString> text) {
                                 if (self && !self->gone() && text) self->runRename(*text);
                               }));
@@ -304,7 +305,8 @@ void ConfigurationFrame::editName() {
     fields.vid = device_edit::usbIdText(*config_->usbVendorId());
     fields.pid = device_edit::usbIdText(*config_->usbProductId());
   }
-  track(showDeviceEditDialog(this, fields, showIds, [self, showIds](std::optional<DeviceEditFields> edited) {
+  track(showDeviceEditDialog(this, fields, config_->deviceNameLength(), showIds,
+                             [self, showIds](std::optional<DeviceEditFields> edited) {
     if (self && !self->gone() && edited) self->runNarrowEdit(*edited, showIds);
   }));
 }

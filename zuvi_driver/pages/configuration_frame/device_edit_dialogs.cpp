@@ -64,8 +64,8 @@ void showError(const LabelledField& field, const QString& text) {
 
 }  // namespace
 
-QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, bool showIds,
-                              std::function<void(std::optional<DeviceEditFields>)> done) {
+QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, std::uint64_t nameBytes,
+                              bool showIds, std::function<void(std::optional<DeviceEditFields>)> done) {
   auto* dialog = new QDialog;
   prepareDialog(dialog, parent);
   dialog->setObjectName(QStringLiteral("deviceEditDialog"));
@@ -81,7 +81,8 @@ QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, 
   scroll->setWidget(fields);
   outer->addWidget(scroll);
 
-  const LabelledField name = addField(column, "name", QStringLiteral("Device name"), initial.name);
+  const LabelledField name = addField(column, "name", QStringLiteral("Device name"), initial.name,
+                                         {device_edit::deviceNameFilter(nameBytes)});
   LabelledField vid, pid;
   if (showIds) {
     vid = addField(column, "vid", QStringLiteral("VID (hex or dec)"), initial.vid, {device_edit::usbIdFilter()});

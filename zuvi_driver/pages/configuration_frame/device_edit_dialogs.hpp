@@ -15,13 +15,14 @@ class QWidget;
 // The narrow layout's "Edit device name": the name and, with `showIds`, the
 // VID and PID fields (hex or dec). "Save" closes it only when every field is
 // fine (device_edit::checkFields), showing each refusal under its field.
+// The name field takes what the device's record of `nameBytes` holds.
 struct DeviceEditFields {
   QString name;
   QString vid;
   QString pid;
 };
-QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, bool showIds,
-                              std::function<void(std::optional<DeviceEditFields>)> done);
+QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, std::uint64_t nameBytes,
+                              bool showIds, std::function<void(std::optional<DeviceEditFields>)> done);
 
 // Asks before new USB ids are written: "Confirm" answers true.
 QDialog* showUsbIdConfirmDialog(QWidget* parent, quint16 vid, quint16 pid, std::function<void(bool)> done);

@@ -14,6 +14,11 @@ TextInputFilter usbIdFilter() {
   return acceptWhen([](const QString& text) { return tryParseDecOrHexU16(text).has_value(); });
 }
 
+TextInputFilter deviceNameFilter(std::uint64_t recordBytes) {
+  const std::uint64_t characters = recordBytes / 2;
+  return acceptWhen([characters](const QString& text) { return std::uint64_t(text.size()) <= characters; });
+}
+
 std::optional<quint16> usbIdToWrite(const QString& text) {
   const auto id = tryParseDecOrHexU16(text.trimmed());
   if (!id || *id == 0) return std::nullopt;

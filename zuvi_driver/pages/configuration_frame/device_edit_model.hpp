@@ -8,6 +8,7 @@
 // carry it, and a device given it could not be found again.
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,10 @@ QString productIdLabel(quint16 pid);
 
 // The filter of every VID or PID field.
 TextInputFilter usbIdFilter();
+// The filter of the device name's field: the device keeps its name in a
+// record of `recordBytes`, two bytes a character, and cuts a longer name, so
+// the field refuses one.
+TextInputFilter deviceNameFilter(std::uint64_t recordBytes);
 // The id a field's text gives for writing; nothing for a text that does not
 // read as an id, or reads as 0.
 std::optional<quint16> usbIdToWrite(const QString& text);
