@@ -518,6 +518,18 @@ TEST_F(ConfigurationFrames, NarrowFramesKeepTheMenuInADrawer) {
   EXPECT_TRUE(frame->drawerMenu()->entry(ConfigPage::lightConfig)->selected());
   EXPECT_TRUE(frame->sideMenu()->entry(ConfigPage::lightConfig)->selected());
 
+  // Back from the settings, which rebuild the menus: still in the drawer.
+  QPointer<SideMenu> menuBefore = frame->sideMenu();
+  find<QToolButton>(frame->bar(), "settingsButton")->click();
+  settle();
+  ASSERT_NE(navigator()->currentWidget(), frame);
+  find<QToolButton>(navigator()->currentWidget(), "backButton")->click();
+  settle();
+  ASSERT_EQ(navigator()->currentWidget(), frame);
+  EXPECT_TRUE(deleted(menuBefore)) << "the menus were rebuilt";
+  EXPECT_FALSE(frame->sideMenu()->isVisible());
+  EXPECT_TRUE(frame->bar()->menuButton()->isVisible());
+
   // Back to wide: the menu stands beside the page again.
   window()->resize(1200, 800);
   settle();

@@ -185,6 +185,8 @@ void ConfigurationFrame::rebuildMenus() {
     mainRow_->insertWidget(0, menu);
   }
   sideMenu_ = menu;
+  // In the narrow layout the menu lives in the drawer only.
+  sideMenu_->setVisible(!narrow_);
   drawer_->setContent(new SideMenu(
       *config_, currentPage_, /*inDrawer=*/true,
       [this](ConfigPage page) {
