@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "l10n/app_locale.hpp"
@@ -23,6 +24,7 @@
 #include "pages/configuration_frame/drawer.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/visible_texts.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "widgets/page/device_page.hpp"
@@ -98,14 +100,17 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       for (const bool dark : {false, true}) {
         useTheme(dark);
         for (const int width : {layout_audit::kNarrowestWidth, 1200, 1920}) {
-          window()->resize(width, 800);
-          settle();
+          resizeWindow(width);
           const auto view = [&](const QString& what) {
             return QStringLiteral("%1_%2_%3_%4_%5")
                 .arg(what, QString::fromStdString(GetParam().product))
                 .arg(width)
                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), QString::fromLatin1(language));
           };
+          if (window()->width() != width) {
+            const QString needs = QStringLiteral("The window cannot be %1 px wide: its page needs %2 px");
+            note(needs.arg(width).arg(window()->width()), view(shown));
+          }
           look(window(), view(shown));
           // The narrow frame keeps its menu in the drawer: opened, it is
           // looked at on its own, over the page it covers.
@@ -121,14 +126,24 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     AppLocale::setLocate(std::nullopt);
   }
 
+  // Makes the window `width` px wide as a user drags its edge: a wide frame
+  // may need more than a narrow one, which it becomes on the way.
+  void resizeWindow(int width) {
+    window()->resize(width, 800);
+    settle();
+    if (window()->width() == width) return;
+    window()->resize(width, 800);
+    settle();
+  }
+
   // Saves the window as `view` and keeps what the audit of `root` finds.
   void look(QWidget* root, const QString& view) {
     grab(window(), QStringLiteral("layout_audit/") + view);
-    for (const layout_audit::Finding& finding : layout_audit::audit(root)) {
-      const QString line = layout_audit::describe(finding);
-      if (!findings.contains(line)) order.push_back(line);
-      findings[line] << view;
-    }
+    for (const layout_audit::Finding& finding : layout_audit::audit(root)) note(layout_audit::describe(finding), view);
+  }
+  void note(const QString& line, const QString& view) {
+    if (!findings.contains(line)) order.push_back(line);
+    findings[line] << view;
   }
 
   ConfigurationFrame* frame = nullptr;
@@ -175,6 +190,56 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
           << open.widget << " " << open.problem << ": no longer found, take it off the open findings";
     }
   }
+}
+
+// A language picked while a page is open reaches every text of it: the page
+// then shows what it shows when opened in that language.
+TEST_P(LayoutAudit, FollowsALanguagePickedWhileItIsOpen) {
+  const PageOfProduct& c = GetParam();
+  AppSettings::devMode = developerPage(c.page);
+  show(new QWidget);
+  window()->resize(1200, 800);
+  const auto device = plug(c.product).front();
+  const auto openPage = [&] {
+    frame = page_test::openFrame(device, c.page);
+    if (!frame) return false;
+    auto* loading = dynamic_cast<DevicePage*>(frame->pageElement());
+    const bool loaded = !loading || processUntil([&] { return loading->state() != DevicePage::State::loading; });
+    settle();
+    return loaded;
+  };
+  // The words the page shows (numbers and marks say nothing of the
+  // language, and some follow the device while it answers), once a second
+  // look finds the same.
+  const auto textsOfPage = [&] {
+    const auto words = [&] {
+      QStringList texts = page_test::visibleTexts(frame->pageElement());
+      texts.removeIf([](const QString& text) {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+      });
+      texts.sort();
+      return texts;
+    };
+    QStringList last = words();
+    processUntil([&] {
+      settle();
+      QStringList now = words();
+      const bool same = now == last;
+      last = std::move(now);
+      return same;
+    });
+    return last;
+  };
+  ASSERT_TRUE(openPage());
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  settle();
+  const QStringList switched = textsOfPage();
+  frame->leave();
+  ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+  ASSERT_TRUE(openPage());
+  const QStringList opened = textsOfPage();
+  AppLocale::setLocate(std::nullopt);
+  EXPECT_EQ(switched.join(QStringLiteral(" | ")).toStdString(), opened.join(QStringLiteral(" | ")).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesOfProducts, LayoutAudit, ::testing::ValuesIn(pagesOfProducts()),

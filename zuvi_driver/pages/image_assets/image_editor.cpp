@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/image_assets_codec.hpp"
 #include "logic/img_codec/image_process.hpp"
@@ -96,13 +97,23 @@ ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   sizeText_->setObjectName(QStringLiteral("imageEncodedSize"));
-  bottom->addWidget(sizeText_);
+  // It wraps rather than widen a narrow window (the words are long in some
+  // languages).
+  sizeText_->setWordWrap(true);
+  sizeText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  bottom->addWidget(sizeText_, 1);
   upload_->setObjectName(QStringLiteral("imageUpload"));
   upload_->setIcon(appIcon(AppIcon::save, Themes::active().colors.onPrimary));
   connect(upload_, &QPushButton::clicked, this, [this] { upload(); });
   bottom->addWidget(upload_);
   column->addLayout(bottom);
   refreshSize();
+
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this, empty] {
+    empty->setText(AppL10n::of().no_image());
+    upload_->setText(AppL10n::of().upload());
+    refreshSize();
+  });
 
   canWriteListener_ = canWrite_.listen([this](const auto&) { refreshUpload(); });
   selectedListener_ = selected_.listen([this](const std::optional<Picture>& picture) { showPicture(picture); });

@@ -3,7 +3,9 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <cstdint>
+#include <utility>
 
+#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
@@ -35,8 +37,8 @@ ImageEditorToolBar::ImageEditorToolBar(QSize lcd, StateData<QSize>& targetSize, 
   flow->setContentsMargins(0, 0, 0, 0);
 
   QToolButton* open = toolButton(AppIcon::folderOpen, "imageOpen", texts.image_open_picture());
-  connect(open, &QToolButton::clicked, this, [this, texts] {
-    auto* dialog = new QFileDialog(this, texts.image_open_picture(), QString(),
+  connect(open, &QToolButton::clicked, this, [this] {
+    auto* dialog = new QFileDialog(this, AppL10n::of().image_open_picture(), QString(),
                                    QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -58,11 +60,11 @@ ImageEditorToolBar::ImageEditorToolBar(QSize lcd, StateData<QSize>& targetSize, 
   height_->setFixedWidth(kSizeFieldWidth);
   flow->addWidget(height_);
 
-  auto* background = new ColorPicker(texts.background_color(), Qt::black, false,
+  background_ = new ColorPicker(texts.background_color(), Qt::black, false,
                                      [this](const QColor& color) { actions_.onBackgroundColorChanged(color); });
-  background->setObjectName(QStringLiteral("imageBackground"));
-  background->setFixedWidth(kColorFieldWidth);
-  flow->addWidget(background);
+  background_->setObjectName(QStringLiteral("imageBackground"));
+  background_->setFixedWidth(kColorFieldWidth);
+  flow->addWidget(background_);
 
   QToolButton* mirrorX = toolButton(AppIcon::flip, "imageMirrorHorizontal", texts.image_mirror_horizontal());
   connect(mirrorX, &QToolButton::clicked, this, [this] { actions_.onFlipHorizontal(); });
@@ -77,6 +79,8 @@ ImageEditorToolBar::ImageEditorToolBar(QSize lcd, StateData<QSize>& targetSize, 
     flow->addWidget(download);
   }
 
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &ImageEditorToolBar::retext);
+
   targetSizeListener_ = targetSize_.listen([this](const std::optional<QSize>& size) {
     if (!size) return;
     width_->setValue(size->width());
@@ -85,3 +89,16 @@ ImageEditorToolBar::ImageEditorToolBar(QSize lcd, StateData<QSize>& targetSize, 
 }
 
 ImageEditorToolBar::~ImageEditorToolBar() { targetSizeListener_->cancel(); }
+
+void ImageEditorToolBar::retext() {
+  const AppL10n texts = AppL10n::of();
+  width_->setLabel(texts.width());
+  height_->setLabel(texts.height());
+  background_->setLabel(texts.background_color());
+  const std::pair<const char*, QString> tips[] = {{"imageOpen", texts.image_open_picture()},
+                                                  {"imageMirrorHorizontal", texts.image_mirror_horizontal()},
+                                                  {"imageMirrorVertical", texts.image_mirror_vertical()},
+                                                  {"imageDownload", texts.image_save_store()}};
+  for (const auto& [name, tip] : tips)
+    if (auto* button = findChild<QToolButton*>(QString::fromLatin1(name))) button->setToolTip(tip);
+}

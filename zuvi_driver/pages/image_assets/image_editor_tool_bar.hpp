@@ -14,6 +14,7 @@
 
 #include "services/state/state_data.hpp"
 
+class ColorPicker;
 class NumberOptions;
 
 class ImageEditorToolBar : public QWidget {
@@ -31,9 +32,13 @@ class ImageEditorToolBar : public QWidget {
   ~ImageEditorToolBar() override;
 
  private:
+  // The labels and tool tips in the language now picked.
+  void retext();
+
   StateData<QSize>& targetSize_;
   Actions actions_;
   NumberOptions* width_;
   NumberOptions* height_;
+  ColorPicker* background_;
   StateData<QSize>::Listener targetSizeListener_;
 };

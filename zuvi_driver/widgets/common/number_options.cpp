@@ -48,6 +48,11 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
   rebuild(/*keepText=*/false);
 }
 
+void NumberOptions::setLabel(QString label) {
+  label_ = std::move(label);
+  field_->setLabel(caption());
+}
+
 QString NumberOptions::caption() const {
   return NumberOptionsModel::caption(label_, model_.range(), options_.showLabel, options_.showRange);
 }

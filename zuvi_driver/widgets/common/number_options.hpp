@@ -41,6 +41,8 @@ class NumberOptions : public QWidget {
                 NumberOptionsModel::Range range, Options options = {}, QWidget* parent = nullptr);
 
   void setValue(std::int64_t value);
+  // A new label (the language changed); the range stays in the caption.
+  void setLabel(QString label);
   void showValue(std::int64_t value);
   std::int64_t value() const { return model_.value(); }
   bool warning() const { return warning_; }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/image_list/image_list_layout.hpp"
 #include "themes/themes.hpp"
@@ -127,6 +128,13 @@ ImageList::ImageList(ImageListData& store, StateData<bool>& canWrite, bool showS
     refreshHeader();
     const bool writable = canWrite_.value().value_or(false);
     for (QToolButton* remove : findChildren<QToolButton*>(QStringLiteral("imageDelete"))) remove->setEnabled(writable);
+  });
+  // The tool tips follow the language.
+  if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
+    if (auto* reload = findChild<QToolButton*>(QStringLiteral("imageStoreReload")))
+      reload->setToolTip(AppL10n::of().reload());
+    for (QToolButton* remove : findChildren<QToolButton*>(QStringLiteral("imageDelete")))
+      remove->setToolTip(AppL10n::of().delete_());
   });
   store_.init();
 }

@@ -53,7 +53,8 @@ ColorPicker::ColorPicker(const QString& label, const QColor& initial, bool showS
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new OutlinedField(label, field_));
+  outline_ = new OutlinedField(label, field_);
+  layout->addWidget(outline_);
   setFocusProxy(field_);
   rebuildField();
 }
@@ -78,6 +79,8 @@ void ColorPicker::setCurrent(const QColor& color) {
   swatchColor_.set(color);
   if (onChanged_) onChanged_(color);
 }
+
+void ColorPicker::setLabel(const QString& label) { outline_->setLabel(label); }
 
 void ColorPicker::rebuildField() {
   field_->setText(colorFieldText(current_));

@@ -31,6 +31,7 @@ class ColorPicker : public QWidget {
   void setLive(bool live) { live_ = live; }
 
   QLineEdit* field() const { return field_; }
+  void setLabel(const QString& label);
   QCheckBox* switchBox() const { return switch_; }
   QAbstractButton* swatch() const { return swatch_; }
 
@@ -50,6 +51,7 @@ class ColorPicker : public QWidget {
   StateData<QColor> swatchColor_;
   StateData<QColor>::Listener swatchListener_;
   QLineEdit* field_;
+  OutlinedField* outline_;
   QCheckBox* switch_ = nullptr;
   QAbstractButton* swatch_;
 };
