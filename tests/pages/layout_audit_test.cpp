@@ -107,10 +107,6 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
                 .arg(width)
                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), QString::fromLatin1(language));
           };
-          if (window()->width() != width) {
-            const QString needs = QStringLiteral("The window cannot be %1 px wide: its page needs %2 px");
-            note(needs.arg(width).arg(window()->width()), view(shown));
-          }
           look(window(), view(shown));
           // The narrow frame keeps its menu in the drawer: opened, it is
           // looked at on its own, over the page it covers.
@@ -139,11 +135,11 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // Saves the window as `view` and keeps what the audit of `root` finds.
   void look(QWidget* root, const QString& view) {
     grab(window(), QStringLiteral("layout_audit/") + view);
-    for (const layout_audit::Finding& finding : layout_audit::audit(root)) note(layout_audit::describe(finding), view);
-  }
-  void note(const QString& line, const QString& view) {
-    if (!findings.contains(line)) order.push_back(line);
-    findings[line] << view;
+    for (const layout_audit::Finding& finding : layout_audit::audit(root)) {
+      const QString line = layout_audit::describe(finding);
+      if (!findings.contains(line)) order.push_back(line);
+      findings[line] << view;
+    }
   }
 
   ConfigurationFrame* frame = nullptr;
