@@ -177,6 +177,25 @@ TEST_F(RecordOperations, DeviceInformationSetsTheLiveFunctionLayer) {
   EXPECT_TRUE(log.wait_for("Data mismatch: 00 00"));
 }
 
+// A device information read before the user switched layers on the device
+// but handled after the switch's broadcast tells an older layer: the
+// broadcast's stays.
+TEST_F(RecordOperations, ALayerBroadcastWinsOverADeviceInformationReadBeforeIt) {
+  Product& p = product(analog_keyboard);
+  const std::size_t asked = p.firmware().received().size();
+  p.firmware().hold_replies();
+  auto pending = p.device().get_device_info();
+  ASSERT_TRUE(p.firmware().wait_received(asked + 1, 2s));
+  p.model->switch_fn_layer(2);
+  for (int i = 0; i < 500 && p.device().get_status().fn_layer != 2; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(p.device().get_status().fn_layer, 2);
+  p.firmware().release_replies();
+  auto info = pending.get();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->key_fn(), 0) << "read before the switch";
+  EXPECT_EQ(p.device().get_status().fn_layer, 2);
+}
+
 TEST_F(RecordOperations, ShortDeviceInformationSetsLayerZero) {
   Product& p = product(small_keypad);
   struct Case {

@@ -2,6 +2,7 @@
 // The device protocol's per-device tables: receive decoders, report
 // listeners, live status and the report-id cache. A device is attached while
 // the decoder table holds a decoder for it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@ namespace zuvi::api::zuvi_device::device {
 struct StatusEntry {
   std::mutex mutex;
   DeviceStatus status;
+  // Function layer broadcasts applied so far: a device information asked
+  // for before the last of them tells an older layer than it.
+  std::uint64_t layer_broadcasts = 0;
 };
 
 // An attached device's two directions: its receive decoder and its way out.
@@ -46,27 +50,33 @@ struct DeviceTables {
 
 DeviceTables& tables();
 
-// Runs `fn` on the device's live status under its entry's lock; the table
-// lock is held only to find the entry, and no lock outlives the call. The
-// result is `fn`'s, absent when the device has no status entry (nothing
-// for a `fn` that returns nothing).
+// Runs `fn` on the device's status entry under its lock; the table lock is
+// held only to find the entry, and no lock outlives the call. The result is
+// `fn`'s, absent when the device has no status entry (nothing for a `fn`
+// that returns nothing).
 template <typename Fn>
-auto with_status(u128 uuid, Fn&& fn) {
+auto with_status_entry(u128 uuid, Fn&& fn) {
   std::shared_ptr<StatusEntry> entry;
   {
     std::lock_guard lock(tables().status_mutex);
     if (auto it = tables().status.find(uuid); it != tables().status.end()) entry = it->second;
   }
-  using R = std::invoke_result_t<Fn&, DeviceStatus&>;
+  using R = std::invoke_result_t<Fn&, StatusEntry&>;
   if constexpr (std::is_void_v<R>) {
     if (!entry) return;
     std::lock_guard lock(entry->mutex);
-    fn(entry->status);
+    fn(*entry);
   } else {
     if (!entry) return std::optional<R>();
     std::lock_guard lock(entry->mutex);
-    return std::optional<R>(fn(entry->status));
+    return std::optional<R>(fn(*entry));
   }
+}
+
+// The same on the device's live status alone.
+template <typename Fn>
+auto with_status(u128 uuid, Fn&& fn) {
+  return with_status_entry(uuid, [&fn](StatusEntry& entry) { return fn(entry.status); });
 }
 
 std::shared_ptr<DeviceChannel> find_channel(u128 uuid);

@@ -123,6 +123,13 @@ void apply(DeviceStatus& status, const BroadCast& body, const BroadCastData& ite
   }
 }
 
+// Whether the body tells the active function layer.
+bool tells_layer(const BroadCast& body) {
+  for (const auto& item : body.data())
+    if (item.type_() == 0x03) return true;
+  return false;
+}
+
 }  // namespace
 
 void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
@@ -132,9 +139,10 @@ void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_b
 
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
   // The status locks are all released before the subscriber is called.
-  auto copy = device::with_status(uuid, [&](DeviceStatus& status) {
-    apply_broadcast(status, body_bytes);
-    return status;
+  auto copy = device::with_status_entry(uuid, [&](device::StatusEntry& entry) {
+    apply_broadcast(entry.status, body_bytes);
+    if (tells_layer(BroadCast(body_bytes))) ++entry.layer_broadcasts;
+    return entry.status;
   });
   if (!copy) {
     debug_log("No status found for device " + decimal_string(uuid));

@@ -14,20 +14,29 @@ using byte_converter::Bytes;
 
 namespace {
 
+// The layer broadcasts the device's status has taken so far.
+std::uint64_t layer_broadcasts(u128 uuid) {
+  return with_status_entry(uuid, [](const StatusEntry& entry) { return entry.layer_broadcasts; }).value_or(0);
+}
+
 // The live function layer follows every device information the device sends
-// (0 when the reply is too short to carry it).
-void set_live_fn_layer(u128 uuid, const DeviceInfo& info) {
+// (0 when the reply is too short to carry it), unless a layer broadcast came
+// after it was asked for: the broadcast tells the newer layer.
+void set_live_fn_layer(u128 uuid, const DeviceInfo& info, std::uint64_t broadcasts_when_asked) {
   const std::uint8_t layer = info.key_fn().value_or(0);
-  with_status(uuid, [layer](DeviceStatus& status) { status.fn_layer = layer; });
+  with_status_entry(uuid, [&](StatusEntry& entry) {
+    if (entry.layer_broadcasts == broadcasts_when_asked) entry.status.fn_layer = layer;
+  });
 }
 
 // The name field's text: empty when it holds none or cannot be read.
 std::string name_text(const StringContent& field) { return field.str().value_or(std::string()); }
 
 runtime::Task<std::optional<DeviceInfo>> device_info(u128 uuid) {
+  const std::uint64_t broadcasts = layer_broadcasts(uuid);
   auto pending = read_record<DeviceInfo>(uuid, cmd::kDeviceInfo);
   auto info = co_await pending;
-  if (info) set_live_fn_layer(uuid, *info);
+  if (info) set_live_fn_layer(uuid, *info, broadcasts);
   co_return info;
 }
 
