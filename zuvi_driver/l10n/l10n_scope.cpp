@@ -37,6 +37,8 @@ void L10nScope::loadTable() {
 void L10nScope::loadQtTexts(const QLocale& locale) {
   // Qt's own windows and menus (the file picker, a text field's context menu)
   // speak the same language, where Qt has its texts; English otherwise.
+  // (A scope without an application has no such windows.)
+  if (!QCoreApplication::instance()) return;
   QCoreApplication::removeTranslator(&qtTexts_);
   if (qtTexts_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
