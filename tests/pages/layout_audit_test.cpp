@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -204,15 +205,17 @@ TEST_P(LayoutAudit, FollowsALanguagePickedWhileItIsOpen) {
     settle();
     return loaded;
   };
-  // The words the page shows (numbers and marks say nothing of the
-  // language, and some follow the device while it answers), once a second
-  // look finds the same.
+  // The words the page shows, once a second look finds the same. Numbers
+  // say nothing of the language and some follow the device (a live sensor
+  // reading): each stands as "#", and a text of no letter is left out.
   const auto textsOfPage = [&] {
     const auto words = [&] {
+      static const QRegularExpression number(QStringLiteral("\\d+"));
       QStringList texts = page_test::visibleTexts(frame->pageElement());
       texts.removeIf([](const QString& text) {
         return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
       });
+      texts.replaceInStrings(number, QStringLiteral("#"));
       texts.sort();
       return texts;
     };
