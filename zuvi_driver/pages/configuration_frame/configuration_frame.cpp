@@ -307,10 +307,10 @@ void ConfigurationFrame::editName() {
     fields.vid = device_edit::usbIdText(*config_->usbVendorId());
     fields.pid = device_edit::usbIdText(*config_->usbProductId());
   }
-  track(showDeviceEditDialog(this, fields, config_->deviceNameLength(), showIds,
-                             [self, showIds](std::optional<DeviceEditFields> edited) {
-    if (self && !self->gone() && edited) self->runNarrowEdit(*edited, showIds);
-  }));
+  const auto edited = [self, showIds](std::optional<DeviceEditFields> fields) {
+    if (self && !self->gone() && fields) self->runNarrowEdit(*fields, showIds);
+  };
+  track(showDeviceEditDialog(this, fields, config_->deviceNameLength(), showIds, edited));
 }
 
 UiFlow ConfigurationFrame::runRename(QString name) {

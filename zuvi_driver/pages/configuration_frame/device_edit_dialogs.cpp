@@ -81,8 +81,8 @@ QDialog* showDeviceEditDialog(QWidget* parent, const DeviceEditFields& initial, 
   scroll->setWidget(fields);
   outer->addWidget(scroll);
 
-  const LabelledField name = addField(column, "name", QStringLiteral("Device name"), initial.name,
-                                         {device_edit::deviceNameFilter(nameBytes)});
+  const LabelledField name =
+      addField(column, "name", QStringLiteral("Device name"), initial.name, {device_edit::deviceNameFilter(nameBytes)});
   LabelledField vid, pid;
   if (showIds) {
     vid = addField(column, "vid", QStringLiteral("VID (hex or dec)"), initial.vid, {device_edit::usbIdFilter()});

@@ -61,7 +61,7 @@ ImageEditorToolBar::ImageEditorToolBar(QSize lcd, StateData<QSize>& targetSize, 
   flow->addWidget(height_);
 
   background_ = new ColorPicker(texts.background_color(), Qt::black, false,
-                                     [this](const QColor& color) { actions_.onBackgroundColorChanged(color); });
+                                [this](const QColor& color) { actions_.onBackgroundColorChanged(color); });
   background_->setObjectName(QStringLiteral("imageBackground"));
   background_->setFixedWidth(kColorFieldWidth);
   flow->addWidget(background_);

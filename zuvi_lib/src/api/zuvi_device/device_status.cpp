@@ -123,25 +123,28 @@ void apply(DeviceStatus& status, const BroadCast& body, const BroadCastData& ite
   }
 }
 
-// Whether the body tells the active function layer.
-bool tells_layer(const BroadCast& body) {
-  for (const auto& item : body.data())
-    if (item.type_() == 0x03) return true;
-  return false;
+// Applies every item of the body; true when one of them told the active
+// function layer.
+bool apply_items(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
+  BroadCast body(body_bytes);
+  bool told_layer = false;
+  for (const auto& item : body.data()) {
+    apply(status, body, item);
+    told_layer = told_layer || item.type_() == 0x03;
+  }
+  return told_layer;
 }
 
 }  // namespace
 
 void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
-  BroadCast body(body_bytes);
-  for (const auto& item : body.data()) apply(status, body, item);
+  apply_items(status, body_bytes);
 }
 
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
   // The status locks are all released before the subscriber is called.
   auto copy = device::with_status_entry(uuid, [&](device::StatusEntry& entry) {
-    apply_broadcast(entry.status, body_bytes);
-    if (tells_layer(BroadCast(body_bytes))) ++entry.layer_broadcasts;
+    if (apply_items(entry.status, body_bytes)) ++entry.layer_broadcasts;
     return entry.status;
   });
   if (!copy) {
