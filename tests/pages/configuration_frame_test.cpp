@@ -230,10 +230,13 @@ TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
   EXPECT_EQ(writesOf(fw::kSystemInfo).size(), 1u);
 
   // A device that does not answer keeps the profile it has.
-  firmware(0).drop_replies(1000);
-  QTest::mouseClick(buttons[3], Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
-  firmware(0).drop_replies(0);
+  {
+    const auto silent = silentDevice();
+    firmware(0).drop_replies(1000);
+    QTest::mouseClick(buttons[3], Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
+    firmware(0).drop_replies(0);
+  }
   EXPECT_EQ(frame->configuration().profile.value(), 2);
   EXPECT_TRUE(buttons[2]->selected());
   EXPECT_FALSE(buttons[3]->selected());
@@ -351,11 +354,14 @@ TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
   shoot(window(), "configuration_frame_keypad_unsaved");
   EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Pad 4", 32));
 
-  // A save the device refuses keeps the mark.
-  firmware(0).drop_replies(1000);
-  QTest::mouseClick(save, Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Failed"; }));
-  firmware(0).drop_replies(0);
+  // A save the device does not answer keeps the mark.
+  {
+    const auto silent = silentDevice();
+    firmware(0).drop_replies(1000);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Failed"; }));
+    firmware(0).drop_replies(0);
+  }
   EXPECT_TRUE(unsaved(device));
 
   QTest::mouseClick(save, Qt::LeftButton);
@@ -828,9 +834,12 @@ TEST_F(ConfigurationFrames, FunctionLayerSwitchingAwaitsTheDevice) {
   EXPECT_EQ(failure(1), QString());
   EXPECT_EQ(model(0).fn_layer(), 1);
 
-  firmware(0).drop_replies(1000);
-  EXPECT_EQ(failure(0), "Failed to communicate with device");
-  firmware(0).drop_replies(0);
+  {
+    const auto silent = silentDevice();
+    firmware(0).drop_replies(1000);
+    EXPECT_EQ(failure(0), "Failed to communicate with device");
+    firmware(0).drop_replies(0);
+  }
   EXPECT_EQ(model(0).fn_layer(), 1);
 }
 

@@ -340,6 +340,8 @@ TEST_F(GamepadPage, RestartSavesFirstThenRestartsTheDevice) {
   ASSERT_TRUE(page->needsReboot());
   const int restartsBefore = model(0).restarts();
 
+  // A restarting device does not answer the restart.
+  const auto silent = silentDevice();
   click(page, "gamepadReboot");
   ASSERT_TRUE(processUntil([&] { return !page->needsReboot(); }));
   EXPECT_EQ(model(0).restarts(), restartsBefore + 1);
@@ -368,11 +370,15 @@ TEST_F(GamepadPage, ARestartShowsThatItRunsUntilItEnds) {
   click(page, "gamepadTypeXbox");
   afterWrites(page, 1);
   EXPECT_FALSE(progress->isVisible());
-  click(page, "gamepadReboot");
-  EXPECT_TRUE(progress->isVisible());
-  EXPECT_FALSE(button->isVisible());
-  EXPECT_EQ(find<QLabel>(page, "gamepadRebootingText")->text(), QStringLiteral("Rebooting device..."));
-  ASSERT_TRUE(processUntil([&] { return !page->needsReboot(); }));
+  {
+    // A restarting device does not answer the restart.
+    const auto silent = silentDevice();
+    click(page, "gamepadReboot");
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(find<QLabel>(page, "gamepadRebootingText")->text(), QStringLiteral("Rebooting device..."));
+    ASSERT_TRUE(processUntil([&] { return !page->needsReboot(); }));
+  }
   EXPECT_EQ(model(0).restarts(), restartsBefore + 1);
   EXPECT_FALSE(progress->isVisible());
 

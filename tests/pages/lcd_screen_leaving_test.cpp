@@ -228,6 +228,7 @@ TEST_F(LeavingTheScreenPage, TheValuesAreGivenBackWhenTheWindowCloses) {
 TEST_F(LeavingTheScreenPage, ADeviceThatDoesNotAnswerTheValuesKeepsNobodyWaiting) {
   ASSERT_NE(openScreen(), nullptr);
   // The time-out's read goes unanswered.
+  const auto silent = silentDevice();
   firmware(0).drop_replies(1);
   pick(ConfigPage::deviceOption);
   EXPECT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready(); }));

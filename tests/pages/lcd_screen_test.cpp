@@ -743,12 +743,14 @@ TEST_F(LcdScreenPage, TheHintBeforeAnElementIsChosenFollowsTheLanguage) {
 TEST_F(LcdScreenPage, EveryTypesNameStandsWholeInItsRowInEveryLanguage) {
   ScreenConfig* page = openSelecting(2);
   ASSERT_NE(page, nullptr);
-  ElementRow* row = page->options()->list(ScreenLayer::main)->row(2);
   for (const char* language : {"en", "es", "ru", "vi", "zh"}) {
     AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
     settle();
     for (int type : {0, 1, 2, 3, 4, 6, 7, 255}) {
       choose(page->editor(), "elementType", type);
+      // (Asked for again each time: a failed write reloads the page.)
+      ElementRow* row = page->options()->list(ScreenLayer::main)->row(2);
+      ASSERT_NE(row, nullptr);
       SCOPED_TRACE(row->name().toStdString());
       QString shown;
       for (const layout_audit::PaintedText& text : layout_audit::paintedTexts(row)) {

@@ -83,6 +83,14 @@ DeviceConfiguration& PageTest::openContext(const ZuviDevice& device) {
   return *context;
 }
 
+std::shared_ptr<void> PageTest::silentDevice() const {
+  auto shortened = timing;
+  shortened.reply_limit = kSilentDeviceReplyLimit;
+  zuvi::api::zuvi_device::device::set_timing(shortened);
+  const auto restore = [normal = timing](void*) { zuvi::api::zuvi_device::device::set_timing(normal); };
+  return std::shared_ptr<void>(nullptr, restore);
+}
+
 void PageTest::startLibrary() {
   if (backend_) return;
   zuvi::api::zuvi_device::device::set_timing(timing);

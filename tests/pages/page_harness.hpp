@@ -99,12 +99,17 @@ class PageTest : public ::testing::Test {
 
   // How long the library waits for the device. The emulated device answers
   // at once, but a busy machine (a sanitizer build beside a parallel run)
-  // can hold an answer back for most of a second: a reply is awaited 2 s. A
-  // test of a device that stays silent sets a shorter limit before its
-  // first plug, so that it fails quickly.
-  zuvi::api::zuvi_device::device::Timing timing{std::chrono::milliseconds(1000), std::chrono::milliseconds(2000),
+  // has held an answer back for over 2 s: a reply is awaited 5 s. A test of
+  // a device that stays silent sets a shorter limit before its first plug,
+  // or for the part where it is silent (silentDevice), so that it fails
+  // quickly.
+  zuvi::api::zuvi_device::device::Timing timing{std::chrono::milliseconds(1000), std::chrono::milliseconds(5000),
                                                  std::chrono::milliseconds(2000)};
   static constexpr std::chrono::milliseconds kSilentDeviceReplyLimit{300};
+  // While the guard lives, the library waits only kSilentDeviceReplyLimit
+  // for an answer: for the part of a test where a device stays silent on
+  // purpose (its replies dropped, a restart it does not answer).
+  [[nodiscard]] std::shared_ptr<void> silentDevice() const;
 
   // Plugs one product per name ("keypad", "keyboard", "lcd", "locked",
   // "receiver"...) and waits until the device list holds them all; their
