@@ -505,7 +505,7 @@ TEST_F(GamepadPage, Screenshots) {
       ASSERT_TRUE(drop(page, 20, 29));
       afterWrites(page, 2);
     }
-    for (const auto& [width, layout] : {std::pair{1200, "wide"}, std::pair{900, "narrow"}}) {
+    for (const auto& [width, layout] : {std::pair{1920, "wide"}, std::pair{900, "narrow"}}) {
       window()->resize(width, 800);
       settle();
       shoot(window(), QStringLiteral("gamepad_config_keyboard_%1_%2").arg(type, layout));
@@ -514,23 +514,26 @@ TEST_F(GamepadPage, Screenshots) {
   }
 }
 
-TEST_F(GamepadPage, WithLittleRoomThePaletteStandsAboveTheKeys) {
+// The palette stands beside the keys only where they keep their natural
+// size there; else below them, the keys taking the whole width.
+TEST_F(GamepadPage, WithoutRoomBesideTheKeysThePaletteStandsBelowThem) {
   GamepadConfig* page = openGamepadPage(plug("keyboard").front());
   ASSERT_NE(page, nullptr);
   auto* editor = find<BindingEditor>(page, "gamepadBindingEditor");
-  EXPECT_TRUE(editor->sideBySide());
-  window()->resize(700, 800);
-  settle();
-  ASSERT_LT(editor->width(), BindingEditor::kSideBySideFrom);
-  EXPECT_FALSE(editor->sideBySide());
-  EXPECT_EQ(editor->palette()->width(), editor->width());
-  EXPECT_GT(editor->keyboard()->y(), editor->palette()->geometry().bottom());
-  EXPECT_EQ(editor->keyboard()->width(), editor->width());
+  for (const int width : {700, 1200}) {
+    window()->resize(width, 800);
+    settle();
+    EXPECT_FALSE(editor->sideBySide()) << width;
+    EXPECT_EQ(editor->palette()->width(), editor->width()) << width;
+    EXPECT_GT(editor->palette()->y(), editor->keyboard()->geometry().bottom()) << width;
+    EXPECT_EQ(editor->keyboard()->width(), editor->width()) << width;
+  }
   shoot(window(), QStringLiteral("gamepad_config_keyboard_column"));
-  window()->resize(1200, 800);
+  window()->resize(1920, 800);
   settle();
   EXPECT_TRUE(editor->sideBySide());
   EXPECT_EQ(editor->palette()->width(), BindingEditor::kPaletteWidth);
+  EXPECT_GE(editor->keyboard()->width(), editor->keyboard()->sizeHint().width());
 }
 
 }  // namespace

@@ -475,20 +475,32 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
 }
 
-// The panel takes a column beside the keyboard only while it edits a key;
-// before, its hint stands below and the keyboard has the width.
-TEST_F(KeyPage, TheKeyboardTakesTheWidthUntilAKeyIsChosen) {
+// Until a key is chosen the panel's hint stands where its options will:
+// beside the keyboard where the keyboard keeps its natural size there,
+// else below it. Choosing a key then moves neither the keyboard nor the
+// panel.
+TEST_F(KeyPage, TheHintStandsWhereThePanelWillAndAChosenKeyMovesNothing) {
   const ZuviDevice device = plug("keyboard").front();
   KeyConfig* page = openKeyPage(device);
   ASSERT_NE(page, nullptr);
   auto* panel = find<QWidget>(page, "optionPanel");
-  const auto top = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)).y(); };
-  const int alone = page->keyboard()->width();
-  EXPECT_GE(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the hint stands below";
+  const auto place = [&](QWidget* w) { return QRect(w->mapTo(window(), QPoint(0, 0)), w->size()); };
+  for (const int width : {1200, 1920}) {
+    window()->resize(width, 800);
+    settle();
+    const QRect keys = place(page->keyboard());
+    const bool beside = place(panel).top() < keys.bottom();
+    EXPECT_EQ(beside, keys.width() >= page->keyboard()->sizeHint().width() && width == 1920) << width;
+    ASSERT_NE(find<QWidget>(panel, "noKeyHint"), nullptr);
+    EXPECT_TRUE(place(panel).contains(place(find<QWidget>(panel, "noKeyHint"))));
+  }
+  const QRect keys = place(page->keyboard());
+  const QRect options = place(panel);
   tap(page, 1);
   settle();
-  EXPECT_LT(page->keyboard()->width(), alone);
-  EXPECT_LT(top(panel), top(page->keyboard()) + page->keyboard()->height()) << "the panel stands beside";
+  for (QWidget* hint : panel->findChildren<QWidget*>(QStringLiteral("noKeyHint"))) EXPECT_FALSE(hint->isVisible());
+  EXPECT_EQ(place(page->keyboard()), keys);
+  EXPECT_EQ(place(panel).topLeft(), options.topLeft());
 }
 
 // In a narrow window the layer tabs reach the keyboard area's right edge:

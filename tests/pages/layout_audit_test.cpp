@@ -23,6 +23,7 @@
 #include "logic/pages/config_page.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/drawer.hpp"
+#include "pages/hand_checks.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/visible_texts.hpp"
@@ -143,6 +144,29 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     }
   }
 
+  // What the user's hand meets on the page, in English: its drawn keyboard
+  // at every width before and after a key is chosen; then, with the key
+  // chosen and at 1200 px, the wheel over its controls and a choice in each
+  // drop-down.
+  void checkTheHand(const page_test::ZuviDevice& device) {
+    AppLocale::setLocate(std::nullopt);
+    useTheme(false);
+    for (const QString& fault : hand_checks::keyboardFollowsTheWidth(frame->pageElement(), [&](int width) {
+           resizeWindow(width);
+         }))
+      ADD_FAILURE() << fault.toStdString();
+    resizeWindow(1200);
+    const auto records = [&] {
+      // Every write the page sent is in once the device answers a later read.
+      program_test::await(device.get_device_info());
+      return model(0).records();
+    };
+    for (const QString& fault : hand_checks::wheelPassesOver(frame->pageElement(), records))
+      ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::choicesKeepPlace(frame->pageElement()))
+      ADD_FAILURE() << fault.toStdString();
+  }
+
   ConfigurationFrame* frame = nullptr;
   // Each finding once, with the views it shows in, in the order found.
   std::map<QString, QStringList> findings;
@@ -154,7 +178,8 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
   const QString page = pageClassName(c.page);
   AppSettings::devMode = developerPage(c.page);
   show(new QWidget);  // the start screen, which the frame covers
-  frame = page_test::openFrame(plug(c.product).front(), c.page);
+  const page_test::ZuviDevice device = plug(c.product).front();
+  frame = page_test::openFrame(device, c.page);
   ASSERT_NE(frame, nullptr);
   if (auto* loading = dynamic_cast<DevicePage*>(frame->pageElement())) {
     ASSERT_TRUE(processUntil([&] { return loading->state() != DevicePage::State::loading; }));
@@ -169,6 +194,7 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
     QTest::mouseClick(button, Qt::LeftButton);
     auditViews(page + QLatin1Char('-') + QString::fromLatin1(panel.name));
   }
+  checkTheHand(device);
   std::vector<const OpenFinding*> seen;
   for (const QString& line : order) {
     const std::string where = line.toStdString() + "\n  in " + findings[line].join(QStringLiteral(", ")).toStdString();

@@ -10,12 +10,14 @@
 #include <QStyleOptionSlider>
 
 #include "themes/combo_box_style.hpp"
+#include "themes/focus_keeper.hpp"
 #include "themes/indicator_style.hpp"
 #include "themes/popup_style.hpp"
 #include "themes/scroll_bar_style.hpp"
 #include "themes/slider_style.hpp"
 #include "themes/themes.hpp"
 #include "themes/tool_button_style.hpp"
+#include "themes/wheel_focus.hpp"
 
 namespace {
 
@@ -27,6 +29,7 @@ bool inPopup(const QWidget* widget) { return widget && popup_style::isPopup(widg
 }  // namespace
 
 void ThemeStyle::install() {
+  focus_keeper::install();
   if (dynamic_cast<ThemeStyle*>(QApplication::style())) return;
   // A fresh instance of the style in use: the application keeps ownership of
   // its own, which it deletes when the new one takes over.
@@ -136,4 +139,10 @@ void ThemeStyle::polish(QWidget* widget) {
   // A pop-up, a window of its own, takes the scheme's pop-up palette
   // (Themes::apply gives it again when the theme changes).
   if (popup_style::takesPalette(widget)) widget->setPalette(popup_style::paletteOf(Themes::active()));
+  wheel_focus::guard(widget);
+}
+
+void ThemeStyle::unpolish(QWidget* widget) {
+  wheel_focus::release(widget);
+  QProxyStyle::unpolish(widget);
 }

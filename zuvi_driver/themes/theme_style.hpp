@@ -13,12 +13,17 @@
 // palettes of the widgets it styles.
 // A pop-up, a window of its own, takes its palette when it is polished
 // (see polish).
+// The style also sees to it that nothing changes or moves under the user's
+// hand: the wheel over a control without the focus scrolls the page
+// (wheel_focus), and a part rebuilt while it held the focus gives it to its
+// replacement instead of sending the page's scroll after the next control
+// (focus_keeper).
 #include <QProxyStyle>
 
 class ThemeStyle final : public QProxyStyle {
  public:
-  // Makes the application's style this one, over the style it had; does
-  // nothing when it is this one already.
+  // Makes the application's style this one, over the style it had, and
+  // installs the focus keeper; does nothing when it is this one already.
   static void install();
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
@@ -33,8 +38,12 @@ class ThemeStyle final : public QProxyStyle {
                      const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
+  // Also makes the wheel scroll the page over a control without the focus
+  // (wheel_focus).
   void polish(QWidget* widget) override;
+  void unpolish(QWidget* widget) override;
   using QProxyStyle::polish;
+  using QProxyStyle::unpolish;
 
  private:
   using QProxyStyle::QProxyStyle;

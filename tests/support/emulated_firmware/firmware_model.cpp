@@ -463,6 +463,19 @@ Bytes FirmwareModel::record(std::uint8_t cmd, std::uint8_t index) const {
   return table_at(working_, cmd).records.at(index);
 }
 
+std::map<std::pair<std::uint8_t, std::uint8_t>, Bytes> FirmwareModel::records() const {
+  std::lock_guard lock(mutex_);
+  std::map<std::pair<std::uint8_t, std::uint8_t>, Bytes> all;
+  const auto add = [&](std::uint8_t cmd, const RecordTable& table) {
+    for (std::size_t i = 0; i < table.records.size(); ++i) all[{cmd, std::uint8_t(i)}] = table.records[i];
+  };
+  const auto& own = working_.profiles.at(selection());
+  for (const auto& [cmd, table] : working_.tables)
+    if (!own.contains(cmd)) add(cmd, table);
+  for (const auto& [cmd, table] : own) add(cmd, table);
+  return all;
+}
+
 Bytes FirmwareModel::stored_record(std::uint8_t cmd, std::uint8_t index) const {
   std::lock_guard lock(mutex_);
   return table_at(stored_, cmd).records.at(index);

@@ -39,6 +39,9 @@ class FirmwareModel {
   Bytes record(std::uint8_t cmd, std::uint8_t index) const;
   Bytes stored_record(std::uint8_t cmd, std::uint8_t index) const;
   std::size_t record_count(std::uint8_t cmd) const;
+  // Every record the device holds now, by (command, index), as it answers
+  // them: what a check that nothing was written compares.
+  std::map<std::pair<std::uint8_t, std::uint8_t>, Bytes> records() const;
   std::uint8_t text_encoding(std::uint8_t cmd, std::uint8_t index) const;
 
   // Power off and on: the stored configuration comes back.

@@ -32,6 +32,7 @@
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_key_style.hpp"
 #include "widgets/keyboard/keyboard_utility.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -158,9 +159,7 @@ QWidget* AdvancedKeyPage::buildContent() {
   auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = newPageScrollArea();
   outer->addWidget(scroll, 1);
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);

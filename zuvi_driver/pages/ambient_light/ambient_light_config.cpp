@@ -18,6 +18,7 @@
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/surface_card.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -61,10 +62,8 @@ QWidget* AmbientLightConfig::tile(int index) const {
 }
 
 QWidget* AmbientLightConfig::buildContent() {
-  auto* scroll = new QScrollArea;
+  auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("ambientScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);

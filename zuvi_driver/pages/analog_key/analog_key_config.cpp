@@ -32,6 +32,7 @@
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_panel_split.hpp"
 #include "widgets/keyboard/keyboard_utility.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -228,9 +229,7 @@ QWidget* AnalogKeyConfig::buildContent() {
   content->setObjectName(QStringLiteral("analogKeyContent"));
   auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = newPageScrollArea();
   outer->addWidget(scroll);
 
   auto* inner = new QWidget;

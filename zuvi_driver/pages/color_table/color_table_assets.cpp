@@ -25,6 +25,7 @@
 #include "widgets/common/flow_layout.hpp"
 #include "widgets/common/hover_color_picker.hpp"
 #include "widgets/common/surface_card.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -71,10 +72,8 @@ QWidget* ColorTableAssets::buildContent() {
   content->setObjectName(QStringLiteral("colorTableContent"));
   auto* grid = new QGridLayout(content);
   grid->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
+  auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("colorTableScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* column = new QWidget;
   auto* cards = new QVBoxLayout(column);

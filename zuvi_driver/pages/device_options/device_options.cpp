@@ -22,6 +22,7 @@
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/option_row.hpp"
 #include "widgets/common/short_message.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 
 using device_options::OptionRow;
@@ -45,13 +46,11 @@ std::optional<std::uint16_t> versionOf(const Lookup& found) {
 
 DeviceOptions::DeviceOptions(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::deviceOption, Reload::never, parent),
-      scroll_(new QScrollArea),
+      scroll_(newPageScrollArea()),
       sliderWriter_(this, {}, [this](bool ok) {
         if (!ok) writeFailed();
       }) {
   scroll_->setObjectName(QStringLiteral("optionsScroll"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setContent(scroll_);
 

@@ -27,6 +27,7 @@
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/linear_progress.hpp"
 #include "widgets/common/navigation.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 namespace {
 
@@ -93,9 +94,7 @@ FirmwareUpgrade::FirmwareUpgrade(UpgradeOptions options, UpgradeLimits limits, Q
   back_ = bar_->findChild<IconButton*>();
   page->addWidget(bar_);
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = newPageScrollArea();
   page->addWidget(scroll, 1);
   auto* centring = new QWidget;
   auto* centringRow = new QHBoxLayout(centring);

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "pages/gamepad/gamepad_palette.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -18,19 +19,20 @@ BindingEditor::BindingEditor(GamepadPalette* palette, Keyboard* keyboard, QWidge
   layout_->addWidget(palette_, 0, Qt::AlignTop);
   // The keys fill the width up to this height, at the top of the room.
   layout_->addWidget(keyboard_, 1, Qt::AlignTop);
-  keyboard_->setMaximumHeight(kKeyboardHeight);
+  keyboard_->setMaximumHeight(std::max(kKeyboardHeight, keyboard_->sizeHint().height()));
   arrange(true);
 }
 
 void BindingEditor::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const bool sideBySide = event->size().width() >= kSideBySideFrom;
+  const bool sideBySide = event->size().width() >= kPaletteWidth + kGap + keyboard_->sizeHint().width();
   if (sideBySide != sideBySide_) arrange(sideBySide);
 }
 
 void BindingEditor::arrange(bool sideBySide) {
   sideBySide_ = sideBySide;
-  layout_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  // Stacked, the keyboard (added last) comes first.
+  layout_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop);
   if (sideBySide) {
     palette_->setFixedWidth(kPaletteWidth);
   } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The gamepad page's binding editor: the input palette beside the drawn
-// keyboard, or above it where the room is narrower than 640 pixels. The
-// keyboard is at most 420 pixels high.
+// keyboard where the keyboard keeps its natural size beside it, else below
+// the keyboard. The keyboard grows up to 420 pixels high, or its natural
+// height where that is more.
 #include <QWidget>
 
 class GamepadPalette;
@@ -10,7 +11,6 @@ class QBoxLayout;
 
 class BindingEditor : public QWidget {
  public:
-  static constexpr int kSideBySideFrom = 640;
   static constexpr int kPaletteWidth = 260;
   static constexpr int kKeyboardHeight = 420;
 

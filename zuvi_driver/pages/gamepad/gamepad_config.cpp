@@ -34,6 +34,7 @@
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_utility.hpp"
 #include "widgets/keyboard/usb_port.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -176,10 +177,8 @@ void GamepadConfig::takeKeyInfos(std::optional<std::vector<KeyInfo>> records) {
 }
 
 QWidget* GamepadConfig::buildContent() {
-  auto* scroll = new QScrollArea;
+  auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("gamepadContent"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   auto* inner = new QWidget;
   auto* column = new QVBoxLayout(inner);
   // Clear of the scroll bar.

@@ -12,6 +12,7 @@
 #include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/image_list/image_list.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
 namespace {
@@ -59,10 +60,8 @@ QWidget* ImageAssets::buildContent() {
   list_ = new ImageList(
       store(), canWrite, /*showStorageInfo=*/true, [this](int index) { removePicture(index); },
       [this](int, const ImagePack& pack) { selected.set(pack.image); });
-  auto* scroll = new QScrollArea;
+  auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("imageListScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list_);
   scroll->setFixedWidth(kListWidth);

@@ -182,13 +182,19 @@ void KeyConfig::buildKeyboardArea() {
   limitKeyGrowth(keyboard_, kMaxKeyGrowth);
   layout->addWidget(keyboard_);
   layout->addStretch(1);
-  keyboardColumn_->addWidget(keyboardDragArea(column, keyboard_, [this] { rotate(); }));
+  auto* area = keyboardDragArea(column, keyboard_, [this] { rotate(); });
+  keyboardColumn_->addWidget(area);
+  // The panel stands beside the board only where the board keeps its
+  // natural size; whether a key is chosen changes nothing (the panel holds
+  // its hint until then).
+  split_->setKeyboardWidth(area->sizeHint().width());
 }
 
 void KeyConfig::applyNarrow(bool narrow) {
-  placePanel();
+  split_->setNarrow(narrow);
+  // Narrow, the board keeps the whole width the page gives it.
   const int margin = narrow ? ui::kSpaceS : 0;
-  keyboardColumn_->setContentsMargins(margin, margin, margin, margin);
+  keyboardColumn_->setContentsMargins(0, margin, 0, margin);
 }
 
 void KeyConfig::layerChosen(int layer) {
@@ -237,13 +243,6 @@ void KeyConfig::rebuildOptionList() {
     column->addWidget(next);
   }
   optionList_ = next;
-  placePanel();
-}
-
-// Without a key to edit the panel holds only its hint, which needs no
-// column of its own: the keyboard takes the width and the hint goes below.
-void KeyConfig::placePanel() {
-  split_->setNarrow(config().isNarrow.value().value_or(false) || selectedKeys_->empty());
 }
 
 void KeyConfig::updateKeyLabels() {

@@ -62,7 +62,6 @@ class KeyConfig : public DevicePage {
   QWidget* buildPlaceholder();
   void buildKeyboardArea();
   void applyNarrow(bool narrow);
-  void placePanel();
   void layerChosen(int layer);
   void rotate();
   void selectionChanged();

@@ -47,10 +47,13 @@ KeyOptionList::KeyOptionList(DeviceConfiguration& config, Keys keys, QStringList
   column_->setSpacing(0);
   const AppL10n l10n = AppL10n::of();
   if (keys_.empty()) {
+    // Where the chosen key's options will start.
     auto* hint = plainLabel(l10n.no_key());
     hint->setObjectName(QStringLiteral("noKeyHint"));
-    hint->setAlignment(Qt::AlignCenter);
-    column_->addWidget(hint, 1);
+    hint->setWordWrap(true);
+    hint->setContentsMargins(ui::kSpaceM, ui::kSpaceM, ui::kSpaceM, ui::kSpaceM);
+    column_->addWidget(hint);
+    column_->addStretch(1);
     return;
   }
   auto* keyId = plainLabel(l10n.key_id() + QLatin1Char(' ') + QString::number(keys_.front().index));

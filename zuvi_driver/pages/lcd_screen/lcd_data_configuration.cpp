@@ -30,6 +30,7 @@
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/image_list/image_list.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 namespace {
 
@@ -114,10 +115,8 @@ LcdDataConfiguration::LcdDataConfiguration(DeviceConfiguration& config, const st
                                            StateData<LcdDrawData>& selected, OnElementChanged onElementChanged,
                                            QWidget* parent)
     : QWidget(parent), config_(config), keys_(keys), selected_(selected),
-      onElementChanged_(std::move(onElementChanged)), scroll_(new QScrollArea) {
+      onElementChanged_(std::move(onElementChanged)), scroll_(newPageScrollArea()) {
   setObjectName(QStringLiteral("lcdDataConfiguration"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);

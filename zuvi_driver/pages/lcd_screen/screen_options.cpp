@@ -10,6 +10,7 @@
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/profile_button.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 using lcd_screen::layerAt;
 using lcd_screen::tabOf;
@@ -37,9 +38,7 @@ ScreenOptions::ScreenOptions(Layers& layers, StateData<LcdDrawData>& selected, i
         [this, layer](int index, const LcdDrawData& element) { callbacks_.onDataChanged(layer, index, element); });
     list->setObjectName(QStringLiteral("layerList%1").arg(tab));
     lists_[std::size_t(tab)] = list;
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = newPageScrollArea();
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
     pages_->addWidget(scroll);

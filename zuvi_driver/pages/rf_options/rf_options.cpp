@@ -20,6 +20,7 @@
 #include "widgets/common/option_row.hpp"
 #include "widgets/common/short_message.hpp"
 #include "widgets/common/themed_button.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 namespace {
 
@@ -38,10 +39,8 @@ std::optional<int> modelCodeOf(const std::optional<DeviceConfiguration::DeviceIn
 }  // namespace
 
 RFOptions::RFOptions(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::rfSetting, Reload::never, parent), scroll_(new QScrollArea) {
+    : DevicePage(config, ConfigPage::rfSetting, Reload::never, parent), scroll_(newPageScrollArea()) {
   scroll_->setObjectName(QStringLiteral("rfRows"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
   setContent(scroll_);
 
   if (L10nScope* scope = L10nScope::current()) {

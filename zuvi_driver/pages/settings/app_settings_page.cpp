@@ -27,6 +27,7 @@
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/switch_button.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 namespace {
 
@@ -91,9 +92,7 @@ AppSettingsPage::AppSettingsPage(QWidget* parent) : QWidget(parent) {
   bar_->setBackAction([this] { popPage(this); });
   page->addWidget(bar_);
 
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_ = newPageScrollArea();
   page->addWidget(scroll_, 1);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("settingsContent"));

@@ -20,6 +20,7 @@
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -139,9 +140,7 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   column->addWidget(trigger_);
   column->addStretch(1);
   // A short window scrolls to the controls rather than cutting them off.
-  auto* content = new QScrollArea;
-  content->setWidgetResizable(true);
-  content->setFrameShape(QFrame::NoFrame);
+  auto* content = newPageScrollArea();
   content->setWidget(controls);
   return content;
 }

@@ -8,13 +8,12 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/keyboard/keyboard.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 
 KeyboardPanelSplit::KeyboardPanelSplit(int panelWidth, QWidget* parent) : QWidget(parent), panelWidth_(panelWidth) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = newPageScrollArea();
   outer->addWidget(scroll);
 
   auto* inner = new QWidget;
@@ -78,6 +77,7 @@ DragboxOverlay* keyboardDragArea(QWidget* column, Keyboard* keyboard, std::funct
 void limitKeyGrowth(Keyboard* keyboard, double growth, int maxHeight) {
   const QMargins room = keyboard->contentsMargins();
   const int keysWidth = keyboard->sizeHint().width() - room.left() - room.right();
-  keyboard->setMaximumHeight(
-      std::min(keyboard->heightForWidth(int(keysWidth * growth) + room.left() + room.right()), maxHeight));
+  const int grown = keyboard->heightForWidth(int(keysWidth * growth) + room.left() + room.right());
+  // Never below the natural size: the limit is for boards that would grow.
+  keyboard->setMaximumHeight(std::max(std::min(grown, maxHeight), keyboard->sizeHint().height()));
 }

@@ -45,5 +45,6 @@ class Keyboard;
 DragboxOverlay* keyboardDragArea(QWidget* column, Keyboard* keyboard, std::function<void()> rotate,
                                  std::function<void()> flip = {});
 // Lets the keys grow with the page up to `growth` times their natural size
-// (and the keyboard up to `maxHeight`).
+// (and the keyboard up to `maxHeight`, where that is above its natural
+// height).
 void limitKeyGrowth(Keyboard* keyboard, double growth, int maxHeight = QWIDGETSIZE_MAX);

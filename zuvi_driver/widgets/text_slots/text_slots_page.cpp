@@ -16,6 +16,7 @@
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/short_message.hpp"
 #include "widgets/common/text_input_filter.hpp"
+#include "widgets/page/page_scroll_area.hpp"
 #include "widgets/text_slots/text_slot_list.hpp"
 
 namespace {
@@ -27,10 +28,8 @@ constexpr int kMoveWarningMs = 6000;
 
 TextSlotsPage::TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::uint8_t command, QWidget* parent)
     : DevicePage(config, page, Reload::never, parent), command_(command) {
-  auto* scroll = new QScrollArea;
+  auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("slotScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, ui::kSpaceS, ui::kPageMargin);

@@ -1,0 +1,112 @@
+// A part of a page rebuilt while it held the focus leaves the page where it
+// was: the scroll stays, no control elsewhere (the frame's Back arrow)
+// takes the focus, and a control of the same name in the rebuilt part
+// takes it back.
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "pages/page_harness.hpp"
+#include "widgets/common/layout_emptying.hpp"
+
+namespace {
+
+using page_test::settle;
+
+class FocusKeeper : public page_test::PageTest {
+ protected:
+  // A window with a button above a scrolled column: a tall spacer, then
+  // the part rebuilt (a named drop-down), then a button below.
+  void SetUp() override {
+    PageTest::SetUp();
+    auto* page = new QWidget;
+    auto* outer = new QVBoxLayout(page);
+    back = new QPushButton(QStringLiteral("Back"));
+    outer->addWidget(back);
+    scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* inner = new QWidget;
+    column = new QVBoxLayout(inner);
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(900);
+    column->addWidget(spacer);
+    part = new QVBoxLayout;
+    column->addLayout(part);
+    below = new QPushButton(QStringLiteral("Below"));
+    below->setFixedHeight(600);
+    column->addWidget(below);
+    scroll->setWidget(inner);
+    fillPart();
+    show(page);
+    window()->resize(600, 500);
+    window()->activateWindow();
+    settle();
+  }
+
+  QComboBox* fillPart() {
+    auto* mode = new QComboBox;
+    mode->setObjectName(QStringLiteral("mode"));
+    mode->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    part->addWidget(mode);
+    return mode;
+  }
+
+  QComboBox* shownMode() const {
+    for (auto* mode : scroll->findChildren<QComboBox*>(QStringLiteral("mode")))
+      if (mode->isVisible()) return mode;
+    return nullptr;
+  }
+
+  QPushButton* back = nullptr;
+  QPushButton* below = nullptr;
+  QScrollArea* scroll = nullptr;
+  QVBoxLayout* column = nullptr;
+  QVBoxLayout* part = nullptr;
+};
+
+TEST_F(FocusKeeper, ARebuiltControlGivesTheFocusToItsReplacementAndThePageKeepsItsScroll) {
+  scroll->ensureWidgetVisible(shownMode());
+  settle();
+  shownMode()->setFocus(Qt::MouseFocusReason);
+  const int at = scroll->verticalScrollBar()->value();
+  ASSERT_GT(at, 0);
+
+  emptyLayout(part);
+  fillPart();
+  settle();
+
+  ASSERT_NE(shownMode(), nullptr);
+  EXPECT_TRUE(shownMode()->hasFocus());
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+}
+
+TEST_F(FocusKeeper, APartHiddenWithoutReplacementLeavesTheFocusInThePageAndItsScroll) {
+  scroll->ensureWidgetVisible(shownMode());
+  settle();
+  shownMode()->setFocus(Qt::MouseFocusReason);
+  const int at = scroll->verticalScrollBar()->value();
+
+  shownMode()->hide();
+  settle();
+
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+  EXPECT_FALSE(back->hasFocus());
+  EXPECT_FALSE(below->hasFocus());
+  EXPECT_TRUE(scroll->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(FocusKeeper, AReplacementShownAfterTheUserActsLeavesTheFocusWhereTheUserPutIt) {
+  shownMode()->setFocus(Qt::MouseFocusReason);
+  emptyLayout(part);
+  settle();
+  below->setFocus(Qt::MouseFocusReason);
+  fillPart();
+  settle();
+  EXPECT_TRUE(below->hasFocus());
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "pages/hand_checks.hpp"
+
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "program_core/ui_test_support.hpp"
+#include "widgets/common/number_options.hpp"
+#include "widgets/keyboard/keyboard.hpp"
+
+namespace hand_checks {
+
+namespace {
+
+using program_test::settle;
+
+// The name a user would know the control by: its own object name or that
+// of the nearest named widget that holds it, within `page`.
+QString nameOf(const QWidget* control, const QWidget* page) {
+  for (const QWidget* w = control; w && w != page; w = w->parentWidget())
+    if (!w->objectName().isEmpty()) return w->objectName();
+  return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(control->metaObject()->className()));
+}
+
+// What the control shows as its value.
+QString valueOf(const QWidget* control) {
+  if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+  if (auto* slider = qobject_cast<const QAbstractSlider*>(control)) return QString::number(slider->value());
+  if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control)) return spin->text();
+  if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
+  return {};
+}
+
+bool shown(const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty(); }
+
+std::vector<QWidget*> wheelControls(QWidget* page) {
+  std::vector<QWidget*> controls;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                         (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
+    if (control && shown(w)) controls.push_back(w);
+  }
+  // Number fields are no QObject of their own kind: found by their type.
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (auto* field = dynamic_cast<NumberOptions*>(w); field && shown(field->lineEdit()))
+      controls.push_back(field->lineEdit());
+  return controls;
+}
+
+// The vertical scroll bars of the scroll areas that hold `w`, nearest first.
+std::vector<QScrollBar*> scrollBarsAbove(const QWidget* w) {
+  std::vector<QScrollBar*> bars;
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(p)) bars.push_back(area->verticalScrollBar());
+  return bars;
+}
+
+// Scrolls every area that holds `w` so that it shows.
+void bringIntoView(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
+  settle();
+}
+
+// One wheel notch (up when `notches` is positive) at `local` of `w`, as the
+// window system delivers it.
+void roll(QWidget* w, QPoint local, int notches) {
+  QWidget* top = w->window();
+  const QPoint global = w->mapToGlobal(local);
+  QWindowSystemInterface::handleWheelEvent(top->windowHandle(), top->mapFromGlobal(global), global, QPoint(),
+                                           QPoint(0, 120 * notches));
+  settle();
+}
+
+// A click at `local` of `w` as the mouse makes it: the pointer moves there,
+// presses and lets go, through the window system.
+void click(QWidget* w, QPoint local) {
+  QWidget* top = w->window();
+  QWindow* window = top->windowHandle();
+  const QPoint at = w->mapTo(top, local);
+  QTest::mouseMove(window, at);
+  QTest::mouseClick(window, Qt::LeftButton, {}, at);
+  settle();
+}
+
+QDialog* closeOpenDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
+      dialog->reject();
+      settle();
+      return dialog;
+    }
+  return nullptr;
+}
+
+// The drawn keyboard of `page` with the most keys, shown; nullptr if none.
+Keyboard* mainKeyboard(QWidget* page) {
+  Keyboard* main = nullptr;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (auto* keyboard = dynamic_cast<Keyboard*>(w);
+        keyboard && keyboard->isVisible() && (!main || keyboard->keys().size() > main->keys().size()))
+      main = keyboard;
+  return main;
+}
+
+// A key by what it stands for, which a keyboard built anew keeps.
+using KeyId = std::pair<std::int64_t, std::int64_t>;  // mode, value
+KeyHolder keyWithId(const Keyboard* keyboard, const KeyId& id) {
+  for (const KeyHolder& key : keyboard->keys())
+    if (key->value() && KeyId{key->value()->mode, key->value()->value} == id) return key;
+  return nullptr;
+}
+
+}  // namespace
+
+QStringList wheelPassesOver(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  for (const QPointer<QWidget> control : wheelControls(page)) {
+    if (!control || !shown(control)) continue;
+    bringIntoView(control);
+    const QRect visible = control->visibleRegion().boundingRect();
+    if (visible.isEmpty()) continue;
+    if (control->hasFocus()) control->clearFocus();
+    const QString name = nameOf(control, page);
+    const QString value = valueOf(control);
+    const Records held = records();
+    std::vector<std::pair<QPointer<QScrollBar>, int>> bars;
+    for (QScrollBar* bar : scrollBarsAbove(control)) bars.emplace_back(bar, bar->value());
+    // Towards where the nearest area that can scroll has room.
+    int notches = -1;
+    for (const auto& [bar, at] : bars)
+      if (bar->maximum() > bar->minimum()) {
+        notches = at >= bar->maximum() ? 1 : -1;
+        break;
+      }
+    roll(control, visible.center(), notches);
+
+    if (closeOpenDialog()) faults << name + QStringLiteral(": the wheel opened a dialog");
+    if (!control) {
+      faults << name + QStringLiteral(": the wheel rebuilt the control");
+      continue;
+    }
+    if (valueOf(control) != value)
+      faults << name + QStringLiteral(": the wheel changed \"%1\" to \"%2\"").arg(value, valueOf(control));
+    if (records() != held) faults << name + QStringLiteral(": the wheel wrote to the device");
+    if (control->hasFocus()) faults << name + QStringLiteral(": the wheel gave it the focus");
+    const bool couldScroll = std::any_of(bars.begin(), bars.end(), [](const auto& b) {
+      return b.first && b.first->maximum() > b.first->minimum();
+    });
+    const bool scrolled = std::any_of(bars.begin(), bars.end(), [](const auto& b) {
+      return b.first && b.first->value() != b.second;
+    });
+    if (couldScroll && !scrolled) faults << name + QStringLiteral(": the wheel did not scroll the page");
+  }
+  return faults;
+}
+
+QStringList choicesKeepPlace(QWidget* page) {
+  QStringList faults;
+  // By name and place: a choice may build the drop-downs anew, and two
+  // parts of a page may name theirs alike.
+  const auto placeOf = [](const QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
+  std::vector<std::pair<QString, QPoint>> drops;
+  for (QComboBox* combo : page->findChildren<QComboBox*>())
+    if (shown(combo) && combo->count() > 1) drops.emplace_back(nameOf(combo, page), placeOf(combo));
+  // The drop-down of that name nearest to `place`.
+  const auto comboNamed = [&](const QString& name, QPoint place) -> QComboBox* {
+    QComboBox* nearest = nullptr;
+    for (QComboBox* combo : page->findChildren<QComboBox*>())
+      if (shown(combo) && nameOf(combo, page) == name &&
+          (!nearest || (placeOf(combo) - place).manhattanLength() < (placeOf(nearest) - place).manhattanLength()))
+        nearest = combo;
+    return nearest;
+  };
+
+  for (const auto& [name, found] : drops) {
+    QPointer<QComboBox> combo = comboNamed(name, found);
+    if (!combo || combo->count() < 2) continue;
+    bringIntoView(combo);
+    const QPoint place = placeOf(combo);
+    std::vector<std::pair<QPointer<QScrollBar>, int>> bars;
+    for (QScrollBar* bar : scrollBarsAbove(combo)) bars.emplace_back(bar, bar->value());
+
+    click(combo, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    if (!list->isVisible()) {
+      faults << name + QStringLiteral(": a click does not open its list");
+      continue;
+    }
+    const QModelIndex next = combo->model()->index((combo->currentIndex() + 1) % combo->count(), 0);
+    list->scrollTo(next);
+    click(list->viewport(), list->visualRect(next).center());
+    closeOpenDialog();
+
+    // The focus the window gives back when it is active again.
+    QWidget* focus = page->window()->focusWidget();
+    if (!qobject_cast<QComboBox*>(focus) || nameOf(focus, page) != name) {
+      faults << name + QStringLiteral(": the choice moved the focus to %1")
+                           .arg(focus ? nameOf(focus, focus->window()) : QStringLiteral("nothing"));
+    }
+    if (QComboBox* now = comboNamed(name, place); now && placeOf(now) != place)
+      faults << name + QStringLiteral(": the choice moved it from (%1, %2) to (%3, %4)")
+                           .arg(place.x())
+                           .arg(place.y())
+                           .arg(placeOf(now).x())
+                           .arg(placeOf(now).y());
+    for (const auto& [bar, at] : bars)
+      if (bar && bar->value() != at && at <= bar->maximum())
+        faults << name + QStringLiteral(": the choice scrolled the page from %1 to %2").arg(at).arg(bar->value());
+  }
+  return faults;
+}
+
+QStringList keyboardFollowsTheWidth(QWidget* page, const std::function<void(int width)>& resize) {
+  // What may stand beside a board drawn smaller than its natural size: its
+  // turn and flip buttons with their margins, never a panel.
+  constexpr double kBesideTheBoard = 100;
+  constexpr int kClickWidth = 1200;
+  QStringList faults;
+  if (!mainKeyboard(page)) return faults;
+  std::optional<KeyId> reference;
+  std::map<int, QRect> placeAt;  // of the reference key, per width, before the click
+  const auto look = [&](int width, bool afterClick) {
+    resize(width);
+    Keyboard* keyboard = mainKeyboard(page);
+    if (!keyboard) {
+      faults << QStringLiteral("%1 px: no keyboard shows").arg(width);
+      return;
+    }
+    // Keys at their natural size are as large as the board's own size hint
+    // draws them; a compact board draws them larger than its width says.
+    const QMargins margins = keyboard->contentsMargins();
+    const double natural = keyboard->sizeHint().width() - margins.left() - margins.right();
+    const double naturalScale =
+        keyboard_geometry::Placement(keyboard->keys(), keyboard->usbPortPositions(),
+                                     QSizeF(natural, keyboard_geometry::kUnbounded))
+            .scale();
+    const double drawn = keyboard->placement().outer().width();
+    const QWidget* area = keyboard->parentWidget();
+    while (area && !qobject_cast<const QAbstractScrollArea*>(area)) area = area->parentWidget();
+    const double room = (area ? static_cast<const QAbstractScrollArea*>(area)->viewport()->width() : page->width()) -
+                        margins.left() - margins.right();
+    if (keyboard->placement().scale() < naturalScale * 0.99 && drawn + kBesideTheBoard < std::min(natural, room))
+      faults << QStringLiteral("%1 px%2: the keys are drawn %3 px wide, their natural size is %4 px and the page has %5 px")
+                    .arg(width)
+                    .arg(afterClick ? QStringLiteral(" with a key chosen") : QString())
+                    .arg(drawn, 0, 'f', 0)
+                    .arg(natural, 0, 'f', 0)
+                    .arg(room, 0, 'f', 0);
+    if (!reference) {
+      const KeyHolder middle = keyboard->keyAt(keyboard->rect().center());
+      const KeyHolder key = middle ? middle : keyboard->keys().front();
+      reference = KeyId{key->value()->mode, key->value()->value};
+    }
+    const KeyHolder key = keyWithId(keyboard, *reference);
+    if (!key) return;
+    const QRect place = keyboard->keyBox(key).toAlignedRect().translated(keyboard->mapTo(page->window(), QPoint(0, 0)));
+    if (!afterClick) {
+      placeAt[width] = place;
+    } else if (placeAt.count(width) && placeAt[width] != place) {
+      faults << QStringLiteral("%1 px: once a key is chosen the key %2 moves from (%3, %4, %5 × %6) to (%7, %8, %9 × %10)")
+                    .arg(width)
+                    .arg(key->value()->label.simplified())
+                    .arg(placeAt[width].x())
+                    .arg(placeAt[width].y())
+                    .arg(placeAt[width].width())
+                    .arg(placeAt[width].height())
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height());
+    }
+  };
+
+  for (int width = 700; width <= 1920; width += 50) look(width, false);
+  resize(kClickWidth);
+  if (Keyboard* keyboard = mainKeyboard(page); keyboard && reference) {
+    if (const KeyHolder key = keyWithId(keyboard, *reference)) {
+      click(keyboard, keyboard->keyBox(key).center().toPoint());
+      closeOpenDialog();
+    }
+  }
+  look(kClickWidth, true);
+  for (int width = 700; width <= 1920; width += 50) look(width, true);
+  return faults;
+}
+
+}  // namespace hand_checks

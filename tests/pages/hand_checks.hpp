@@ -1,0 +1,49 @@
+#pragma once
+// What a user's hand does to a page, and what it must never do: the wheel
+// rolled over a control the user has not picked changes nothing and scrolls
+// the page; a choice made through a drop-down's own list leaves the page's
+// scroll where it was, the drop-down under the pointer and the focus on it
+// (or on the drop-down that replaced it); choosing a key on a drawn
+// keyboard moves no key, and the board is never drawn small beside a
+// panel that could stand below it.
+//
+// Input goes in as the window system delivers it (the wheel) or as the
+// mouse does (clicks on the drop-down and on an entry of its list). Each
+// check answers one line per fault, naming the control.
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace hand_checks {
+
+using Records = std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>>;
+
+// Rolls the wheel one notch over every drop-down, number field, spin box
+// and slider `page` shows that has no focus, towards where its scroll area
+// can go: the control's value and `records()` (what the device holds, read
+// once every write sent has arrived) must stay as they were, no dialog may
+// open, the control must not take the focus, and the page must scroll.
+QStringList wheelPassesOver(QWidget* page, const std::function<Records()>& records);
+
+// Chooses, for every single-choice drop-down `page` shows, the entry after
+// the chosen one through its list: a click on the drop-down, a click on the
+// entry. A dialog the choice opens is closed. The page's scroll, the
+// drop-down's place in the window and the focus (on it or its replacement
+// of the same name) must stay.
+QStringList choicesKeepPlace(QWidget* page);
+
+// The drawn keyboard of `page` (the one with the most keys) at every width
+// from 700 to 1920 px in steps of 50 that `resize` gives the window: its
+// keys are never drawn below their natural size while the page has room
+// for them (what stands beside the board, such as its turn button, aside),
+// and the page's layout follows the width alone: a click on a key near the
+// board's middle (at 1200 px) moves no key, then or at any width after.
+// A page without a drawn keyboard has nothing to check.
+QStringList keyboardFollowsTheWidth(QWidget* page, const std::function<void(int width)>& resize);
+
+}  // namespace hand_checks
