@@ -124,14 +124,25 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     AppLocale::setLocate(std::nullopt);
   }
 
-  // Makes the window `width` px wide as a user drags its edge: a wide frame
-  // may need more than a narrow one, which it becomes on the way.
+  // Makes the window `width` px wide in one step, as a window manager that
+  // snaps or tiles it does (the audit tells a window held wider).
   void resizeWindow(int width) {
     window()->resize(width, 800);
     settle();
-    if (window()->width() == width) return;
-    window()->resize(width, 800);
-    settle();
+  }
+
+  // From a wide window to the narrowest in one step, in every language: the
+  // least width the window asks for, wide or narrow, is no more than that.
+  void checkNarrowsInOneStep() {
+    for (const char* language : {"en", "ru", "es", "vi", "zh"}) {
+      AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+      resizeWindow(1200);
+      EXPECT_LE(window()->minimumSizeHint().width(), layout_audit::kNarrowestWidth) << language << ", wide";
+      resizeWindow(layout_audit::kNarrowestWidth);
+      EXPECT_EQ(window()->width(), layout_audit::kNarrowestWidth) << language;
+      EXPECT_LE(window()->minimumSizeHint().width(), layout_audit::kNarrowestWidth) << language << ", narrow";
+    }
+    AppLocale::setLocate(std::nullopt);
   }
 
   // Saves the window as `view` and keeps what the audit of `root` finds.
@@ -187,6 +198,7 @@ TEST_P(LayoutAudit, ShowsEveryKeyLabelAndControlWhole) {
   QDir(QStringLiteral(ZUVI_PAGES_SCREENSHOT_DIR)).mkpath(QStringLiteral("layout_audit"));
 
   auditViews(page);
+  checkNarrowsInOneStep();
   for (const Panel& panel : kPanels) {
     if (panel.page != c.page) continue;
     auto* button = page_test::find<QAbstractButton>(frame->pageElement(), QString::fromLatin1(panel.button));

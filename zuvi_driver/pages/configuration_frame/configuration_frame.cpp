@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -240,6 +241,17 @@ void ConfigurationFrame::resizeEvent(QResizeEvent* event) {
   if (narrow == narrow_) return;
   narrow_ = narrow;
   applyLayout();
+}
+
+QSize ConfigurationFrame::minimumSizeHint() const {
+  QSize hint = QWidget::minimumSizeHint();
+  if (!page_) return hint;
+  // What the narrow layout needs, wide or narrow: a least width that stays
+  // when the frame turns narrow leaves nothing for the window to catch up
+  // with.
+  hint.setWidth(std::max({bar_->narrowMinimumWidth(), narrowRow_->minimumSizeHint().width(),
+                          page_->minimumSizeHint().width()}));
+  return hint;
 }
 
 void ConfigurationFrame::applyLayout() {

@@ -77,6 +77,11 @@ class ConfigurationFrame : public QWidget {
   ProfileDropdown* profileDropdown() const { return profileDropdown_; }
   MenuAssetsUpdater* menuAssets() const { return menuAssets_; }
 
+  // Below the narrow width the frame turns narrow: the window may shrink to
+  // what the narrow layout needs, whatever the wide one would hold (which
+  // fits the narrow width).
+  QSize minimumSizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -60,6 +60,12 @@ FrameBar::FrameBar(std::function<void()> onBack, std::function<void()> onMenu, Q
   row->addLayout(actions_);
 }
 
+int FrameBar::narrowMinimumWidth() const {
+  int width = layout()->minimumSize().width();
+  if (!cpuArea_->isHidden()) width -= cpuArea_->minimumSizeHint().width() + layout()->spacing();
+  return width - (title_->minimumSize().width() - title_->headerMinimumWidth());
+}
+
 void FrameBar::setHeader(QWidget* header) { title_->setHeader(header); }
 
 void FrameBar::setTabs(QWidget* tabs) { title_->addWidget(tabs); }

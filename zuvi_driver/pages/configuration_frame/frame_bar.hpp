@@ -32,6 +32,9 @@ class FrameBar : public QWidget {
   QWidget* cpuArea() const { return cpuArea_; }
   // After the CPU usage: the global buttons.
   QHBoxLayout* actionsRow() const { return actions_; }
+  // The least width of the bar without what only a wide frame shows (the
+  // CPU usage and the profile tabs).
+  int narrowMinimumWidth() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

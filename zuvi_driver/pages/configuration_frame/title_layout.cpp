@@ -35,6 +35,11 @@ void TitleLayout::setGeometry(const QRect& rect) {
   }
 }
 
+int TitleLayout::headerMinimumWidth() const {
+  QLayoutItem* header = shown(0);
+  return header ? header->minimumSize().width() : 0;
+}
+
 QLayoutItem* TitleLayout::shown(int index) const {
   QLayoutItem* item = itemAt(index);
   return item && !item->isEmpty() ? item : nullptr;

@@ -23,6 +23,8 @@ class TitleLayout final : public QLayout {
   QSize sizeHint() const override { return total(&QLayoutItem::sizeHint); }
   QSize minimumSize() const override { return total(&QLayoutItem::minimumSize); }
   void setGeometry(const QRect& rect) override;
+  // The least width of the header alone (0 without one).
+  int headerMinimumWidth() const;
 
  private:
   // The item at `index` unless it is missing or hidden.
