@@ -179,30 +179,4 @@ TEST_F(CardModel, KindNameNightlyAndTheSpeedQuestion) {
       << "a record without the speed fields";
 }
 
-TEST(CardOrder, ByProductNameIgnoringCaseUnnamedLastThenByUuid) {
-  const std::optional<UsbIdentity> board = UsbIdentity{QStringLiteral("Zuvi Board 68HE")};
-  const std::optional<UsbIdentity> pad = UsbIdentity{QStringLiteral("Zuvi Pad 4")};
-  const std::optional<UsbIdentity> padLower = UsbIdentity{QStringLiteral("zuvi pad 4")};
-  const std::optional<UsbIdentity> boardLower = UsbIdentity{QStringLiteral("zuvi board 68he")};
-  const std::optional<UsbIdentity> nameless = UsbIdentity{};
-  const std::optional<UsbIdentity> unread;
-  struct Case {
-    const char* what;
-    CardPlace a, b;
-    bool before;
-  };
-  const Case cases[] = {
-      {"by name, whatever the uuids", {board, 9}, {pad, 1}, true},
-      {"by name, the other way round", {pad, 1}, {board, 9}, false},
-      {"case does not count", {boardLower, 9}, {pad, 1}, true},
-      {"one name: by uuid", {pad, 1}, {pad, 2}, true},
-      {"one name in two cases: by uuid", {pad, 2}, {padLower, 1}, false},
-      {"named before nameless", {pad, 9}, {nameless, 1}, true},
-      {"named before not read yet", {pad, 9}, {unread, 1}, true},
-      {"nameless and unread: by uuid", {unread, 1}, {nameless, 2}, true},
-      {"never before itself", {pad, 1}, {pad, 1}, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(showsBefore(c.a, c.b), c.before) << c.what;
-}
-
 }  // namespace

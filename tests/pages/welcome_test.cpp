@@ -125,11 +125,10 @@ TEST_F(StartScreen, EveryEmulatedProfileShowsItsCard) {
     EXPECT_EQ(info.modelCode, model(i).profile().model_code);
     EXPECT_EQ(info.pid, model(i).profile().product_id);
   }
-  // By product name; the two Pad 4 by uuid.
-  const bool keypadFirst = devices[0].uuid < devices[3].uuid;
-  const std::vector<DeviceCard*> byName{inOrder[1], inOrder[keypadFirst ? 0 : 3], inOrder[keypadFirst ? 3 : 0],
-                                        inOrder[2]};
-  EXPECT_TRUE(processUntil([&] { return page->deviceList()->cards() == byName; }));
+  // In the order the device list holds them.
+  std::vector<DeviceCard*> listed;
+  for (const ZuviDevice& device : *DeviceList::devices.value()) listed.push_back(cardOf(device));
+  EXPECT_EQ(page->deviceList()->cards(), listed);
   EXPECT_FALSE(find<QLabel>(page, "noDevices")->isVisible());
   EXPECT_EQ(requestsOf(0, fw_cmd::kSystem), 0) << "building a card changes nothing on the device";
 }
@@ -162,37 +161,46 @@ TEST_F(StartScreen, CardsComeAndGoWithTheirDevicesAndKeepWhatTheyLoaded) {
   EXPECT_TRUE(page->deviceList()->cards().empty());
 }
 
-TEST_F(StartScreen, CardsStandByProductNameWhateverOrderTheirDevicesWereFoundIn) {
+// The cards stand in the order their devices appeared, which the device
+// list keeps: a device found later comes last, and two of one product keep
+// their places, whatever their names or uuids.
+TEST_F(StartScreen, CardsStandInTheOrderTheirDevicesAppeared) {
   const auto first = plug("lcd,keypad");
   start();
-  // The names as the cards stand on the screen, row by row.
+  const auto second = plug("keyboard,locked");
+  const std::vector<ZuviDevice> appeared{first[0], first[1], second[0], second[1]};
+  ASSERT_EQ(*DeviceList::devices.value(), appeared);
+  // The cards as they stand on the screen, row by row.
   auto shown = [this] {
     std::vector<DeviceCard*> cards = page->deviceList()->cards();
     std::sort(cards.begin(), cards.end(), [](const DeviceCard* a, const DeviceCard* b) {
       return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
-    QStringList names;
-    for (DeviceCard* card : cards) names << text(card, "productName");
-    return names;
+    std::vector<ZuviDevice> devices;
+    for (DeviceCard* card : cards) devices.push_back(card->device());
+    return devices;
   };
-  EXPECT_TRUE(processUntil([&] { return shown() == QStringList{"Zuvi Pad 4", "Zuvi Screen Pad"}; }))
-      << shown().join(", ").toStdString();
+  for (const auto& device : appeared) loaded(device);
+  EXPECT_EQ(shown(), appeared);
+}
 
-  // Found later, a device takes its place by name, not the last one.
-  const auto keyboard = plug("keyboard");
-  EXPECT_TRUE(processUntil([&] { return shown() == QStringList{"Zuvi Board 68HE", "Zuvi Pad 4", "Zuvi Screen Pad"}; }))
-      << shown().join(", ").toStdString();
-
-  // Two of one product stand by uuid.
-  const auto second = plug("locked");
-  ASSERT_TRUE(processUntil([&] {
-    return shown() == QStringList{"Zuvi Board 68HE", "Zuvi Pad 4", "Zuvi Pad 4", "Zuvi Screen Pad"};
-  })) << shown().join(", ").toStdString();
-  const auto [lower, higher] = std::minmax(first[1].uuid, second[0].uuid);
-  EXPECT_EQ(page->deviceList()->cards()[1]->device().uuid, lower);
-  EXPECT_EQ(page->deviceList()->cards()[2]->device().uuid, higher);
-  // The device list itself keeps the order in which the devices were found.
-  EXPECT_EQ(*DeviceList::devices.value(), (std::vector<ZuviDevice>{first[0], first[1], keyboard[0], second[0]}));
+// Four cards in a 700 px window in Russian show whole, each as high as the
+// tallest card's content, with no band of empty room.
+TEST_F(StartScreen, FourCardsShowWholeInANarrowWindowInRussian) {
+  const auto devices = plug("keypad,keyboard,lcd,locked");
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  start();
+  window()->resize(700, 800);
+  for (const auto& device : devices) batteryShown(device);
+  settle();
+  int tallest = 0;
+  for (DeviceCard* card : page->deviceList()->cards()) tallest = std::max(tallest, card->contentHeight());
+  for (DeviceCard* card : page->deviceList()->cards()) {
+    EXPECT_EQ(card->visibleRegion().boundingRect(), card->rect()) << text(card, "productName").toStdString();
+    EXPECT_EQ(card->height(), tallest);
+  }
+  shoot(window(), QStringLiteral("start_screen_four_700_ru"));
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(StartScreen, ALockedDeviceUnlocksWithTheRightPasswordAndNotWithAWrongOne) {
@@ -595,7 +603,7 @@ TEST_F(StartScreen, CardsShowTheirContentFromTheTopAndScrollOnlyWhenTheyDoNotFit
   // not at all while the cards fit (one row, two rows), else until the last
   // card shows whole.
   auto* scroll = find<QScrollArea>(page, "cardScroll");
-  for (QSize size : {QSize(1200, 800), QSize(600, 800), QSize(1200, 400)}) {
+  for (QSize size : {QSize(1200, 800), QSize(600, 800), QSize(1200, 300)}) {
     window()->resize(size);
     settle();
     int cardsBottom = 0;
@@ -603,7 +611,7 @@ TEST_F(StartScreen, CardsShowTheirContentFromTheTopAndScrollOnlyWhenTheyDoNotFit
     const int needed = std::max(0, cardsBottom + ui::kSpaceM - scroll->viewport()->height());
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), needed) << size.width() << " x " << size.height();
   }
-  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "a row does not fit 400 high";
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "a row does not fit 300 high";
 }
 
 TEST_F(StartScreen, ScreenshotWithOneDevice) {

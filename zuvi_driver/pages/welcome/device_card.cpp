@@ -70,7 +70,9 @@ DeviceCard::DeviceCard(ZuviDevice device, DeviceList::ConnectionListenerHandle o
       layout_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("deviceCard"));
   setProperty("uuid", DeviceList::formatUuid(device_.uuid));
-  setFixedSize(kWidth, kHeight);
+  // As high as the device list makes every card: what the tallest content
+  // takes (contentHeight).
+  setFixedWidth(kWidth);
   layout_->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
   firmwareIcon_ = new QToolButton(this);
   firmwareIcon_->setObjectName(QStringLiteral("firmwareIcon"));
@@ -147,7 +149,6 @@ UiFlow DeviceCard::readUsbIdentity() {
   };
   usb_ = co_await onUi(zuvi::runtime::spawn(read), this);
   refresh();
-  emit identityRead();
 }
 
 // ---- Actions ----
@@ -243,6 +244,10 @@ void DeviceCard::refresh() {
   layout_->addWidget(content_);
   placeFirmwareIcon();
   update();
+}
+
+int DeviceCard::contentHeight() const {
+  return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth) : layout_->totalSizeHint().height();
 }
 
 QWidget* DeviceCard::buildLoading() {
@@ -415,4 +420,11 @@ void DeviceCard::changeEvent(QEvent* event) {
 void DeviceCard::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   placeFirmwareIcon();
+}
+
+bool DeviceCard::event(QEvent* event) {
+  const bool handled = QFrame::event(event);
+  // New content, or a part of it (the battery level) that grew or shrank.
+  if (event->type() == QEvent::LayoutRequest) emit contentChanged();
+  return handled;
 }

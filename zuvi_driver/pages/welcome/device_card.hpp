@@ -44,7 +44,6 @@ class DeviceCard : public QFrame {
   using OptionalBytes = zuvi::api::zuvi_device::structures::OptionalBytes;
 
   static constexpr int kWidth = 220;
-  static constexpr int kHeight = 300;
   static constexpr int kMaxRetries = 3;
   // The pause before a failed load is tried again.
   static inline std::chrono::milliseconds retryDelay{2000};
@@ -65,16 +64,19 @@ class DeviceCard : public QFrame {
   // Builds the card's content anew from what it knows (the device list calls
   // it on every change of the list).
   void refresh();
+  // The height its content takes at the card's width.
+  int contentHeight() const;
 
  signals:
-  // The USB identity has been read (the card's name may have changed).
-  void identityRead();
+  // The card's content was laid out anew (it may take another height).
+  void contentChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   UiFlow loadDeviceInfo();

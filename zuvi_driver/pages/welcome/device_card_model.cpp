@@ -35,17 +35,6 @@ QString usbSpeed(const std::optional<OptionalBytes>& options, const AppL10n& tex
 
 }  // namespace
 
-bool showsBefore(const CardPlace& a, const CardPlace& b) {
-  const auto nameOf = [](const CardPlace& place) {
-    return place.usb && place.usb->productName ? *place.usb->productName : QString();
-  };
-  const QString nameA = nameOf(a);
-  const QString nameB = nameOf(b);
-  if (nameA.isEmpty() != nameB.isEmpty()) return !nameA.isEmpty();
-  if (const int order = nameA.compare(nameB, Qt::CaseInsensitive)) return order < 0;
-  return a.uuid < b.uuid;
-}
-
 QString apiListLine(const std::vector<std::uint8_t>& apis) {
   QStringList ids;
   for (auto api : apis) ids << QStringLiteral("0x%1").arg(api, 0, 16);

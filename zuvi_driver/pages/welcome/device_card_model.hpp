@@ -25,17 +25,6 @@ struct UsbIdentity {
   std::uint16_t productId = 0;
 };
 
-// Where a card stands among the others on the start screen: by product
-// name, ignoring case (a card whose name is unknown, not read yet or not
-// given, after the named ones), then by uuid. So the same devices keep one
-// order whatever order they were found in; two of one product keep theirs
-// for the run.
-struct CardPlace {
-  const std::optional<UsbIdentity>& usb;
-  zuvi::u128 uuid;
-};
-bool showsBefore(const CardPlace& a, const CardPlace& b);
-
 // "API List: 0x0, 0x1, 0x2": the ids in lower-case hex without leading zeros.
 QString apiListLine(const std::vector<std::uint8_t>& apis);
 

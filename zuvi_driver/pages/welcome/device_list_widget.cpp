@@ -183,27 +183,30 @@ void DeviceListWidget::rebuild() {
     DeviceCard*& card = cards_[device.uuid];
     if (!card) {
       card = new DeviceCard(device, disconnectPop_, requests_);
-      connect(card, &DeviceCard::identityRead, this, &DeviceListWidget::placeCards);
+      connect(card, &DeviceCard::contentChanged, this, &DeviceListWidget::evenHeights);
     } else {
       // The card shows the device list's state anew (its unsaved mark).
       card->refresh();
     }
   }
-  placeCards();
+  placeCards(devices);
 }
 
-void DeviceListWidget::placeCards() {
+void DeviceListWidget::placeCards(const std::vector<DeviceList::ZuviDevice>& devices) {
   std::vector<DeviceCard*> ordered;
-  for (const auto& [uuid, card] : cards_) ordered.push_back(card);
-  std::sort(ordered.begin(), ordered.end(), [](const DeviceCard* a, const DeviceCard* b) {
-    return device_card::showsBefore({a->usbIdentity(), a->device().uuid}, {b->usbIdentity(), b->device().uuid});
-  });
+  for (const auto& device : devices) ordered.push_back(cards_.at(device.uuid));
   if (ordered == cards()) return;
   while (QLayoutItem* item = flow_->takeAt(0)) delete item;
   for (DeviceCard* card : ordered) {
     flow_->addWidget(card);
     card->show();
   }
+}
+
+void DeviceListWidget::evenHeights() {
+  int height = 0;
+  for (const auto& [uuid, card] : cards_) height = std::max(height, card->contentHeight());
+  for (const auto& [uuid, card] : cards_) card->setFixedHeight(height);
 }
 
 void DeviceListWidget::changeEvent(QEvent* event) {

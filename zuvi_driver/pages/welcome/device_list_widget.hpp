@@ -5,8 +5,8 @@
 // stays in the list, whatever else comes and goes. Devices that are plugged
 // in but cannot be opened are named above the cards.
 //
-// The cards stand in one order, whatever order the devices were found in:
-// by product name, then by uuid (device_card::showsBefore).
+// The cards stand in the order their devices appeared in the list, all as
+// high as the tallest card's content.
 #include <QWidget>
 #include <map>
 
@@ -39,8 +39,10 @@ class DeviceListWidget : public QWidget {
  private:
   void scheduleRebuild();
   void rebuild();
-  // Lays the cards out in their order (again, once a card knows its name).
-  void placeCards();
+  // Lays the cards out in the order of `devices`.
+  void placeCards(const std::vector<DeviceList::ZuviDevice>& devices);
+  // Makes every card as high as the tallest one's content.
+  void evenHeights();
 
   const CardRequests requests_;
   const DeviceList::ConnectionListenerHandle disconnectPop_;
