@@ -134,4 +134,24 @@ TEST(KeyText, ASelectedKeysLabelThatBoldWouldCutKeepsTheRegularWeight) {
   EXPECT_EQ(label.font.weight(), QFont::Medium);
 }
 
+// Nor does it break a word that the regular weight shows whole.
+TEST(KeyText, ASelectedKeysLabelThatBoldWouldBreakKeepsTheRegularWeight) {
+  QFont font;
+  font.setPixelSize(kKeyTextMinPixels);
+  const QString text = QStringLiteral("Статичный");
+  const QFontMetricsF regular(font);
+  const QSizeF room(regular.horizontalAdvance(text) + 0.5, regular.lineSpacing() * 3 + 0.4);
+  QFont bold = font;
+  bold.setWeight(QFont::Bold);
+  ASSERT_GT(fitKeyText(text, bold, 14, room).wordBreaks, 0) << "the room must be too narrow for the bold word";
+  ASSERT_EQ(fitKeyText(text, font, 14, room).wordBreaks, 0);
+
+  KeyLabelCache labels;
+  const int key = 0;
+  const PreparedLabel& label = labels.label(&key, text, QFont::Bold, room, 0, font);
+  ASSERT_EQ(label.lines.size(), 1u);
+  EXPECT_EQ(label.lines.front().text(), text);
+  EXPECT_EQ(label.font.weight(), QFont::Medium);
+}
+
 }  // namespace

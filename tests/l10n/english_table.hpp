@@ -463,6 +463,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
      "A device is plugged in, but this user may not open it. Install the udev rule 70-zuvi-devices.rules (see the "
      "README), reload the rules and plug the device in again:\nsudo udevadm control --reload"},
     {"no_image", "Select an image to edit."},
+    {"no_other_device", "No other device is connected. Plug in the device to pair with and it shows here."},
     {"no_key", "Select a key to edit."},
     {"no_layer", "Select a layer to edit."},
     {"none", "None"},

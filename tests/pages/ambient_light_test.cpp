@@ -113,7 +113,8 @@ TEST_F(AmbientPage, TheRangeIsWrittenWhenLetGo) {
 
 // Thumbs dragged by the pointer (press, moves, release through the window)
 // and let go between two LEDs stand on the LEDs the range takes in, as the
-// text and the device have it, while moving and once let go.
+// text and the device have it, while moving and once let go; two thumbs on
+// one LED part in either direction.
 TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
   AmbientLightConfig* page = open();
   ASSERT_NE(page, nullptr);
@@ -133,6 +134,13 @@ TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
       {3, {2.5, 2.0, 1.6}, 2, 7, 0xFC, 0x00},  // the start thumb down, let go past LED 2
       {7, {7.7, 8.6}, 2, 8, 0xFC, 0x01},       // the end thumb up, let go short of LED 9
       {2, {5.4, 8.7}, 8, 8, 0x00, 0x01},       // the start thumb onto the end's
+      // Thumbs on one LED come apart either way: the drag takes the thumb
+      // that can go where it goes.
+      {8, {7.4, 6.6}, 7, 8, 0x80, 0x01},
+      {7, {7.6, 8.2}, 8, 8, 0x00, 0x01},
+      {8, {8.6, 9}, 8, 9, 0x00, 0x03},
+      {8, {8.5, 9}, 9, 9, 0x00, 0x02},  // both on the last LED
+      {9, {8.4, 7.6}, 8, 9, 0x00, 0x03},
   };
   std::size_t writes = 0;
   for (const Drag& drag : drags) {

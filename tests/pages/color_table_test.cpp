@@ -220,6 +220,21 @@ TEST_F(ColorTablePage, CtrlCAndCtrlVActOnTheSwatchUnderThePointer) {
   EXPECT_EQ(writesOf(fw::kColorTables).size(), 1u);
 }
 
+// Under the pointer a swatch grows by a tenth about its centre, and shrinks
+// back when the pointer leaves.
+TEST_F(ColorTablePage, ASwatchGrowsByATenthUnderThePointer) {
+  ColorTableAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  ColorSwatch* swatch = page->swatch(0, 1);
+  const QRect rest = swatch->geometry();
+  hover(page, 0, 1);
+  ASSERT_TRUE(processUntil([&] { return swatch->width() == 88; })) << "80 px wide at rest";
+  EXPECT_NEAR(swatch->height(), 121, 1) << "110 px high at rest";
+  EXPECT_LE((swatch->geometry().center() - rest.center()).manhattanLength(), 1);
+  unhover(page, 0, 1);
+  EXPECT_TRUE(processUntil([&] { return swatch->geometry() == rest; }));
+}
+
 TEST_F(ColorTablePage, CopyAndPasteKeysElsewhereStayTheFieldsOwn) {
   ColorTableAssets* page = open();
   ASSERT_NE(page, nullptr);

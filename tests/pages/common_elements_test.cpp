@@ -212,6 +212,15 @@ TEST_F(Elements, ColorFieldReportsTypedColoursAndItsSwitchTurnsAlphaOnAndOff) {
   EXPECT_EQ(reports.back(), 0xFF00FF00u);
   EXPECT_TRUE(picker->switchBox()->isChecked());
   EXPECT_EQ(picker->color().rgba(), 0xFF00FF00u);
+
+  // Left with a short text, the field reads as the colour it stands for.
+  picker->field()->setFocus();
+  picker->field()->selectAll();
+  QTest::keyClicks(picker->field(), QStringLiteral("12"));
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("12"));
+  QTest::keyClick(picker->field(), Qt::Key_Return);
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#120000"));
+  EXPECT_EQ(reports.back(), 0xFF120000u);
 }
 
 TEST_F(Elements, ALiveColourFieldFollowsTheDialogAndCancelGoesBack) {

@@ -586,15 +586,24 @@ TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChang
   ConfigurationFrame* frame = open(device);
   ASSERT_NE(frame, nullptr);
 
-  // An empty name is refused in the dialog; an unchanged one writes nothing.
+  // An empty name is refused in the dialog, which shows why without
+  // growing or moving; an unchanged one writes nothing.
   dialogs.answerNext([](QDialog* dialog) {
     EXPECT_EQ(dialog->objectName(), "deviceEditDialog");
     EXPECT_EQ(find<QLineEdit>(dialog, "vid")->text(), "0x8089");
     EXPECT_EQ(find<QLineEdit>(dialog, "pid")->text(), "0x0101");
+    const QRect before = dialog->geometry();
+    const QPoint save = find<QAbstractButton>(dialog, "save")->mapToGlobal(QPoint(0, 0));
+    const QPoint vid = find<QLineEdit>(dialog, "vid")->mapToGlobal(QPoint(0, 0));
     find<QLineEdit>(dialog, "name")->setText("  ");
     find<QAbstractButton>(dialog, "save")->click();
+    settle();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(find<QLabel>(dialog, "nameError")->text(), "Name can't be empty");
+    EXPECT_TRUE(find<QLabel>(dialog, "nameError")->isVisible());
+    EXPECT_EQ(dialog->geometry(), before);
+    EXPECT_EQ(find<QAbstractButton>(dialog, "save")->mapToGlobal(QPoint(0, 0)), save);
+    EXPECT_EQ(find<QLineEdit>(dialog, "vid")->mapToGlobal(QPoint(0, 0)), vid) << "the field below stays";
     find<QLineEdit>(dialog, "name")->setText("Pad 4");
     find<QAbstractButton>(dialog, "save")->click();
   });

@@ -165,9 +165,6 @@ TEST(DeviceOptionsFirmware, VersionTextsMarksAndUpgradeButtons) {
   EXPECT_FALSE(hasNewFirmware(found, std::nullopt, device));
   EXPECT_TRUE(hasNewFirmware(found, std::uint16_t{1}, std::nullopt)) << "an unknown device version counts as 0";
 
-  EXPECT_FALSE(canUpgrade(underWay, underWay.stable));
-  EXPECT_TRUE(canUpgrade(found, found.stable));
-  EXPECT_FALSE(canUpgrade(found, found.nightly));
 }
 
 TEST(DeviceOptionsFirmware, TheLookupTakesTheDevicesOwnIdsBeforeTheFallbacks) {

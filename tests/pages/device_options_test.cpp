@@ -468,15 +468,15 @@ TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
   auto* stable = find<QPushButton>(page, "upgradeStable");
   auto* nightly = find<QPushButton>(page, "upgradeNightly");
   EXPECT_EQ(stable->text(), "Upgrade to stable Loading...");
-  EXPECT_FALSE(stable->isEnabled());
-  EXPECT_FALSE(nightly->isEnabled());
+  EXPECT_TRUE(stable->isEnabled()) << "the buttons never wait for the lookup";
+  EXPECT_TRUE(nightly->isEnabled());
 
   site->answer(0, 0x1045, std::nullopt);  // 2.1.5 against the device's 2.1.3
   ASSERT_TRUE(processUntil([&] { return !page->firmwareVersions().lookupUnderWay; }));
   EXPECT_EQ(stable->text(), "Upgrade to stable 2.1.5");
   EXPECT_EQ(nightly->text(), "Upgrade to nightly N/A");
   EXPECT_TRUE(stable->isEnabled());
-  EXPECT_FALSE(nightly->isEnabled());
+  EXPECT_TRUE(nightly->isEnabled());
   EXPECT_TRUE(find<QLabel>(page, "stableNewMark")->isVisible());
   EXPECT_FALSE(find<QLabel>(page, "nightlyNewMark")->isVisible());
 
@@ -506,16 +506,26 @@ TEST_F(OptionsPage, TheSameVersionIsNoNews) {
   EXPECT_TRUE(find<QPushButton>(page, "upgradeNightly")->isEnabled());
 }
 
-TEST_F(OptionsPage, WithoutAFirmwareSiteNothingIsListed) {
+// Offline, both buttons read "N/A" and still take the device to its
+// bootloader: the upgrade page then offers what it can.
+TEST_F(OptionsPage, WithoutAFirmwareSiteBothButtonsReadNAAndStillReachTheBootloader) {
   installFirmwareSite(nullptr);
   site = nullptr;
-  DeviceOptions* page = open(plug("keypad").front());
+  const ZuviDevice device = plug("keypad").front();
+  DeviceOptions* page = open(device);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(processUntil([&] { return !page->firmwareVersions().lookupUnderWay; }));
-  EXPECT_EQ(find<QPushButton>(page, "upgradeStable")->text(), "Upgrade to stable N/A");
-  EXPECT_EQ(find<QPushButton>(page, "upgradeNightly")->text(), "Upgrade to nightly N/A");
-  EXPECT_FALSE(find<QPushButton>(page, "upgradeStable")->isEnabled());
-  EXPECT_FALSE(find<QPushButton>(page, "upgradeNightly")->isEnabled());
+  auto* stable = find<QPushButton>(page, "upgradeStable");
+  auto* nightly = find<QPushButton>(page, "upgradeNightly");
+  EXPECT_EQ(stable->text(), "Upgrade to stable N/A");
+  EXPECT_EQ(nightly->text(), "Upgrade to nightly N/A");
+  EXPECT_TRUE(stable->isEnabled());
+  ASSERT_TRUE(nightly->isEnabled());
+  nightly->click();
+  ASSERT_TRUE(processUntil([] { return openDialog("upgradeConfirm") != nullptr; }));
+  find<QPushButton>(openDialog("upgradeConfirm"), "confirm")->click();
+  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::nightly);
+  EXPECT_TRUE(processUntil([&] { return model(0).in_bootloader(); }));
 }
 
 TEST_F(OptionsPage, LateAnswersForADeviceThatWasLeftAreDropped) {

@@ -12,6 +12,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/painted_text.hpp"
@@ -536,6 +537,16 @@ TEST_F(RfPages, PairingRowsFollowTheDeviceList) {
   settle();
   ASSERT_EQ(dialog->rows().size(), 1u);
   EXPECT_EQ(dialog->rows()[0]->device(), foreign);
+  EXPECT_EQ(find<QLabel>(dialog, "noOtherDevice"), nullptr);
+
+  // The last other device gone, a line says so instead of an empty box.
+  unplug(2);
+  settle();
+  EXPECT_TRUE(dialog->rows().empty());
+  auto* none = find<QLabel>(dialog, "noOtherDevice");
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->isVisible());
+  EXPECT_EQ(none->text(), AppL10n::of().no_other_device());
 }
 
 TEST_F(RfPages, WithoutAModelCodeNothingPairs) {

@@ -74,19 +74,27 @@ void RangeSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || maximum_ <= 0) return;
   const double x = event->position().x();
   const double toStart = std::abs(x - pointOf(start_).x()), toEnd = std::abs(x - pointOf(end_).x());
-  // Thumbs on one spot: the one that can move that way.
-  if (toStart == toEnd) dragging_ = x < pointOf(start_).x() ? Thumb::start : Thumb::end;
-  else dragging_ = toStart < toEnd ? Thumb::start : Thumb::end;
+  pressedAt_ = x;
+  if (toStart == toEnd) {
+    dragging_ = Thumb::either;
+    return;
+  }
+  dragging_ = toStart < toEnd ? Thumb::start : Thumb::end;
   moveThumb(x);
 }
 
 void RangeSlider::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_ != Thumb::none) moveThumb(event->position().x());
+  const double x = event->position().x();
+  if (dragging_ == Thumb::either) {
+    if (x == pressedAt_) return;
+    dragging_ = x < pressedAt_ ? Thumb::start : Thumb::end;
+  }
+  if (dragging_ != Thumb::none) moveThumb(x);
 }
 
 void RangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_ == Thumb::none || event->button() != Qt::LeftButton) return;
-  moveThumb(event->position().x());
+  if (dragging_ != Thumb::either) moveThumb(event->position().x());
   dragging_ = Thumb::none;
   if (onReleased) onReleased(start_, end_);
 }

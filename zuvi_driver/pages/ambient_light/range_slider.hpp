@@ -2,7 +2,9 @@
 // A slider with two thumbs over 0 to `maximum`, continuous (a thumb may stand
 // between whole values), each thumb labelled with its value in whole
 // numbers. It reports the range while a thumb is dragged and once more when
-// it is let go. A slider whose maximum is 0 has no span and takes no drags.
+// it is let go. Thumbs on one spot part either way: the drag's first move
+// says which one goes. A slider whose maximum is 0 has no span and takes no
+// drags.
 #include <QWidget>
 #include <functional>
 
@@ -34,7 +36,8 @@ class RangeSlider : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  enum class Thumb { none, start, end };
+  // `either`: pressed on both thumbs at one spot, the first move picks.
+  enum class Thumb { none, either, start, end };
   double valueAt(double x) const;
   void moveThumb(double x);
   double trackLeft() const;
@@ -42,4 +45,5 @@ class RangeSlider : public QWidget {
 
   double start_, end_, maximum_;
   Thumb dragging_ = Thumb::none;
+  double pressedAt_ = 0;
 };

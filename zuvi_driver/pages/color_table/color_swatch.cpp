@@ -14,7 +14,8 @@ constexpr int kLabelLeft = 4;
 
 ColorSwatch::ColorSwatch(lighting::RgbColor color, lighting::ColorFormat format, QWidget* parent)
     : QWidget(parent), color_(color), format_(format) {
-  setFixedSize(kSwatchSize);
+  // Its holder gives it its size: grown by a tenth under the pointer.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -33,10 +34,13 @@ void ColorSwatch::setFormat(lighting::ColorFormat format) {
 void ColorSwatch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  // Drawn at its own size and scaled to the size it is given, label and all.
+  p.scale(width() / double(kSwatchSize.width()), height() / double(kSwatchSize.height()));
+  const QRect area(QPoint(0, 0), kSwatchSize);
   const auto& colors = Themes::active().colors;
   p.setPen(QPen(colors.outlineVariant, 1));
   p.setBrush(QColor(color_.r, color_.g, color_.b));
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
   p.drawRoundedRect(box, ui::kRadiusM, ui::kRadiusM);
 
   QFont font = p.font();
@@ -46,9 +50,9 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics(font);
   const bool centred = format_ == lighting::ColorFormat::hex;
   const QSize textSize = metrics.size(0, text);
-  const int labelWidth = centred ? textSize.width() + 2 * kLabelLeft : width() - 2 * kLabelLeft;
-  const QRect labelBox(centred ? (width() - labelWidth) / 2 : kLabelLeft,
-                       height() - kLabelBottom - textSize.height() - kLabelLeft, labelWidth,
+  const int labelWidth = centred ? textSize.width() + 2 * kLabelLeft : area.width() - 2 * kLabelLeft;
+  const QRect labelBox(centred ? (area.width() - labelWidth) / 2 : kLabelLeft,
+                       area.height() - kLabelBottom - textSize.height() - kLabelLeft, labelWidth,
                        textSize.height() + kLabelLeft);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 110));

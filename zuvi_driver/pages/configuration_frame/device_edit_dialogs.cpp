@@ -28,7 +28,9 @@ void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons
   column->addLayout(row);
 }
 
-// A field with its label above the outline's edge and its error text below.
+// A field with its label above the outline's edge and its error text below,
+// whose line keeps its room while there is no error: the dialog does not
+// grow, nor move under the pointer, when one shows.
 struct LabelledField {
   QLineEdit* edit = nullptr;
   OutlinedField* outline = nullptr;
@@ -51,14 +53,14 @@ LabelledField addField(QVBoxLayout* column, const char* name, const QString& lab
   QFont small = error->font();
   small.setPixelSize(ui::kTypeCaption);
   error->setFont(small);
-  error->hide();
+  error->setWordWrap(true);
+  error->setMinimumHeight(QFontMetrics(small).height());
   column->addWidget(error);
   return {edit, outline, error};
 }
 
 void showError(const LabelledField& field, const QString& text) {
   field.error->setText(text);
-  field.error->setVisible(!text.isEmpty());
   field.outline->setError(!text.isEmpty());
 }
 

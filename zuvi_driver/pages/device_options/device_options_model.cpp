@@ -100,10 +100,6 @@ bool hasNewFirmware(const FirmwareVersions& versions, const std::optional<std::u
   return current < *version;
 }
 
-bool canUpgrade(const FirmwareVersions& versions, const std::optional<std::uint16_t>& version) {
-  return !versions.lookupUnderWay && version.has_value();
-}
-
 int lookupModelCode(const std::optional<DeviceInfo>& deviceInfo, int cardModelCode) {
   if (deviceInfo)
     if (const auto code = deviceInfo->model_code()) return *code;

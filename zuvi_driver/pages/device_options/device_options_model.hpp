@@ -83,9 +83,6 @@ QString firmwareVersionText(const FirmwareVersions& versions, const std::optiona
 // (`ver` of its information, 0 when unknown); never while the lookup runs.
 bool hasNewFirmware(const FirmwareVersions& versions, const std::optional<std::uint16_t>& version,
                     const std::optional<DeviceInfo>& deviceInfo);
-// An upgrade button can be pressed only for a channel that lists a firmware
-// for the device: none is known while the lookup runs or when it found none.
-bool canUpgrade(const FirmwareVersions& versions, const std::optional<std::uint16_t>& version);
 
 // The model code the firmware is looked up by: the device information's,
 // else the one the device card knew (`cardModelCode`, 0 when it knew none).

@@ -84,7 +84,6 @@ void FirmwareHeader::refresh(const std::optional<device_options::DeviceInfo>& de
                            Channel{nightly_, nightlyMark_, texts.upgrade_firmware_nightly(), versions.nightly}}) {
     c.button->setText(c.label + QLatin1Char(' ') +
                       device_options::firmwareVersionText(versions, c.version, texts.loading()));
-    c.button->setEnabled(device_options::canUpgrade(versions, c.version));
     c.button->updateGeometry();
     c.mark->setVisible(device_options::hasNewFirmware(versions, c.version, deviceInfo));
   }

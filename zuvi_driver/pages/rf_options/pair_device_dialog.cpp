@@ -168,6 +168,15 @@ void PairDeviceDialog::rebuildRows(const std::vector<ZuviDevice>& devices) {
     if (device == self_) continue;
     rows->addWidget(new PairDeviceRow(device, mine_, myModelCode_, [this](PairDeviceRow* row) { start_(row); }));
   }
+  if (rows->count() == 0) {
+    // Not an empty box: what to do.
+    auto* none = new QLabel(AppL10n::of().no_other_device());
+    none->setObjectName(QStringLiteral("noOtherDevice"));
+    none->setTextFormat(Qt::PlainText);
+    none->setWordWrap(true);
+    none->setFixedWidth(kRowWidth);
+    rows->addWidget(none);
+  }
   rowColumn_->addWidget(rowBox_);
   adjustSize();
 }
@@ -175,7 +184,9 @@ void PairDeviceDialog::rebuildRows(const std::vector<ZuviDevice>& devices) {
 std::vector<PairDeviceRow*> PairDeviceDialog::rows() const {
   std::vector<PairDeviceRow*> found;
   if (!rowBox_) return found;
-  for (auto* row : rowBox_->findChildren<PairDeviceRow*>(Qt::FindDirectChildrenOnly)) found.push_back(row);
+  // A row is no QObject of its own kind: found by its type.
+  for (auto* child : rowBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* row = dynamic_cast<PairDeviceRow*>(child)) found.push_back(row);
   return found;
 }
 

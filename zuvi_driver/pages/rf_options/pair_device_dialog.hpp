@@ -1,7 +1,8 @@
 #pragma once
 // The pairing dialog of the RF settings page: one row per other connected
 // device, rebuilt whenever the device list changes, each saying whether the
-// device can pair with this one and offering Pair when it can. Close is
+// device can pair with this one and offering Pair when it can; without
+// another device, a line that says so. Close is
 // disabled while a pairing runs, and the dialog stays open until it ends.
 #include <QDialog>
 #include <QPointer>

@@ -24,22 +24,40 @@ constexpr double kPillPadding = 2;
 constexpr double kIconShare = 0.7;
 constexpr double kIconLargest = 28;
 
+// Where `text` stands in a corner of the key: the room it is aligned in and
+// its lines at the size that fits, on a plate when `plated`.
+struct CornerText {
+  QRectF room;
+  FittedText fitted;
+  double padding;
+};
+CornerText layCornerText(const KeyOverlayContext& context, const QFont& base, const QString& text, bool plated) {
+  // A plate's round ends keep clear of the key's corner by themselves.
+  const auto radii = keyboard_geometry::cornerRadii(context.key, context.scale);
+  const double inset = kMarkInset + (plated ? 0 : kCornerShare * *std::max_element(radii.begin(), radii.end()));
+  const double padding = plated ? kPillPadding : 0;
+  const QRectF room = context.box.adjusted(inset, kMarkInset, -inset, -kMarkInset);
+  QFont font = base;
+  font.setWeight(QFont::Weight(kMarkWeight));
+  return {room, fitKeyText(text, font, kMarkPixels, QSizeF(room.width() - 2 * padding, room.height() / 3)), padding};
+}
+
+// The band a corner text takes at the top or the bottom of the key.
+QMarginsF cornerBand(const KeyOverlayContext& context, const QString& text, Qt::Alignment alignment, bool plated) {
+  const CornerText laid = layCornerText(context, context.font, text, plated);
+  const double band = kMarkInset + QFontMetricsF(laid.fitted.font).lineSpacing() * double(laid.fitted.lines.size());
+  return alignment & Qt::AlignTop ? QMarginsF(0, band, 0, 0) : QMarginsF(0, 0, 0, band);
+}
+
 // Draws `text` in the corner of the key that `alignment` names, on a small
 // rounded plate of `plate` when it is valid.
 void paintCornerText(QPainter& painter, const KeyOverlayContext& context, const QString& text, const QColor& color,
                      Qt::Alignment alignment, const QColor& plate = QColor()) {
-  // A plate's round ends keep clear of the key's corner by themselves.
-  const auto radii = keyboard_geometry::cornerRadii(context.key, context.scale);
-  const double inset =
-      kMarkInset + (plate.isValid() ? 0 : kCornerShare * *std::max_element(radii.begin(), radii.end()));
-  const double padding = plate.isValid() ? kPillPadding : 0;
-  const QRectF room = context.box.adjusted(inset, kMarkInset, -inset, -kMarkInset);
-  QFont font = painter.font();
-  font.setWeight(QFont::Weight(kMarkWeight));
-  const FittedText fitted =
-      fitKeyText(text, font, kMarkPixels, QSizeF(room.width() - 2 * padding, room.height() / 3));
-  painter.setFont(fitted.font);
-  const QString shown = fitted.lines.join(QLatin1Char('\n'));
+  const CornerText laid = layCornerText(context, context.font, text, plate.isValid());
+  const QRectF& room = laid.room;
+  const double padding = laid.padding;
+  painter.setFont(laid.fitted.font);
+  const QString shown = laid.fitted.lines.join(QLatin1Char('\n'));
   if (plate.isValid()) {
     const QRectF textBox = painter.fontMetrics().boundingRect(room.toRect(), int(alignment), shown);
     QRectF pill = textBox.adjusted(-padding, 0, padding, 0);
@@ -62,10 +80,18 @@ void AdvKeyOverlay::paint(QPainter& painter, const KeyOverlayContext& context) c
   paintCornerText(painter, context, label_, Qt::white, Qt::AlignTop | Qt::AlignRight);
 }
 
+QMarginsF AdvKeyOverlay::labelMargins(const KeyOverlayContext& context) const {
+  return cornerBand(context, label_, Qt::AlignTop, false);
+}
+
 void AnalogkeyNotCalibratedOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {
   // On a plate: the error colour alone can match the key's own tone.
   paintCornerText(painter, context, text_, context.colors.error, Qt::AlignBottom | Qt::AlignLeft,
                   withOpacity(context.colors.errorContainer, 0.9));
+}
+
+QMarginsF AnalogkeyNotCalibratedOverlay::labelMargins(const KeyOverlayContext& context) const {
+  return cornerBand(context, text_, Qt::AlignBottom, true);
 }
 
 void KeyIconOverlay::paint(QPainter& painter, const KeyOverlayContext& context) const {

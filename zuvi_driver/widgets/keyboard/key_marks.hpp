@@ -14,6 +14,7 @@ class AdvKeyOverlay : public KeyOverlay {
   explicit AdvKeyOverlay(QString label) : label_(std::move(label)) {}
   const QString& label() const { return label_; }
   void paint(QPainter& painter, const KeyOverlayContext& context) const override;
+  QMarginsF labelMargins(const KeyOverlayContext& context) const override;
 
  private:
   QString label_;
@@ -26,6 +27,7 @@ class AnalogkeyNotCalibratedOverlay : public KeyOverlay {
   explicit AnalogkeyNotCalibratedOverlay(QString text) : text_(std::move(text)) {}
   const QString& text() const { return text_; }
   void paint(QPainter& painter, const KeyOverlayContext& context) const override;
+  QMarginsF labelMargins(const KeyOverlayContext& context) const override;
 
  private:
   QString text_;

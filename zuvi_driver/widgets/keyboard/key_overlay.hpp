@@ -10,6 +10,8 @@
 // dropped on the key, and the key's secondary (right) click. The pointer's
 // other events always reach the key.
 #include <QColor>
+#include <QFont>
+#include <QMarginsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QRectF>
@@ -25,6 +27,7 @@ struct KeyOverlayContext {
   const ColorScheme& colors;
   bool dropHover;  // a row this key accepts is dragged over it
   QColor textColor;  // the colour of the key's label on its present fill
+  QFont font;  // what the keyboard draws text in, before it is fitted
 };
 
 class KeyOverlay {
@@ -32,6 +35,12 @@ class KeyOverlay {
   virtual ~KeyOverlay() = default;
 
   virtual void paint(QPainter& painter, const KeyOverlayContext& context) const = 0;
+  // The band of the key's box the overlay draws in, which the key's label
+  // keeps clear of (a corner mark's row); none by default.
+  virtual QMarginsF labelMargins(const KeyOverlayContext& context) const {
+    Q_UNUSED(context);
+    return {};
+  }
 
   // Whether a dragged palette row may be dropped on the key.
   virtual bool acceptsDrop(const KeyLayout& row) const {

@@ -83,11 +83,12 @@ const PreparedLabel& KeyLabelCache::label(const void* key, const QString& text, 
     QFont font = base;
     font.setWeight(QFont::Weight(weight));
     FittedText fitted = fitKeyText(text, font, kLabelPixels, room, cornerRadius);
-    // Selecting a key shows in its fill too: its bold label must not cut
-    // what the regular one shows whole.
-    if (fitted.cut && weight > QFont::Medium) {
+    // Selecting a key shows in its fill too: its bold label must not cut,
+    // nor break a word of, what the regular one shows whole.
+    if ((fitted.cut || fitted.wordBreaks > 0) && weight > QFont::Medium) {
       font.setWeight(QFont::Medium);
-      if (FittedText regular = fitKeyText(text, font, kLabelPixels, room, cornerRadius); !regular.cut)
+      FittedText regular = fitKeyText(text, font, kLabelPixels, room, cornerRadius);
+      if (std::pair(regular.cut, regular.wordBreaks) < std::pair(fitted.cut, fitted.wordBreaks))
         fitted = std::move(regular);
     }
     PreparedLabel prepared{fitted.font, {}, QFontMetricsF(fitted.font).lineSpacing(), fitted.cut};
@@ -128,9 +129,18 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
     painter.drawPath(keyShape(key, box, scale, look.side.width / 2));
   }
   const QColor textColor = labelColor(look.fill, colors);
-  // The label is fitted inside the shape; only overlays need the clip.
+  const KeyOverlayContext context{key, box, scale, colors, state.dropHover, textColor, painter.font()};
+  // The label is fitted inside the shape, clear of the bands the overlays
+  // draw in (a corner mark's row); only overlays need the clip.
   if (!key.label.isEmpty()) {
-    const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
+    QMarginsF taken;
+    for (const auto& overlay : key.overlays) {
+      if (!overlay) continue;
+      const QMarginsF band = overlay->labelMargins(context);
+      taken = QMarginsF(std::max(taken.left(), band.left()), std::max(taken.top(), band.top()),
+                        std::max(taken.right(), band.right()), std::max(taken.bottom(), band.bottom()));
+    }
+    const QRectF room = box.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding) - taken;
     // The roundest corner bounds every line, so no line runs over the shape.
     const auto radii = keyboard_geometry::cornerRadii(key, scale);
     const double radius = std::max(0.0, *std::max_element(radii.begin(), radii.end()) - kLabelPadding);
@@ -149,7 +159,6 @@ void paintKey(QPainter& painter, const KeyLayout& key, const QRectF& box, double
   if (key.overlays.isEmpty()) return;
   painter.save();
   painter.setClipPath(shape, Qt::IntersectClip);
-  const KeyOverlayContext context{key, box, scale, colors, state.dropHover, textColor};
   for (const auto& overlay : key.overlays) {
     if (!overlay) continue;
     painter.save();

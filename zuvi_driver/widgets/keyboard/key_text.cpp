@@ -140,7 +140,7 @@ FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF 
       for (int count = 1; count <= places; ++count)
         if (auto laid = lay(given, metrics, lineWidths(count, metrics.lineSpacing(), room, cornerRadius), splitWords)) {
           if (!best || laid->wordBreaks < fewestBreaks) {
-            best = FittedText{font, laid->lines};
+            best = FittedText{font, laid->lines, false, laid->wordBreaks};
             fewestBreaks = laid->wordBreaks;
           }
         }

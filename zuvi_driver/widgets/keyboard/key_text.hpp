@@ -20,6 +20,7 @@ struct FittedText {
   QFont font;
   QStringList lines;  // each line fits the room's width at its height
   bool cut = false;  // lines shortened with an ellipsis or left out: the text shows only in part
+  int wordBreaks = 0;  // lines that end inside a word
 };
 
 // `text` breaks lines at "\n" (empty lines at its end take no room); `font`

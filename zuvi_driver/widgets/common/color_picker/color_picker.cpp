@@ -21,6 +21,10 @@ ColorPicker::ColorPicker(const QString& label, const QColor& initial, bool showS
   field_->setObjectName(QStringLiteral("colorText"));
   installFilters(field_, {[](const QString& edited) -> std::optional<QString> { return filterColorText(edited); }});
   connect(field_, &QLineEdit::textEdited, this, &ColorPicker::onEdited);
+  // Left with a short text ("12"), the field shows the colour it stands for.
+  connect(field_, &QLineEdit::editingFinished, this, [this] {
+    if (field_->text() != colorFieldText(current_)) rebuildField();
+  });
 
   if (showSwitch) {
     switch_ = new QCheckBox(field_);

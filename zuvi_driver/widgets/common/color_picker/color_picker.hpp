@@ -3,7 +3,7 @@
 // the colour dialog and, when asked for, an on/off box in front that turns
 // the colour's alpha to 255 or 0. The field keeps its own present colour,
 // taken from the initial colour once, and calls back with every colour the
-// user sets.
+// user sets; once the user leaves the field it reads as that colour.
 #include <QColor>
 #include <QString>
 #include <QWidget>
