@@ -311,7 +311,10 @@ void AnalogKeyConfig::buildKeyboard() {
 
 void AnalogKeyConfig::rotate() {
   config().rotateKeyboards();
-  if (keyboard_) keyboard_->setRotation(config().keyboardRotation());
+  if (!keyboard_) return;
+  keyboard_->setRotation(config().keyboardRotation());
+  // A turned board has another natural size.
+  limitKeyGrowth(keyboard_, kMaxKeyGrowth, kMaxKeyboardHeight);
 }
 
 std::vector<int> AnalogKeyConfig::selectedKeys() const {

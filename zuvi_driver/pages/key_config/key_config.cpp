@@ -182,12 +182,7 @@ void KeyConfig::buildKeyboardArea() {
   limitKeyGrowth(keyboard_, kMaxKeyGrowth);
   layout->addWidget(keyboard_);
   layout->addStretch(1);
-  auto* area = keyboardDragArea(column, keyboard_, [this] { rotate(); });
-  keyboardColumn_->addWidget(area);
-  // The panel stands beside the board only where the board keeps its
-  // natural size; whether a key is chosen changes nothing (the panel holds
-  // its hint until then).
-  split_->setKeyboardWidth(area->sizeHint().width());
+  keyboardColumn_->addWidget(keyboardDragArea(column, keyboard_, [this] { rotate(); }));
 }
 
 void KeyConfig::applyNarrow(bool narrow) {
@@ -207,7 +202,10 @@ void KeyConfig::layerChosen(int layer) {
 // The keys turn in place; the panel keeps the keys it edits.
 void KeyConfig::rotate() {
   config().rotateKeyboards();
-  if (keyboard_) keyboard_->setRotation(config().keyboardRotation());
+  if (!keyboard_) return;
+  keyboard_->setRotation(config().keyboardRotation());
+  // A turned board has another natural size.
+  limitKeyGrowth(keyboard_, kMaxKeyGrowth);
 }
 
 void KeyConfig::selectionChanged() {

@@ -192,9 +192,6 @@ void LightConfig::buildKeyboardArea() {
   overlay_ = keyboardDragArea(column, keyboard_, [this] { rotate(); },
                               twoSides ? std::function<void()>([this] { flip(); }) : std::function<void()>());
   keyboardColumn_->addWidget(overlay_);
-  // Two names on an LED need its natural size: a board that would be drawn
-  // smaller beside the panel takes the full width, the panel goes below.
-  split_->setKeyboardWidth(overlay_->sizeHint().width());
 }
 
 // The switch row (when the device has a global effect) above the effect

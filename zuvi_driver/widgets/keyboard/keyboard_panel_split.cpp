@@ -13,11 +13,12 @@
 KeyboardPanelSplit::KeyboardPanelSplit(int panelWidth, QWidget* parent) : QWidget(parent), panelWidth_(panelWidth) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = newPageScrollArea();
+  auto* scroll = scroll_ = newPageScrollArea();
   outer->addWidget(scroll);
 
-  auto* inner = new QWidget;
-  split_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+  inner_ = new QWidget;
+  inner_->installEventFilter(this);
+  split_ = new QBoxLayout(QBoxLayout::LeftToRight, inner_);
   split_->setContentsMargins(0, 0, 0, 0);
   split_->setSpacing(ui::kSpaceM);
   keyboardColumn_ = new QVBoxLayout;
@@ -27,7 +28,7 @@ KeyboardPanelSplit::KeyboardPanelSplit(int panelWidth, QWidget* parent) : QWidge
   panelColumn->setContentsMargins(0, 0, 0, 0);
   split_->addWidget(panel_);
   split_->addStretch(0);
-  scroll->setWidget(inner);
+  scroll->setWidget(inner_);
   setNarrow(false);
 }
 
@@ -36,20 +37,21 @@ void KeyboardPanelSplit::setNarrow(bool narrow) {
   arrange();
 }
 
-void KeyboardPanelSplit::setKeyboardWidth(int width) {
-  keyboardWidth_ = width;
-  arrange();
-}
-
 void KeyboardPanelSplit::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   arrange();
 }
 
-// The split's own width does not change with its direction, so stacking
-// cannot flip back and forth.
+bool KeyboardPanelSplit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == inner_ && event->type() == QEvent::LayoutRequest) arrange();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The room the scroll area gives does not change with the direction (its
+// scroll bar keeps its room), so stacking cannot flip back and forth.
 void KeyboardPanelSplit::arrange() {
-  const bool narrow = narrow_ || width() - panelWidth_ - split_->spacing() < keyboardWidth_;
+  const int room = scroll_->viewport()->width();
+  const bool narrow = narrow_ || room - panelWidth_ - split_->spacing() < keyboardColumn_->sizeHint().width();
   if (stacked_ == narrow) return;
   stacked_ = narrow;
   split_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

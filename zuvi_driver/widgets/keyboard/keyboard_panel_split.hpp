@@ -2,13 +2,16 @@
 // The body of a page that edits what is selected on its drawn keyboard: the
 // keyboard column beside a panel of a fixed width, in a vertical scroll
 // area. Narrow, or where the keyboard column beside the panel would be
-// narrower than the keyboard needs, the panel follows the keyboard at the
-// full width and the room left stays below it.
+// narrower than its natural width (what it asks for: the keys at their
+// natural size), the panel follows the keyboard at the full width and the
+// room left stays below it. Only the width decides: what the panel holds
+// (a chosen key's options, or the hint until one is chosen) does not.
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 class KeyboardPanelSplit : public QWidget {
@@ -19,19 +22,20 @@ class KeyboardPanelSplit : public QWidget {
   // The panel, laid out as a column.
   QWidget* panel() const { return panel_; }
   void setNarrow(bool narrow);
-  // The width the keyboard column needs beside the panel (0: any).
-  void setKeyboardWidth(int width);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The keyboard column asks for another width (a turned keyboard).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void arrange();
 
   const int panelWidth_;
   bool narrow_ = false;
-  int keyboardWidth_ = 0;
   std::optional<bool> stacked_;
+  QWidget* inner_;
+  QScrollArea* scroll_;
   QBoxLayout* split_;
   QVBoxLayout* keyboardColumn_;
   QWidget* panel_;
