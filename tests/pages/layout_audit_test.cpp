@@ -7,6 +7,10 @@
 // the test, with the views it shows in. A panel that a page shows only on
 // request is looked at the same way, as <page>-<panel>, and at 700 px the
 // frame's drawer with the side menu, as <page>-drawer.
+// On the same opening the page then meets a user's hand: the window narrowed
+// to 700 px in one step in every language, its drawn keyboard at every width
+// before and after a key is chosen, the wheel over its controls and a choice
+// in each drop-down (hand_checks.hpp).
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
