@@ -6,6 +6,7 @@
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_hid/descriptors.hpp"
 #include "support/log_capture.hpp"
+#include "zuvi/runtime/device_waits.hpp"
 
 namespace zuvi::testing {
 namespace {
@@ -319,6 +320,33 @@ TEST_P(Transfers, ScreenBufferPullReturnsTheFrameGatheredSinceTheLastPull) {
   EXPECT_EQ(pad.device.pull_screen_buffer(8).get().size(), 8u);
   pad.device.passiv_mode().get();
   EXPECT_TRUE(pad.device.pull_screen_buffer(8).get().empty());
+}
+
+// A device slow to take requests gets no queue of pulls: a pull whose
+// request has not gone out yet stands for those after it, which would
+// otherwise hold back every other request behind them.
+TEST_P(Transfers, APullWaitingToGoOutIsNotAskedAgain) {
+  stores->set_frame(pattern(300));
+  pad.hid->faults().write_delay_ms = 200;
+  const std::size_t before = pad.firmware->received().size();
+  // Ten pulls from a thread that never writes itself, as the program's UI
+  // thread pulls: the first one's request is still on its way.
+  std::thread([&] {
+    zuvi::runtime::avoid_device_waits_on_this_thread();
+    for (int i = 0; i < 10; ++i) pad.device.pull_screen_buffer(300).get();
+  }).join();
+  ASSERT_TRUE(pad.firmware->wait_received(before + 1));
+  pad.hid->faults().write_delay_ms = 0;
+  // A request after them goes out, answered, behind the one pull alone.
+  stores->set_slot(kMenus, 0, pattern(4096));
+  EXPECT_TRUE(pad.device.get_menu_assets(0).get());
+  std::size_t pulls = 0;
+  for (const auto& request : pad.firmware->received()) pulls += request.cmd == 0x25;
+  EXPECT_EQ(pulls, 1u);
+  // Once it went out, the next pull asks again.
+  const std::size_t asked = pad.firmware->received().size();
+  pad.device.pull_screen_buffer(300).get();
+  EXPECT_TRUE(pad.firmware->wait_received(asked + 1));
 }
 
 TEST_P(Transfers, UnplugMidWriteEndsItAsAFailure) {

@@ -2,6 +2,7 @@
 // The device protocol's per-device tables: receive decoders, report
 // listeners, live status and the report-id cache. A device is attached while
 // the decoder table holds a decoder for it.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,10 @@ struct DeviceChannel {
       : decoder(std::move(receive)), wire(std::make_shared<OutgoingWire>(uuid)) {}
   std::shared_ptr<report_codec::ReportDecoder> decoder;
   std::shared_ptr<OutgoingWire> wire;
+  // A screen-buffer request is queued or being written: the next pull adds
+  // none behind it (a device slow to take requests would otherwise get a
+  // growing queue of them, and every other request would wait behind it).
+  std::shared_ptr<std::atomic<bool>> screen_pull_waiting = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct DeviceTables {

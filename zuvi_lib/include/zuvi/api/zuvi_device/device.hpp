@@ -138,7 +138,8 @@ struct ZuviDevice {
   runtime::Task<bool> set_menu_assets(std::uint8_t slot, RwBytes data, std::uint64_t address,
                                       ProgressCallback on_progress) const;
   runtime::Task<std::vector<structures::LcdDrawData>> get_lcd_draw_datas(ScreenLayer layer) const;
-  // The frame gathered since the last pull, and a request for the next one.
+  // The frame gathered since the last pull, and a request for the next one
+  // (none while an earlier pull's request is still waiting to go out).
   runtime::Task<std::vector<std::uint8_t>> pull_screen_buffer(std::uint32_t len) const;
 
   // Attachment.

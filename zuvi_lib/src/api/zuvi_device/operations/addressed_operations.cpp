@@ -124,14 +124,20 @@ runtime::Task<std::vector<std::uint8_t>> ZuviDevice::pull_screen_buffer(std::uin
     return runtime::Task<std::vector<std::uint8_t>>::ready();
   }
   auto frame = channel->decoder->resized_screen_buffer(len);
+  // The request of an earlier pull has not gone out yet: it asks for the
+  // same next frame.
+  if (channel->screen_pull_waiting->exchange(true))
+    return runtime::Task<std::vector<std::uint8_t>>::ready(std::move(frame));
   auto request = report_codec::encode_report(engine::get_report_id(uuid), report_codec::kEchoRequest,
                                              cmd::kScreenBuffer, 0, {}, 0);
   if (!request) {
     log::warning_log("Pull screen buffer: Encode report failed: " + request.error().to_string());
+    channel->screen_pull_waiting->store(false);
   } else {
     // The next frame arrives as screen-buffer replies, spliced in by the decoder.
     channel->wire->send(OutgoingMessage{std::move(*request), {},
-                                       [](bool sent) {
+                                       [waiting = channel->screen_pull_waiting](bool sent) {
+                                         waiting->store(false);
                                          if (!sent) debug_log("Pull screen buffer: Send report failed");
                                        }});
   }
