@@ -302,6 +302,8 @@ TEST_P(LayerEdits, AnElementIsAddedEditedMovedAndDeletedAsTheDeviceThenHoldsIt) 
   EXPECT_EQ(page->options()->list(layer)->row(0)->name(), "Pure Color");
   ASSERT_TRUE(processUntil([&] { return previewAt(page, {110, 60}) == u16At(before[0], kColor); }));
   // The moved element is edited in its new slot.
+  x = find<DraggableNumber>(page->editor(), "positionX");
+  ASSERT_NE(x, nullptr);
   type(x->field()->lineEdit(), "101");
   ASSERT_TRUE(waitHeld(layer, 0, [](const Bytes& e) { return i16At(e, kX) == 101; }));
 

@@ -364,5 +364,37 @@ TEST_F(Concurrency, AThreadThatMustNotWaitLeavesTheWritingToAWorker) {
   EXPECT_NE(writers[1], marked);
 }
 
+// The thread that reads the device writes a request it starts itself (the
+// next step of a transfer, where a reply is handled), but a request another
+// caller queued behind it goes out from a worker: while the reader wrote, a
+// device answering that one at length would overflow the input unread, and
+// the answer's end would be lost.
+TEST_F(Concurrency, ARequestQueuedBehindOneTheReaderWritesGoesOutFromAWorker) {
+  const std::uint8_t id = pad.device.get_report_id();
+  runtime::Promise<std::optional<Record>> long_answer;
+  auto answered = long_answer.task();
+  // Command 0x41 answers after more reports than the input buffer holds.
+  pad.firmware->on(0x41, [&](const FirmwareRequest&) {
+    for (std::size_t i = 0; i < 3 * InputQueue::kCapacity; ++i) pad.firmware->broadcast({0x03, 0x01});
+    return FirmwareReply{0, {7}};
+  });
+  // While command 0x42 is being written another caller asks for 0x41.
+  pad.firmware->on(0x42, [&](const FirmwareRequest&) {
+    std::thread([&, long_answer]() mutable {
+      pad.device.request(id, 0x13, 0x41, 0, bytes({})).then([long_answer](const std::optional<Record>& reply) mutable {
+        long_answer.set(reply);
+      });
+    }).join();
+    return FirmwareReply{0, {1}};
+  });
+  // 0x42 is asked where the reply of 0x10 is handled: on the reader.
+  pad.device.request(id, 0x13, 0x10, 0, bytes({1})).then([&](const std::optional<Record>&) {
+    pad.device.request(id, 0x13, 0x42, 0, bytes({}));
+  });
+  const auto reply = answered.get();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(bytes_of(*reply), Bytes{7});
+}
+
 }  // namespace
 }  // namespace zuvi::testing

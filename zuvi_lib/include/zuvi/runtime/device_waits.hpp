@@ -10,4 +10,11 @@ namespace zuvi::runtime {
 void avoid_device_waits_on_this_thread();
 bool this_thread_avoids_device_waits();
 
+// Marks the calling thread (a device's reader) for the rest of its life. It
+// writes a request it starts itself, so the next step of a transfer goes out
+// at once, but never the requests queued behind it: while it writes, nothing
+// the device sends is read, and a long answer would overflow the input.
+void write_only_own_requests_on_this_thread();
+bool this_thread_writes_only_own_requests();
+
 }  // namespace zuvi::runtime

@@ -9,6 +9,7 @@
 
 #include "api/hid/hid_registry.hpp"
 #include "zuvi/api/log.hpp"
+#include "zuvi/runtime/device_waits.hpp"
 
 namespace zuvi::api::hid::platform_hid {
 namespace {
@@ -91,6 +92,7 @@ void deliver_report(u128 uuid, const std::vector<std::uint8_t>& buffer, std::siz
 void reader_loop(u128 uuid, std::shared_ptr<std::atomic<bool>> abort,
                  std::unique_ptr<HidHandle> reader, std::string path,
                  std::vector<std::uint8_t> ids) {
+  runtime::write_only_own_requests_on_this_thread();
   std::vector<std::uint8_t> buffer(kReportBufferSize, 0);
   std::vector<std::function<void()>> idle_jobs;
   reader_idle_jobs = &idle_jobs;

@@ -13,17 +13,25 @@ void OutgoingWire::send(OutgoingMessage message) {
   writing_ = true;
   if (runtime::this_thread_avoids_device_waits()) {
     lock.unlock();
-    runtime::post([self = shared_from_this()] {
-      std::unique_lock worker_lock(self->mutex_);
-      self->write_queued(worker_lock);
-    });
+    hand_to_worker();
     return;
   }
-  write_queued(lock);
+  write_queued(lock, runtime::this_thread_writes_only_own_requests() ? 1 : SIZE_MAX);
 }
 
-void OutgoingWire::write_queued(std::unique_lock<std::mutex>& lock) {
-  while (!queue_.empty()) {
+void OutgoingWire::hand_to_worker() {
+  runtime::post([self = shared_from_this()] {
+    std::unique_lock worker_lock(self->mutex_);
+    self->write_queued(worker_lock);
+  });
+}
+
+void OutgoingWire::write_queued(std::unique_lock<std::mutex>& lock, std::size_t most) {
+  for (; !queue_.empty(); --most) {
+    if (most == 0) {
+      hand_to_worker();
+      return;
+    }
     OutgoingMessage next = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();

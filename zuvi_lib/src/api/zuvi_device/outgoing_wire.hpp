@@ -4,7 +4,9 @@
 // that finds another one writing leaves its message queued for that writer
 // and returns at once: no thread (the reader least of all) waits for the
 // writes of another. A thread that must not wait for a device (the UI
-// thread) hands the writing to a library worker instead.
+// thread) hands the writing to a library worker instead; a device's reader
+// writes its own message and hands what queued behind it to a worker.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,9 +34,12 @@ class OutgoingWire : public std::enable_shared_from_this<OutgoingWire> {
   void send(OutgoingMessage message);
 
  private:
-  // Writes queued messages until none is left. Call with the lock held and
-  // `writing_` set; returns with the lock held and `writing_` cleared.
-  void write_queued(std::unique_lock<std::mutex>& lock);
+  // Writes queued messages until none is left, or `most` of them and then
+  // leaves the rest to a worker. Call with the lock held and `writing_` set;
+  // returns with the lock held, `writing_` cleared unless a worker goes on.
+  void write_queued(std::unique_lock<std::mutex>& lock, std::size_t most = SIZE_MAX);
+  // A library worker writes the queued messages.
+  void hand_to_worker();
   bool write_all(const OutgoingMessage& message);
 
   const u128 uuid_;
