@@ -56,8 +56,6 @@ class DeviceCard : public QFrame {
   bool isLoading() const { return isLoading_; }
   const std::optional<DeviceConnectionInfo>& connectionInfo() const { return connectionInfo_; }
   const std::optional<OptionalBytes>& optionalBytes() const { return optionalBytes_; }
-  // Absent until it has been read.
-  const std::optional<device_card::UsbIdentity>& usbIdentity() const { return usb_; }
   int retryCount() const { return retryCount_; }
   int loadGeneration() const { return loadGeneration_; }
 

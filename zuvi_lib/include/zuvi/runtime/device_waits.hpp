@@ -3,7 +3,8 @@
 // frame per report (and far longer when the device stalls), so a thread
 // marked here (the program's UI thread) never writes: the first request of
 // an operation it starts is handed to a library worker, while other threads
-// (blocking callers, the library's own) write at once.
+// (blocking callers, the library's workers) write at once. A device's reader
+// writes only its own requests (below).
 namespace zuvi::runtime {
 
 // Marks the calling thread for the rest of its life.
