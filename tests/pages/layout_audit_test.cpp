@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "logic/pages/config_page.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/drawer.hpp"
@@ -247,9 +248,11 @@ TEST_P(LayoutAudit, FollowsALanguagePickedWhileItIsOpen) {
     settle();
     return loaded;
   };
-  // The words the page shows, once a second look finds the same. Numbers
-  // say nothing of the language and some follow the device (a live sensor
-  // reading): each stands as "#", and a text of no letter is left out.
+  // The words the page shows, once no part of it is still loading (a part
+  // may read its own content after the page has loaded: the script editor)
+  // and a second look finds the same. Numbers say nothing of the language
+  // and some follow the device (a live sensor reading): each stands as "#",
+  // and a text of no letter is left out.
   const auto textsOfPage = [&] {
     const auto words = [&] {
       static const QRegularExpression number(QStringLiteral("\\d+"));
@@ -265,7 +268,7 @@ TEST_P(LayoutAudit, FollowsALanguagePickedWhileItIsOpen) {
     processUntil([&] {
       settle();
       QStringList now = words();
-      const bool same = now == last;
+      const bool same = now == last && !now.contains(AppL10n::of().loading());
       last = std::move(now);
       return same;
     });
