@@ -62,18 +62,6 @@ QWidget* showFallbackPage() {
   return page;
 }
 
-void followUnsavedChanges() {
-  // Kept for the whole run.
-  static const auto listener = DeviceList::hasUnsavedChanges.listen(
-      [](const auto& unsaved) {
-        if (unsaved && !unsaved->empty())
-          hookBeforeLeave();
-        else
-          unhookBeforeLeave();
-      },
-      /*invokeNow=*/false);
-}
-
 UiFlow runStartup(Promise<QWidget*> shown) {
   co_await onUi(initLibrary());
   installLogSink();
@@ -103,6 +91,7 @@ UiFlow runStartup(Promise<QWidget*> shown) {
   installFirmwareSite(std::make_unique<ServerFirmwareSite>());
 
   auto* frame = new ZuviDriverApp;
+  watchCloseRequests(frame);
   frame->show();
   shown.set(frame);
 }

@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/zuvi_driver_app.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
+#include "widgets/common/focused_edit.hpp"
+#include "widgets/common/navigation.hpp"
 
 namespace {
 
@@ -28,12 +30,20 @@ bool confirmExit(QWidget* window) {
   return dialog.clickedButton() == confirm;
 }
 
+bool guardInstalled = false;
+
 // Watches the close requests of the frame's window, the only object it is
-// installed on.
+// installed on. A filter on the application would see every event of the
+// program.
 class BeforeLeaveIO : public QObject {
+ public:
+  explicit BeforeLeaveIO(QObject* window) : QObject(window) {}
+
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Close || !navigatorKey) return false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    handOnFocusedEdit(static_cast<QWidget*>(watched));
+    if (!guardInstalled || !navigatorKey) return false;
     if (!confirmExit(navigatorKey->window())) {
       event->ignore();
       return true;
@@ -42,23 +52,30 @@ class BeforeLeaveIO : public QObject {
   }
 };
 
-BeforeLeaveIO* observer = nullptr;
-
 }  // namespace
 
 void hookBeforeLeave() {
-  if (observer) return;
+  if (guardInstalled) return;
   logDebug("hookBeforeLeave io");
-  observer = new BeforeLeaveIO;
-  // A filter on the application would see every event of the program. The
-  // frame is up here: unsaved changes are made on its pages.
-  if (navigatorKey) navigatorKey->window()->installEventFilter(observer);
+  guardInstalled = true;
 }
 
 void unhookBeforeLeave() {
-  if (!observer) return;
+  if (!guardInstalled) return;
   logDebug("unhookBeforeLeave io");
-  // Deleting the filter also takes it off the window it watches.
-  delete observer;
-  observer = nullptr;
+  guardInstalled = false;
 }
+
+void followUnsavedChanges() {
+  // Kept for the whole run.
+  static const auto listener = DeviceList::hasUnsavedChanges.listen(
+      [](const auto& unsaved) {
+        if (unsaved && !unsaved->empty())
+          hookBeforeLeave();
+        else
+          unhookBeforeLeave();
+      },
+      /*invokeNow=*/false);
+}
+
+void watchCloseRequests(QWidget* window) { window->installEventFilter(new BeforeLeaveIO(window)); }

@@ -2,5 +2,16 @@
 // The exit guard: while it is installed, closing the application frame asks
 // the user first, and the program exits only on "Confirm". Installed exactly
 // while some device has unsaved changes (start-up subscribes to them).
+class QWidget;
+
 void hookBeforeLeave();
 void unhookBeforeLeave();
+// Installs the guard exactly while some device has unsaved changes, from
+// the next change of them on.
+void followUnsavedChanges();
+
+// Watches the close requests of the frame's `window` for the guard, for as
+// long as the window lives. A close first hands on the edit of the focused
+// field (a password left unfinished, say): it may be the first unsaved
+// change, which installs the guard.
+void watchCloseRequests(QWidget* window);

@@ -47,7 +47,7 @@ UiFlow AmbientLightConfig::load(int generation) {
   strips_ = std::move(*strips);
   writers_.clear();
   for (std::size_t i = 0; i < strips_.size(); ++i)
-    writers_.push_back(std::make_unique<LatestWinsWriter>(this, std::chrono::milliseconds{}, [this](bool ok) {
+    writers_.push_back(std::make_unique<LatestWinsWriter>(this, device, std::chrono::milliseconds{}, [this](bool ok) {
       if (!ok) writeFailed();
     }));
   showContent(buildContent());
@@ -226,9 +226,8 @@ void AmbientLightConfig::rebuildTile(int index) {
 
 void AmbientLightConfig::write(int index) {
   config().configChanged();
-  // The record is copied when the write goes out: a write that waits sends
-  // the strip as it is then.
-  writers_[std::size_t(index)]->write([this, index] {
-    return answered(config().device().set_ambient_led(std::uint8_t(index), strips_[std::size_t(index)].deep_clone()));
-  });
+  writers_[std::size_t(index)]->write(
+      [device = config().device(), index = std::uint8_t(index), copy = strips_[std::size_t(index)].deep_clone()] {
+        return answered(device.set_ambient_led(index, copy));
+      });
 }

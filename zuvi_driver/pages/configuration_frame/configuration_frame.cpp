@@ -22,6 +22,7 @@
 #include "widgets/app_bar/app_bar_actions.hpp"
 #include "widgets/app_bar/translator_buttons.hpp"
 #include "widgets/common/battery_level.hpp"
+#include "widgets/common/focused_edit.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
@@ -214,6 +215,9 @@ void ConfigurationFrame::rebuildProfiles() {
 void ConfigurationFrame::showPage(ConfigPage page) {
   currentPage_ = page;
   if (!config_->loaded.value().value_or(false)) return;  // built once the device is read
+  // The menu never takes the focus: the page's focused field hands its edit
+  // on while the page is whole, and the next page reads it.
+  handOnFocusedEdit(this);
   // The page shown ends its work on the device before the next one reads it.
   leaveShownPage();
   QWidget* element = pageBuilder() ? pageBuilder()(page, *config_) : new QWidget;
@@ -283,7 +287,11 @@ void ConfigurationFrame::reportSave(bool ok) {
   showShortMessage(this, ok ? l10n.save_success() : l10n.save_failed());
 }
 
-void ConfigurationFrame::pickProfile(int index) { runPickProfile(index); }
+void ConfigurationFrame::pickProfile(int index) {
+  // An edit still held by a field belongs to the profile it was made in.
+  handOnFocusedEdit(this);
+  runPickProfile(index);
+}
 
 UiFlow ConfigurationFrame::runPickProfile(int index) {
   const auto outcome = co_await onUi(config_->switchProfile(index), this);
@@ -385,6 +393,8 @@ Task<bool> ConfigurationFrame::confirmUsbIds(quint16 vid, quint16 pid) {
 
 void ConfigurationFrame::leave(std::function<void()> afterLeaving) {
   if (gone()) return;
+  // It may be the device's first unsaved change: the question counts it.
+  handOnFocusedEdit(this);
   const auto& unsaved = DeviceList::hasUnsavedChanges.value();
   if (!unsaved || unsaved->count(device_.uuid) == 0) {
     dismiss();

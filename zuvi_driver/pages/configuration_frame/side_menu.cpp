@@ -19,6 +19,7 @@
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/focused_edit.hpp"
 #include "widgets/common/icons.hpp"
 
 namespace {
@@ -204,6 +205,9 @@ void SideMenu::refreshBadge() {
 }
 
 void SideMenu::save() {
+  // Save never takes the focus: the field that holds it hands its edit on
+  // first, so that the save stores it.
+  handOnFocusedEdit(this);
   QPointer<SideMenu> self(this);
   // The save stays possible while one runs; each answers for itself.
   DeviceConfiguration::saveAll(config_.device()).then([self](bool ok) {

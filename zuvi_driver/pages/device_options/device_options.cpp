@@ -47,7 +47,7 @@ std::optional<std::uint16_t> versionOf(const Lookup& found) {
 DeviceOptions::DeviceOptions(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::deviceOption, Reload::never, parent),
       scroll_(newPageScrollArea()),
-      sliderWriter_(this, {}, [this](bool ok) {
+      sliderWriter_(this, config.device(), {}, [this](bool ok) {
         if (!ok) writeFailed();
       }) {
   scroll_->setObjectName(QStringLiteral("optionsScroll"));

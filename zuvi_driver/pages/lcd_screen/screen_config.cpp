@@ -177,7 +177,7 @@ void ScreenConfig::onLayerChanged(ScreenLayer layer) {
 LatestWinsWriter& ScreenConfig::writerFor(std::uint8_t command, int index) {
   LatestWinsWriter*& writer = writers_[{command, index}];
   if (!writer)
-    writer = new LatestWinsWriter(this, kWriteInterval, [this](bool ok) {
+    writer = new LatestWinsWriter(this, config().device(), kWriteInterval, [this](bool ok) {
       if (!ok) writeFailed();
     });
   return *writer;

@@ -76,8 +76,8 @@ class ScreenModeForcing : public QObject {
   QTimer timer_;
   int saving_ = 0;  // saves under way: the mode waits for them
   bool finishing_ = false;
-  LatestWinsWriter clockWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
-  LatestWinsWriter timeoutWriter_{this, {}, [this](bool) { deleteOnceWritten(); }};
+  LatestWinsWriter clockWriter_{this, device_, {}, [this](bool) { deleteOnceWritten(); }};
+  LatestWinsWriter timeoutWriter_{this, device_, {}, [this](bool) { deleteOnceWritten(); }};
   std::shared_ptr<SaveGuard> guard_;
   // The answer of the last save's writes while they are still on their way.
   std::weak_ptr<void> saveWrites_;

@@ -41,16 +41,14 @@ zuvi::runtime::Task<bool> writeLeds(ZuviDevice device, std::vector<std::pair<std
   co_return ok;
 }
 
-zuvi::runtime::Task<bool> nothingToWrite() { co_return true; }
-
 }  // namespace
 
 LightConfig::LightConfig(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::lightConfig, Reload::onProfileChange, parent),
-      ledWriter_(this, {}, [this](bool ok) {
+      ledWriter_(this, config.device(), {}, [this](bool ok) {
         if (!ok) writeFailed();
       }),
-      effectWriter_(this, {}, [this](bool ok) {
+      effectWriter_(this, config.device(), {}, [this](bool ok) {
         if (!ok) writeFailed();
       }) {
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
@@ -105,7 +103,7 @@ UiFlow LightConfig::load(int generation) {
 
   leds_ = std::move(leds);
   effect_ = std::move(effect);
-  unsentLeds_.clear();
+  unsentLeds_->clear();
   if (keyLayouts_.empty()) {
     try {
       if (!leds_.empty()) {
@@ -288,30 +286,28 @@ void LightConfig::switchEffect(bool on) {
 
 void LightConfig::effectEdited() {
   config().configChanged();
-  // The record is copied when the write goes out: a write that waits sends
-  // the newest effect.
-  effectWriter_.write([this] {
-    // A profile read since may have found no effect.
-    if (!effect_) return nothingToWrite();
-    return answered(config().device().set_led_effect(effect_->deep_clone()));
+  effectWriter_.write([device = config().device(), copy = effect_->deep_clone()] {
+    return answered(device.set_led_effect(copy));
   });
 }
 
 void LightConfig::ledsEdited(const std::vector<int>& positions) {
   for (int position : positions)
-    if (std::find(unsentLeds_.begin(), unsentLeds_.end(), position) == unsentLeds_.end())
-      unsentLeds_.push_back(position);
+    if (std::find(unsentLeds_->begin(), unsentLeds_->end(), position) == unsentLeds_->end())
+      unsentLeds_->push_back(position);
   config().configChanged();
   updateKeyLabels();
-  // The LEDs edited until the write goes out are sent together, each as it
-  // is then.
-  ledWriter_.write([this] {
-    std::vector<std::pair<std::uint8_t, LEDInfo>> records;
-    for (int position : std::exchange(unsentLeds_, {}))
-      if (position < int(leds_.size())) {
-        const auto& led = leds_[std::size_t(position)];
-        records.emplace_back(std::uint8_t(led.deviceIndex), led.record.deep_clone());
-      }
-    return writeLeds(config().device(), std::move(records));
+  // The LEDs edited since the last write went out are sent together, each
+  // as it is now: a write that waits is replaced by the newer one, which
+  // holds them all.
+  std::vector<std::pair<std::uint8_t, LEDInfo>> records;
+  for (int position : *unsentLeds_)
+    if (position < int(leds_.size())) {
+      const auto& led = leds_[std::size_t(position)];
+      records.emplace_back(std::uint8_t(led.deviceIndex), led.record.deep_clone());
+    }
+  ledWriter_.write([device = config().device(), records = std::move(records), unsent = unsentLeds_] {
+    unsent->clear();
+    return writeLeds(device, records);
   });
 }

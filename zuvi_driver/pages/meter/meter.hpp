@@ -43,7 +43,7 @@ class Meter : public DevicePage {
   // A window onto ledRecord_: setting its red sets the record's.
   std::optional<zuvi::api::zuvi_device::structures::LedData> ledEntry_;
   QTimer meterTimer_;
-  LatestWinsWriter ledWriter_{this};
+  LatestWinsWriter ledWriter_{this, device_};
   // Read by the transfer's progress callback on a library thread: once the
   // page is gone the transfer is told to stop.
   std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);

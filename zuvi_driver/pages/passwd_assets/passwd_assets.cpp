@@ -8,17 +8,16 @@
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 PasswdAssets::PasswdAssets(DeviceConfiguration& config, QWidget* parent)
-    : TextSlotsPage(config, ConfigPage::passwords, zuvi::api::zuvi_device::device::cmd::kPassword, parent) {
+    : TextSlotsPage(config, ConfigPage::passwords, zuvi::api::zuvi_device::device::cmd::kPassword,
+                    [](const zuvi::api::zuvi_device::ZuviDevice& device, std::uint8_t index, StringContent record) {
+                      return device.set_password(index, std::move(record));
+                    },
+                    parent) {
   start();
 }
 
 zuvi::runtime::Task<std::vector<PasswdAssets::StringContent>> PasswdAssets::readSlots() {
   return config().device().get_passwords();
-}
-
-zuvi::runtime::Task<std::optional<PasswdAssets::StringContent>> PasswdAssets::writeSlot(std::uint8_t index,
-                                                                                        StringContent record) {
-  return config().device().set_password(index, std::move(record));
 }
 
 void PasswdAssets::forgetKeyPageCopy() { config().clearCachedPasswordSlots(); }

@@ -223,31 +223,20 @@ UiFlow ScriptAssets::writeName(int slot, QString text) {
 }
 
 void ScriptAssets::writeImage(int slot, QByteArray image) {
-  DeviceConfiguration* config = &this->config();
-  const auto device = config->device();
-  writerOf(slot).write([config, device, slot, image, page = QPointer(this)] {
-    config->configChanged();
+  config().configChanged();
+  writerOf(slot).write([device = config().device(), slot, image] {
     const std::vector<std::uint8_t> bytes(image.begin(), image.end());
-    auto written = device.set_script(std::uint8_t(slot), ZuviScript::new_(RwBytes::new_(bytes)), 0,
-                                     [](float) { return true; });
-    // A failed write is told on the page that asked for it, while it shows.
-    written.then([page](bool ok) {
-      if (!ok) postToUi([page] {
-          if (page) showShortMessage(page, AppL10n::of().fw_manual_device_comm_failed());
-        });
-    });
-    return written;
+    return device.set_script(std::uint8_t(slot), ZuviScript::new_(RwBytes::new_(bytes)), 0,
+                             [](float) { return true; });
   });
 }
 
 LatestWinsWriter& ScriptAssets::writerOf(int slot) {
-  // Children of the device's context: they outlive the page, so that the
-  // newest image of a slot is still written after the page is left.
-  const QString name = QStringLiteral("scriptSlotWriter%1").arg(slot);
-  auto* writer = config().findChild<LatestWinsWriter*>(name, Qt::FindDirectChildrenOnly);
-  if (!writer) {
-    writer = new LatestWinsWriter(&config());
-    writer->setObjectName(name);
-  }
+  LatestWinsWriter*& writer = writers_[slot];
+  if (!writer)
+    // A failed write is told on the page while it shows.
+    writer = new LatestWinsWriter(this, config().device(), {}, [this](bool ok) {
+      if (!ok) showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed());
+    });
   return *writer;
 }

@@ -10,10 +10,11 @@
 // editor and its text.
 //
 // Each slot's images are written one after the other, the newest next, by
-// a writer that lives as long as the device's frame: a script typed just
-// before the page is left still reaches the slot.
+// a latest-wins writer of the slot: a script typed just before the page is
+// left still reaches the slot.
 #include <QByteArray>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "pages/script_assets/script_context.hpp"
@@ -72,4 +73,5 @@ class ScriptAssets : public DevicePage {
   ScriptToolbar* toolbar_ = nullptr;
   QVBoxLayout* editorArea_ = nullptr;
   ScriptEditor* editor_ = nullptr;
+  std::map<int, LatestWinsWriter*> writers_;  // per slot, owned by the page
 };

@@ -16,7 +16,11 @@ constexpr int kEncodingWidth = 150;
 }  // namespace
 
 StringAssets::StringAssets(DeviceConfiguration& config, QWidget* parent)
-    : TextSlotsPage(config, ConfigPage::strings, zuvi::api::zuvi_device::device::cmd::kString, parent) {
+    : TextSlotsPage(config, ConfigPage::strings, zuvi::api::zuvi_device::device::cmd::kString,
+                    [](const zuvi::api::zuvi_device::ZuviDevice& device, std::uint8_t index, StringContent record) {
+                      return device.set_string(index, std::move(record));
+                    },
+                    parent) {
   start();
 }
 
@@ -26,11 +30,6 @@ DropDownSingleSelection* StringAssets::encoding(int slot) const {
 
 zuvi::runtime::Task<std::vector<StringAssets::StringContent>> StringAssets::readSlots() {
   return config().device().get_strings();
-}
-
-zuvi::runtime::Task<std::optional<StringAssets::StringContent>> StringAssets::writeSlot(std::uint8_t index,
-                                                                                        StringContent record) {
-  return config().device().set_string(index, std::move(record));
 }
 
 void StringAssets::forgetKeyPageCopy() { config().clearCachedTexts(); }

@@ -16,7 +16,6 @@ class StringAssets : public TextSlotsPage {
 
  protected:
   zuvi::runtime::Task<std::vector<StringContent>> readSlots() override;
-  zuvi::runtime::Task<std::optional<StringContent>> writeSlot(std::uint8_t index, StringContent record) override;
   void forgetKeyPageCopy() override;
   QLineEdit* makeField() override;
   bool accepts(const StringContent& record, const QString& text) const override;

@@ -41,7 +41,7 @@ QLabel* plainLabel() {
 }  // namespace
 
 DeviceTouchSensitivity::DeviceTouchSensitivity(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::touchSensitivety, Reload::never, parent) {
+    : DevicePage(config, ConfigPage::touchSensitivety, Reload::never, parent), triggerWriter_(this, config.device()) {
   poll_.setInterval(kPollInterval);
   connect(&poll_, &QTimer::timeout, this, [this] {
     if (!reading_) pollOnce();

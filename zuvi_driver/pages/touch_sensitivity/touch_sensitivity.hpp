@@ -63,5 +63,5 @@ class DeviceTouchSensitivity : public DevicePage {
   // One read at a time: a tick while a read is out waits for the next.
   bool reading_ = false;
   QTimer poll_;
-  LatestWinsWriter triggerWriter_{this};
+  LatestWinsWriter triggerWriter_;
 };

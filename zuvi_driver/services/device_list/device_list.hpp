@@ -47,10 +47,11 @@ class DeviceList {
   // The session of `device`, made on first use; it ends once the listeners
   // have heard of the device's leaving.
   static DeviceSession& session(const ZuviDevice& device);
-  // Answers once what closed pages give back to `device` has been answered:
-  // the next page, a save, a profile switch or a Connect wait for it before
-  // they read or write the device's settings. At once when nothing is given
-  // back, or the device is not listed.
+  // Answers once what closed pages give back to `device` and the writes on
+  // their way to it have been answered: the next page, a save, a profile
+  // switch or a Connect wait for it before they read or write the device's
+  // settings. At once when nothing is on its way, or the device is not
+  // listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
   // Adds `givingBack` to what givenBack(device) waits for, while the device
   // is listed.

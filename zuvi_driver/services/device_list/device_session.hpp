@@ -32,8 +32,9 @@ struct DeviceSession {
   int pendingFirmwareProductId = 0;
   // Set while such a page is open.
   std::shared_ptr<SaveGuard> saveGuard;
-  // What such a page that closed still gives back to the device: answered
-  // once the device has answered the user's values (or failed to). Whatever
+  // What is still on its way to the device: the user's values such a page
+  // that closed gives back, and the writes of the latest-wins writers;
+  // answered once the device has answered them (or failed to). Whatever
   // reads or writes the device's settings next waits for it
   // (DeviceList::givenBack).
   zuvi::runtime::Task<void> givingBack = zuvi::runtime::Task<void>::ready();

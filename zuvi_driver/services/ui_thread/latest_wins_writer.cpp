@@ -1,35 +1,99 @@
 #include "services/ui_thread/latest_wins_writer.hpp"
 
-LatestWinsWriter::LatestWinsWriter(QObject* parent, std::chrono::milliseconds minInterval, Answered answered)
-    : QObject(parent), minInterval_(minInterval), answered_(std::move(answered)) {
+#include <QElapsedTimer>
+#include <optional>
+
+#include "services/device_list/device_list.hpp"
+#include "services/log/log.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
+
+// The writes on their way, shared by the writer and the flow that waits for
+// the write in flight, which goes on once the writer is gone.
+struct LatestWinsWriter::Line {
+  ZuviDevice device;
+  LatestWinsWriter* owner = nullptr;  // nullptr once the writer is gone
+  std::optional<Send> waiting;
+  bool inFlight = false;
+  QElapsedTimer sinceLastSend;
+  // Answers DeviceList::givenBack once nothing is in flight or waiting.
+  std::optional<Promise<void>> busy;
+
+  bool idle() const { return !inFlight && !waiting; }
+
+  // Sends the write that waits.
+  static void sendWaiting(const std::shared_ptr<Line>& line);
+  static UiFlow run(std::shared_ptr<Line> line, Send send);
+};
+
+LatestWinsWriter::LatestWinsWriter(QObject* parent, ZuviDevice device, std::chrono::milliseconds minInterval,
+                                   Answered answered)
+    : QObject(parent), line_(std::make_shared<Line>()), minInterval_(minInterval), answered_(std::move(answered)) {
+  line_->device = device;
+  line_->owner = this;
   intervalTimer_.setSingleShot(true);
   connect(&intervalTimer_, &QTimer::timeout, this, &LatestWinsWriter::sendNext);
 }
 
+LatestWinsWriter::~LatestWinsWriter() {
+  line_->owner = nullptr;
+  // Nobody is left to space the writes: the one waiting for the interval
+  // goes now. One waiting behind a write in flight follows its answer.
+  if (!line_->inFlight && line_->waiting) Line::sendWaiting(line_);
+}
+
+bool LatestWinsWriter::idle() const { return line_->idle(); }
+
 void LatestWinsWriter::write(Send send) {
-  waiting_ = std::move(send);
+  if (!line_->busy) {
+    Promise<void> idleAgain;
+    DeviceList::addGivingBack(line_->device, idleAgain.task());
+    line_->busy = idleAgain;
+  }
+  line_->waiting = std::move(send);
   sendNext();
 }
 
 void LatestWinsWriter::sendNext() {
-  if (inFlight_ || !waiting_ || intervalTimer_.isActive()) return;
-  if (sinceLastSend_.isValid()) {
-    const auto wait = minInterval_ - std::chrono::milliseconds(sinceLastSend_.elapsed());
+  if (line_->inFlight || !line_->waiting || intervalTimer_.isActive()) return;
+  if (line_->sinceLastSend.isValid()) {
+    const auto wait = minInterval_ - std::chrono::milliseconds(line_->sinceLastSend.elapsed());
     if (wait.count() > 0) {
       intervalTimer_.start(wait);
       return;
     }
   }
-  Send send = std::move(*waiting_);
-  waiting_.reset();
-  inFlight_ = true;
-  sinceLastSend_.start();
-  run(std::move(send));
+  Line::sendWaiting(line_);
 }
 
-UiFlow LatestWinsWriter::run(Send send) {
-  const bool ok = co_await onUi(send(), this);
-  inFlight_ = false;
-  if (answered_) answered_(ok);
-  sendNext();
+void LatestWinsWriter::Line::sendWaiting(const std::shared_ptr<Line>& line) {
+  Send send = std::move(*line->waiting);
+  line->waiting.reset();
+  line->inFlight = true;
+  line->sinceLastSend.start();
+  run(line, std::move(send));
+}
+
+UiFlow LatestWinsWriter::Line::run(std::shared_ptr<Line> line, Send send) {
+  // A send that throws counts as a refused write: the line goes on.
+  Task<bool> sent = Task<bool>::ready(false);
+  try {
+    sent = send();
+  } catch (...) {
+    printUnhandledError("a device write");
+  }
+  // Not bound to the writer: the answer is taken in also after it is gone.
+  const bool ok = co_await onUi(std::move(sent));
+  line->inFlight = false;
+  if (line->owner && line->owner->answered_) line->owner->answered_(ok);
+  // Nobody is left to tell the user; the log still says so.
+  if (!ok && !line->owner) logWarning("A write asked for on a page that was left failed");
+  // The owner may be gone since, even from its own answer.
+  if (line->owner)
+    line->owner->sendNext();
+  else if (line->waiting)
+    sendWaiting(line);
+  if (line->idle() && line->busy) std::exchange(line->busy, std::nullopt)->set();
 }

@@ -26,8 +26,9 @@ constexpr int kMoveWarningMs = 6000;
 
 }  // namespace
 
-TextSlotsPage::TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::uint8_t command, QWidget* parent)
-    : DevicePage(config, page, Reload::never, parent), command_(command) {
+TextSlotsPage::TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::uint8_t command,
+                             SlotWrite writeSlot, QWidget* parent)
+    : DevicePage(config, page, Reload::never, parent), command_(command), writeSlot_(writeSlot) {
   auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("slotScroll"));
   auto* column = new QWidget;
@@ -134,10 +135,11 @@ void TextSlotsPage::countTyped(QWidget* row, const QString& text) {
 }
 
 void TextSlotsPage::slotChanged(int slot) {
-  writerOf(slot).write([this, slot, copy = slots_[std::size_t(slot)].deep_clone()] {
-    config().configChanged();
-    forgetKeyPageCopy();
-    return answered(writeSlot(std::uint8_t(slot), copy));
+  config().configChanged();
+  forgetKeyPageCopy();
+  writerOf(slot).write([write = writeSlot_, device = config().device(), index = std::uint8_t(slot),
+                        copy = slots_[std::size_t(slot)].deep_clone()] {
+    return answered(write(device, index, copy));
   });
   if (QLabel* used = counter(slot)) used->setText(text_slots::counter(slots_[std::size_t(slot)]));
 }
@@ -161,7 +163,7 @@ void TextSlotsPage::moveSlot(int from, int to) {
 LatestWinsWriter& TextSlotsPage::writerOf(int slot) {
   LatestWinsWriter*& writer = writers_[slot];
   if (!writer)
-    writer = new LatestWinsWriter(this, {}, [this](bool ok) {
+    writer = new LatestWinsWriter(this, config().device(), {}, [this](bool ok) {
       if (!ok) writeFailed();
     });
   return *writer;

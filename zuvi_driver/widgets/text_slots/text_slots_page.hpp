@@ -4,8 +4,8 @@
 // field, the bytes used of the slot's size and what the page adds), edits
 // refused when the slot cannot hold them, and rows dragged into another
 // order. Every change writes a copy of each changed slot: one write in
-// flight per slot, the newest text next. A failed write is reported and the
-// slots read again.
+// flight per slot, the newest text next, also once the page is left. A
+// failed write is reported and the slots read again.
 //
 // The key page keeps what it read of these slots; the page makes it read
 // them again when it opens and after every change it writes.
@@ -21,6 +21,7 @@
 #include "logic/text_slots/text_slots.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "widgets/page/device_page.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
 
 class LatestWinsWriter;
@@ -31,6 +32,10 @@ class TextSlotList;
 class TextSlotsPage : public DevicePage {
  public:
   using StringContent = text_slots::StringContent;
+  // Writes a slot's record to the device. It never uses the page: a write
+  // still goes out after the page is gone.
+  using SlotWrite = zuvi::runtime::Task<std::optional<StringContent>> (*)(
+      const zuvi::api::zuvi_device::ZuviDevice& device, std::uint8_t index, StringContent record);
 
   ~TextSlotsPage() override;
 
@@ -47,11 +52,10 @@ class TextSlotsPage : public DevicePage {
 
  protected:
   // `command`: the slots' command, whose list is read whole.
-  TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::uint8_t command, QWidget* parent);
+  TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::uint8_t command, SlotWrite writeSlot,
+                QWidget* parent);
 
   virtual zuvi::runtime::Task<std::vector<StringContent>> readSlots() = 0;
-  virtual zuvi::runtime::Task<std::optional<StringContent>> writeSlot(std::uint8_t index,
-                                                                      StringContent record) = 0;
   // Makes the key page read the slots again.
   virtual void forgetKeyPageCopy() = 0;
   // The page's field for a slot's text.
@@ -83,6 +87,7 @@ class TextSlotsPage : public DevicePage {
   LatestWinsWriter& writerOf(int slot);
 
   std::uint8_t command_;
+  SlotWrite writeSlot_;
   std::vector<StringContent> slots_;
   TextSlotList* list_ = nullptr;
   std::map<int, LatestWinsWriter*> writers_;  // per slot, owned by the page
