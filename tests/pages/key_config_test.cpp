@@ -17,6 +17,8 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "pages/page_harness.hpp"
@@ -220,6 +222,27 @@ TEST_F(KeyPage, AnEditOfSeveralKeysWritesEachInSelectionOrder) {
   EXPECT_EQ(page->optionList()->editors().size(), 1);
 }
 
+// The keys of an edit still on their way when the page is left reach the
+// device all the same, and a save pressed at once stores every one.
+TEST_F(KeyPage, AnEditOfSeveralKeysLeftAtOnceReachesTheDeviceAndTheSave) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 20);
+  tap(page, 21, Qt::ControlModifier);
+  tap(page, 22, Qt::ControlModifier);
+  firmware(0).delay_replies(std::chrono::milliseconds(100));
+  chooseMode(page, 3);
+  QTest::mouseClick(frame->sideMenu()->entry(ConfigPage::deviceOption), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !unsaved(device); }));
+  for (std::size_t key : {20u, 21u, 22u}) {
+    const Bytes record = stored(0, fw::kKeys, std::uint8_t(key));
+    EXPECT_EQ(Bytes(record.begin() + kKeyHead, record.begin() + kKeyHead + kBinding), binding(3, {0, 0, 0, 0})) << key;
+  }
+}
+
 TEST_F(KeyPage, EditingAnSocdKeyGivesThePairKeyItsFunctionBackFirst) {
   const ZuviDevice device = plug("keyboard").front();
   const Bytes ownD = bindingOnDevice(33, 0);
@@ -335,13 +358,11 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
     model(0).switch_profile(1);
     ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   } else {
-    const std::size_t requests = firmware(0).received().size();
     auto* profileButton = find<QAbstractButton>(frame, "profile1");
     ASSERT_NE(profileButton, nullptr);
     QTest::mouseClick(profileButton, Qt::LeftButton);
-    // The switch has begun (it reads the system information first, whose
-    // answer waits behind the key write's).
-    ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > requests; }));
+    // The switch has begun: it waits for the key write on its way.
+    ASSERT_TRUE(frame->configuration().switchingProfile());
   }
   firmware(0).release_replies();
   ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));

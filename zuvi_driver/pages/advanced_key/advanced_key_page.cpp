@@ -71,10 +71,30 @@ void addHoverMark(const KeyHolder& key, bool removes) {
   key->notify();
 }
 
+// One record to write: a copy taken when the change was made.
+struct PendingWrite {
+  Write write;
+  std::optional<advanced_key::KeyInfo> key;
+  std::optional<advanced_key::AdvancedKeyBinding> slot;
+};
+
+// A change's records in order; whether the device took them all. It stops
+// at the first one refused.
+zuvi::runtime::Task<bool> writeChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change) {
+  for (const PendingWrite& pending : change) {
+    const bool written =
+        pending.key ? (co_await device.set_key_info(std::uint8_t(pending.write.index), *pending.key)).has_value()
+                    : (co_await device.set_advanced_key(std::uint8_t(pending.write.index), *pending.slot)).has_value();
+    if (!written) co_return false;
+  }
+  co_return true;
+}
+
 }  // namespace
 
 AdvancedKeyPage::AdvancedKeyPage(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::advancedKey, Reload::onProfileChange, parent) {
+    : DevicePage(config, ConfigPage::advancedKey, Reload::onProfileChange, parent),
+      writes_(this, config.device(), {}, [this](bool ok) { written(ok); }) {
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
     updateKeyLabels();
     if (panelRow_) showPanels();
@@ -482,9 +502,9 @@ void AdvancedKeyPage::updated(const std::shared_ptr<AdvancedKeyInfo>& info) {
 }
 
 // The records are copied now: later edits in memory do not change a write
-// that waits.
+// that waits. Changes go out one after another, each in its order.
 void AdvancedKeyPage::enqueue(const std::vector<Write>& writes, const AdvancedKeyInfo& info) {
-  std::vector<PendingWrite> job;
+  std::vector<PendingWrite> change;
   for (const Write& write : writes) {
     PendingWrite pending{write, std::nullopt, std::nullopt};
     if (write.target == Write::Target::key) {
@@ -493,39 +513,16 @@ void AdvancedKeyPage::enqueue(const std::vector<Write>& writes, const AdvancedKe
     } else {
       pending.slot = info.binding.deep_clone();
     }
-    job.push_back(std::move(pending));
+    change.push_back(std::move(pending));
   }
-  pendingWrites_.push_back(std::move(job));
-  if (!writing_) runWrites();
+  config().configChanged();
+  writes_.append([device = config().device(), change = std::move(change)] { return writeChange(device, change); });
 }
 
-// Changes go out one after another, each in its order.
-UiFlow AdvancedKeyPage::runWrites() {
-  writing_ = true;
-  const auto device = config().device();
-  while (!pendingWrites_.empty()) {
-    const std::vector<PendingWrite> job = std::move(pendingWrites_.front());
-    pendingWrites_.erase(pendingWrites_.begin());
-    config().configChanged();
-    for (const PendingWrite& pending : job) {
-      bool written = false;
-      if (pending.key) {
-        written = (co_await onUi(device.set_key_info(std::uint8_t(pending.write.index), *pending.key), this))
-                      .has_value();
-      } else {
-        written =
-            (co_await onUi(device.set_advanced_key(std::uint8_t(pending.write.index), *pending.slot), this))
-                .has_value();
-      }
-      if (!written) {
-        logWarning(QStringLiteral("Failed to write an advanced key"));
-        pendingWrites_.clear();
-        writing_ = false;
-        writeFailed();
-        co_return;
-      }
-    }
-    updateKeyLabels();
-  }
-  writing_ = false;
+void AdvancedKeyPage::written(bool ok) {
+  if (ok) return updateKeyLabels();
+  logWarning(QStringLiteral("Failed to write an advanced key"));
+  writes_.dropWaiting();
+  writeFailed();
 }
+

@@ -24,6 +24,7 @@
 
 #include "logic/advanced_keys/free_slot_map.hpp"
 #include "pages/advanced_key/advanced_key_model.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/common/overlay_icon_button.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
@@ -54,7 +55,7 @@ class AdvancedKeyPage : public DevicePage {
   QWidget* leftPanel() const;
   QWidget* rightPanel() const;
   // Whether writes are waiting or under way.
-  bool writing() const { return writing_; }
+  bool writing() const { return !writes_.idle(); }
 
  protected:
   UiFlow load(int generation) override;
@@ -100,7 +101,7 @@ class AdvancedKeyPage : public DevicePage {
   void removed(const std::shared_ptr<AdvancedKeyInfo>& info);
   void updated(const std::shared_ptr<AdvancedKeyInfo>& info);
   void enqueue(const std::vector<advanced_key::Write>& writes, const AdvancedKeyInfo& info);
-  UiFlow runWrites();
+  void written(bool ok);
 
   std::optional<QStringList> scriptNames_;
   UsbPorts usbPorts_;
@@ -117,14 +118,8 @@ class AdvancedKeyPage : public DevicePage {
   std::optional<Step> step_;
   std::shared_ptr<AdvancedKeyInfo> editing_;
 
-  // One record to write: a copy taken when the change was made.
-  struct PendingWrite {
-    advanced_key::Write write;
-    std::optional<advanced_key::KeyInfo> key;
-    std::optional<advanced_key::AdvancedKeyBinding> slot;
-  };
-  std::vector<std::vector<PendingWrite>> pendingWrites_;
-  bool writing_ = false;
+  // Each change's records, one change after another.
+  LatestWinsWriter writes_;
 
   OverlayIconButton* rotate_ = nullptr;
   QWidget* stripHolder_ = nullptr;

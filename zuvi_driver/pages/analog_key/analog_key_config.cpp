@@ -106,7 +106,8 @@ QWidget* bandSquare() {
 
 AnalogKeyConfig::AnalogKeyConfig(DeviceConfiguration& config, QWidget* parent, std::shared_ptr<WaitClock> clock)
     : DevicePage(config, ConfigPage::analogkeyConfig, Reload::onProfileChange, parent),
-      clock_(clock ? std::move(clock) : std::make_shared<TimerClock>()) {
+      clock_(clock ? std::move(clock) : std::make_shared<TimerClock>()),
+      writes_(this, config.device(), {}, [this](bool ok) { written(ok); }) {
   travel_ = new LiveTravel(
       config, travelValues_, [this](const std::vector<int>& keys) { travelChanged(keys); },
       [this](std::vector<std::uint16_t> samples, std::size_t start) {
@@ -620,35 +621,25 @@ void AnalogKeyConfig::applyToAll() {
   write(analog_key::applyToRest(records_, editedKey(), every, analog_key::settingFields()));
 }
 
-// A key waiting for its write is not queued again: the write sends the
-// record as it is when its turn comes, so the newest values win.
+// A key whose write still waits is not queued again: its newer record takes
+// the place of the older one.
 void AnalogKeyConfig::write(const std::vector<int>& keys) {
-  for (int key : keys)
-    if (std::find(pendingWrites_.begin(), pendingWrites_.end(), key) == pendingWrites_.end())
-      pendingWrites_.push_back(key);
-  if (!writing_) runWrites();
-}
-
-UiFlow AnalogKeyConfig::runWrites() {
-  writing_ = true;
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
-  while (!pendingWrites_.empty()) {
-    const int key = pendingWrites_.front();
-    pendingWrites_.erase(pendingWrites_.begin());
+  for (int key : keys) {
     if (std::size_t(key) >= records_.size()) continue;
     config().configChanged();
-    auto sent = device.set_analog_key_info2(std::uint8_t(key), records_[std::size_t(key)].deep_clone(), version);
-    const auto answer = co_await onUi(std::move(sent), this);
-    if (!answer) {
-      logWarning(QStringLiteral("Failed to write analog key %1").arg(key));
-      pendingWrites_.clear();
-      writing_ = false;
-      writeFailed();
-      co_return;
-    }
+    writes_.write(key, [device, version, key, record = records_[std::size_t(key)].deep_clone()] {
+      return answered(device.set_analog_key_info2(std::uint8_t(key), record, version));
+    });
   }
-  writing_ = false;
+}
+
+void AnalogKeyConfig::written(bool ok) {
+  if (ok) return;
+  logWarning(QStringLiteral("Failed to write an analog key"));
+  writes_.dropWaiting();
+  writeFailed();
 }
 
 // ---- Calibration and zero position ----

@@ -25,6 +25,7 @@
 #include "pages/analog_key/analog_key_model.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/wait_clock.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
 #include "widgets/page/device_page.hpp"
@@ -59,7 +60,7 @@ class AnalogKeyConfig : public DevicePage {
   AnalogKeyRecord* recordGraph() const { return graph_; }
   bool calibrating() const { return calibrating_; }
   // No write waiting or in flight.
-  bool writesDone() const { return !writing_ && pendingWrites_.empty(); }
+  bool writesDone() const { return writes_.idle(); }
 
  protected:
   UiFlow load(int generation) override;
@@ -100,7 +101,7 @@ class AnalogKeyConfig : public DevicePage {
   void changed(const std::vector<analog_key::AnalogKey2Fields>& fields, bool write);
   void applyToAll();
   void write(const std::vector<int>& keys);
-  UiFlow runWrites();
+  void written(bool ok);
 
   void calibrateSelected();
   void calibrateAll();
@@ -119,8 +120,8 @@ class AnalogKeyConfig : public DevicePage {
   KeyHolders holderOf_;  // by key index; empty holders for indexes no key draws
   std::shared_ptr<LiveTravelValues> travelValues_ = std::make_shared<LiveTravelValues>();
 
-  std::vector<int> pendingWrites_;
-  bool writing_ = false;
+  // One write per key, the newest record of a key waiting in its place.
+  LatestWinsWriter writes_;
   bool calibrating_ = false;
   int calibrationTurn_ = 0;
 

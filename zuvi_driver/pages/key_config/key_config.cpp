@@ -41,7 +41,8 @@ constexpr double kMaxKeyGrowth = 1.6;
 }  // namespace
 
 KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::keyConfig, Reload::onProfileChange, parent) {
+    : DevicePage(config, ConfigPage::keyConfig, Reload::onProfileChange, parent),
+      writes_(this, config.device(), {}, [this](bool ok) { written(ok); }) {
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this] {
     // The placeholder's key is a text: drawn again in the new language.
     if (findChild<Keyboard*>(QStringLiteral("placeholderKeyboard"))) return showContent(buildPlaceholder());
@@ -258,52 +259,42 @@ void KeyConfig::changeEvent(QEvent* event) {
 }
 
 // The edit leaves as made now: on the layer shown, with its keys' records as
-// they are, whatever the page shows by the time its turn comes.
+// they are, whatever the page shows by the time its turn comes. Its keys go
+// out one after another, and edits in the order made.
 void KeyConfig::edited(std::vector<int> editedKeys) {
   const std::vector<int> order =
       key_config::prepareWrite(editedKeys, currentFnLayer_, keyInfos_, advancedKeys_, freeSlots_);
-  Edit edit{.profileChanges = profileChanges_};
-  for (int key : order) edit.writes.push_back({key, keyInfos_[std::size_t(key)].deep_clone()});
-  edits_.push_back(std::move(edit));
-  if (!writing_) runWrites();
+  if (order.empty()) return updateKeyLabels();
+  config().configChanged();
+  for (int key : order)
+    writes_.append([page = QPointer(this), profileChanges = profileChanges_, device = config().device(), key,
+                    record = keyInfos_[std::size_t(key)].deep_clone()] {
+      // The device writes a key into the profile it is on now: the keys of
+      // an edit made in another profile stay unsent. Once the page is gone
+      // they go out as they are.
+      if (page && (profileChanges != page->profileChanges_ || page->config().switchingProfile())) {
+        page->dropEdits();
+        return zuvi::runtime::Task<bool>::ready(true);
+      }
+      return answered(device.set_key_info(std::uint8_t(key), record));
+    });
 }
 
-// An edit's keys go out one after another, and edits in the order made.
-UiFlow KeyConfig::runWrites() {
-  writing_ = true;
-  const auto device = config().device();
-  while (!edits_.empty()) {
-    Edit& edit = edits_.front();
-    if (edit.sent == edit.writes.size()) {
-      edits_.pop_front();
-      updateKeyLabels();
-      continue;
-    }
-    // The device writes a key into the profile it is on now.
-    if (edit.profileChanges != profileChanges_ || config().switchingProfile()) {
-      dropEdits();
-      break;
-    }
-    if (edit.sent == 0) config().configChanged();
-    const KeyWrite& next = edit.writes[edit.sent++];
-    auto write = device.set_key_info(std::uint8_t(next.key), next.record);
-    const auto answer = co_await onUi(std::move(write), this);
-    if (!answer) {
-      logWarning(QStringLiteral("Failed to update key data"));
-      edits_.clear();
-      writing_ = false;
-      writeFailed();
-      co_return;
-    }
-    logDebug(QStringLiteral("Key data updated"));
+void KeyConfig::written(bool ok) {
+  if (!ok) {
+    logWarning(QStringLiteral("Failed to update key data"));
+    writes_.dropWaiting();
+    return writeFailed();
   }
-  writing_ = false;
+  logDebug(QStringLiteral("Key data updated"));
+  // The keys show their bindings once the device holds them.
+  if (writes_.idle()) updateKeyLabels();
 }
 
 // Edits already made in memory are not on the device: the page reads what
 // the device holds, also when the switch that stopped them failed.
 void KeyConfig::dropEdits() {
-  edits_.clear();
+  writes_.dropWaiting();
   showShortMessage(this, AppL10n::of().key_edits_dropped());
   reload();
 }

@@ -26,6 +26,7 @@
 
 #include "logic/advanced_keys/free_slot_map.hpp"
 #include "pages/key_config/key_config_model.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
 #include "widgets/page/device_page.hpp"
@@ -51,7 +52,7 @@ class KeyConfig : public DevicePage {
   const key_config::AdvancedKeys& advancedKeys() const { return advancedKeys_; }
   const FreeSlotMap& freeSlots() const { return freeSlots_; }
   // No key write in flight and none waiting.
-  bool writesDone() const { return !writing_; }
+  bool writesDone() const { return writes_.idle(); }
 
  protected:
   UiFlow load(int generation) override;
@@ -68,7 +69,7 @@ class KeyConfig : public DevicePage {
   void rebuildOptionList();
   void updateKeyLabels();
   void edited(std::vector<int> editedKeys);
-  UiFlow runWrites();
+  void written(bool ok);
   void dropEdits();
 
   std::optional<QStringList> scriptNames_;
@@ -80,19 +81,8 @@ class KeyConfig : public DevicePage {
   FreeSlotMap freeSlots_;
   int currentFnLayer_ = 0;
 
-  // One key of an edit as it goes to the device.
-  struct KeyWrite {
-    int key = 0;
-    key_config::KeyInfo record;
-  };
-  struct Edit {
-    std::vector<KeyWrite> writes;
-    std::size_t sent = 0;
-    int profileChanges = 0;  // seen when it was made
-  };
-  // The edit being sent first, then those waiting for their turn.
-  std::deque<Edit> edits_;
-  bool writing_ = false;
+  // The keys of the edits, one after another.
+  LatestWinsWriter writes_;
   int profileChanges_ = 0;
   StateData<int>::Listener profileListener_;
 

@@ -1,6 +1,8 @@
 #include "services/ui_thread/latest_wins_writer.hpp"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "services/device_list/device_list.hpp"
@@ -13,17 +15,25 @@ using zuvi::runtime::Task;
 // The writes on their way, shared by the writer and the flow that waits for
 // the write in flight, which goes on once the writer is gone.
 struct LatestWinsWriter::Line {
+  struct Waiting {
+    std::optional<int> key;  // none: never replaced
+    Send send;
+  };
+
   ZuviDevice device;
   LatestWinsWriter* owner = nullptr;  // nullptr once the writer is gone
-  std::optional<Send> waiting;
+  std::deque<Waiting> waiting;
   bool inFlight = false;
   QElapsedTimer sinceLastSend;
   // Answers DeviceList::givenBack once nothing is in flight or waiting.
   std::optional<Promise<void>> busy;
 
-  bool idle() const { return !inFlight && !waiting; }
+  bool idle() const { return !inFlight && waiting.empty(); }
+  void answerOnceIdle() {
+    if (idle() && busy) std::exchange(busy, std::nullopt)->set();
+  }
 
-  // Sends the write that waits.
+  // Sends the first write that waits.
   static void sendWaiting(const std::shared_ptr<Line>& line);
   static UiFlow run(std::shared_ptr<Line> line, Send send);
 };
@@ -40,24 +50,40 @@ LatestWinsWriter::LatestWinsWriter(QObject* parent, ZuviDevice device, std::chro
 LatestWinsWriter::~LatestWinsWriter() {
   line_->owner = nullptr;
   // Nobody is left to space the writes: the one waiting for the interval
-  // goes now. One waiting behind a write in flight follows its answer.
-  if (!line_->inFlight && line_->waiting) Line::sendWaiting(line_);
+  // goes now. Those waiting behind a write in flight follow its answer.
+  if (!line_->inFlight && !line_->waiting.empty()) Line::sendWaiting(line_);
 }
 
 bool LatestWinsWriter::idle() const { return line_->idle(); }
 
-void LatestWinsWriter::write(Send send) {
+void LatestWinsWriter::write(int key, Send send) { enqueue(key, std::move(send)); }
+
+void LatestWinsWriter::append(Send send) { enqueue(std::nullopt, std::move(send)); }
+
+void LatestWinsWriter::enqueue(std::optional<int> key, Send send) {
   if (!line_->busy) {
     Promise<void> idleAgain;
     DeviceList::addGivingBack(line_->device, idleAgain.task());
     line_->busy = idleAgain;
   }
-  line_->waiting = std::move(send);
+  auto& waiting = line_->waiting;
+  const auto same = key ? std::find_if(waiting.begin(), waiting.end(), [&](const Line::Waiting& w) { return w.key == key; })
+                        : waiting.end();
+  if (same != waiting.end())
+    same->send = std::move(send);
+  else
+    waiting.push_back({key, std::move(send)});
   sendNext();
 }
 
+void LatestWinsWriter::dropWaiting() {
+  line_->waiting.clear();
+  intervalTimer_.stop();
+  line_->answerOnceIdle();
+}
+
 void LatestWinsWriter::sendNext() {
-  if (line_->inFlight || !line_->waiting || intervalTimer_.isActive()) return;
+  if (line_->inFlight || line_->waiting.empty() || intervalTimer_.isActive()) return;
   if (line_->sinceLastSend.isValid()) {
     const auto wait = minInterval_ - std::chrono::milliseconds(line_->sinceLastSend.elapsed());
     if (wait.count() > 0) {
@@ -69,8 +95,8 @@ void LatestWinsWriter::sendNext() {
 }
 
 void LatestWinsWriter::Line::sendWaiting(const std::shared_ptr<Line>& line) {
-  Send send = std::move(*line->waiting);
-  line->waiting.reset();
+  Send send = std::move(line->waiting.front().send);
+  line->waiting.pop_front();
   line->inFlight = true;
   line->sinceLastSend.start();
   run(line, std::move(send));
@@ -93,7 +119,7 @@ UiFlow LatestWinsWriter::Line::run(std::shared_ptr<Line> line, Send send) {
   // The owner may be gone since, even from its own answer.
   if (line->owner)
     line->owner->sendNext();
-  else if (line->waiting)
+  else if (!line->waiting.empty())
     sendWaiting(line);
-  if (line->idle() && line->busy) std::exchange(line->busy, std::nullopt)->set();
+  line->answerOnceIdle();
 }

@@ -1,11 +1,17 @@
 #pragma once
-// Writes from a live control: a slider or a colour picker being dragged, a
-// dragged element, a text written as it is typed, a periodic writer. Such a
-// control asks for a write at every move; the device must not get a queue
-// of them. At most one write is in flight; a write asked for meanwhile
-// waits, and a newer one replaces it, so the device ends on the last value
-// asked for. An optional minimum interval spaces the writes (a preview that
-// the device redraws).
+// A page's writes to its device, one in flight at a time, in the order
+// asked for.
+//
+// Live controls (a slider or a colour picker being dragged, a dragged
+// element, a text written as it is typed, a periodic writer) ask for a
+// write at every move; the device must not get a queue of them. A write
+// asked for with `write` waits while another is in flight, and a newer one
+// replaces it, so the device ends on the last value asked for. An optional
+// minimum interval spaces the writes (a preview that the device redraws).
+// A page that writes several records keys each (`write(key, send)`): a
+// record's newer write replaces its older one still waiting, in its place.
+// Edits that must all go out in turn (a binding written key by key)
+// `append` theirs.
 //
 //   LatestWinsWriter writer_{this, config().device()};
 //   void Page::colourMoved(QColor colour) {
@@ -17,11 +23,11 @@
 //
 // The writes outlive the writer: when its owner goes (the page is left, the
 // frame or the window closes), the write in flight is still answered and
-// the one waiting is still sent, at once. So a send never uses its owner:
-// it captures the device and a copy of what it writes. Until the writes
-// asked for have been answered, whatever reads or writes the device's
-// settings next (a page's load, a save, a profile switch, the frame opened
-// again) waits for them (DeviceList::givenBack).
+// those waiting are still sent, at once. So a send never uses its owner: it
+// captures the device and a copy of what it writes. Until the writes asked
+// for have been answered, whatever reads or writes the device's settings
+// next (a page's load, a save, a profile switch, the frame opened again)
+// waits for them (DeviceList::givenBack).
 //
 // UI thread only. `answered` hears each answer while the writer lives.
 #include <QObject>
@@ -29,6 +35,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "services/ui_thread/write_answer.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
@@ -49,7 +56,16 @@ class LatestWinsWriter : public QObject {
 
   // Sends `send` now, or once the write in flight has answered and the
   // interval has passed; a write still waiting is dropped for it.
-  void write(Send send);
+  void write(Send send) { write(0, std::move(send)); }
+  // The same for the record `key`: only its own write still waiting is
+  // dropped, and `send` takes its place; otherwise it goes after every
+  // write waiting.
+  void write(int key, Send send);
+  // Goes after every write waiting; nothing replaces it.
+  void append(Send send);
+  // The writes waiting are not sent (a failed write: the page reads the
+  // device again).
+  void dropWaiting();
 
   // No write in flight and none waiting.
   bool idle() const;
@@ -57,6 +73,7 @@ class LatestWinsWriter : public QObject {
  private:
   struct Line;
 
+  void enqueue(std::optional<int> key, Send send);
   void sendNext();
 
   std::shared_ptr<Line> line_;
