@@ -1,14 +1,16 @@
 // The function-layer strip against the emulated keyboard (four layers):
 // choosing tabs, switching and following the device with sync on, the
-// shared sync setting, the wheel.
+// shared sync setting, the wheel over the strip and over the page it is in.
 #include <QScrollArea>
 #include <QTextDocument>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "device_context/device_configuration.hpp"
+#include "pages/hand_checks.hpp"
 #include "pages/page_harness.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
@@ -121,6 +123,57 @@ TEST_F(FnLayersStrip, TheWheelMovesANarrowStripSidewaysWithinItsEnds) {
   EXPECT_EQ(bar->value(), bar->maximum());
   wheel(120);
   EXPECT_EQ(bar->value(), bar->maximum() - 120);
+}
+
+TEST_F(FnLayersStrip, TheWheelMovesTheStripWhereItCanMoveThatWayAndElseScrollsThePage) {
+  struct Case {
+    const char* what;
+    int stripWidth;  // 0: as wide as the page, its tabs fit
+    int notches;     // up when positive
+    bool stripMoves;
+  };
+  const Case cases[] = {
+      {"tabs that fit", 0, -1, false},
+      {"a narrow strip, rolled down", 180, -1, true},
+      {"a narrow strip at its start, rolled up", 180, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The strip between two tall parts of a page that scrolls.
+    auto* page = new QScrollArea;
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    const auto tall = [] {
+      auto* part = new QWidget;
+      part->setFixedHeight(600);
+      return part;
+    };
+    FnLayers* strip = makeStrip();
+    column->addWidget(tall());
+    column->addWidget(strip, 0, Qt::AlignLeft);
+    column->addWidget(tall());
+    page->setWidget(content);
+    show(page);
+    window()->resize(800, 500);
+    if (c.stripWidth) strip->setFixedWidth(c.stripWidth);
+    settle();
+    page->ensureWidgetVisible(strip);
+    settle();
+    QScrollBar* pageBar = page->verticalScrollBar();
+    QScrollBar* stripBar = strip->scrollArea()->horizontalScrollBar();
+    ASSERT_EQ(stripBar->maximum() > 0, c.stripWidth != 0);
+    const int pageAt = pageBar->value();
+    ASSERT_GT(pageAt, 0);
+    ASSERT_LT(pageAt, pageBar->maximum());
+
+    QWidget* viewport = strip->scrollArea()->viewport();
+    hand_checks::roll(viewport, viewport->rect().center(), c.notches);
+
+    EXPECT_EQ(stripBar->value() != 0, c.stripMoves);
+    EXPECT_EQ(pageBar->value() != pageAt, !c.stripMoves);
+    delete page;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// A part of a page rebuilt while it held the focus leaves the page where it
-// was: the scroll stays, no control elsewhere (the frame's Back arrow)
-// takes the focus, and a control of the same name in the rebuilt part
-// takes it back.
+// A part of a page rebuilt while it held the focus, hidden or deleted,
+// leaves the page where it was: the scroll stays, no control elsewhere (the
+// frame's Back arrow) takes the focus, the window is not left without one,
+// and a control of the same name in the rebuilt part takes it back.
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -107,6 +107,45 @@ TEST_F(FocusKeeper, AReplacementShownAfterTheUserActsLeavesTheFocusWhereTheUserP
   fillPart();
   settle();
   EXPECT_TRUE(below->hasFocus());
+}
+
+TEST_F(FocusKeeper, AControlDeletedWithItsPartGivesTheFocusToItsReplacementAndThePageKeepsItsScroll) {
+  // A named part of two drop-downs alike, as an editor builds its column.
+  const auto buildPanel = [&] {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("panel"));
+    auto* rows = new QVBoxLayout(panel);
+    for (const char* name : {"first", "second"}) {
+      auto* choice = new QComboBox;
+      choice->setObjectName(QString::fromLatin1(name));
+      choice->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+      rows->addWidget(choice);
+    }
+    part->addWidget(panel);
+    return panel;
+  };
+  for (const bool builtAtOnce : {true, false}) {
+    SCOPED_TRACE(builtAtOnce ? "the replacement built at once" : "the replacement built a moment later");
+    QWidget* panel = buildPanel();
+    settle();
+    auto* second = panel->findChild<QComboBox*>(QStringLiteral("second"));
+    scroll->ensureWidgetVisible(second);
+    settle();
+    second->setFocus(Qt::MouseFocusReason);
+    const int at = scroll->verticalScrollBar()->value();
+    ASSERT_GT(at, 0);
+
+    delete panel;
+    if (!builtAtOnce) settle();
+    QWidget* replacement = buildPanel();
+    settle();
+
+    EXPECT_TRUE(replacement->findChild<QComboBox*>(QStringLiteral("second"))->hasFocus())
+        << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                               : std::string("nothing"));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+    delete replacement;
+  }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -45,17 +49,21 @@ QString valueOf(const QWidget* control) {
 }
 
 bool shown(const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty(); }
+// Shown, or shown once the areas that hold it scroll to it.
+bool offered(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 
-std::vector<QWidget*> wheelControls(QWidget* page) {
-  std::vector<QWidget*> controls;
+// Held so that one deleted by a rebuild while others are rolled over is
+// seen to be gone.
+std::vector<QPointer<QWidget>> wheelControls(QWidget* page) {
+  std::vector<QPointer<QWidget>> controls;
   for (QWidget* w : page->findChildren<QWidget*>()) {
     const bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                          (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
-    if (control && shown(w)) controls.push_back(w);
+    if (control && offered(w)) controls.push_back(w);
   }
   // Number fields are no QObject of their own kind: found by their type.
   for (QWidget* w : page->findChildren<QWidget*>())
-    if (auto* field = dynamic_cast<NumberOptions*>(w); field && shown(field->lineEdit()))
+    if (auto* field = dynamic_cast<NumberOptions*>(w); field && offered(field->lineEdit()))
       controls.push_back(field->lineEdit());
   return controls;
 }
@@ -75,16 +83,6 @@ void bringIntoView(QWidget* w) {
   settle();
 }
 
-// One wheel notch (up when `notches` is positive) at `local` of `w`, as the
-// window system delivers it.
-void roll(QWidget* w, QPoint local, int notches) {
-  QWidget* top = w->window();
-  const QPoint global = w->mapToGlobal(local);
-  QWindowSystemInterface::handleWheelEvent(top->windowHandle(), top->mapFromGlobal(global), global, QPoint(),
-                                           QPoint(0, 120 * notches));
-  settle();
-}
-
 // A click at `local` of `w` as the mouse makes it: the pointer moves there,
 // presses and lets go, through the window system.
 void click(QWidget* w, QPoint local) {
@@ -94,6 +92,27 @@ void click(QWidget* w, QPoint local) {
   QTest::mouseMove(window, at);
   QTest::mouseClick(window, Qt::LeftButton, {}, at);
   settle();
+}
+
+// Where the handle of `slider` is drawn.
+struct SliderHandle : QSlider {
+  static QRect of(const QSlider* slider) {
+    QStyleOptionSlider option;
+    (slider->*&SliderHandle::initStyleOption)(&option);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  }
+};
+
+// Gives `control` the focus as a click does, leaving its value: a slider
+// is pressed on its handle, anything else in its middle, and Escape closes
+// the list a drop-down opens.
+void clickToFocus(QWidget* control) {
+  auto* slider = qobject_cast<QSlider*>(control);
+  click(control, slider ? SliderHandle::of(slider).center() : control->rect().center());
+  if (QWidget* list = QApplication::activePopupWidget()) {
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    settle();
+  }
 }
 
 QDialog* closeOpenDialog() {
@@ -124,102 +143,184 @@ KeyHolder keyWithId(const Keyboard* keyboard, const KeyId& id) {
   return nullptr;
 }
 
+using Bars = std::vector<std::pair<QPointer<QScrollBar>, int>>;
+
+// The vertical scroll bars above `w` with where they stand.
+Bars barsAt(const QWidget* w) {
+  Bars bars;
+  for (QScrollBar* bar : scrollBarsAbove(w)) bars.emplace_back(bar, bar->value());
+  return bars;
+}
+
+bool scrolled(const Bars& bars) {
+  return std::any_of(bars.begin(), bars.end(), [](const auto& b) { return b.first && b.first->value() != b.second; });
+}
+
+// One wheel notch over `control`, shown, towards where the nearest area
+// that can scroll has room: what it changed that it must not.
+QStringList rollOver(const QPointer<QWidget>& control, const QString& name, const std::function<Records()>& records) {
+  QStringList faults;
+  const QRect visible = control->visibleRegion().boundingRect();
+  if (visible.isEmpty()) return faults;
+  const bool focused = control->hasFocus();
+  const QString what = focused ? name + QStringLiteral(" (focused)") : name;
+  const QString value = valueOf(control);
+  const Records held = records();
+  const Bars bars = barsAt(control);
+  int notches = -1;
+  for (const auto& [bar, at] : bars)
+    if (bar->maximum() > bar->minimum()) {
+      notches = at >= bar->maximum() ? 1 : -1;
+      break;
+    }
+  roll(control, visible.center(), notches);
+
+  if (closeOpenDialog()) faults << what + QStringLiteral(": the wheel opened a dialog");
+  if (!control) return faults << what + QStringLiteral(": the wheel rebuilt the control");
+  if (valueOf(control) != value)
+    faults << what + QStringLiteral(": the wheel changed \"%1\" to \"%2\"").arg(value, valueOf(control));
+  if (records() != held) faults << what + QStringLiteral(": the wheel wrote to the device");
+  if (!focused && control->hasFocus()) faults << what + QStringLiteral(": the wheel gave it the focus");
+  const bool couldScroll = std::any_of(bars.begin(), bars.end(), [](const auto& b) {
+    return b.first && b.first->maximum() > b.first->minimum();
+  });
+  if (couldScroll && !scrolled(bars)) faults << what + QStringLiteral(": the wheel did not scroll the page");
+  return faults;
+}
+
+// Where a control stands before a choice, found again afterwards by its
+// name and place: a choice may build the control anew, and two parts of a
+// page may name theirs alike.
+struct Standing {
+  QString name;
+  QPoint place;  // in the window
+  Bars bars;
+};
+
+QPoint placeOf(const QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); }
+
+// The `Control` of that name nearest to `place`.
+template <typename Control>
+Control* controlNamed(QWidget* page, const QString& name, QPoint place) {
+  Control* nearest = nullptr;
+  for (Control* control : page->findChildren<Control*>())
+    if (offered(control) && nameOf(control, page) == name &&
+        (!nearest || (placeOf(control) - place).manhattanLength() < (placeOf(nearest) - place).manhattanLength()))
+      nearest = control;
+  return nearest;
+}
+
+// The faults of a choice made in the `Control` that stood as `before`: the
+// focus (on it or its replacement), its place and the page's scroll stay.
+template <typename Control>
+QStringList keptAfterAChoice(QWidget* page, const Standing& before) {
+  QStringList faults;
+  const QString& name = before.name;
+  // The focus the window gives back when it is active again.
+  QWidget* focus = page->window()->focusWidget();
+  if (!qobject_cast<Control*>(focus) || nameOf(focus, page) != name) {
+    faults << name + QStringLiteral(": the choice moved the focus to %1")
+                         .arg(focus ? nameOf(focus, focus->window()) : QStringLiteral("nothing"));
+  }
+  // A part that became shorter than its area gives back the scroll it no
+  // longer has room for, and what it holds moves down by as much.
+  int givenBack = 0;
+  for (const auto& [bar, at] : before.bars) {
+    if (!bar || bar->value() == at) continue;
+    if (at > bar->maximum() && bar->value() == bar->maximum())
+      givenBack += at - bar->value();
+    else
+      faults << name + QStringLiteral(": the choice scrolled the page from %1 to %2").arg(at).arg(bar->value());
+  }
+  const QPoint place = before.place + QPoint(0, givenBack);
+  if (Control* now = controlNamed<Control>(page, name, place); now && placeOf(now) != place)
+    faults << name + QStringLiteral(": the choice moved it from (%1, %2) to (%3, %4)")
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(placeOf(now).x())
+                         .arg(placeOf(now).y());
+  return faults;
+}
+
+// Each `Control` `page` offers with more than nothing to choose.
+template <typename Control>
+std::vector<Standing> standingsOf(QWidget* page, const std::function<bool(Control*)>& offersAChoice) {
+  std::vector<Standing> standings;
+  for (Control* control : page->findChildren<Control*>())
+    if (offered(control) && offersAChoice(control)) standings.push_back({nameOf(control, page), placeOf(control), {}});
+  return standings;
+}
+
 }  // namespace
+
+void roll(QWidget* w, QPoint local, int notches) {
+  QWidget* top = w->window();
+  const QPoint global = w->mapToGlobal(local);
+  QWindowSystemInterface::handleWheelEvent(top->windowHandle(), top->mapFromGlobal(global), global, QPoint(),
+                                           QPoint(0, 120 * notches));
+  settle();
+}
 
 QStringList wheelPassesOver(QWidget* page, const std::function<Records()>& records) {
   QStringList faults;
-  for (const QPointer<QWidget> control : wheelControls(page)) {
-    if (!control || !shown(control)) continue;
-    bringIntoView(control);
-    const QRect visible = control->visibleRegion().boundingRect();
-    if (visible.isEmpty()) continue;
-    if (control->hasFocus()) control->clearFocus();
+  for (const QPointer<QWidget>& control : wheelControls(page)) {
+    if (!control || !offered(control)) continue;
     const QString name = nameOf(control, page);
-    const QString value = valueOf(control);
-    const Records held = records();
-    std::vector<std::pair<QPointer<QScrollBar>, int>> bars;
-    for (QScrollBar* bar : scrollBarsAbove(control)) bars.emplace_back(bar, bar->value());
-    // Towards where the nearest area that can scroll has room.
-    int notches = -1;
-    for (const auto& [bar, at] : bars)
-      if (bar->maximum() > bar->minimum()) {
-        notches = at >= bar->maximum() ? 1 : -1;
-        break;
-      }
-    roll(control, visible.center(), notches);
-
-    if (closeOpenDialog()) faults << name + QStringLiteral(": the wheel opened a dialog");
-    if (!control) {
-      faults << name + QStringLiteral(": the wheel rebuilt the control");
-      continue;
-    }
-    if (valueOf(control) != value)
-      faults << name + QStringLiteral(": the wheel changed \"%1\" to \"%2\"").arg(value, valueOf(control));
-    if (records() != held) faults << name + QStringLiteral(": the wheel wrote to the device");
-    if (control->hasFocus()) faults << name + QStringLiteral(": the wheel gave it the focus");
-    const bool couldScroll = std::any_of(bars.begin(), bars.end(), [](const auto& b) {
-      return b.first && b.first->maximum() > b.first->minimum();
-    });
-    const bool scrolled = std::any_of(bars.begin(), bars.end(), [](const auto& b) {
-      return b.first && b.first->value() != b.second;
-    });
-    if (couldScroll && !scrolled) faults << name + QStringLiteral(": the wheel did not scroll the page");
+    bringIntoView(control);
+    if (control->hasFocus()) control->clearFocus();
+    faults << rollOver(control, name, records);
+    if (!control || !offered(control)) continue;
+    bringIntoView(control);
+    if (!shown(control)) continue;
+    clickToFocus(control);
+    closeOpenDialog();
+    if (!control || !control->hasFocus()) continue;
+    faults << rollOver(control, name, records);
+    // A field that writes when it loses the focus does so before the next
+    // control's turn.
+    if (control) control->clearFocus();
+    settle();
   }
   return faults;
 }
 
 QStringList choicesKeepPlace(QWidget* page) {
   QStringList faults;
-  // By name and place: a choice may build the drop-downs anew, and two
-  // parts of a page may name theirs alike.
-  const auto placeOf = [](const QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
-  std::vector<std::pair<QString, QPoint>> drops;
-  for (QComboBox* combo : page->findChildren<QComboBox*>())
-    if (shown(combo) && combo->count() > 1) drops.emplace_back(nameOf(combo, page), placeOf(combo));
-  // The drop-down of that name nearest to `place`.
-  const auto comboNamed = [&](const QString& name, QPoint place) -> QComboBox* {
-    QComboBox* nearest = nullptr;
-    for (QComboBox* combo : page->findChildren<QComboBox*>())
-      if (shown(combo) && nameOf(combo, page) == name &&
-          (!nearest || (placeOf(combo) - place).manhattanLength() < (placeOf(nearest) - place).manhattanLength()))
-        nearest = combo;
-    return nearest;
-  };
-
-  for (const auto& [name, found] : drops) {
-    QPointer<QComboBox> combo = comboNamed(name, found);
+  for (const Standing& found :
+       standingsOf<QComboBox>(page, [](QComboBox* combo) { return combo->count() > 1; })) {
+    QPointer<QComboBox> combo = controlNamed<QComboBox>(page, found.name, found.place);
     if (!combo || combo->count() < 2) continue;
     bringIntoView(combo);
-    const QPoint place = placeOf(combo);
-    std::vector<std::pair<QPointer<QScrollBar>, int>> bars;
-    for (QScrollBar* bar : scrollBarsAbove(combo)) bars.emplace_back(bar, bar->value());
+    if (!shown(combo)) continue;
+    const Standing before{found.name, placeOf(combo), barsAt(combo)};
 
     click(combo, combo->rect().center());
     QAbstractItemView* list = combo->view();
     if (!list->isVisible()) {
-      faults << name + QStringLiteral(": a click does not open its list");
+      faults << found.name + QStringLiteral(": a click does not open its list");
       continue;
     }
     const QModelIndex next = combo->model()->index((combo->currentIndex() + 1) % combo->count(), 0);
     list->scrollTo(next);
     click(list->viewport(), list->visualRect(next).center());
     closeOpenDialog();
+    faults << keptAfterAChoice<QComboBox>(page, before);
+  }
+  return faults;
+}
 
-    // The focus the window gives back when it is active again.
-    QWidget* focus = page->window()->focusWidget();
-    if (!qobject_cast<QComboBox*>(focus) || nameOf(focus, page) != name) {
-      faults << name + QStringLiteral(": the choice moved the focus to %1")
-                           .arg(focus ? nameOf(focus, focus->window()) : QStringLiteral("nothing"));
-    }
-    if (QComboBox* now = comboNamed(name, place); now && placeOf(now) != place)
-      faults << name + QStringLiteral(": the choice moved it from (%1, %2) to (%3, %4)")
-                           .arg(place.x())
-                           .arg(place.y())
-                           .arg(placeOf(now).x())
-                           .arg(placeOf(now).y());
-    for (const auto& [bar, at] : bars)
-      if (bar && bar->value() != at && at <= bar->maximum())
-        faults << name + QStringLiteral(": the choice scrolled the page from %1 to %2").arg(at).arg(bar->value());
+QStringList ticksKeepPlace(QWidget* page) {
+  QStringList faults;
+  for (const Standing& found : standingsOf<QCheckBox>(page, [](QCheckBox*) { return true; })) {
+    QPointer<QCheckBox> box = controlNamed<QCheckBox>(page, found.name, found.place);
+    if (!box) continue;
+    bringIntoView(box);
+    if (!shown(box)) continue;
+    const Standing before{found.name, placeOf(box), barsAt(box)};
+    // On its box and text, which may take less than its width.
+    click(box, QRect(QPoint(0, 0), box->sizeHint()).intersected(box->rect()).center());
+    closeOpenDialog();
+    faults << keptAfterAChoice<QCheckBox>(page, before);
   }
   return faults;
 }

@@ -1,15 +1,17 @@
 #pragma once
 // What a user's hand does to a page, and what it must never do: the wheel
-// rolled over a control the user has not picked changes nothing and scrolls
-// the page; a choice made through a drop-down's own list leaves the page's
-// scroll where it was, the drop-down under the pointer and the focus on it
-// (or on the drop-down that replaced it); choosing a key on a drawn
-// keyboard moves no key, and the board is never drawn small beside a
+// rolled over a drop-down, number field or slider changes nothing and
+// scrolls the page, whether the user has picked the control (it holds the
+// focus after a click or a choice) or not; a choice made through a
+// drop-down's own list, or a tick, leaves the page's scroll where it was,
+// the control under the pointer and the focus on it (or on the control that
+// replaced it, where the choice rebuilt its part); choosing a key on a
+// drawn keyboard moves no key, and the board is never drawn small beside a
 // panel that could stand below it.
 //
 // Input goes in as the window system delivers it (the wheel) or as the
-// mouse does (clicks on the drop-down and on an entry of its list). Each
-// check answers one line per fault, naming the control.
+// mouse and keyboard do (clicks on the control and on an entry of its
+// list, Escape). Each check answers one line per fault, naming the control.
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -17,17 +19,24 @@
 #include <utility>
 #include <vector>
 
+class QPoint;
 class QWidget;
 
 namespace hand_checks {
 
 using Records = std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>>;
 
+// One wheel notch at `local` of `w` (up when `notches` is positive), as the
+// window system delivers it; then runs what it queued.
+void roll(QWidget* w, QPoint local, int notches);
+
 // Rolls the wheel one notch over every drop-down, number field, spin box
-// and slider `page` shows that has no focus, towards where its scroll area
-// can go: the control's value and `records()` (what the device holds, read
-// once every write sent has arrived) must stay as they were, no dialog may
-// open, the control must not take the focus, and the page must scroll.
+// and slider `page` shows, towards where its scroll area can go: first
+// without the focus, then once a click gave it the focus (a drop-down's
+// list opened and closed with Escape, a slider pressed on its handle). The
+// control's value and `records()` (what the device holds, read once every
+// write sent has arrived) must stay as they were, no dialog may open, the
+// wheel must not give the control the focus, and the page must scroll.
 QStringList wheelPassesOver(QWidget* page, const std::function<Records()>& records);
 
 // Chooses, for every single-choice drop-down `page` shows, the entry after
@@ -36,6 +45,10 @@ QStringList wheelPassesOver(QWidget* page, const std::function<Records()>& recor
 // drop-down's place in the window and the focus (on it or its replacement
 // of the same name) must stay.
 QStringList choicesKeepPlace(QWidget* page);
+
+// Clicks every check box `page` shows, with what choicesKeepPlace asks of
+// a choice.
+QStringList ticksKeepPlace(QWidget* page);
 
 // The drawn keyboard of `page` (the one with the most keys) at every width
 // from 700 to 1920 px in steps of 50 that `resize` gives the window: its

@@ -9,8 +9,10 @@
 // frame's drawer with the side menu, as <page>-drawer.
 // On the same opening the page then meets a user's hand: the window narrowed
 // to 700 px in one step in every language, its drawn keyboard at every width
-// before and after a key is chosen, the wheel over its controls and a choice
-// in each drop-down (hand_checks.hpp).
+// before and after a key is chosen, the wheel over its controls with and
+// without the focus and a choice in each drop-down (hand_checks.hpp); a
+// part the page shows only once something is selected in it (the screen
+// page's element editor) meets the wheel, its drop-downs and its ticks.
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
@@ -29,6 +31,9 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/drawer.hpp"
 #include "pages/hand_checks.hpp"
+#include "pages/lcd_screen/asset_layers.hpp"
+#include "pages/lcd_screen/screen_config.hpp"
+#include "pages/lcd_screen/screen_options.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/visible_texts.hpp"
@@ -98,6 +103,24 @@ struct Panel {
 };
 const Panel kPanels[] = {{ConfigPage::script, "recorder", "recorderButton"}};
 
+// Parts a page shows only once the user selects something in it: each is
+// shown, as the user's click does, after the page met the hand, and meets
+// it in turn.
+struct Selection {
+  ConfigPage page;
+  const char* part;  // the part's object name
+  void (*select)(QWidget* page);
+};
+const Selection kSelections[] = {
+    // The element editor, for the main layer's second element (a text,
+    // with an event, a background tick and colours).
+    {ConfigPage::screenConfig, "lcdDataConfiguration",
+     [](QWidget* page) {
+       ElementRow* row = static_cast<ScreenConfig*>(page)->options()->list(lcd_screen::ScreenLayer::main)->row(1);
+       QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() - 8));
+     }},
+};
+
 class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInterface<PageOfProduct> {
  protected:
   // Shows the page in every view and keeps what the audit finds in each.
@@ -163,7 +186,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // What the user's hand meets on the page, in English: its drawn keyboard
   // at every width before and after a key is chosen; then, with the key
   // chosen and at 1200 px, the wheel over its controls and a choice in each
-  // drop-down.
+  // drop-down; then the same in each part shown on a selection, and its
+  // ticks.
   void checkTheHand(const page_test::ZuviDevice& device) {
     AppLocale::setLocate(std::nullopt);
     useTheme(false);
@@ -181,6 +205,20 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::choicesKeepPlace(frame->pageElement()))
       ADD_FAILURE() << fault.toStdString();
+    for (const Selection& selection : kSelections) {
+      if (selection.page != GetParam().page) continue;
+      selection.select(frame->pageElement());
+      settle();
+      auto* part = page_test::find(frame->pageElement(), QString::fromLatin1(selection.part));
+      ASSERT_NE(part, nullptr) << selection.part;
+      const auto inPart = [&](const QString& fault) {
+        ADD_FAILURE() << selection.part << ": " << fault.toStdString();
+      };
+      for (const QString& fault : hand_checks::wheelPassesOver(part, records)) inPart(fault);
+      // Ticks first: a choice of another type may take the tick away.
+      for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
+      for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);
+    }
   }
 
   ConfigurationFrame* frame = nullptr;

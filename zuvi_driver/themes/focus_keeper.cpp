@@ -3,31 +3,37 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// The nearest widget from `focus` up to `hidden` that has a name: what the
-// rebuilt part's replacement is found by.
-QWidget* namedAnchor(QWidget* focus, QWidget* hidden) {
-  for (QWidget* w = focus; w; w = w->parentWidget()) {
-    if (!w->objectName().isEmpty()) return w;
-    if (w == hidden) break;
-  }
-  return nullptr;
-}
+// A widget as a rebuilt part's replacement is found by.
+struct Named {
+  QString name;
+  QByteArray className;
+  bool operator==(const Named&) const = default;
+};
 
-// In `anchor` (or `anchor` itself), the first control of `className` that
-// takes the focus.
-QWidget* controlIn(QWidget* anchor, const QByteArray& className) {
-  const auto fits = [&](QWidget* w) {
-    return className == w->metaObject()->className() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
-           w->isVisible();
-  };
-  if (fits(anchor)) return anchor;
-  for (QWidget* w : anchor->findChildren<QWidget*>())
-    if (fits(w)) return w;
-  return nullptr;
+Named namedOf(const QWidget* widget) { return {widget->objectName(), widget->metaObject()->className()}; }
+
+// One widget on the way from the focused control up to its window, as it
+// was when the control took the focus: a part being deleted no longer
+// tells its class.
+struct Step {
+  QPointer<QWidget> widget;
+  Named named;
+};
+using Chain = std::vector<Step>;
+
+Chain chainOf(QWidget* control) {
+  Chain chain;
+  for (QWidget* w = control; w; w = w->parentWidget()) {
+    chain.push_back({w, namedOf(w)});
+    if (w->isWindow()) break;
+  }
+  return chain;
 }
 
 class FocusKeeper final : public QObject {
@@ -41,14 +47,27 @@ class FocusKeeper final : public QObject {
         if (pending_ && watched->isWidgetType()) restore(static_cast<QWidget*>(watched));
         break;
       case QEvent::FocusIn:
+        if (!watched->isWidgetType()) break;
         // The focus went where someone sent it: nothing to give back.
         if (pending_ && watched != pending_->holder) pending_.reset();
+        focused_ = chainOf(static_cast<QWidget*>(watched));
+        break;
+      case QEvent::FocusOut:
+        // A control deleted while it holds the focus gets this on its way
+        // out; which of the parts that held it went too shows once the
+        // deletion is over.
+        if (!focused_.empty() && watched == focused_.front().widget) {
+          lost_ = std::move(focused_);
+          focused_.clear();
+          QMetaObject::invokeMethod(this, [this] { reclaim(); }, Qt::QueuedConnection);
+        }
         break;
       case QEvent::MouseButtonPress:
       case QEvent::KeyPress:
         // The user acts: a replacement that shows later is not the control
         // left a moment ago.
         pending_.reset();
+        lost_.reset();
         break;
       default: break;
     }
@@ -58,9 +77,10 @@ class FocusKeeper final : public QObject {
  private:
   struct Pending {
     QPointer<QWidget> holder;  // holds the focus meanwhile
-    QString anchorName;        // the named part that held the focus
-    QByteArray anchorClass;
-    QByteArray controlClass;  // the focused control, in that part
+    // The named widgets from the control up to the part that went,
+    // nearest first.
+    std::vector<Named> path;
+    QByteArray controlClass;
   };
 
   // The toolkit moves the focus out of a hidden part only after this event:
@@ -72,31 +92,71 @@ class FocusKeeper final : public QObject {
     QWidget* holder = hidden->parentWidget();
     // A part hidden along with what holds it: the toolkit moves nothing.
     if (!holder || !holder->isVisible()) return;
-    QWidget* anchor = namedAnchor(focus, hidden);
-    Pending pending{holder, {}, {}, focus->metaObject()->className()};
-    if (anchor) {
-      pending.anchorName = anchor->objectName();
-      pending.anchorClass = anchor->metaObject()->className();
-    }
-    pending_.reset();
-    holder->setFocus(Qt::OtherFocusReason);
-    if (anchor) pending_ = std::move(pending);
+    std::vector<Named> path;
+    for (QWidget* w = focus; w != holder; w = w->parentWidget())
+      if (!w->objectName().isEmpty()) path.push_back(namedOf(w));
+    hold(holder, std::move(path), focus->metaObject()->className());
   }
 
-  void restore(QWidget* shown) {
+  // After a focused control was deleted, or only lost the focus.
+  void reclaim() {
+    if (!lost_) return;
+    const Chain chain = std::move(*lost_);
+    lost_.reset();
+    const auto kept = std::find_if(chain.begin(), chain.end(), [](const Step& step) { return !step.widget.isNull(); });
+    // The control is still there (the focus went elsewhere), or its whole
+    // window went.
+    if (kept == chain.begin() || kept == chain.end()) return;
+    QWidget* holder = kept->widget;
+    if (!holder->isVisible() || holder->window()->focusWidget()) return;
+    std::vector<Named> path;
+    for (auto step = chain.begin(); step != kept; ++step)
+      if (!step->named.name.isEmpty()) path.push_back(step->named);
+    hold(holder, std::move(path), chain.front().named.className);
+    if (!pending_) return;
+    for (QWidget* shown : holder->findChildren<QWidget*>())
+      if (restore(shown)) return;
+  }
+
+  // Gives `holder` the focus until the control's replacement shows; a
+  // control in no named part has none to wait for.
+  void hold(QWidget* holder, std::vector<Named> path, QByteArray controlClass) {
+    pending_.reset();
+    holder->setFocus(Qt::OtherFocusReason);
+    if (!path.empty()) pending_ = Pending{holder, std::move(path), std::move(controlClass)};
+  }
+
+  // Whether `shown` took the focus as the replacement of the control.
+  bool restore(QWidget* shown) {
     if (!pending_->holder) {
       pending_.reset();
-      return;
+      return false;
     }
-    if (shown->objectName() != pending_->anchorName || pending_->anchorClass != shown->metaObject()->className() ||
-        !pending_->holder->isAncestorOf(shown))
-      return;
-    QWidget* control = controlIn(shown, pending_->controlClass);
+    if (!replaces(shown)) return false;
     pending_.reset();
-    if (control) control->setFocus(Qt::OtherFocusReason);
+    shown->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+
+  // A control of the class that went, taking the focus, whose named
+  // widgets up to the holder start as the control's did.
+  bool replaces(const QWidget* widget) const {
+    const Pending& pending = *pending_;
+    if (pending.controlClass != widget->metaObject()->className() || !widget->isVisible() || !widget->isEnabled() ||
+        widget->focusPolicy() == Qt::NoFocus || !pending.holder->isAncestorOf(widget))
+      return false;
+    std::size_t matched = 0;
+    for (const QWidget* w = widget; w != pending.holder && matched < pending.path.size(); w = w->parentWidget()) {
+      if (w->objectName().isEmpty()) continue;
+      if (namedOf(w) != pending.path[matched]) return false;
+      ++matched;
+    }
+    return matched == pending.path.size();
   }
 
   std::optional<Pending> pending_;
+  Chain focused_;               // of the control that holds the focus
+  std::optional<Chain> lost_;   // of the control that just lost it
 };
 
 }  // namespace

@@ -3,15 +3,19 @@
 // left them when a page rebuilds the part that held the focus.
 //
 // A page often answers a choice by building a part anew (the rows of a
-// panel after a mode is chosen): the focused control is hidden and the
+// panel after a mode is chosen, an editor's whole column): the part that
+// held the focused control is hidden, or deleted and replaced. Hidden, the
 // toolkit hands the focus to the next control in the tab chain, anywhere in
-// the window, and a scroll area scrolls to show it. The page jumps and the
-// next key press lands elsewhere (Space on the frame's Back arrow).
+// the window, and a scroll area scrolls to show it; deleted, it leaves the
+// window no focus at all. Either way the next key press lands elsewhere
+// (Space opens nothing, Tab goes to the frame's Back arrow).
 //
-// Instead, the focus goes to the nearest part still shown that held the
-// hidden one, without scrolling; when a control of the same name shows in
-// that part before the user does anything else (the rebuilt part's
-// replacement of the control), the focus moves on to it.
+// Instead, the focus goes to the nearest part still shown that held the one
+// that went, without scrolling, and on to the control's replacement when
+// one shows there before the user does anything else: a control of the same
+// class with the same named parts around it, up to that part. Which parts a
+// deletion took is known only once it is over: a replacement built at once
+// takes the focus then.
 //
 // One application-wide event filter, installed with the application's style.
 

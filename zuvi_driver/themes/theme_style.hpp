@@ -14,10 +14,10 @@
 // A pop-up, a window of its own, takes its palette when it is polished
 // (see polish).
 // The style also sees to it that nothing changes or moves under the user's
-// hand: the wheel over a control without the focus scrolls the page
-// (wheel_focus), and a part rebuilt while it held the focus gives it to its
-// replacement instead of sending the page's scroll after the next control
-// (focus_keeper).
+// hand: the wheel over a control scrolls the page, focused or not
+// (wheel_focus), and a part rebuilt while it held the focus, hidden or
+// deleted, gives it to its replacement instead of sending the page's scroll
+// after the next control or leaving the window none (focus_keeper).
 #include <QProxyStyle>
 
 class ThemeStyle final : public QProxyStyle {
@@ -38,8 +38,8 @@ class ThemeStyle final : public QProxyStyle {
                      const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
-  // Also makes the wheel scroll the page over a control without the focus
-  // (wheel_focus).
+  // Also makes the wheel scroll the page over a drop-down, spin box or
+  // slider (wheel_focus).
   void polish(QWidget* widget) override;
   void unpolish(QWidget* widget) override;
   using QProxyStyle::polish;

@@ -22,10 +22,8 @@ class WheelFilter final : public QObject {
     return filter;
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Wheel) return false;
-    const auto* control = static_cast<QWidget*>(watched);
-    if (control->hasFocus()) return false;
     // Not handled here: the application hands the wheel on to the
     // control's parent, and so up to the page's scroll area.
     event->ignore();

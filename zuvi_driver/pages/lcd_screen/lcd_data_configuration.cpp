@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -190,7 +191,11 @@ void LcdDataConfiguration::buildConfig(const LcdDrawData& element) {
   layout->addWidget(buildTypeList(element));
   for (const QString& argument : arguments_) buildOptionByArg(layout, argument, element);
   layout->addStretch(1);
+  // The new column stands where the old one was scrolled to: a choice that
+  // rebuilds it moves nothing under the pointer.
+  const int scrolled = scroll_->verticalScrollBar()->value();
   scroll_->setWidget(column);
+  scroll_->verticalScrollBar()->setValue(scrolled);
   ++builds_;
 }
 

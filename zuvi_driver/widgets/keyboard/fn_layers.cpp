@@ -110,11 +110,17 @@ void FnLayers::follow(int active) {
 
 bool FnLayers::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
-    // The wheel moves the strip sideways, but not past either end.
+    // The wheel moves the strip sideways, but not past either end. Where
+    // it cannot move that way (its tabs all fit, or it stands at that end)
+    // the wheel goes on to the page, which scrolls.
     QScrollBar* bar = scroll_->horizontalScrollBar();
     const int delta = -static_cast<QWheelEvent*>(event)->angleDelta().y();
     const bool atStart = bar->value() <= 0, atEnd = bar->value() >= bar->maximum();
-    if (!(atStart && delta < 0) && !(atEnd && delta > 0)) bar->setValue(bar->value() + delta);
+    if (delta == 0 || (atStart && delta < 0) || (atEnd && delta > 0)) {
+      event->ignore();
+      return true;
+    }
+    bar->setValue(bar->value() + delta);
     return true;
   }
   return QWidget::eventFilter(watched, event);

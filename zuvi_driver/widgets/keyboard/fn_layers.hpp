@@ -4,6 +4,8 @@
 // which layer to show. With sync on, the strip also switches the device to
 // the chosen layer and follows the device: when the device changes its
 // active layer (a layer key), the strip moves there and tells the page.
+// The wheel moves a strip too narrow for its tabs sideways; where the strip
+// cannot move (its tabs fit, or it stands at that end) the page scrolls.
 //
 // The sync setting is shared by every strip of the program and lasts for the
 // run; it starts on.
