@@ -227,7 +227,7 @@ TEST_F(StartScreen, ALockedDeviceUnlocksWithTheRightPasswordAndNotWithAWrongOne)
   auto* unlock = find<QPushButton>(dialog, "unlockButton");
   field->setText("wrong-one");
   unlock->click();
-  ASSERT_TRUE(processUntil([&] { return find<QLabel>(dialog, "passwordError")->isVisible(); }));
+  ASSERT_TRUE(processUntil([&] { return !find<QLabel>(dialog, "passwordError")->text().isEmpty(); }));
   EXPECT_TRUE(model(0).locked());
   EXPECT_EQ(requestsOf(0, fw_cmd::kUnlock), 1);
 

@@ -15,6 +15,7 @@
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/password_edit.hpp"
+#include "widgets/common/small_text.hpp"
 
 namespace {
 
