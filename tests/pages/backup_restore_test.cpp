@@ -2,7 +2,8 @@
 // backed up, changed on the device and restored bit for bit (unsaved until
 // Save), the texts and passwords entries, the product warning, refused files
 // that never reach the device, a group failing mid-backup, a backup
-// cancelled, and screenshots of the page and its dialogs.
+// cancelled, the selection list that scrolls only when its entries do not
+// fit, and screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -593,6 +596,40 @@ TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
   EXPECT_EQ(message->text(), AppL10n::of().backup_failed_group(AppL10n::of().api_0x1A()));
   settle();
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
+}
+
+// The list is as high as its entries up to a limit, also once "Select all"
+// brings the passwords note under it: it scrolls only when they do not fit.
+TEST_F(BackupRestorePage, TheSelectionListScrollsOnlyWhenItsEntriesDoNotFit) {
+  struct Case {
+    const char* product;
+    bool scrolls;
+  };
+  for (const Case c : {Case{"keypad", false}, Case{"lcd", true}}) {
+    SCOPED_TRACE(c.product);
+    QWidget* page = openPage(plug(c.product).front());
+    ASSERT_NE(page, nullptr);
+    dialogs.answerNext([&](QDialog* dialog) {
+      auto* scroll = find<QScrollArea>(dialog, "selectionScroll");
+      for (bool noted : {false, true}) {
+        SCOPED_TRACE(noted ? "with the note" : "before a tick");
+        if (noted) QTest::mouseClick(find<QAbstractButton>(dialog, "selectAll"), Qt::LeftButton);
+        settle();
+        auto* note = find<QLabel>(dialog, "selectionNote");
+        EXPECT_EQ(note->isVisible(), noted);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
+        if (noted) {
+          EXPECT_GE(note->y(), scroll->geometry().bottom()) << "the note lies below the list";
+          EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "its lines show whole";
+        }
+      }
+      dialog->reject();
+    });
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+  }
 }
 
 TEST_F(BackupRestorePage, Screenshots) {

@@ -2,9 +2,10 @@
 // device lock dialog, against the firmware model: factory reset asks first,
 // reboot does not, clear calibration (developer mode, second-generation
 // analog records) writes every key in order and closes its dialog only once
-// the last write was answered, and the lock dialog's rules, its records as
-// the device receives them, a lock that survives a power cycle and a lock
-// the device refuses. Screenshots of the buttons and the dialogs.
+// the last write was answered, and the lock dialog's rules, its error lines
+// that move nothing, its records as the device receives them, a lock that
+// survives a power cycle and a lock the device refuses. Screenshots of the
+// buttons and the dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -288,8 +289,8 @@ TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {
     settle();
     find<QLineEdit>(dialog, "lockPassword")->setText(c.password);
     find<QLineEdit>(dialog, "lockConfirmation")->setText(c.confirmation);
-    EXPECT_EQ(!find<QLabel>(dialog, "lockPasswordError")->isHidden(), c.passwordError);
-    EXPECT_EQ(!find<QLabel>(dialog, "lockConfirmationError")->isHidden(), c.confirmationError);
+    EXPECT_EQ(!find<QLabel>(dialog, "lockPasswordError")->text().isEmpty(), c.passwordError);
+    EXPECT_EQ(!find<QLabel>(dialog, "lockConfirmationError")->text().isEmpty(), c.confirmationError);
     EXPECT_EQ(find<QAbstractButton>(dialog, "submitPassword")->isEnabled(), c.submit);
     EXPECT_TRUE(find<QAbstractButton>(dialog, "removePassword")->isEnabled());
     dialog->close();
@@ -298,6 +299,32 @@ TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {
     EXPECT_EQ(result->action, DeviceLockAction::cancel);
     EXPECT_FALSE(result->password);
   }
+}
+
+// Typing, as the errors come and go, moves neither the confirmation field
+// nor a button, nor grows the dialog.
+TEST_F(DeviceMaintenancePage, TheLockDialogsErrorsMoveNothing) {
+  QPointer<QDialog> dialog = showDeviceLockDialog(window(), [](DeviceLockResult) {});
+  settle();
+  auto* password = find<QLineEdit>(dialog, "lockPassword");
+  auto* confirmation = find<QLineEdit>(dialog, "lockConfirmation");
+  const QRect size = dialog->geometry();
+  const auto places = [&] {
+    std::vector<QPoint> at;
+    for (QWidget* widget : {static_cast<QWidget*>(confirmation), find<QWidget>(dialog, "removePassword"),
+                            find<QWidget>(dialog, "submitPassword")})
+      at.push_back(widget->mapToGlobal(QPoint()));
+    return at;
+  };
+  const auto before = places();
+  QTest::keyClicks(password, "ab");  // too short
+  QTest::keyClicks(confirmation, "x");  // not the password
+  settle();
+  EXPECT_EQ(find<QLabel>(dialog, "lockPasswordError")->text(), AppL10n::of().device_lock_password_invalid());
+  EXPECT_EQ(find<QLabel>(dialog, "lockConfirmationError")->text(), AppL10n::of().device_lock_password_not_match());
+  EXPECT_EQ(dialog->geometry(), size);
+  EXPECT_EQ(places(), before);
+  dialog->close();
 }
 
 TEST_F(DeviceMaintenancePage, EnterMovesOnInThePasswordAndSubmitsFromTheConfirmation) {

@@ -194,10 +194,7 @@ TEST_F(Unlock, TheButtonFollowsThePasswordRuleAndTheErrorShowsOnlyForATypedInval
     SCOPED_TRACE(c.text.toStdString());
     field->setText(c.text);
     EXPECT_EQ(button->isEnabled(), c.enabled);
-    EXPECT_EQ(error->isVisibleTo(dialog), c.error);
-    if (c.error) {
-      EXPECT_EQ(error->text(), AppL10n::of().device_lock_password_invalid());
-    }
+    EXPECT_EQ(error->text(), c.error ? AppL10n::of().device_lock_password_invalid() : QString());
   }
   // Enter with an invalid password does nothing.
   QTest::keyClick(field, Qt::Key_Return);
@@ -228,14 +225,14 @@ TEST_F(Unlock, ARefusedPasswordIsShownAndTheRightOneUnlocksTheDevice) {
   auto* error = find<QLabel>(dialog, "passwordError");
   QTest::keyClicks(field, QStringLiteral("wrong1"));
   QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(processUntil([&] { return error->isVisibleTo(dialog); }));
+  ASSERT_TRUE(processUntil([&] { return !error->text().isEmpty(); }));
   EXPECT_EQ(error->text(), AppL10n::of().device_lock_password_invalid());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(model(0).locked());
   EXPECT_TRUE(outcomes.empty());
 
   field->setText(QStringLiteral("zuvi1234"));
-  EXPECT_FALSE(error->isVisibleTo(dialog));
+  EXPECT_EQ(error->text(), QString());
   find<QPushButton>(dialog, "unlockButton")->click();
   ASSERT_TRUE(processUntil([&] { return !outcomes.empty(); }));
   EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::unlocked});
@@ -247,13 +244,43 @@ TEST_F(Unlock, ARefusedPasswordIsShownAndTheRightOneUnlocksTheDevice) {
   EXPECT_EQ(sent.back().payload, (zuvi::testing::Bytes{'z', 'u', 'v', 'i', '1', '2', '3', '4', 0}));
 }
 
+// The error line keeps its room while empty: neither a typed invalid text
+// nor the device's refusal grows the dialog or moves a button.
+TEST_F(Unlock, TheErrorShowsWithoutMovingTheButtons) {
+  std::vector<UnlockOutcome> outcomes;
+  QDialog* dialog = open(outcomes);
+  settle();
+  auto* field = find<QLineEdit>(dialog, "unlockPassword");
+  auto* cancel = find<QPushButton>(dialog, "cancel");
+  auto* unlock = find<QPushButton>(dialog, "unlockButton");
+  auto* error = find<QLabel>(dialog, "passwordError");
+  const QRect size = dialog->geometry();
+  const auto places = [&] { return std::pair(cancel->mapToGlobal(QPoint()), unlock->mapToGlobal(QPoint())); };
+  const auto before = places();
+
+  QTest::keyClicks(field, QStringLiteral("ab"));
+  settle();
+  EXPECT_EQ(error->text(), AppL10n::of().device_lock_password_invalid());
+  EXPECT_EQ(dialog->geometry(), size);
+  EXPECT_EQ(places(), before) << "a typed invalid text";
+
+  QTest::keyClicks(field, QStringLiteral("cdef"));  // valid, but not the device's
+  QTest::mouseClick(unlock, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !error->text().isEmpty(); }));
+  settle();
+  EXPECT_TRUE(model(0).locked());
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(dialog->geometry(), size);
+  EXPECT_EQ(places(), before) << "the device's refusal";
+}
+
 TEST_F(Unlock, ClosingAfterARefusalSaysSo) {
   std::vector<UnlockOutcome> outcomes;
   QDialog* dialog = open(outcomes);
   settle();
   find<QLineEdit>(dialog, "unlockPassword")->setText(QStringLiteral("nope"));
   find<QPushButton>(dialog, "unlockButton")->click();
-  ASSERT_TRUE(processUntil([&] { return find<QLabel>(dialog, "passwordError")->isVisibleTo(dialog); }));
+  ASSERT_TRUE(processUntil([&] { return !find<QLabel>(dialog, "passwordError")->text().isEmpty(); }));
   dialog->reject();
   settle();
   EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::refused});
@@ -262,7 +289,7 @@ TEST_F(Unlock, ClosingAfterARefusalSaysSo) {
     QDialog* shown = open(ignored);
     find<QLineEdit>(shown, "unlockPassword")->setText(QStringLiteral("nope"));
     find<QPushButton>(shown, "unlockButton")->click();
-    processUntil([&] { return find<QLabel>(shown, "passwordError")->isVisibleTo(shown); });
+    processUntil([&] { return !find<QLabel>(shown, "passwordError")->text().isEmpty(); });
     return shown;
   });
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/painted_text.hpp"
 #include "pages/welcome/device_list_widget.hpp"
 #include "pages/welcome/speed_upgrade_dialog.hpp"
 #include "pages/welcome/welcome_page.hpp"
@@ -225,7 +227,7 @@ TEST_F(StartScreen, ALockedDeviceUnlocksWithTheRightPasswordAndNotWithAWrongOne)
   auto* unlock = find<QPushButton>(dialog, "unlockButton");
   field->setText("wrong-one");
   unlock->click();
-  ASSERT_TRUE(processUntil([&] { return find<QLabel>(dialog, "passwordError")->isVisible(); }));
+  ASSERT_TRUE(processUntil([&] { return !find<QLabel>(dialog, "passwordError")->text().isEmpty(); }));
   EXPECT_TRUE(model(0).locked());
   EXPECT_EQ(requestsOf(0, fw_cmd::kUnlock), 1);
 
@@ -585,6 +587,35 @@ TEST_F(StartScreen, TheHelpLinkAndTheVersionBlockNeverLieOverTheCards) {
   }
   window()->resize(600, 700);
   shoot(window(), QStringLiteral("start_screen_three_600"));
+}
+
+// At the least width the start screen allows, the help link breaks between
+// its words rather than lose its ends, in every language.
+TEST_F(StartScreen, TheHelpLinkShowsWholeAtTheLeastWidthInEveryLanguage) {
+  const auto devices = plug("keypad");
+  start();
+  loaded(devices[0]);
+  auto* help = find<QPushButton>(page, "helpLink");
+  const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  for (const char* code : {"en", "es", "ru", "vi", "zh"}) {
+    SCOPED_TRACE(code);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(code)));
+    window()->resize(1, 700);  // held at the least width
+    settle();
+    ASSERT_LT(window()->width(), 700);
+    QString shown;
+    for (const layout_audit::PaintedText& line : layout_audit::paintedTexts(help)) {
+      EXPECT_TRUE(line.room.contains(line.box)) << line.text.toStdString() << " cut by the link's edges";
+      shown += line.text;
+    }
+    EXPECT_EQ(withoutBlanks(shown), withoutBlanks(AppL10n::of().document_url())) << "the whole text, no ellipsis";
+    EXPECT_TRUE(page->rect().contains(QRect(help->mapTo(page, QPoint(0, 0)), help->size())));
+  }
+  shoot(window(), QStringLiteral("start_screen_least_width_zh"));
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  settle();
+  shoot(window(), QStringLiteral("start_screen_least_width_ru"));
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(StartScreen, CardsShowTheirContentFromTheTopAndScrollOnlyWhenTheyDoNotFit) {

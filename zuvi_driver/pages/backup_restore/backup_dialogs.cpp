@@ -149,10 +149,14 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   note->hide();
   column->addWidget(note);
 
-  auto showNote = [note, chosen, noteFor] {
+  // The dialog takes the height of the note's lines below the list: the
+  // least size a window's layout asks for leaves wrapped lines out.
+  auto showNote = [dialog, column, note, chosen, noteFor] {
     const QString text = noteFor ? noteFor(*chosen) : QString();
     note->setText(text);
     note->setVisible(!text.isEmpty());
+    column->activate();
+    dialog->resize(dialog->width(), column->totalHeightForWidth(dialog->width()));
   };
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const std::uint8_t id = offered[i].id;

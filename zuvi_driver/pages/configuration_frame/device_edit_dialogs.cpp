@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "l10n/l10n_wrap.hpp"
-#include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
+#include "widgets/common/small_text.hpp"
 
 namespace {
 
@@ -28,9 +28,7 @@ void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons
   column->addLayout(row);
 }
 
-// A field with its label above the outline's edge and its error text below,
-// whose line keeps its room while there is no error: the dialog does not
-// grow, nor move under the pointer, when one shows.
+// A field with its label above the outline's edge and its error line below.
 struct LabelledField {
   QLineEdit* edit = nullptr;
   OutlinedField* outline = nullptr;
@@ -44,25 +42,12 @@ LabelledField addField(QVBoxLayout* column, const char* name, const QString& lab
   if (!filters.empty()) installFilters(edit, std::move(filters));
   auto* outline = new OutlinedField(label, edit);
   column->addWidget(outline);
-  auto* error = new QLabel;
-  error->setObjectName(QString::fromLatin1(name) + QStringLiteral("Error"));
-  error->setTextFormat(Qt::PlainText);
-  QPalette palette = error->palette();
-  palette.setColor(QPalette::WindowText, Themes::active().colors.error);
-  error->setPalette(palette);
-  QFont small = error->font();
-  small.setPixelSize(ui::kTypeCaption);
-  error->setFont(small);
-  error->setWordWrap(true);
-  error->setMinimumHeight(QFontMetrics(small).height());
+  QLabel* error = errorLine(QString::fromLatin1(name) + QStringLiteral("Error"));
   column->addWidget(error);
   return {edit, outline, error};
 }
 
-void showError(const LabelledField& field, const QString& text) {
-  field.error->setText(text);
-  field.outline->setError(!text.isEmpty());
-}
+void showError(const LabelledField& field, const QString& text) { showFieldError(field.outline, field.error, text); }
 
 }  // namespace
 

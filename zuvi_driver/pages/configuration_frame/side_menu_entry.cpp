@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/elided_text.hpp"
+#include "widgets/common/unbreakable_width.hpp"
 
 namespace {
 
@@ -47,19 +47,6 @@ QStringList menuLines(const QString& text, const QFont& bold, int width) {
   const int length = first.textLength();
   if (first.naturalTextWidth() > width || length >= text.size()) return {text};
   return {text.left(length).trimmed(), text.mid(length).trimmed()};
-}
-
-// The width of the widest piece of `text` that no line may break.
-int widestUnbreakable(const QString& text, const QFontMetrics& metrics) {
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-  int widest = 0;
-  qsizetype start = 0;
-  while (breaks.toNextBoundary() != -1) {
-    const qsizetype end = breaks.position();
-    widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
-    start = end;
-  }
-  return widest;
 }
 
 }  // namespace

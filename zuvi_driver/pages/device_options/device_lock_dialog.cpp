@@ -15,6 +15,7 @@
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/password_edit.hpp"
+#include "widgets/common/small_text.hpp"
 
 namespace {
 
@@ -37,15 +38,13 @@ class DeviceLockDialog final : public QDialog {
     passwordField_ = new OutlinedField(texts.device_lock_password(), password_);
     column->addWidget(passwordField_);
     column->addWidget(smallText(texts.device_lock_password_helper(), colors.onSurfaceVariant));
-    passwordError_ = smallText(texts.device_lock_password_invalid(), colors.error);
-    passwordError_->setObjectName(QStringLiteral("lockPasswordError"));
+    passwordError_ = errorLine(QStringLiteral("lockPasswordError"));
     column->addWidget(passwordError_);
 
     confirmation_ = makePasswordEdit(QStringLiteral("lockConfirmation"));
     confirmationField_ = new OutlinedField(texts.device_lock_password_confirm(), confirmation_);
     column->addWidget(confirmationField_);
-    confirmationError_ = smallText(texts.device_lock_password_not_match(), colors.error);
-    confirmationError_->setObjectName(QStringLiteral("lockConfirmationError"));
+    confirmationError_ = errorLine(QStringLiteral("lockConfirmationError"));
     column->addWidget(confirmationError_);
 
     column->addSpacing(ui::kSpaceS);
@@ -86,10 +85,10 @@ class DeviceLockDialog final : public QDialog {
     const QString confirmation = confirmation_->text();
     const bool invalid = !password.isEmpty() && !device_password::isValid(password);
     const bool mismatch = !confirmation.isEmpty() && confirmation != password;
-    passwordError_->setVisible(invalid);
-    passwordField_->setError(invalid);
-    confirmationError_->setVisible(mismatch);
-    confirmationField_->setError(mismatch);
+    const AppL10n texts = AppL10n::of();
+    showFieldError(passwordField_, passwordError_, invalid ? texts.device_lock_password_invalid() : QString());
+    showFieldError(confirmationField_, confirmationError_,
+                   mismatch ? texts.device_lock_password_not_match() : QString());
     submit_->setEnabled(device_password::isValid(password) && password == confirmation);
   }
 

@@ -45,10 +45,11 @@ WelcomePage::WelcomePage(QWidget* parent)
   // device area: over it they would hide the cards that scroll beneath them.
   help_ = makeButton(AppL10n::of().document_url(), ButtonVariant::text);
   help_->setObjectName(QStringLiteral("helpLink"));
-  help_->setFixedHeight(kHelpHeight);
+  help_->setMinimumHeight(kHelpHeight);
   // Its width never holds the window wide: the band puts it above the
-  // version block before it would have to shrink.
-  help_->setMinimumWidth(1);
+  // version block before it would have to shrink, and below the width of
+  // its line it breaks between words.
+  help_->wrapWords();
   connect(help_, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(AppSettings::manualSite)); });
   if (auto* scope = L10nScope::current())
     connect(scope, &L10nScope::changed, help_, [this] {

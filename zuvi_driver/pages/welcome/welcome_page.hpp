@@ -14,7 +14,7 @@
 
 class DeviceListWidget;
 class QBoxLayout;
-class QPushButton;
+class ThemedButton;
 class QVBoxLayout;
 class VersionText;
 
@@ -51,7 +51,7 @@ class WelcomePage : public QWidget {
 
   QVBoxLayout* layout_;
   QBoxLayout* footer_;
-  QPushButton* help_;
+  ThemedButton* help_;
   VersionText* version_;
   DeviceListWidget* deviceArea_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/password_edit.hpp"
 #include "widgets/common/popup_windows.hpp"
+#include "widgets/common/small_text.hpp"
 
 namespace {
 
@@ -45,8 +46,7 @@ class DeviceUnlockDialog final : public QDialog {
     passwordField_ = new OutlinedField(texts.device_lock_password(), password_);
     column->addWidget(passwordField_);
     column->addWidget(smallText(texts.device_lock_password_helper(), colors.onSurfaceVariant));
-    error_ = smallText(QString(), colors.error);
-    error_->setObjectName(QStringLiteral("passwordError"));
+    error_ = errorLine(QStringLiteral("passwordError"));
     column->addWidget(error_);
     column->addSpacing(ui::kSpaceM);
     auto* warning = smallText(texts.device_unlock_warning(), colors.secondary);
@@ -80,9 +80,7 @@ class DeviceUnlockDialog final : public QDialog {
   void refresh() {
     const QString text = password_->text();
     const bool invalid = !text.isEmpty() && !device_password::isValid(text);
-    error_->setText(invalid || refused_ ? AppL10n::of().device_lock_password_invalid() : QString());
-    error_->setVisible(invalid || refused_);
-    passwordField_->setError(invalid || refused_);
+    showFieldError(passwordField_, error_, invalid || refused_ ? AppL10n::of().device_lock_password_invalid() : QString());
     unlock_->setEnabled(!busy_ && device_password::isValid(text));
     password_->setReadOnly(busy_);
   }

@@ -1,10 +1,7 @@
 #include "widgets/common/password_edit.hpp"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
-
-#include "themes/ui_metrics.hpp"
 
 namespace {
 
@@ -28,17 +25,4 @@ QLineEdit* makePasswordEdit(const QString& objectName) {
   edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   edit->setStyle(new BulletPasswordStyle(edit));
   return edit;
-}
-
-QLabel* smallText(const QString& text, const QColor& color) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(ui::kTypeCaption);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-  return label;
 }

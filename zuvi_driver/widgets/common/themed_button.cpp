@@ -1,9 +1,11 @@
 #include "widgets/common/themed_button.hpp"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/unbreakable_width.hpp"
 
 namespace {
 
@@ -16,6 +18,9 @@ QColor over(const QColor& base, const QColor& layer, double opacity) {
 
 constexpr int kIconSide = 18;
 constexpr int kIconGap = 8;
+// Above and below the lines of a wrapped label.
+constexpr int kWrappedPadding = ui::kSpaceXs;
+constexpr int kWrapFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 }  // namespace
 
@@ -34,6 +39,28 @@ ThemedButton::ThemedButton(const QString& text, ButtonVariant variant, bool comp
 QSize ThemedButton::sizeHint() const {
   const int icon = leadingIcon_ ? kIconSide + kIconGap : 0;
   return {fontMetrics().horizontalAdvance(text()) + icon + 2 * padding_, ui::kControlHeight};
+}
+
+QSize ThemedButton::minimumSizeHint() const {
+  if (!wordWrap_) return sizeHint();
+  return {widestUnbreakable(text(), fontMetrics()) + 2 * padding_, ui::kControlHeight};
+}
+
+void ThemedButton::wrapWords() {
+  wordWrap_ = true;
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  updateGeometry();
+}
+
+bool ThemedButton::wraps(int width) const { return wordWrap_ && width < sizeHint().width(); }
+
+int ThemedButton::heightForWidth(int width) const {
+  if (!wraps(width)) return wordWrap_ ? ui::kControlHeight : QPushButton::heightForWidth(width);
+  const QRect lines = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - 2 * padding_), QWIDGETSIZE_MAX),
+                                                 kWrapFlags, text());
+  return std::max(ui::kControlHeight, lines.height() + 2 * kWrappedPadding);
 }
 
 void ThemedButton::setLeadingIcon(AppIcon icon) {
@@ -73,6 +100,10 @@ void ThemedButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(pill.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
   }
   p.setPen(label);
+  if (wraps(width())) {
+    p.drawText(rect().adjusted(padding_, 0, -padding_, 0), kWrapFlags, text());
+    return;
+  }
   if (!leadingIcon_) {
     p.drawText(rect(), Qt::AlignCenter, text());
     return;

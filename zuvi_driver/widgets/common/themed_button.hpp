@@ -21,14 +21,24 @@ class ThemedButton : public QPushButton {
   ButtonVariant variant() const { return variant_; }
   // An icon before the label, drawn in the label's colour.
   void setLeadingIcon(AppIcon icon);
+  // Lets a label without a leading icon break between its words where the
+  // button is narrower than the label's line; the button then grows in
+  // height for its lines and goes no narrower than the widest word.
+  void wrapWords();
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Whether the label takes more than one line at `width`. A label as wide
+  // as its room stays on one line, however the text's width is rounded.
+  bool wraps(int width) const;
+
   ButtonVariant variant_;
   int padding_;
+  bool wordWrap_ = false;
   std::optional<AppIcon> leadingIcon_;
 };
