@@ -450,6 +450,33 @@ TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
   EXPECT_NE(find<QPushButton>(card, "connectButton"), nullptr);
 }
 
+// A card has its loaded height from its first showing, and its Connect
+// button stays where it first shows: nothing grows or moves under the
+// pointer while the device's and the server's answers and the first battery
+// reading come in.
+TEST_F(CardLoading, ACardKeepsItsHeightAndItsConnectButtonItsPlaceFromItsFirstShowing) {
+  const auto devices = plug("keypad");
+  start();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 1; }));
+  settle();
+  DeviceCard* card = cardOf(devices[0]);
+  ASSERT_TRUE(card->isLoading());
+  const int firstHeight = card->height();
+
+  service->gathers[0].set(answered(model(0).profile().api_list));
+  ASSERT_TRUE(processUntil([&] { return find<QPushButton>(card, "connectButton") != nullptr; }));
+  settle();
+  EXPECT_EQ(card->height(), firstHeight) << "loaded";
+  const auto connectPlace = [&] { return find<QPushButton>(card, "connectButton")->mapTo(window(), QPoint()); };
+  const QPoint firstPlace = connectPlace();
+
+  ASSERT_TRUE(processUntil([&] { return service->remotes.size() == 1; }));
+  service->remotes[0].set(answered(model(0).profile().api_list, "Pad 4"));
+  batteryShown(devices[0]);
+  EXPECT_EQ(card->height(), firstHeight) << "with the server's facts and the battery reading";
+  EXPECT_EQ(connectPlace(), firstPlace);
+}
+
 TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {
   DeviceCard::retryDelay = std::chrono::milliseconds(20);
   // A failure is remembered for less than a retry pause.
