@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -151,6 +152,31 @@ TEST_F(Discovery, NewListenerHearsDevicesAlreadyPresentAndUnsubscribeSaysGoodbye
   backend->plug(make_device("R3"));
   recorder.wait_for(3);
   EXPECT_EQ(late.events().size(), 4u);  // no longer told
+}
+
+// A new listener hears of the devices already registered in the order they
+// were found, and the device list gives them so, whatever order their uuids
+// sort in: a uuid is new at every start, the order of plugging is not.
+TEST_F(Discovery, DevicesAreToldInTheOrderTheyWereFound) {
+  // One by one until the uuids no longer ascend in the order found.
+  std::vector<u128> found;
+  while (found.size() < 3 || std::is_sorted(found.begin(), found.end())) {
+    ASSERT_LT(found.size(), 32u) << "every uuid sorted after the one before";
+    backend->plug(make_device("O" + std::to_string(found.size())));
+    found.push_back(recorder.wait_for(found.size() + 1).back().first);
+  }
+  // Plugged together, the rest are found in the order the system lists them.
+  for (int i = 0; i < 3; ++i) backend->plug(make_device("P" + std::to_string(i)));
+  const auto events = recorder.wait_for(found.size() + 3);
+  for (std::size_t i = found.size(); i < events.size(); ++i) found.push_back(events[i].first);
+
+  ConnectionRecorder late;
+  ASSERT_TRUE(sub_connection_changed(late.handle()).get());
+  std::vector<u128> told;
+  for (const auto& [uuid, connected] : late.events()) told.push_back(uuid);
+  EXPECT_EQ(told, found);
+  EXPECT_EQ(registered(), found);
+  ASSERT_TRUE(unsub_connection_changed(late.handle()).get());
 }
 
 TEST_F(Discovery, FilterListDecidesWhatIsFoundButNeverRemoves) {

@@ -27,10 +27,12 @@
 #include "services/device_list/device_access.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/navigation.hpp"
 #include "widgets/common/popup_windows.hpp"
+#include "zuvi/api/utility/safe_callback.hpp"
 
 namespace {
 
@@ -80,6 +82,31 @@ class StartScreen : public page_test::PageTest {
     int count = 0;
     for (const auto& request : firmware(product).received()) count += request.cmd == cmd;
     return count;
+  }
+  // The devices of the cards as they stand on the screen, row by row.
+  std::vector<ZuviDevice> shownInOrder() const {
+    std::vector<DeviceCard*> cards = page->deviceList()->cards();
+    std::sort(cards.begin(), cards.end(), [](const DeviceCard* a, const DeviceCard* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    std::vector<ZuviDevice> devices;
+    for (DeviceCard* card : cards) devices.push_back(card->device());
+    return devices;
+  }
+  // The device list as a program started now makes it: it knows no device
+  // until it subscribes to the library, which then tells it of the devices
+  // present, as the program's own subscription does. The subscription ends
+  // with the guard.
+  [[nodiscard]] std::shared_ptr<void> hearDevicesAsAtStart() {
+    const std::vector<ZuviDevice> known = DeviceList::devices.value().value_or(std::vector<ZuviDevice>{});
+    for (const ZuviDevice& device : known) DeviceList::onDeviceConnectonChanged(device.uuid, false);
+    auto subscription = std::make_shared<zuvi::api::utility::SafeCallback2U128Bool>(
+        zuvi::api::utility::create_safe_callback_u128_bool(
+            answerAtOnce<zuvi::u128, bool>(&DeviceList::onDeviceConnectonChanged)));
+    program_test::await(zuvi::api::zuvi_device::device::sub_connection_changed(*subscription));
+    return std::shared_ptr<void>(nullptr, [subscription](void*) {
+      program_test::await(zuvi::api::zuvi_device::device::unsub_connection_changed(*subscription));
+    });
   }
   // Opens whatever Connect asks for as a plain page, as the frame will be.
   void openFramesAsPages() {
@@ -172,18 +199,29 @@ TEST_F(StartScreen, CardsStandInTheOrderTheirDevicesAppeared) {
   const auto second = plug("keyboard,locked");
   const std::vector<ZuviDevice> appeared{first[0], first[1], second[0], second[1]};
   ASSERT_EQ(*DeviceList::devices.value(), appeared);
-  // The cards as they stand on the screen, row by row.
-  auto shown = [this] {
-    std::vector<DeviceCard*> cards = page->deviceList()->cards();
-    std::sort(cards.begin(), cards.end(), [](const DeviceCard* a, const DeviceCard* b) {
-      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-    });
-    std::vector<ZuviDevice> devices;
-    for (DeviceCard* card : cards) devices.push_back(card->device());
-    return devices;
-  };
   for (const auto& device : appeared) loaded(device);
-  EXPECT_EQ(shown(), appeared);
+  EXPECT_EQ(shownInOrder(), appeared);
+}
+
+// Started with devices plugged in, the program shows their cards in the
+// order they were plugged in, at every start: the library tells of the
+// devices present in the order it found them, not in that of their uuids,
+// which are new at every start. A device plugged in later comes last.
+TEST_F(StartScreen, CardsStandInTheOrderTheDevicesWerePluggedInWhenTheProgramStarts) {
+  auto plugged = plug("keypad,locked,keyboard,lcd");
+  // Uuids that ascend in the order plugged would hide an order by uuid: one
+  // more device then.
+  const auto byUuid = [](const ZuviDevice& a, const ZuviDevice& b) { return a.uuid < b.uuid; };
+  while (std::is_sorted(plugged.begin(), plugged.end(), byUuid)) plugged.push_back(plug("keypad").front());
+  const auto subscribed = hearDevicesAsAtStart();
+  start();
+  EXPECT_TRUE(processUntil([&] { return shownInOrder() == plugged; }));
+
+  const auto later = plug("keyboard");
+  std::vector<ZuviDevice> expected = plugged;
+  expected.push_back(later[0]);
+  for (const auto& device : expected) loaded(device);
+  EXPECT_EQ(shownInOrder(), expected);
 }
 
 // Four cards in a 700 px window in Russian show whole, each as high as the
@@ -412,6 +450,33 @@ TEST_F(CardLoading, AFailedLoadIsTriedAgainTwoSecondsLaterAndASuccessEndsIt) {
   ASSERT_TRUE(processUntil([&] { return !card->isLoading(); }));
   EXPECT_EQ(card->retryCount(), 0);
   EXPECT_NE(find<QPushButton>(card, "connectButton"), nullptr);
+}
+
+// A card has its loaded height from its first showing, and its Connect
+// button stays where it first shows: nothing grows or moves under the
+// pointer while the device's and the server's answers and the first battery
+// reading come in.
+TEST_F(CardLoading, ACardKeepsItsHeightAndItsConnectButtonItsPlaceFromItsFirstShowing) {
+  const auto devices = plug("keypad");
+  start();
+  ASSERT_TRUE(processUntil([&] { return service->gathers.size() == 1; }));
+  settle();
+  DeviceCard* card = cardOf(devices[0]);
+  ASSERT_TRUE(card->isLoading());
+  const int firstHeight = card->height();
+
+  service->gathers[0].set(answered(model(0).profile().api_list));
+  ASSERT_TRUE(processUntil([&] { return find<QPushButton>(card, "connectButton") != nullptr; }));
+  settle();
+  EXPECT_EQ(card->height(), firstHeight) << "loaded";
+  const auto connectPlace = [&] { return find<QPushButton>(card, "connectButton")->mapTo(window(), QPoint()); };
+  const QPoint firstPlace = connectPlace();
+
+  ASSERT_TRUE(processUntil([&] { return service->remotes.size() == 1; }));
+  service->remotes[0].set(answered(model(0).profile().api_list, "Pad 4"));
+  batteryShown(devices[0]);
+  EXPECT_EQ(card->height(), firstHeight) << "with the server's facts and the battery reading";
+  EXPECT_EQ(connectPlace(), firstPlace);
 }
 
 TEST_F(CardLoading, ThreeFailedRetriesEndTheLoadingWithNothingKnown) {

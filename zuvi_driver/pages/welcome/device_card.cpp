@@ -52,6 +52,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
   return label;
 }
 
+// The height a card's content laid out by `layout` takes.
+int heightAtCardWidth(const QLayout* layout) {
+  return layout->hasHeightForWidth() ? layout->totalHeightForWidth(DeviceCard::kWidth)
+                                     : layout->totalSizeHint().height();
+}
+
 QLabel* iconLabel(AppIcon icon, const QColor& color, int side, QWidget* owner) {
   auto* label = new QLabel;
   label->setPixmap(appIcon(icon, color).pixmap(QSize(side, side), owner->devicePixelRatioF()));
@@ -242,12 +248,23 @@ void DeviceCard::refresh() {
   }
   content_ = built;
   layout_->addWidget(content_);
+  if (isLoading_) loadedHeight_ = measureLoaded();
   placeFirmwareIcon();
   update();
 }
 
 int DeviceCard::contentHeight() const {
-  return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth) : layout_->totalSizeHint().height();
+  const int laidOut = heightAtCardWidth(layout_);
+  return isLoading_ ? std::max(laidOut, loadedHeight_) : laidOut;
+}
+
+int DeviceCard::measureLoaded() {
+  // Built unseen inside the card, so it takes the card's font and style.
+  QWidget probe(this);
+  auto* column = new QVBoxLayout(&probe);
+  column->setContentsMargins(layout_->contentsMargins());
+  column->addWidget(buildLoaded());
+  return heightAtCardWidth(column);
 }
 
 QWidget* DeviceCard::buildLoading() {
@@ -327,7 +344,9 @@ QWidget* DeviceCard::buildHeader() {
   column->addWidget(rowBox);
   const auto battery = connectionInfo_ && connectionInfo_->deviceInfo ? connectionInfo_->deviceInfo->batt_lv()
                                                                       : std::nullopt;
-  if (battery && *battery != 0) column->addWidget(BatteryLevel::batteryWidget(device_));
+  // The battery's row stays where the device tells no level, or has not been
+  // read yet: every card has the same rows, loading or loaded.
+  column->addWidget(battery && *battery != 0 ? BatteryLevel::batteryWidget(device_) : BatteryLevel::emptyRow());
   return header;
 }
 

@@ -62,7 +62,8 @@ class DeviceCard : public QFrame {
   // Builds the card's content anew from what it knows (the device list calls
   // it on every change of the list).
   void refresh();
-  // The height its content takes at the card's width.
+  // The height its content takes at the card's width; while it loads, the
+  // height it takes once loaded, so that it does not grow under the pointer.
   int contentHeight() const;
 
  signals:
@@ -90,6 +91,9 @@ class DeviceCard : public QFrame {
 
   QWidget* buildLoading();
   QWidget* buildLoaded();
+  // The height of the loaded content as far as the card knows it now (the
+  // same rows as once every answer is in).
+  int measureLoaded();
   QWidget* buildHeader();
   QWidget* buildButtons();
   bool showsFirmwareIcon() const;
@@ -106,6 +110,7 @@ class DeviceCard : public QFrame {
   int loadGeneration_ = 0;
   int retryCount_ = 0;
   bool connecting_ = false;  // a Connect is under way
+  int loadedHeight_ = 0;     // measureLoaded while loading
 
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;

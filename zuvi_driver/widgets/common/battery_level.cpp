@@ -116,6 +116,8 @@ QWidget* buildIndicator(const BatteryView& view, QWidget* parent) {
   text->setTextFormat(Qt::PlainText);
   switch (view.kind) {
     case BatteryView::Kind::nothing:
+      // Unseen, the text of a level holds the room the first reading takes.
+      text->setText(texts.battery_level(QStringLiteral("100")));
       break;
     case BatteryView::Kind::disconnected:
       text->setText(texts.disconnected());
@@ -135,11 +137,19 @@ QWidget* buildIndicator(const BatteryView& view, QWidget* parent) {
   }
   row->addWidget(text);
   row->addStretch();
+  // Every reading takes one height, none read yet included: the first
+  // reading, a second after the indicator shows, moves nothing below it.
+  box->setMinimumHeight(kBatteryIconSide);
+  QSizePolicy keepRoom = text->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  text->setSizePolicy(keepRoom);
   text->setVisible(view.kind != BatteryView::Kind::nothing);
   return box;
 }
 
 }  // namespace
+
+QWidget* BatteryLevel::emptyRow(QWidget* parent) { return buildIndicator(BatteryView{}, parent); }
 
 QWidget* BatteryLevel::batteryWidget(const ZuviDevice& device, QWidget* parent) {
   auto& polls = deviceBattery();

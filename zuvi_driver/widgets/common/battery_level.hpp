@@ -40,6 +40,8 @@ class BatteryLevel {
 
   // The indicator of `device`; starts its poll when none runs.
   static QWidget* batteryWidget(const ZuviDevice& device, QWidget* parent = nullptr);
+  // The room of an indicator, empty: where a device's level is not known.
+  static QWidget* emptyRow(QWidget* parent = nullptr);
 
   // What a reading shows: level 255 the disconnected text; 1 to 100 an icon
   // by level (below 11 the alert, below 26 one bar, below 51 two, below 81

@@ -55,9 +55,7 @@ runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFil
 namespace {
 std::vector<u128> registered_uuids() {
   std::shared_lock lock(registry().device_list_mutex);
-  std::vector<u128> uuids;
-  for (const auto& entry : registry().device_list) uuids.push_back(entry.first);
-  return uuids;
+  return registry().device_list.uuids();
 }
 }  // namespace
 

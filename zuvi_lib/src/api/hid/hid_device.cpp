@@ -88,7 +88,7 @@ HidResult<HidReportDescriptor> HidDevice::get_collections() const {
 
 bool HidDevice::available() const {
   std::shared_lock lock(registry().device_list_mutex);
-  return registry().device_list.count(uuid) > 0;
+  return registry().device_list.contains(uuid);
 }
 
 HidResult<void> write_report(u128 uuid, std::vector<std::uint8_t> data) {

@@ -7,6 +7,7 @@
 // package -> one write handle. The filter list and the report listener table
 // are only held alone.
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,44 @@ struct PackageSlot {
   HidDevicePackage package;
 };
 
+// The registered devices in the order they were found. Listeners and the
+// device list are told of them in this order: a uuid is new at every start,
+// so an order by uuid would change from start to start, while the same
+// devices plugged the same way are found the same way. A handful of devices:
+// looked up by going through them.
+class DeviceTable {
+ public:
+  std::shared_ptr<PackageSlot> find(u128 uuid) const {
+    const std::size_t at = position(uuid);
+    return at < slots_.size() ? slots_[at].second : nullptr;
+  }
+  bool contains(u128 uuid) const { return position(uuid) < slots_.size(); }
+  // After every device found before it.
+  void add(u128 uuid, std::shared_ptr<PackageSlot> slot) { slots_.emplace_back(uuid, std::move(slot)); }
+  // Takes the device out; nullptr when it is not registered.
+  std::shared_ptr<PackageSlot> take(u128 uuid) {
+    const std::size_t at = position(uuid);
+    if (at == slots_.size()) return nullptr;
+    auto slot = std::move(slots_[at].second);
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+    return slot;
+  }
+  std::vector<u128> uuids() const {
+    std::vector<u128> out;
+    for (const auto& [uuid, slot] : slots_) out.push_back(uuid);
+    return out;
+  }
+
+ private:
+  // Where the device stands; slots_.size() when it is not registered.
+  std::size_t position(u128 uuid) const {
+    std::size_t at = 0;
+    while (at < slots_.size() && slots_[at].first != uuid) ++at;
+    return at;
+  }
+  std::vector<std::pair<u128, std::shared_ptr<PackageSlot>>> slots_;
+};
+
 // A physical device: its serial number and the USB device that owns it.
 using DeviceIdentity = std::pair<std::string, std::string>;
 
@@ -60,7 +99,7 @@ struct Registry {
   std::map<DeviceIdentity, u128> serial_number_to_uuid;
 
   std::shared_mutex device_list_mutex;
-  std::map<u128, std::shared_ptr<PackageSlot>> device_list;
+  DeviceTable device_list;
 
   // Held while a device enters or leaves the table and its change is queued
   // for the listeners, and while a listener subscribes: so a listener hears

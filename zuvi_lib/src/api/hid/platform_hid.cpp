@@ -42,9 +42,9 @@ std::string thread_name() {
   return out.str();
 }
 
-std::string render_device_list(const std::map<u128, std::shared_ptr<PackageSlot>>& list) {
+std::string render_device_list(const DeviceTable& list) {
   std::string out = "{";
-  for (const auto& [uuid, slot] : list) {
+  for (u128 uuid : list.uuids()) {
     if (out.size() > 1) out += ", ";
     out += uuid_string(uuid);
   }
@@ -264,11 +264,10 @@ Result<void, HidError> update_device_list(const Filters& filters) {
     }
     if (known) {
       std::shared_lock list_lock(r.device_list_mutex);
-      auto it = r.device_list.find(*known);
-      if (it == r.device_list.end())
-        return err(HidError("Device exists in serial number mapping but not in device list"));
-      std::lock_guard package_lock(it->second->mutex);
-      auto added = try_add(it->second->package, interface, *r.backend);
+      auto slot = r.device_list.find(*known);
+      if (!slot) return err(HidError("Device exists in serial number mapping but not in device list"));
+      std::lock_guard package_lock(slot->mutex);
+      auto added = try_add(slot->package, interface, *r.backend);
       if (added && *added) debug_log("Sub device updated");
       continue;
     }
@@ -291,7 +290,7 @@ Result<void, HidError> update_device_list(const Filters& filters) {
       std::lock_guard events(r.connection_events_mutex);
       {
         std::unique_lock lock(r.device_list_mutex);
-        r.device_list.emplace(uuid, slot);
+        r.device_list.add(uuid, slot);
       }
       to_tell = queue_connection_changed(uuid, true);
     }
@@ -315,13 +314,11 @@ Result<bool, HidError> remove_device(u128 uuid) {
     std::lock_guard events(r.connection_events_mutex);
     std::unique_lock lock(r.device_list_mutex);
     if (log::debug_enabled()) debug_log(self + " Get device binding " + render_device_list(r.device_list));
-    auto it = r.device_list.find(uuid);
-    if (it == r.device_list.end()) {
+    slot = r.device_list.take(uuid);
+    if (!slot) {
       debug_log("Device not found");
       return false;
     }
-    slot = it->second;
-    r.device_list.erase(it);
     debug_log(self + " Removing device from list done");
     to_tell = queue_connection_changed(uuid, false);
   }
@@ -359,9 +356,9 @@ void deliver_connection_changes(const QueuedChanges& changes) {
 
 Result<std::shared_ptr<PackageSlot>, HidError> find_device(u128 uuid, const char* not_found) {
   std::shared_lock lock(registry().device_list_mutex);
-  auto it = registry().device_list.find(uuid);
-  if (it == registry().device_list.end()) return err(HidError(not_found));
-  return it->second;
+  auto slot = registry().device_list.find(uuid);
+  if (!slot) return err(HidError(not_found));
+  return slot;
 }
 
 }  // namespace zuvi::api::hid::platform_hid

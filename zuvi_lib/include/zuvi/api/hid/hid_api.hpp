@@ -67,9 +67,10 @@ using SafeCallbackUnopened = utility::SafeCallback<std::vector<UnopenedInterface
 runtime::Task<void> init_app();
 runtime::Task<bool> is_supported();
 runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters);
+// The registered devices in the order they were found.
 runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list();
-// A new listener first hears (uuid, true) for every registered device, then
-// every later change, in order: each arrival and each loss exactly once,
+// A new listener first hears (uuid, true) for every registered device, in the
+// order they were found, then every later change, in order: each arrival and each loss exactly once,
 // whatever happens while it subscribes. The replay is over when the task
 // completes.
 runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener);
