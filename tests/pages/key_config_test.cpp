@@ -76,6 +76,11 @@ class KeyPage : public page_test::PageTest {
     QTest::qWait(320);
   }
 
+  // Chooses the first key, then adds the others as Ctrl-clicks do.
+  static void chooseKeys(KeyConfig* page, std::initializer_list<std::size_t> keys) {
+    for (std::size_t key : keys) tap(page, key, key == *keys.begin() ? Qt::NoModifier : Qt::ControlModifier);
+  }
+
   static void chooseMode(KeyConfig* page, int mode) {
     auto* dropdown = find<DropDownSingleSelection>(page->optionList(), "keyModeDropdown");
     ASSERT_NE(dropdown, nullptr);
@@ -203,9 +208,7 @@ TEST_F(KeyPage, AModeChangeWritesTheModesStartValue) {
 TEST_F(KeyPage, AnEditOfSeveralKeysWritesEachInSelectionOrder) {
   KeyConfig* page = openKeyPage(plug("keyboard").front());
   ASSERT_NE(page, nullptr);
-  tap(page, 22);
-  tap(page, 20, Qt::ControlModifier);
-  tap(page, 21, Qt::ControlModifier);
+  chooseKeys(page, {22, 20, 21});
   ASSERT_EQ(page->optionList()->keys().size(), 3u);
   EXPECT_EQ(find<QLabel>(page->optionList(), "keyId")->text(), QStringLiteral("Key ID 22"));
   const std::size_t before = keyWrites().size();
@@ -228,9 +231,7 @@ TEST_F(KeyPage, AnEditOfSeveralKeysLeftAtOnceReachesTheDeviceAndTheSave) {
   const ZuviDevice device = plug("keyboard").front();
   KeyConfig* page = openKeyPage(device);
   ASSERT_NE(page, nullptr);
-  tap(page, 20);
-  tap(page, 21, Qt::ControlModifier);
-  tap(page, 22, Qt::ControlModifier);
+  chooseKeys(page, {20, 21, 22});
   firmware(0).delay_replies(std::chrono::milliseconds(100));
   chooseMode(page, 3);
   QTest::mouseClick(frame->sideMenu()->entry(ConfigPage::deviceOption), Qt::LeftButton);
@@ -343,9 +344,7 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
   const ZuviDevice device = plug("keyboard").front();
   KeyConfig* page = openKeyPage(device);
   ASSERT_NE(page, nullptr);
-  tap(page, 20);
-  tap(page, 21, Qt::ControlModifier);
-  tap(page, 22, Qt::ControlModifier);
+  chooseKeys(page, {20, 21, 22});
   ASSERT_EQ(page->optionList()->keys().size(), 3u);
   std::map<int, Bytes> ownRecords;  // of profile 0, as the device held them
   for (int key : {21, 22}) ownRecords[key] = working(0, fw::kKeys, std::uint8_t(key));
