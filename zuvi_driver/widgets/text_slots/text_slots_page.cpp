@@ -44,8 +44,8 @@ TextSlotsPage::TextSlotsPage(DeviceConfiguration& config, ConfigPage page, std::
 
 TextSlotsPage::~TextSlotsPage() {
   // A field that loses the focus while the page goes would report an edit
-  // to a page that is no longer whole; an edit is committed before that,
-  // when the focus moves to whatever closes the page.
+  // to a page that is no longer whole; whatever closes the page has handed
+  // the focused field's edit on before (handOnFocusedEdit).
   for (QLineEdit* text : findChildren<QLineEdit*>()) text->disconnect(this);
 }
 
