@@ -525,4 +525,3 @@ void AdvancedKeyPage::written(bool ok) {
   writes_.dropWaiting();
   writeFailed();
 }
-

@@ -24,22 +24,11 @@
 namespace {
 
 namespace cmd = zuvi::api::zuvi_device::device::cmd;
-using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::api::zuvi_device::structures::LEDInfo;
 
 constexpr int kOptionPanelWidth = 300;
 // How many times their natural size the LEDs may grow to fill the width.
 constexpr double kMaxKeyGrowth = 1.6;
-
-// The records in order, each to its own index; whether the device took all.
-zuvi::runtime::Task<bool> writeLeds(ZuviDevice device, std::vector<std::pair<std::uint8_t, LEDInfo>> records) {
-  bool ok = true;
-  for (auto& [index, record] : records) {
-    const auto echo = co_await device.set_led_info(index, record);
-    ok = ok && echo.has_value();
-  }
-  co_return ok;
-}
 
 }  // namespace
 
@@ -103,7 +92,6 @@ UiFlow LightConfig::load(int generation) {
 
   leds_ = std::move(leds);
   effect_ = std::move(effect);
-  unsentLeds_->clear();
   if (keyLayouts_.empty()) {
     try {
       if (!leds_.empty()) {
@@ -285,29 +273,24 @@ void LightConfig::switchEffect(bool on) {
 }
 
 void LightConfig::effectEdited() {
+  if (!effect_) return;
   config().configChanged();
   effectWriter_.write([device = config().device(), copy = effect_->deep_clone()] {
     return answered(device.set_led_effect(copy));
   });
 }
 
+// Each LED's newest record goes out once, in the order edited: a newer
+// record of an LED still waiting takes the older one's place.
 void LightConfig::ledsEdited(const std::vector<int>& positions) {
-  for (int position : positions)
-    if (std::find(unsentLeds_->begin(), unsentLeds_->end(), position) == unsentLeds_->end())
-      unsentLeds_->push_back(position);
   config().configChanged();
   updateKeyLabels();
-  // The LEDs edited since the last write went out are sent together, each
-  // as it is now: a write that waits is replaced by the newer one, which
-  // holds them all.
-  std::vector<std::pair<std::uint8_t, LEDInfo>> records;
-  for (int position : *unsentLeds_)
-    if (position < int(leds_.size())) {
-      const auto& led = leds_[std::size_t(position)];
-      records.emplace_back(std::uint8_t(led.deviceIndex), led.record.deep_clone());
-    }
-  ledWriter_.write([device = config().device(), records = std::move(records), unsent = unsentLeds_] {
-    unsent->clear();
-    return writeLeds(device, records);
-  });
+  for (int position : positions) {
+    if (position >= int(leds_.size())) continue;
+    const auto& led = leds_[std::size_t(position)];
+    ledWriter_.write(led.deviceIndex, [device = config().device(), index = std::uint8_t(led.deviceIndex),
+                                       copy = led.record.deep_clone()] {
+      return answered(device.set_led_info(index, copy));
+    });
+  }
 }

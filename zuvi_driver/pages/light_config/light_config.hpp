@@ -76,10 +76,7 @@ class LightConfig : public DevicePage {
   int currentFnLayer_ = 0;
   int side_ = 0;
 
-  // The LEDs edited since the last write went out, in the order edited;
-  // shared with the write, which goes out also after the page is gone.
-  std::shared_ptr<std::vector<int>> unsentLeds_ = std::make_shared<std::vector<int>>();
-  LatestWinsWriter ledWriter_;
+  LatestWinsWriter ledWriter_;  // per LED
   LatestWinsWriter effectWriter_;
 
   KeyboardPanelSplit* split_ = nullptr;

@@ -23,8 +23,9 @@
 //
 // The writes outlive the writer: when its owner goes (the page is left, the
 // frame or the window closes), the write in flight is still answered and
-// those waiting are still sent, at once. So a send never uses its owner: it
-// captures the device and a copy of what it writes. Until the writes asked
+// those waiting are still sent, at once. So a send never needs its owner:
+// it captures the device and a copy of what it writes (and looks at the
+// owner, if at all, through a QPointer). Until the writes asked
 // for have been answered, whatever reads or writes the device's settings
 // next (a page's load, a save, a profile switch, the frame opened again)
 // waits for them (DeviceList::givenBack).

@@ -69,10 +69,10 @@ runtime::Task<bool> is_supported();
 runtime::Task<HidResult<std::vector<u128>>> request_device(std::vector<VidPidFilter> filters);
 // The registered devices in the order they were found.
 runtime::Task<HidResult<std::vector<HidDevice>>> get_device_list();
-// A new listener first hears (uuid, true) for every registered device, in the
-// order they were found, then every later change, in order: each arrival and each loss exactly once,
-// whatever happens while it subscribes. The replay is over when the task
-// completes.
+// A new listener first hears (uuid, true) for every registered device, in
+// the order they were found, then every later change, in order: each
+// arrival and each loss exactly once, whatever happens while it subscribes.
+// The replay is over when the task completes.
 runtime::Task<HidResult<void>> sub_connection_changed(utility::SafeCallback2U128Bool listener);
 // The leaving listener hears (uuid, false) for every device still registered,
 // after whatever it had still to hear. The task completes once it has heard
