@@ -33,6 +33,9 @@ class PassiveChannel : public ::testing::Test {
   }
   void TearDown() override {
     if (channel) channel->dispose();
+    // The handlers reach into this fixture; a write still on its way must not
+    // run one after the fixture is gone.
+    if (device) device->set_output_handler(0, nullptr);
   }
 
   // Answers every request with {2, 0, n}, n counting the requests.
@@ -96,6 +99,9 @@ TEST_F(PassiveChannel, UnaskedAndForeignReportsAreDropped) {
 TEST_F(PassiveChannel, CancelEndsTheWaitAndTheChannelStaysUsable) {
   device->set_output_handler(0, [](const Bytes&) {});
   auto waiting = channel->request({0x02, 0x00, 0x00, 0x02}, 60s);
+  // The unanswered request has reached the device before it answers again, so
+  // the next reply can only be the next request's.
+  ASSERT_TRUE(device->wait_written(0, 1, 5s));
   channel->cancel();
   const auto ended = waiting.wait_for(5s);
   ASSERT_TRUE(ended);
