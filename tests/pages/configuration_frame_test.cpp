@@ -5,6 +5,7 @@
 // narrow layout with its drawer. Screenshots of the frame per product, wide
 // and narrow, light and dark.
 #include <algorithm>
+#include <numeric>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/device_list/system_info_edits.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/status_colors.hpp"
@@ -41,6 +43,7 @@ using page_test::processUntil;
 using page_test::settle;
 using page_test::shortMessage;
 using zuvi::api::zuvi_device::ZuviDevice;
+using zuvi::api::zuvi_device::structures::SystemInfo;
 namespace fw = zuvi::testing::fw_cmd;
 
 constexpr std::uint8_t kBroadcastCpuLoad = 0x04;
@@ -308,6 +311,36 @@ TEST_F(ConfigurationFrames, SystemInformationEditsAtOnceKeepEachOthersFields) {
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[1][12] | written[1][13] << 8, 0x1234);
   EXPECT_EQ(written[1][14] | written[1][15] << 8, 0x5678);
+}
+
+// Edits asked for at once reach the device in the order they were asked for,
+// each on the record the one before it wrote.
+TEST_F(ConfigurationFrames, SystemInformationEditsGoOutInTheOrderTheyWereAskedFor) {
+  const ZuviDevice device = plug("keyboard").front();
+  firmware(0).hold_replies();
+  constexpr std::uint32_t kFirstClock = 1000;
+  constexpr std::uint32_t kEdits = 12;
+  std::vector<zuvi::runtime::Task<std::optional<SystemInfo>>> edits;
+  for (std::uint32_t i = 0; i < kEdits; ++i)
+    edits.push_back(editSystemInfo(device, [clock = kFirstClock + i](SystemInfo& info) {
+      info.sys_time_s(clock);
+      return SystemInfoEdit::write;
+    }));
+  // Under way: the first edit's read has reached the device.
+  ASSERT_TRUE(processUntil([&] {
+    const auto requests = firmware(0).received();
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.cmd == fw::kSystemInfo; });
+  }));
+  settle();
+  firmware(0).release_replies();
+  for (const auto& edit : edits) EXPECT_TRUE(program_test::await(edit));
+
+  std::vector<std::uint32_t> clocks;
+  for (const auto& written : writesOf(fw::kSystemInfo))
+    clocks.push_back(written[8] | written[9] << 8 | written[10] << 16 | std::uint32_t(written[11]) << 24);
+  std::vector<std::uint32_t> asked(kEdits);
+  std::iota(asked.begin(), asked.end(), kFirstClock);
+  EXPECT_EQ(clocks, asked);
 }
 
 TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfilesToSwitch) {

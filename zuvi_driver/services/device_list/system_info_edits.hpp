@@ -3,7 +3,8 @@
 // clock, its profile and its USB ids side by side, and each edit reads it,
 // changes its own fields and writes the whole record back. Two edits at once
 // (the screen page's clock beside a profile switch) would each write back
-// what the other changed: the edits of one device run one at a time.
+// what the other changed: the edits of one device run one at a time, in the
+// order they were asked for.
 #include <functional>
 #include <optional>
 
