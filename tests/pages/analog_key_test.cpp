@@ -374,6 +374,39 @@ TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPosition
   EXPECT_EQ(wordAt(stored(0, fw::kAnalogV2, 67), kTriggerAt), 2500);
 }
 
+// The device switches profile by itself (its profile key) while the records
+// of Apply to all wait: they belong to the profile left, so none of them goes
+// into the new one, and the page says so and shows the new profile's keys.
+TEST_F(AnalogKeyPage, RecordsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+  putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  const int ownTrigger = wordAt(profile.other_profiles.at(0).at(fw::kAnalogV2).records[30], kTriggerAt);
+  ASSERT_NE(ownTrigger, 2500);
+  const std::size_t from = firmware(0).received().size();
+
+  firmware(0).hold_replies();
+  click(page, "applyToAllButton");
+  ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == 1; }));
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
+  }));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(analogWrites(from), std::vector<int>{0}) << "only the record in flight when the profile changed";
+  for (std::uint8_t key : {1, 30, 67}) EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, key), kTriggerAt), ownTrigger) << int(key);
+  EXPECT_EQ(page->records().at(30).trigger_level(), std::optional<std::uint16_t>(ownTrigger))
+      << "the page shows the new profile's keys";
+}
+
 TEST_F(AnalogKeyPage, AKeyWithoutAStrokeGetsFourMillimetres) {
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
   profile.tables[fw::kAnalogV2].records[3][kStrokeAt] = 0;

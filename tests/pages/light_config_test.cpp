@@ -22,6 +22,7 @@
 #include "pages/light_config/light_config.hpp"
 #include "pages/light_config/light_options.hpp"
 #include "pages/page_harness.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
 #include "pages/visible_texts.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/hsv_picker.hpp"
@@ -206,6 +207,37 @@ TEST_F(LightPage, EditsOfSelectedLedsGoToTheirDeviceIndexes) {
   QTest::keyClicks(duration->lineEdit(), "77");
   ASSERT_TRUE(processUntil([&] { return page->writesIdle() && working(0, fw::kLeds, 75)[kFirstEntry + 3] == 77; }));
   for (std::uint8_t index : expected) EXPECT_EQ(working(0, fw::kLeds, index)[kFirstEntry + 3], 77) << int(index);
+}
+
+// The device switches profile by itself while LEDs of an edit wait: they
+// belong to the profile left, so none of them goes into the new one, and
+// the page says so.
+TEST_F(LightPage, LedsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  LightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  effectOff(page);
+  tap(page, 29);
+  tap(page, 30, true);
+  tap(page, 67, true);
+  const std::size_t before = ledWrites().size();
+
+  firmware(0).hold_replies();
+  choose(page->panel(), "lightMode", 8);
+  ASSERT_TRUE(processUntil([&] { return ledWrites().size() == before + 1; }));
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
+  }));
+  ASSERT_TRUE(processUntil([&] { return page->writesIdle() && page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(ledWrites().size(), before + 1) << "only the LED in flight when the profile changed";
+  const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
+  const auto& own = factory.other_profiles.at(0).at(fw::kLeds).records;
+  for (std::uint8_t index : {38, 75}) EXPECT_EQ(working(0, fw::kLeds, index), own.at(index)) << int(index);
 }
 
 TEST_F(LightPage, TheLayerShownIsTheLayerEdited) {

@@ -199,6 +199,23 @@ TEST_F(MeterPage, LeavingThePageStopsTheWrites) {
   EXPECT_EQ(ledWrites(), left);
 }
 
+// The meter writes faster than this device answers, so its writer is never
+// idle: a save still answers once the writes asked before it are answered.
+TEST_F(MeterPage, ASaveAnswersWhileTheMeterKeepsWriting) {
+  const ZuviDevice device = plugKeypad();
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  firmware(0).delay_replies(std::chrono::milliseconds(250));
+  click(page, "cpuUsage");
+  ASSERT_TRUE(processUntil([&] { return ledWrites() >= 2; }));
+  const auto save = DeviceConfiguration::saveAll(device);
+  ASSERT_TRUE(processUntil([&] { return save.is_ready(); }));
+  EXPECT_TRUE(save.get());
+  EXPECT_TRUE(page->meterRunning());
+  click(page, "stop");
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
+}
+
 TEST_F(MeterPage, ADeviceWithoutLedRecordsWritesNothingAndStaysUsable) {
   const ZuviDevice device = plugKeypad(/*withLeds=*/false);
   Meter* page = openMeter(device);

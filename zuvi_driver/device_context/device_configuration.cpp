@@ -49,9 +49,14 @@ DeviceConfiguration::DeviceConfiguration(ZuviDevice device, int modelCode, QObje
       device_(device),
       modelCode_(modelCode),
       imageStores_(device, [device] { markUnsaved(device); }) {
+  profileListener_ = profile.listen([device](const std::optional<int>&) { ++DeviceList::session(device).profileChanges; },
+                                    /*invokeNow=*/false);
 }
 
-DeviceConfiguration::~DeviceConfiguration() { close(); }
+DeviceConfiguration::~DeviceConfiguration() {
+  profileListener_->cancel();
+  close();
+}
 
 void DeviceConfiguration::open() {
   runOpenSequence();
@@ -258,9 +263,46 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
   return task;
 }
 
+bool DeviceConfiguration::switchingProfile() const { return DeviceList::session(device_).profileSwitches > 0; }
+
+DeviceConfiguration::ProfileShown DeviceConfiguration::profileShown() const {
+  return {device_, DeviceList::session(device_).profileChanges};
+}
+
+bool DeviceConfiguration::ProfileShown::stillShown() const {
+  // A device that left takes no write: it fails as it would.
+  if (!DeviceList::listed(device)) return true;
+  const DeviceSession& session = DeviceList::session(device);
+  return session.profileChanges == changes && session.profileSwitches == 0;
+}
+
+namespace {
+
+// Counts a profile switch of `device` as on its way while it lives: from the
+// request until its answer, or until its frame closes.
+class SwitchOnItsWay {
+ public:
+  explicit SwitchOnItsWay(DeviceConfiguration::ZuviDevice device) : device_(device) {
+    DeviceSession& session = DeviceList::session(device_);
+    ++session.profileChanges;
+    ++session.profileSwitches;
+  }
+  SwitchOnItsWay(const SwitchOnItsWay&) = delete;
+  SwitchOnItsWay& operator=(const SwitchOnItsWay&) = delete;
+  // The device may have left meanwhile, its session with it.
+  ~SwitchOnItsWay() {
+    if (DeviceList::listed(device_)) --DeviceList::session(device_).profileSwitches;
+  }
+
+ private:
+  DeviceConfiguration::ZuviDevice device_;
+};
+
+}  // namespace
+
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
-  ++profileSwitches_;
+  std::optional<SwitchOnItsWay> onItsWay(std::in_place, device_);
   // The system information a closed page gives back is written first: the
   // switch would be undone by it otherwise.
   if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
@@ -271,7 +313,7 @@ UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> d
   };
   std::optional<SystemInfo> written;
   if (!closed_) written = co_await onUi(editSystemInfo(device_, selectProfile), this);
-  --profileSwitches_;
+  onItsWay.reset();
   if (!written || closed_) co_return;
   systemInfo_ = written;
   profile.set(index);

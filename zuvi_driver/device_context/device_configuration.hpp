@@ -151,7 +151,18 @@ class DeviceConfiguration : public QObject {
   // only once the device has accepted it.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
   // A switch is on its way: a record written now may land in either profile.
-  bool switchingProfile() const { return profileSwitches_ > 0; }
+  bool switchingProfile() const;
+  // The device writes a record it keeps per profile into the profile it is
+  // on when the write arrives. Taken with an edit of such a record, this
+  // tells at its write whether the device may be on another profile than
+  // the one the edit was made on (a change seen since, or a switch on its
+  // way), also after the frame closed.
+  struct ProfileShown {
+    ZuviDevice device;
+    quint64 changes;
+    bool stillShown() const;
+  };
+  ProfileShown profileShown() const;
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
   zuvi::runtime::Task<bool> rename(QString name);
@@ -197,7 +208,7 @@ class DeviceConfiguration : public QObject {
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;
   std::optional<int> lastReportedProfile_;
-  int profileSwitches_ = 0;  // under way
+  StateData<int>::Listener profileListener_;
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);

@@ -516,7 +516,8 @@ void AdvancedKeyPage::enqueue(const std::vector<Write>& writes, const AdvancedKe
     change.push_back(std::move(pending));
   }
   config().configChanged();
-  writes_.append([device = config().device(), change = std::move(change)] { return writeChange(device, change); });
+  auto send = [device = config().device(), change = std::move(change)] { return writeChange(device, change); };
+  writes_.append(forProfileShown(writes_, std::move(send)));
 }
 
 void AdvancedKeyPage::written(bool ok) {

@@ -629,9 +629,10 @@ void AnalogKeyConfig::write(const std::vector<int>& keys) {
   for (int key : keys) {
     if (std::size_t(key) >= records_.size()) continue;
     config().configChanged();
-    writes_.write(key, [device, version, key, record = records_[std::size_t(key)].deep_clone()] {
+    auto send = [device, version, key, record = records_[std::size_t(key)].deep_clone()] {
       return answered(device.set_analog_key_info2(std::uint8_t(key), record, version));
-    });
+    };
+    writes_.write(key, forProfileShown(writes_, std::move(send)));
   }
 }
 

@@ -16,7 +16,6 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/layout_emptying.hpp"
-#include "widgets/common/short_message.hpp"
 #include "widgets/key_options/keyboard_keys.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
@@ -49,14 +48,11 @@ KeyConfig::KeyConfig(DeviceConfiguration& config, QWidget* parent)
     updateKeyLabels();
     rebuildOptionList();
   });
-  profileListener_ = config.profile.listen([this](const std::optional<int>&) { ++profileChanges_; },
-                                           /*invokeNow=*/false);
   start();
 }
 
 KeyConfig::~KeyConfig() {
   if (narrowListener_) narrowListener_->cancel();
-  profileListener_->cancel();
 }
 
 // Loads run one after another: a profile change while one runs waits for it.
@@ -266,18 +262,12 @@ void KeyConfig::edited(std::vector<int> editedKeys) {
       key_config::prepareWrite(editedKeys, currentFnLayer_, keyInfos_, advancedKeys_, freeSlots_);
   if (order.empty()) return updateKeyLabels();
   config().configChanged();
-  for (int key : order)
-    writes_.append([page = QPointer(this), profileChanges = profileChanges_, device = config().device(), key,
-                    record = keyInfos_[std::size_t(key)].deep_clone()] {
-      // The device writes a key into the profile it is on now: the keys of
-      // an edit made in another profile stay unsent. Once the page is gone
-      // they go out as they are.
-      if (page && (profileChanges != page->profileChanges_ || page->config().switchingProfile())) {
-        page->dropEdits();
-        return zuvi::runtime::Task<bool>::ready(true);
-      }
+  for (int key : order) {
+    auto send = [device = config().device(), key, record = keyInfos_[std::size_t(key)].deep_clone()] {
       return answered(device.set_key_info(std::uint8_t(key), record));
-    });
+    };
+    writes_.append(forProfileShown(writes_, std::move(send)));
+  }
 }
 
 void KeyConfig::written(bool ok) {
@@ -291,10 +281,3 @@ void KeyConfig::written(bool ok) {
   if (writes_.idle()) updateKeyLabels();
 }
 
-// Edits already made in memory are not on the device: the page reads what
-// the device holds, also when the switch that stopped them failed.
-void KeyConfig::dropEdits() {
-  writes_.dropWaiting();
-  showShortMessage(this, AppL10n::of().key_edits_dropped());
-  reload();
-}

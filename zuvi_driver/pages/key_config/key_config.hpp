@@ -70,7 +70,6 @@ class KeyConfig : public DevicePage {
   void updateKeyLabels();
   void edited(std::vector<int> editedKeys);
   void written(bool ok);
-  void dropEdits();
 
   std::optional<QStringList> scriptNames_;
   UsbPorts usbPorts_;
@@ -83,8 +82,6 @@ class KeyConfig : public DevicePage {
 
   // The keys of the edits, one after another.
   LatestWinsWriter writes_;
-  int profileChanges_ = 0;
-  StateData<int>::Listener profileListener_;
 
   KeyboardPanelSplit* split_ = nullptr;
   QVBoxLayout* keyboardColumn_ = nullptr;

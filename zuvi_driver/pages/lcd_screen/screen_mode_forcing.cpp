@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <algorithm>
 
 #include "services/device_list/device_list.hpp"
 #include "services/device_list/system_info_edits.hpp"
@@ -43,12 +42,6 @@ Task<bool> writeTimeout(ZuviDevice device, std::uint8_t timeout) {
   co_return written.has_value();
 }
 
-// Whether the device is still connected.
-bool listed(const ZuviDevice& device) {
-  const auto& devices = DeviceList::devices.value();
-  return devices && std::find(devices->begin(), devices->end(), device) != devices->end();
-}
-
 }  // namespace
 
 ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent)
@@ -65,7 +58,7 @@ void ScreenModeForcing::finish() {
   timer_.stop();
   releaseGuard();
   finishing_ = true;
-  if (state_ && listed(device_)) {
+  if (state_ && DeviceList::listed(device_)) {
     Promise<void> given;
     DeviceList::addGivingBack(device_, given.task());
     givenBack_ = std::make_unique<AnswerOnDrop<void>>(given);
@@ -84,7 +77,7 @@ void ScreenModeForcing::deleteOnceWritten() {
 
 void ScreenModeForcing::releaseGuard() {
   // A device that left has no session any more.
-  if (guard_ && listed(device_)) {
+  if (guard_ && DeviceList::listed(device_)) {
     auto& session = DeviceList::session(device_);
     if (session.saveGuard == guard_) session.saveGuard.reset();
   }

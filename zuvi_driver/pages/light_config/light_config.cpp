@@ -288,9 +288,9 @@ void LightConfig::ledsEdited(const std::vector<int>& positions) {
   for (int position : positions) {
     if (position >= int(leds_.size())) continue;
     const auto& led = leds_[std::size_t(position)];
-    ledWriter_.write(led.deviceIndex, [device = config().device(), index = std::uint8_t(led.deviceIndex),
-                                       copy = led.record.deep_clone()] {
+    auto send = [device = config().device(), index = std::uint8_t(led.deviceIndex), copy = led.record.deep_clone()] {
       return answered(device.set_led_info(index, copy));
-    });
+    };
+    ledWriter_.write(led.deviceIndex, forProfileShown(ledWriter_, std::move(send)));
   }
 }

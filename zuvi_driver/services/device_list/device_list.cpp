@@ -115,17 +115,41 @@ Task<void> bothAnswered(Task<void> first, Task<void> second) {
   co_await second;
 }
 
+Task<void> allAnswered(std::vector<Task<void>> tasks) {
+  for (auto& task : tasks) co_await task;
+}
+
 }  // namespace
 
 Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   const auto found = sessions_.find(device.uuid);
-  return found == sessions_.end() ? Task<void>::ready() : found->second.givingBack;
+  if (found == sessions_.end()) return Task<void>::ready();
+  DeviceSession& session = found->second;
+  std::vector<Task<void>> pending;
+  if (!session.givingBack.is_ready()) pending.push_back(session.givingBack);
+  std::erase_if(session.writers, [](const auto& writer) { return writer.expired(); });
+  for (const auto& writer : session.writers)
+    if (auto asked = writer.lock()->askedSoFar(); !asked.is_ready()) pending.push_back(std::move(asked));
+  if (pending.empty()) return Task<void>::ready();
+  return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
 }
 
 void DeviceList::addGivingBack(const ZuviDevice& device, Task<void> givingBack) {
-  if (std::none_of(deviceList_.begin(), deviceList_.end(), [&](const ZuviDevice& d) { return d == device; })) return;
+  if (!listed(device)) return;
   Task<void>& pending = session(device).givingBack;
   pending = pending.is_ready() ? std::move(givingBack) : bothAnswered(pending, std::move(givingBack));
+}
+
+void DeviceList::addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer) {
+  if (!listed(device)) return;
+  auto& writers = session(device).writers;
+  std::erase_if(writers, [](const auto& known) { return known.expired(); });
+  if (std::none_of(writers.begin(), writers.end(), [&](const auto& known) { return known.lock() == writer; }))
+    writers.push_back(writer);
+}
+
+bool DeviceList::listed(const ZuviDevice& device) {
+  return std::any_of(deviceList_.begin(), deviceList_.end(), [&](const ZuviDevice& d) { return d == device; });
 }
 
 void DeviceList::addDeviceConnectionListener(const ZuviDevice& device, ConnectionListenerHandle listener) {

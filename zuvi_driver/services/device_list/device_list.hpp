@@ -47,15 +47,22 @@ class DeviceList {
   // The session of `device`, made on first use; it ends once the listeners
   // have heard of the device's leaving.
   static DeviceSession& session(const ZuviDevice& device);
-  // Answers once what closed pages give back to `device` and the writes on
-  // their way to it have been answered: the next page, a save, a profile
-  // switch or a Connect wait for it before they read or write the device's
-  // settings. At once when nothing is on its way, or the device is not
-  // listed.
+  // Answers once what closed pages give back to `device` and the writes
+  // asked of it until now have been answered: the next page, a save, a
+  // profile switch or a Connect wait for it before they read or write the
+  // device's settings. Writes asked for later are not waited for, so a
+  // writer that keeps writing holds nobody. At once when nothing is on its
+  // way, or the device is not listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
   // Adds `givingBack` to what givenBack(device) waits for, while the device
   // is listed.
   static void addGivingBack(const ZuviDevice& device, zuvi::runtime::Task<void> givingBack);
+  // Adds a writer whose writes givenBack(device) waits for, while the
+  // device is listed and the writer lives; adding it again changes nothing.
+  static void addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer);
+
+  // Whether `device` is connected (in the device list).
+  static bool listed(const ZuviDevice& device);
 
   // Subscribes to the library's connection changes, once per run.
   static zuvi::runtime::Task<void> init();

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "zuvi/runtime/task.hpp"
 
@@ -21,6 +22,16 @@ struct SaveGuard {
   std::function<void()> holdAgain;
 };
 
+// Something that writes to the device while it is fed (a page's writer): a
+// wait for what is on its way asks it for the writes asked of it so far, and
+// never waits for it to fall idle. UI thread.
+struct WritesOnTheirWay {
+  virtual ~WritesOnTheirWay() = default;
+  // Answers once every write asked for until now has been answered (or
+  // dropped); at once when none is on its way.
+  virtual zuvi::runtime::Task<void> askedSoFar() = 0;
+};
+
 struct DeviceSession {
   // Changes written to the device so far: a save clears the unsaved mark only
   // when no change came after it was sent.
@@ -32,10 +43,17 @@ struct DeviceSession {
   int pendingFirmwareProductId = 0;
   // Set while such a page is open.
   std::shared_ptr<SaveGuard> saveGuard;
+  // How often the device's frames saw its profile change (a switch asked
+  // from here counts as it starts and again as it ends), and the switches
+  // on their way: a write of a record the device keeps per profile, edited
+  // on one profile, is not sent once they tell that the device may be on
+  // another (DeviceConfiguration::ProfileShown).
+  quint64 profileChanges = 0;
+  int profileSwitches = 0;
   // What is still on its way to the device: the user's values such a page
-  // that closed gives back, and the writes of the latest-wins writers;
-  // answered once the device has answered them (or failed to). Whatever
-  // reads or writes the device's settings next waits for it
-  // (DeviceList::givenBack).
+  // that closed gives back, answered once the device has answered them (or
+  // failed to), and the writers that wrote to it. Whatever reads or writes
+  // the device's settings next waits for them (DeviceList::givenBack).
   zuvi::runtime::Task<void> givingBack = zuvi::runtime::Task<void>::ready();
+  std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
 };

@@ -12,25 +12,55 @@
 using zuvi::runtime::Promise;
 using zuvi::runtime::Task;
 
-// The writes on their way, shared by the writer and the flow that waits for
-// the write in flight, which goes on once the writer is gone.
-struct LatestWinsWriter::Line {
+// The writes on their way, shared by the writer, the flow that waits for
+// the write in flight (which goes on once the writer is gone) and the
+// device's waits for them.
+//
+// Each write asked for takes a place in line, numbered in turn; a newer
+// write of the same record takes the older one's place and number. A wait
+// for the writes asked so far waits for the places taken until then, so a
+// writer kept busy never holds it for longer than its line was then.
+struct LatestWinsWriter::Line : WritesOnTheirWay {
   struct Waiting {
     std::optional<int> key;  // none: never replaced
     Send send;
+    quint64 place;
+  };
+  struct Wait {
+    quint64 lastPlace;
+    Promise<void> answer;
   };
 
   ZuviDevice device;
   LatestWinsWriter* owner = nullptr;  // nullptr once the writer is gone
-  std::deque<Waiting> waiting;
-  bool inFlight = false;
+  std::deque<Waiting> waiting;        // in the order of their places
+  std::optional<quint64> inFlight;    // the place of the write in flight
+  quint64 placesTaken = 0;
+  std::vector<Wait> waits;
   QElapsedTimer sinceLastSend;
-  // Answers DeviceList::givenBack once nothing is in flight or waiting.
-  std::optional<Promise<void>> busy;
 
   bool idle() const { return !inFlight && waiting.empty(); }
-  void answerOnceIdle() {
-    if (idle() && busy) std::exchange(busy, std::nullopt)->set();
+  // The first place not yet answered.
+  quint64 firstOpenPlace() const {
+    if (inFlight) return *inFlight;
+    return waiting.empty() ? placesTaken + 1 : waiting.front().place;
+  }
+  zuvi::runtime::Task<void> askedSoFar() override {
+    if (idle()) return zuvi::runtime::Task<void>::ready();
+    Promise<void> answer;
+    waits.push_back({placesTaken, answer});
+    return answer.task();
+  }
+  // Answers the waits whose places have all been answered or dropped.
+  void answerWaits() {
+    const quint64 open = firstOpenPlace();
+    std::vector<Promise<void>> answered;
+    std::erase_if(waits, [&](const Wait& wait) {
+      if (wait.lastPlace >= open) return false;
+      answered.push_back(wait.answer);
+      return true;
+    });
+    for (auto& answer : answered) answer.set();
   }
 
   // Sends the first write that waits.
@@ -61,25 +91,21 @@ void LatestWinsWriter::write(int key, Send send) { enqueue(key, std::move(send))
 void LatestWinsWriter::append(Send send) { enqueue(std::nullopt, std::move(send)); }
 
 void LatestWinsWriter::enqueue(std::optional<int> key, Send send) {
-  if (!line_->busy) {
-    Promise<void> idleAgain;
-    DeviceList::addGivingBack(line_->device, idleAgain.task());
-    line_->busy = idleAgain;
-  }
+  if (line_->idle()) DeviceList::addWriter(line_->device, line_);
   auto& waiting = line_->waiting;
   const auto same = key ? std::find_if(waiting.begin(), waiting.end(), [&](const Line::Waiting& w) { return w.key == key; })
                         : waiting.end();
   if (same != waiting.end())
     same->send = std::move(send);
   else
-    waiting.push_back({key, std::move(send)});
+    waiting.push_back({key, std::move(send), ++line_->placesTaken});
   sendNext();
 }
 
 void LatestWinsWriter::dropWaiting() {
   line_->waiting.clear();
   intervalTimer_.stop();
-  line_->answerOnceIdle();
+  line_->answerWaits();
 }
 
 void LatestWinsWriter::sendNext() {
@@ -95,11 +121,11 @@ void LatestWinsWriter::sendNext() {
 }
 
 void LatestWinsWriter::Line::sendWaiting(const std::shared_ptr<Line>& line) {
-  Send send = std::move(line->waiting.front().send);
+  Waiting next = std::move(line->waiting.front());
   line->waiting.pop_front();
-  line->inFlight = true;
+  line->inFlight = next.place;
   line->sinceLastSend.start();
-  run(line, std::move(send));
+  run(line, std::move(next.send));
 }
 
 UiFlow LatestWinsWriter::Line::run(std::shared_ptr<Line> line, Send send) {
@@ -112,14 +138,16 @@ UiFlow LatestWinsWriter::Line::run(std::shared_ptr<Line> line, Send send) {
   }
   // Not bound to the writer: the answer is taken in also after it is gone.
   const bool ok = co_await onUi(std::move(sent));
-  line->inFlight = false;
-  if (line->owner && line->owner->answered_) line->owner->answered_(ok);
+  line->inFlight.reset();
+  // A copy: the answer may delete the writer, and with it its own copy.
+  if (line->owner && line->owner->answered_) Answered(line->owner->answered_)(ok);
   // Nobody is left to tell the user; the log still says so.
   if (!ok && !line->owner) logWarning("A write asked for on a page that was left failed");
-  // The owner may be gone since, even from its own answer.
+  // The owner may be gone since, even from its own answer, and its
+  // destructor may have sent the next write already.
   if (line->owner)
     line->owner->sendNext();
-  else if (!line->waiting.empty())
+  else if (!line->inFlight && !line->waiting.empty())
     sendWaiting(line);
-  line->answerOnceIdle();
+  line->answerWaits();
 }

@@ -25,10 +25,11 @@
 // frame or the window closes), the write in flight is still answered and
 // those waiting are still sent, at once. So a send never needs its owner:
 // it captures the device and a copy of what it writes (and looks at the
-// owner, if at all, through a QPointer). Until the writes asked
-// for have been answered, whatever reads or writes the device's settings
-// next (a page's load, a save, a profile switch, the frame opened again)
-// waits for them (DeviceList::givenBack).
+// owner, if at all, through a QPointer). Whatever reads or writes the
+// device's settings next (a page's load, a save, a profile switch, the frame
+// opened again) waits for the writes asked for before it
+// (DeviceList::givenBack), and not for those asked later: a writer kept
+// busy (a meter, a slider still dragged) holds it for one answer or two.
 //
 // UI thread only. `answered` hears each answer while the writer lives.
 #include <QObject>

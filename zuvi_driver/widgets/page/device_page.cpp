@@ -8,6 +8,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/short_message.hpp"
 
@@ -70,7 +71,9 @@ UiFlow DevicePage::loadAfter(zuvi::runtime::Task<void> givenBack, int generation
     waitingLoad_ = generation;
     co_return;
   }
-  startLoad(generation);
+  // Writes asked for during the wait are not waited for: a writer kept busy
+  // would hold the load for ever.
+  load(generation);
 }
 
 void DevicePage::leave() {
@@ -97,6 +100,24 @@ void DevicePage::showFailure(const QString& message) { states_->showFailure(mess
 void DevicePage::writeFailed() {
   showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed());
   reload();
+}
+
+LatestWinsWriter::Send DevicePage::forProfileShown(LatestWinsWriter& writer, LatestWinsWriter::Send send) {
+  return [shown = config_.profileShown(), send = std::move(send), page = QPointer(this), writer = QPointer(&writer),
+          screen = QPointer(window())] {
+    if (shown.stillShown()) return send();
+    const QString dropped = AppL10n::of().key_edits_dropped();
+    if (page) {
+      if (writer) writer->dropWaiting();
+      showShortMessage(page, dropped);
+      page->reload();
+    } else if (screen) {
+      // The page was left: the window tells it.
+      showShortMessage(screen, dropped);
+    }
+    logWarning(QStringLiteral("A write edited on another profile was dropped"));
+    return zuvi::runtime::Task<bool>::ready(true);
+  };
 }
 
 void DevicePage::refreshTitle() { title_->setText(pageLabel(page_, AppL10n::of())); }

@@ -35,6 +35,7 @@
 
 #include "logic/pages/config_page.hpp"
 #include "services/state/state_data.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "widgets/page/page_state_view.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -102,6 +103,13 @@ class DevicePage : public QWidget {
   // A write the user asked for failed: says so over the page and reads the
   // page's data again.
   void writeFailed();
+  // For a record the device keeps per profile, which it writes into the
+  // profile it is on when the write arrives: `send`, written through
+  // `writer`, goes out only while the device is still on the profile shown
+  // now. Once it may be on another, the write and those waiting are dropped
+  // instead, the user is told, and the page (while it lives) reads the
+  // device again.
+  LatestWinsWriter::Send forProfileShown(LatestWinsWriter& writer, LatestWinsWriter::Send send);
 
   // A function for the library's threads (a progress callback) that runs
   // `handler` on the UI thread while the page is open; calls that arrive
