@@ -207,7 +207,9 @@ void DeviceTouchSensitivity::sliderMoved(int value) {
   record.trigger_value(std::uint16_t(value));
   trigger_->setText(QString::number(value));
   config().configChanged();
-  triggerWriter_.write([device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
+  // One record per touch key: an edit of another key goes after this one's
+  // waiting write instead of taking its place.
+  triggerWriter_.write(*key, [device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
     return answered(device.set_touch_sensitivity(index, copy));
   });
 }
