@@ -3,7 +3,8 @@
 // Save), the texts and passwords entries, the product warning, refused files
 // that never reach the device, a group failing mid-backup, a backup
 // cancelled, the selection list that scrolls only when its entries do not
-// fit, and screenshots of the page and its dialogs.
+// fit, nothing moved by the lines a click brings, and screenshots of the page
+// and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/backup_restore/backup_tile.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/hand_checks.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/painted_text.hpp"
 #include "services/device_list/device_list.hpp"
@@ -630,6 +632,36 @@ TEST_F(BackupRestorePage, TheSelectionListScrollsOnlyWhenItsEntriesDoNotFit) {
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
     settle();
   }
+}
+
+// The lines a click brings stand where they move nothing: the passwords
+// note that Select All brings leaves Confirm where it was aimed at, and the
+// summary of a restore leaves the tiles in their place.
+TEST_F(BackupRestorePage, TheLinesAClickBringsMoveNoControl) {
+  window()->resize(1200, 800);
+  QWidget* page = openPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  settle();
+  QStringList moved;
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    auto* selectAll = find<QAbstractButton>(dialog, "selectAll");
+    moved << hand_checks::clickMovesNothing(dialog, selectAll, selectAll->rect().center(),
+                                            [&] { return note->isVisible(); });
+    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+  });
+  const QString path = dir.filePath(QStringLiteral("all.zuvibak"));
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+  ASSERT_TRUE(processUntil([&] { return find<QAbstractButton>(page, "backupTile")->isEnabled(); }));
+  settle();
+
+  const hand_checks::Places tiles = hand_checks::placesOf(page);
+  restoreAll(page, dir.filePath(QStringLiteral("all.zuvibak")));
+  settle();
+  moved << hand_checks::movedSince(page, tiles);
+  EXPECT_TRUE(moved.isEmpty()) << moved.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BackupRestorePage, Screenshots) {

@@ -1,5 +1,6 @@
 #include "pages/hand_checks.hpp"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -251,6 +252,19 @@ std::vector<Standing> standingsOf(QWidget* page, const std::function<bool(Contro
   return standings;
 }
 
+// What a user aims a click at.
+bool isControl(QWidget* w) {
+  return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+         qobject_cast<QLineEdit*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
+         dynamic_cast<Keyboard*>(w);
+}
+
+QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QString rectText(const QRect& r) {
+  return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 }  // namespace
 
 void roll(QWidget* w, QPoint local, int notches) {
@@ -396,6 +410,34 @@ QStringList keyboardFollowsTheWidth(QWidget* page, const std::function<void(int 
   }
   look(kClickWidth, true);
   for (int width = 700; width <= 1920; width += 50) look(width, true);
+  return faults;
+}
+
+Places placesOf(QWidget* root) {
+  Places places;
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (w->isVisible() && isControl(w)) places.emplace_back(w, onScreen(w));
+  return places;
+}
+
+QStringList movedSince(QWidget* root, const Places& before) {
+  QStringList faults;
+  for (const auto& [control, place] : before) {
+    if (!control || !control->isVisible()) continue;
+    if (const QRect now = onScreen(control); now != place)
+      faults << QStringLiteral("%1 moves from %2 to %3").arg(nameOf(control, root), rectText(place), rectText(now));
+  }
+  return faults;
+}
+
+QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought) {
+  const Places before = placesOf(root);
+  const QString name = nameOf(target, root);
+  click(target, local);
+  if (!program_test::processUntil(brought)) return {QStringLiteral("a click on %1 did not bring what it is for").arg(name)};
+  settle();
+  QStringList faults;
+  for (const QString& moved : movedSince(root, before)) faults << QStringLiteral("after a click on %1, %2").arg(name, moved);
   return faults;
 }
 

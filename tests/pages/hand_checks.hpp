@@ -7,11 +7,14 @@
 // the control under the pointer and the focus on it (or on the control that
 // replaced it, where the choice rebuilt its part); choosing a key on a
 // drawn keyboard moves no key, and the board is never drawn small beside a
-// panel that could stand below it.
+// panel that could stand below it; a click that brings a prompt, a note or
+// a line, or takes one away, moves no control.
 //
 // Input goes in as the window system delivers it (the wheel) or as the
 // mouse and keyboard do (clicks on the control and on an entry of its
 // list, Escape). Each check answers one line per fault, naming the control.
+#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -58,5 +61,19 @@ QStringList ticksKeepPlace(QWidget* page);
 // board's middle (at 1200 px) moves no key, then or at any width after.
 // A page without a drawn keyboard has nothing to check.
 QStringList keyboardFollowsTheWidth(QWidget* page, const std::function<void(int width)>& resize);
+
+// Where each control `root` shows stands on the screen: its buttons (tiles,
+// chips and switches among them), sliders, drop-downs, fields and drawn
+// keyboards, enabled or not.
+using Places = std::vector<std::pair<QPointer<QWidget>, QRect>>;
+Places placesOf(QWidget* root);
+// One line per control of `before` that still shows and stands elsewhere:
+// the next click aimed at it would land on something else.
+QStringList movedSince(QWidget* root, const Places& before);
+
+// Clicks `target` at `local` as the mouse does and waits until `brought`
+// holds (what the click is there for has come, the device's answer first
+// where it brings it): every control `root` showed stays where it stood.
+QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought);
 
 }  // namespace hand_checks

@@ -12,7 +12,8 @@
 // before and after a key is chosen, the wheel over its controls with and
 // without the focus and a choice in each drop-down (hand_checks.hpp); a
 // part the page shows only once something is selected in it (the screen
-// page's element editor) meets the wheel, its drop-downs and its ticks.
+// page's element editor) meets the wheel, its drop-downs and its ticks; a
+// click that brings a prompt or takes a line away moves no control.
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
@@ -36,9 +37,11 @@
 #include "pages/lcd_screen/screen_options.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "pages/visible_texts.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/named_products.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 #include "widgets/page/device_page.hpp"
 
 namespace {
@@ -121,6 +124,43 @@ const Selection kSelections[] = {
      }},
 };
 
+// Clicks that bring a prompt onto a page or take a line of it away: no
+// control moves, so the next click lands where it was aimed. `prepare`
+// makes the page show what the click changes; `brought` tells that the
+// click did what it is there for.
+struct QuietClick {
+  ConfigPage page;
+  void (*prepare)(QWidget* page);
+  std::pair<QWidget*, QPoint> (*target)(QWidget* page);
+  bool (*brought)(QWidget* page);
+};
+
+QPoint keyCentre(DeviceTouchSensitivity* page, std::size_t key) {
+  return page->keyboard()->keyBox(page->keys().at(key)).center().toPoint();
+}
+
+const QuietClick kQuietClicks[] = {
+    // XBOX brings the reboot prompt above the option switches.
+    {ConfigPage::gamepadConfig, nullptr,
+     [](QWidget* page) {
+       auto* chip = page_test::find(page, QStringLiteral("gamepadTypeXbox"));
+       return std::pair{chip, chip->rect().center()};
+     },
+     [](QWidget* page) { return page_test::find(page, QStringLiteral("gamepadRebootPrompt"))->isVisible(); }},
+    // A key without a touch record (the pad's last) takes the sensor line
+    // of the first key away.
+    {ConfigPage::touchSensitivety,
+     [](QWidget* page) {
+       auto* touch = static_cast<DeviceTouchSensitivity*>(page);
+       QTest::mouseClick(touch->keyboard(), Qt::LeftButton, {}, keyCentre(touch, 0));
+     },
+     [](QWidget* page) {
+       auto* touch = static_cast<DeviceTouchSensitivity*>(page);
+       return std::pair<QWidget*, QPoint>{touch->keyboard(), keyCentre(touch, touch->keys().size() - 1)};
+     },
+     [](QWidget* page) { return !static_cast<DeviceTouchSensitivity*>(page)->editedKey(); }},
+};
+
 class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInterface<PageOfProduct> {
  protected:
   // Shows the page in every view and keeps what the audit finds in each.
@@ -187,7 +227,7 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // at every width before and after a key is chosen; then, with the key
   // chosen and at 1200 px, the wheel over its controls and a choice in each
   // drop-down; then the same in each part shown on a selection, and its
-  // ticks.
+  // ticks; last, the clicks that bring a prompt or take a line away.
   void checkTheHand(const page_test::ZuviDevice& device) {
     AppLocale::setLocate(std::nullopt);
     useTheme(false);
@@ -218,6 +258,16 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       // Ticks first: a choice of another type may take the tick away.
       for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);
+    }
+    for (const QuietClick& quiet : kQuietClicks) {
+      if (quiet.page != GetParam().page) continue;
+      QWidget* page = frame->pageElement();
+      if (quiet.prepare) quiet.prepare(page);
+      settle();
+      const auto [target, at] = quiet.target(page);
+      for (const QString& fault :
+           hand_checks::clickMovesNothing(page, target, at, [&] { return quiet.brought(page); }))
+        ADD_FAILURE() << fault.toStdString();
     }
   }
 

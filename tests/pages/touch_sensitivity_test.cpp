@@ -1,8 +1,9 @@
 // The Touch Sensitivity page against the emulated screen pad and its touch
 // keys: the first key selected with its live reading, a zero reset taken
 // from the next reading, the trigger slider held to the key's range and
-// written as it moves, one key selected at a time, the poll only while the
-// page is shown, and screenshots.
+// written as it moves, each key's last value kept while another key is
+// edited, one key selected at a time, the poll only while the page is
+// shown, and screenshots.
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -107,6 +108,32 @@ TEST_F(TouchPage, TheSliderStaysInTheKeysRangeAndWritesWhatItShows) {
   EXPECT_EQ(page_test::find<QLabel>(page, "triggerValue")->text(), QStringLiteral("640"));
   EXPECT_LE(writesOf(fw::kTouch).size(), 3u);
   EXPECT_TRUE(unsaved(device));
+}
+
+// Key 0's last value waits while its first is on its way; an edit of key 2
+// made meanwhile goes after it and takes nothing of its place.
+TEST_F(TouchPage, EachKeyKeepsItsLastValueWhileAnotherKeyIsEdited) {
+  timing.reply_limit = std::chrono::seconds(30);
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  firmware(0).hold_replies();
+  dragSlider(slider, slider->width() / 4);
+  ASSERT_TRUE(processUntil([&] { return !writesOf(fw::kTouch).empty(); }));
+  dragSlider(slider, slider->width() / 8);
+  const int lastOfKey0 = slider->value();
+  ASSERT_NE(fieldOnDevice(0, 0), lastOfKey0) << "the first value is on its way, the last one waits";
+
+  Keyboard* keyboard = page->keyboard();
+  QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(page->keys().at(2)).center().toPoint());
+  ASSERT_EQ(page->editedKey(), 2);
+  dragSlider(slider, -slider->width() / 4);
+  const int lastOfKey2 = slider->value();
+  firmware(0).release_replies();
+
+  // Key 0's waiting write goes before key 2's.
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(2, 0) == lastOfKey2; }));
+  EXPECT_EQ(fieldOnDevice(0, 0), lastOfKey0);
 }
 
 TEST_F(TouchPage, OneKeyAtATimeAndThePollOnlyWhileShown) {

@@ -141,22 +141,26 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   list->setAutoFillBackground(false);
   column->addWidget(scroll, 1);
 
-  auto* note = plainLabel(QString());
+  // The note's room below the list is there from the start, as high as the
+  // note with every entry ticked: a tick that brings or takes the note moves
+  // neither the list nor Confirm.
+  std::vector<std::uint8_t> everyId;
+  for (const SelectionEntry& entry : offered) everyId.push_back(entry.id);
+  auto* note = plainLabel(noteFor ? noteFor(everyId) : QString());
   note->setObjectName(QStringLiteral("selectionNote"));
   QPalette notePalette = note->palette();
   notePalette.setColor(QPalette::WindowText, Themes::active().colors.error);
   note->setPalette(notePalette);
+  QSizePolicy keepRoom = note->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(!note->text().isEmpty());
+  note->setSizePolicy(keepRoom);
   note->hide();
   column->addWidget(note);
 
-  // The dialog takes the height of the note's lines below the list: the
-  // least size a window's layout asks for leaves wrapped lines out.
-  auto showNote = [dialog, column, note, chosen, noteFor] {
+  auto showNote = [note, chosen, noteFor] {
     const QString text = noteFor ? noteFor(*chosen) : QString();
-    note->setText(text);
+    if (!text.isEmpty()) note->setText(text);
     note->setVisible(!text.isEmpty());
-    column->activate();
-    dialog->resize(dialog->width(), column->totalHeightForWidth(dialog->width()));
   };
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const std::uint8_t id = offered[i].id;
@@ -187,6 +191,11 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
                      dialog->accept();
                      if (onConfirm) onConfirm(ids);
                    });
+  // As high as the list and the note's wrapped lines ask: the size a window
+  // takes by itself may leave them out.
+  column->activate();
+  const int width = std::max(dialog->sizeHint().width(), kDialogWidth);
+  dialog->resize(width, column->totalHeightForWidth(width));
   dialog->open();
   return dialog;
 }

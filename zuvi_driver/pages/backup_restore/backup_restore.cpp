@@ -94,15 +94,26 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   message_->setFixedWidth(kStatusWidth);
   message_->hide();
 
+  // The progress and the outcome come and go in room of their own below the
+  // tiles, which takes its share of the height whatever it shows: the tiles
+  // stay where they are.
+  auto* status = new QWidget;
+  status->setObjectName(QStringLiteral("status"));
+  status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  auto* statusColumn = new QVBoxLayout(status);
+  statusColumn->setContentsMargins(0, 0, 0, 0);
+  statusColumn->setSpacing(ui::kSpaceL);
+  statusColumn->addWidget(progressBox_, 0, Qt::AlignHCenter);
+  statusColumn->addWidget(message_, 0, Qt::AlignHCenter);
+  statusColumn->addStretch();
+
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, ui::kPageMargin);
   column->setSpacing(ui::kSpaceL);
   column->addStretch(2);
   column->addLayout(tiles);
-  column->addWidget(progressBox_, 0, Qt::AlignHCenter);
-  column->addWidget(message_, 0, Qt::AlignHCenter);
-  column->addStretch(3);
+  column->addWidget(status, 3);
 
   connect(backupTile_, &QAbstractButton::clicked, this, [this] { runBackup(); });
   connect(restoreTile_, &QAbstractButton::clicked, this, &BackupRestore::chooseRestoreFile);

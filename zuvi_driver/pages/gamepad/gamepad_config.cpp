@@ -239,6 +239,11 @@ QWidget* GamepadConfig::buildControllerCard() {
   rebootStack_->addWidget(rebootProgress_);
   prompt->addWidget(rebootText_, 1);
   prompt->addWidget(rebootSlot);
+  // Hidden, the prompt keeps its room: a type chosen brings it without
+  // moving the switches below under the pointer.
+  QSizePolicy keepRoom = rebootPrompt_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  rebootPrompt_->setSizePolicy(keepRoom);
   column->addWidget(rebootPrompt_);
 
   auto* divider = new QWidget;

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "device_context/device_configuration.hpp"
@@ -30,6 +31,7 @@ namespace cmd = zuvi::api::zuvi_device::device::cmd;
 constexpr std::int64_t kDeviceKeyMode = 0;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr double kMaxKeyGrowth = 1.6;
+constexpr int kWidestRange = std::numeric_limits<std::uint16_t>::max();
 
 QLabel* plainLabel() {
   auto* label = new QLabel;
@@ -107,6 +109,11 @@ QWidget* DeviceTouchSensitivity::buildContent() {
 
   sensor_ = plainLabel();
   sensor_->setObjectName(QStringLiteral("sensorData"));
+  // A key without a reading hides the line but keeps its room: the reset
+  // button and the slider below stay under the pointer.
+  QSizePolicy keepRoom = sensor_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  sensor_->setSizePolicy(keepRoom);
   reset_ = new ThemedButton(QString(), ButtonVariant::raised);
   reset_->setObjectName(QStringLiteral("resetZeroPosition"));
   connect(reset_, &QPushButton::clicked, this, [this] { zeroRequested_ = true; });
@@ -129,10 +136,10 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   column->addWidget(reset_, 0, Qt::AlignHCenter);
   column->addWidget(sliderTitle_);
   auto* sliderRow = new QHBoxLayout;
-  auto* rangeMin = plainLabel();
-  rangeMin->setText(QStringLiteral("0"));
+  rangeMin_ = plainLabel();
+  rangeMin_->setText(QStringLiteral("0"));
   sliderRow->addStretch(1);
-  sliderRow->addWidget(rangeMin);
+  sliderRow->addWidget(rangeMin_);
   sliderRow->addWidget(slider_, 2);
   sliderRow->addWidget(rangeMax_);
   sliderRow->addStretch(1);
@@ -171,6 +178,11 @@ void DeviceTouchSensitivity::showRecord() {
   slider_->setRange(low, high);
   slider_->setValue(record ? touch_sensitivity::sliderValue(*record) : 0);
   rangeMax_->setText(QString::number(high));
+  // Both ends take the room of the widest range a record holds: the slider
+  // keeps its place from key to key.
+  const int widest = rangeMax_->fontMetrics().horizontalAdvance(QString::number(kWidestRange));
+  rangeMin_->setMinimumWidth(widest);
+  rangeMax_->setMinimumWidth(widest);
   trigger_->setText(record ? QString::number(slider_->value()) : QString());
 }
 
@@ -207,7 +219,9 @@ void DeviceTouchSensitivity::sliderMoved(int value) {
   record.trigger_value(std::uint16_t(value));
   trigger_->setText(QString::number(value));
   config().configChanged();
-  triggerWriter_.write([device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
+  // One record per touch key: an edit of another key goes after this one's
+  // waiting write instead of taking its place.
+  triggerWriter_.write(*key, [device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
     return answered(device.set_touch_sensitivity(index, copy));
   });
 }

@@ -56,6 +56,7 @@ class DeviceTouchSensitivity : public DevicePage {
   QPushButton* reset_ = nullptr;
   QLabel* sliderTitle_ = nullptr;
   QSlider* slider_ = nullptr;
+  QLabel* rangeMin_ = nullptr;
   QLabel* rangeMax_ = nullptr;
   QLabel* trigger_ = nullptr;
   int delta_ = 0;
