@@ -23,6 +23,20 @@ QString failure(QNetworkReply* reply, const QString& what) {
   return QStringLiteral("Failed to download ") + what + QStringLiteral(" (") + why + u')';
 }
 
+// The context of a reply's handlers. Deleted before the reply, it takes the
+// handlers off it and destroys them on this thread. Left to the reply's own
+// destruction they could be destroyed on Qt's network thread, which clears a
+// reply's dropped connections when its request's end meets the reply's
+// deletion, and with them what they hold: the answer, the file being written.
+QObject* handlersOf(QNetworkReply* reply) { return new QObject(reply); }
+
+// Ends a reply from its own finished handler: the handlers go now, the reply
+// once the signal has returned.
+void release(QNetworkReply* reply, QObject* handlers) {
+  delete handlers;
+  reply->deleteLater();
+}
+
 }  // namespace
 
 HttpsFetcher::~HttpsFetcher() {
@@ -46,15 +60,17 @@ zuvi::runtime::Task<Fetched> HttpsFetcher::get(const QUrl& url, qint64 limit, co
   }
   auto body = std::make_shared<QByteArray>();
   auto tooLarge = std::make_shared<bool>(false);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge, limit] {
+  QObject* handlers = handlersOf(reply);
+  QObject::connect(reply, &QNetworkReply::readyRead, handlers, [reply, body, tooLarge, limit] {
     body->append(reply->readAll());
     if (body->size() > limit) {
       *tooLarge = true;
       reply->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, tooLarge, answer, what]() mutable {
-    reply->deleteLater();
+  QObject::connect(reply, &QNetworkReply::finished, handlers,
+                   [reply, handlers, body, tooLarge, answer, what]() mutable {
+    release(reply, handlers);
     if (*tooLarge) {
       answer.set(zuvi::err(what + QStringLiteral(" is larger than expected")));
       return;
@@ -103,9 +119,11 @@ zuvi::runtime::Task<Downloaded> HttpsFetcher::download(const QUrl& url, std::sha
     state->written += chunk.size();
     if (progress) progress(state->written);
   };
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, take, state, length, answer, url]() mutable {
-    reply->deleteLater();
+  QObject* handlers = handlersOf(reply);
+  QObject::connect(reply, &QNetworkReply::readyRead, handlers, take);
+  QObject::connect(reply, &QNetworkReply::finished, handlers,
+                   [reply, handlers, take, state, length, answer, url]() mutable {
+    release(reply, handlers);
     take();
     if (!state->problem.isEmpty()) {
       answer.set(zuvi::err(state->problem));
