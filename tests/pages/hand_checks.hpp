@@ -7,7 +7,9 @@
 // the control under the pointer and the focus on it (or on the control that
 // replaced it, where the choice rebuilt its part); choosing a key on a
 // drawn keyboard moves no key, and the board is never drawn small beside a
-// panel that could stand below it.
+// panel that could stand below it; a click on a slider's thumb moves
+// nothing, and a number typed beside a label that drags it is where the
+// next drag starts.
 //
 // Input goes in as the window system delivers it (the wheel) or as the
 // mouse and keyboard do (clicks on the control and on an entry of its
@@ -58,5 +60,16 @@ QStringList ticksKeepPlace(QWidget* page);
 // board's middle (at 1200 px) moves no key, then or at any width after.
 // A page without a drawn keyboard has nothing to check.
 QStringList keyboardFollowsTheWidth(QWidget* page, const std::function<void(int width)>& resize);
+
+// Clicks every thumb of every slider `page` shows (the two of a range
+// slider too) a pixel left of its middle, without moving between the press
+// and the release: what the slider shows and `records()` must stay.
+QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
+
+// For every number `page` shows beside a label that drags it: types a
+// number 30 above its value into the field, presses Enter, then drags the
+// label 4 px to the right: the number must grow from the typed one, by no
+// more than the pointer moved.
+QStringList dragsStartFromTheTypedNumber(QWidget* page);
 
 }  // namespace hand_checks
