@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QWindow>
+#include <optional>
 #include <vector>
 
 #include "pages/ambient_light/ambient_light_config.hpp"
@@ -138,7 +139,9 @@ TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
       // that can go where it goes.
       {8, {7.4, 6.6}, 7, 8, 0x80, 0x01},
       {7, {7.6, 8.2}, 8, 8, 0x00, 0x01},
-      {8, {8.6, 9}, 8, 9, 0x00, 0x03},
+      // A thumb taken keeps where the pointer took it: it reaches the last
+      // LED once the pointer goes as far as the track's end, or past it.
+      {8, {8.6, 9.3}, 8, 9, 0x00, 0x03},
       {8, {8.5, 9}, 9, 9, 0x00, 0x02},  // both on the last LED
       {9, {8.4, 7.6}, 8, 9, 0x00, 0x03},
   };
@@ -160,6 +163,56 @@ TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
     EXPECT_EQ(text->text(), QStringLiteral("LED Range: %1 - %2").arg(drag.start).arg(drag.end));
     const Bytes strip = working(0, fw::kAmbient, 1);
     EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{drag.map0, drag.map1, 0x00}));
+  }
+}
+
+// A press on a thumb takes hold of it where it stands: let go without
+// moving, nothing changes and nothing is written; moved, it goes as far as
+// the pointer went, not to the pointer. A press on the track away from the
+// thumbs takes the nearer one there. Every press is a pixel left of where
+// it aims.
+TEST_F(AmbientPage, APressOnAThumbTakesHoldOfItWhereItStands) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* range = find<RangeSlider>(page->tile(0), "ambientRange");
+  auto* text = find<QLabel>(page->tile(0), "ambientRangeText");
+  ASSERT_NE(range, nullptr);
+  ASSERT_EQ(text->text(), "LED Range: 0 - 23");
+  QWindow* window = this->window()->windowHandle();
+  const auto at = [&](double value) {
+    return range->mapTo(this->window(), range->pointOf(value).toPoint()) - QPoint(1, 0);
+  };
+
+  struct Press {
+    double on;
+    std::optional<double> movedTo;  // as far as from `on` to this value
+    int start, end;
+    bool written;
+    Bytes map;  // the strip's first three bytes of flags
+  };
+  const Press presses[] = {
+      {23, std::nullopt, 0, 23, false, {0xFF, 0xFF, 0xFF}},  // on the end thumb
+      {23, 20, 0, 20, true, {0xFF, 0xFF, 0x1F}},
+      {8, std::nullopt, 8, 20, true, {0x00, 0xFF, 0x1F}},  // on the track
+  };
+  std::size_t writes = 0;
+  for (const Press& press : presses) {
+    SCOPED_TRACE(testing::Message() << "pressed at " << press.on);
+    QTest::mousePress(window, Qt::LeftButton, {}, at(press.on));
+    if (press.movedTo) QTest::mouseMove(window, at(*press.movedTo));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(press.movedTo.value_or(press.on)));
+    if (press.written) {
+      ASSERT_TRUE(written(page, 0, ++writes));
+    }
+    settle();
+    EXPECT_EQ(range->start(), press.start);
+    EXPECT_EQ(range->end(), press.end);
+    EXPECT_EQ(text->text().toStdString(),
+              QStringLiteral("LED Range: %1 - %2").arg(press.start).arg(press.end).toStdString());
+    EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), writes);
+    EXPECT_EQ(unsaved(frame->configuration().device()), writes > 0);
+    const Bytes strip = working(0, fw::kAmbient, 0);
+    EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), press.map);
   }
 }
 

@@ -1,12 +1,16 @@
 // A part of a page rebuilt while it held the focus, hidden or deleted,
 // leaves the page where it was: the scroll stays, no control elsewhere (the
 // frame's Back arrow) takes the focus, the window is not left without one,
-// and a control of the same name in the rebuilt part takes it back.
+// and a control of the same name in the rebuilt part takes it back: in a
+// list of rows alike, the one in the row where the control stood.
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "pages/page_harness.hpp"
@@ -146,6 +150,98 @@ TEST_F(FocusKeeper, AControlDeletedWithItsPartGivesTheFocusToItsReplacementAndTh
     EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
     delete replacement;
   }
+}
+
+TEST_F(FocusKeeper, AControlInAListOfRowsAlikeGivesTheFocusToTheOneInItsRow) {
+  // Four rows named alike, each with a field named alike, as the texts
+  // page builds them; the row made third is moved to the top, so that
+  // where a row stands is not the order it was made in.
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("list"));
+  auto* rows = new QVBoxLayout(list);
+  part->addWidget(list);
+  const auto fill = [&] {
+    for (int i = 0; i < 4; ++i) {
+      auto* row = new QWidget;
+      row->setObjectName(QStringLiteral("row"));
+      auto* line = new QHBoxLayout(row);
+      auto* text = new QLineEdit;
+      text->setObjectName(QStringLiteral("text"));
+      line->addWidget(text);
+      rows->addWidget(row);
+    }
+    QWidget* third = rows->itemAt(2)->widget();
+    rows->removeWidget(third);
+    rows->insertWidget(0, third);
+  };
+  const auto fieldAt = [&](int position) {
+    return rows->itemAt(position)->widget()->findChild<QLineEdit*>(QStringLiteral("text"));
+  };
+  // Where the row with the focus stands; -1 for none.
+  const auto focusedRow = [&] {
+    for (int position = 0; position < rows->count(); ++position)
+      if (QApplication::focusWidget() == fieldAt(position)) return position;
+    return -1;
+  };
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "the rows deleted" : "the rows hidden");
+    fill();
+    settle();
+    for (const int position : {2, 0, 3}) {
+      SCOPED_TRACE(position);
+      fieldAt(position)->setFocus(Qt::MouseFocusReason);
+      if (deleted) {
+        while (QLayoutItem* item = rows->takeAt(0)) {
+          delete item->widget();
+          delete item;
+        }
+      } else {
+        emptyLayout(rows);
+      }
+      fill();
+      settle();
+      EXPECT_EQ(focusedRow(), position);
+    }
+    emptyLayout(rows);
+  }
+}
+
+TEST_F(FocusKeeper, AControlAStackSwapsOutWhileItsPartIsBuiltAnewGivesTheFocusToItsReplacement) {
+  // A page reading its content again: a stack shows its loading page in
+  // place of the content, whose fields are built anew meanwhile, then the
+  // content again.
+  auto* stack = new QStackedWidget;
+  auto* loading = new QWidget;
+  loading->setObjectName(QStringLiteral("loading"));
+  stack->addWidget(loading);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("content"));
+  auto* fields = new QVBoxLayout(content);
+  stack->addWidget(content);
+  const auto fill = [&] {
+    for (int i = 0; i < 3; ++i) {
+      auto* text = new QLineEdit;
+      text->setObjectName(QStringLiteral("text"));
+      fields->addWidget(text);
+    }
+  };
+  fill();
+  stack->setCurrentWidget(content);
+  part->addWidget(stack);
+  settle();
+  fields->itemAt(1)->widget()->setFocus(Qt::MouseFocusReason);
+
+  stack->setCurrentWidget(loading);
+  settle();
+  while (QLayoutItem* item = fields->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  fill();
+  stack->setCurrentWidget(content);
+  settle();
+
+  EXPECT_EQ(fields->indexOf(QApplication::focusWidget()), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -22,6 +23,8 @@
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "pages/ambient_light/range_slider.hpp"
+#include "pages/lcd_screen/draggable_number.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -46,6 +49,8 @@ QString valueOf(const QWidget* control) {
   if (auto* slider = qobject_cast<const QAbstractSlider*>(control)) return QString::number(slider->value());
   if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control)) return spin->text();
   if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
+  if (auto* range = dynamic_cast<const RangeSlider*>(control))
+    return QStringLiteral("%1 - %2").arg(range->start()).arg(range->end());
   return {};
 }
 
@@ -265,6 +270,15 @@ QString rectText(const QRect& r) {
   return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Where the thumbs of a slider are drawn, in its own coordinates; none for
+// a widget that is no slider.
+std::vector<QPoint> thumbsOf(QWidget* w) {
+  if (auto* slider = qobject_cast<QSlider*>(w)) return {SliderHandle::of(slider).center()};
+  if (auto* range = dynamic_cast<RangeSlider*>(w))
+    return {range->pointOf(range->start()).toPoint(), range->pointOf(range->end()).toPoint()};
+  return {};
+}
+
 }  // namespace
 
 void roll(QWidget* w, QPoint local, int notches) {
@@ -430,6 +444,35 @@ QStringList movedSince(QWidget* root, const Places& before) {
   return faults;
 }
 
+QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  std::vector<QPointer<QWidget>> sliders;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (!thumbsOf(w).empty() && offered(w)) sliders.push_back(w);
+  for (const QPointer<QWidget>& slider : sliders) {
+    if (!slider || !offered(slider)) continue;
+    const QString name = nameOf(slider, page);
+    bringIntoView(slider);
+    if (!shown(slider)) continue;
+    const std::size_t count = thumbsOf(slider).size();
+    for (std::size_t thumb = 0; thumb < count && slider; ++thumb) {
+      const QString what = count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name;
+      const QString value = valueOf(slider);
+      const Records held = records();
+      click(slider, thumbsOf(slider)[thumb] - QPoint(1, 0));
+      if (closeOpenDialog()) faults << what + QStringLiteral(": the click opened a dialog");
+      if (!slider) {
+        faults << what + QStringLiteral(": the click rebuilt the slider");
+        break;
+      }
+      if (valueOf(slider) != value)
+        faults << what + QStringLiteral(": the click changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
+      if (records() != held) faults << what + QStringLiteral(": the click wrote to the device");
+    }
+  }
+  return faults;
+}
+
 QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought) {
   const Places before = placesOf(root);
   const QString name = nameOf(target, root);
@@ -438,6 +481,56 @@ QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, cons
   settle();
   QStringList faults;
   for (const QString& moved : movedSince(root, before)) faults << QStringLiteral("after a click on %1, %2").arg(name, moved);
+  return faults;
+}
+
+QStringList dragsStartFromTheTypedNumber(QWidget* page) {
+  constexpr int kAbove = 30;
+  constexpr int kDrag = 4;
+  QStringList faults;
+  std::vector<QPointer<QWidget>> numbers;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (dynamic_cast<DraggableNumber*>(w) && offered(w)) numbers.push_back(w);
+  for (const QPointer<QWidget>& held : numbers) {
+    auto* number = dynamic_cast<DraggableNumber*>(held.data());
+    if (!number || !offered(number)) continue;
+    const QString name = nameOf(number, page);
+    bringIntoView(number);
+    if (!shown(number)) continue;
+    QLineEdit* field = number->field()->lineEdit();
+    const int typed = int(number->field()->value()) + kAbove;
+    click(field, field->rect().center());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::number(typed));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    if (!held) {
+      faults << name + QStringLiteral(": typing rebuilt it");
+      continue;
+    }
+    if (field->text() != QString::number(typed)) {
+      faults << name + QStringLiteral(": typed %1, it shows \"%2\"").arg(typed).arg(field->text());
+      continue;
+    }
+    QLabel* label = number->label();
+    QWindow* window = label->window()->windowHandle();
+    const QPoint at = label->mapTo(label->window(), label->rect().center());
+    QTest::mouseMove(window, at);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(kDrag, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(kDrag, 0));
+    settle();
+    if (!held) {
+      faults << name + QStringLiteral(": the drag rebuilt it");
+      continue;
+    }
+    const int dragged = field->text().toInt();
+    if (dragged <= typed || dragged > typed + kDrag)
+      faults << name + QStringLiteral(": typed %1 and dragged %2 px to the right, it shows %3")
+                           .arg(typed)
+                           .arg(kDrag)
+                           .arg(field->text());
+  }
   return faults;
 }
 

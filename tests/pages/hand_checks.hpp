@@ -7,8 +7,10 @@
 // the control under the pointer and the focus on it (or on the control that
 // replaced it, where the choice rebuilt its part); choosing a key on a
 // drawn keyboard moves no key, and the board is never drawn small beside a
-// panel that could stand below it; a click that brings a prompt, a note or
-// a line, or takes one away, moves no control.
+// panel that could stand below it; a click on a slider's thumb moves
+// nothing, a number typed beside a label that drags it is where the next
+// drag starts, and a click that brings a prompt, a note or a line, or takes
+// one away, moves no control.
 //
 // Input goes in as the window system delivers it (the wheel) or as the
 // mouse and keyboard do (clicks on the control and on an entry of its
@@ -75,5 +77,16 @@ QStringList movedSince(QWidget* root, const Places& before);
 // holds (what the click is there for has come, the device's answer first
 // where it brings it): every control `root` showed stays where it stood.
 QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought);
+
+// Clicks every thumb of every slider `page` shows (the two of a range
+// slider too) a pixel left of its middle, without moving between the press
+// and the release: what the slider shows and `records()` must stay.
+QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
+
+// For every number `page` shows beside a label that drags it: types a
+// number 30 above its value into the field, presses Enter, then drags the
+// label 4 px to the right: the number must grow from the typed one, by no
+// more than the pointer moved.
+QStringList dragsStartFromTheTypedNumber(QWidget* page);
 
 }  // namespace hand_checks

@@ -10,9 +10,10 @@
 // On the same opening the page then meets a user's hand: the window narrowed
 // to 700 px in one step in every language, its drawn keyboard at every width
 // before and after a key is chosen, the wheel over its controls with and
-// without the focus and a choice in each drop-down (hand_checks.hpp); a
-// part the page shows only once something is selected in it (the screen
-// page's element editor) meets the wheel, its drop-downs and its ticks; a
+// without the focus, a choice in each drop-down and a click on each
+// slider's thumb (hand_checks.hpp); a part the page shows only once
+// something is selected in it (the screen page's element editor) meets the
+// wheel, its drop-downs, its ticks and a drag of its numbers after typing; a
 // click that brings a prompt or takes a line away moves no control.
 #include <QAbstractButton>
 #include <QDir>
@@ -225,9 +226,10 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
 
   // What the user's hand meets on the page, in English: its drawn keyboard
   // at every width before and after a key is chosen; then, with the key
-  // chosen and at 1200 px, the wheel over its controls and a choice in each
-  // drop-down; then the same in each part shown on a selection, and its
-  // ticks; last, the clicks that bring a prompt or take a line away.
+  // chosen and at 1200 px, the wheel over its controls, a choice in each
+  // drop-down and a click on each slider's thumb; then the same in each
+  // part shown on a selection, its ticks and its dragged numbers; last, the
+  // clicks that bring a prompt or take a line away.
   void checkTheHand(const page_test::ZuviDevice& device) {
     AppLocale::setLocate(std::nullopt);
     useTheme(false);
@@ -245,6 +247,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::choicesKeepPlace(frame->pageElement()))
       ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::thumbClicksMoveNothing(frame->pageElement(), records))
+      ADD_FAILURE() << fault.toStdString();
     for (const Selection& selection : kSelections) {
       if (selection.page != GetParam().page) continue;
       selection.select(frame->pageElement());
@@ -258,6 +262,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       // Ticks first: a choice of another type may take the tick away.
       for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);
+      for (const QString& fault : hand_checks::thumbClicksMoveNothing(part, records)) inPart(fault);
+      for (const QString& fault : hand_checks::dragsStartFromTheTypedNumber(part)) inPart(fault);
     }
     for (const QuietClick& quiet : kQuietClicks) {
       if (quiet.page != GetParam().page) continue;

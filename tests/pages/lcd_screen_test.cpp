@@ -431,6 +431,16 @@ TEST_F(LcdScreenPage, DraggingAPositionLabelMovesByHalfThePointer) {
   settle();
   // The gizmo follows.
   EXPECT_EQ(page->stream()->gizmo()->point(), QPoint(11 + 32, 8 + 32));
+
+  // A number typed and applied is where the next drag starts.
+  QLineEdit* field = x->field()->lineEdit();
+  type(field, "40");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) { return i16At(e, kX) == 40; }));
+  drag(label, label->rect().center(), {{4, 0}});
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) { return i16At(e, kX) == 42; }));
+  EXPECT_EQ(x->value(), 42);
+  EXPECT_EQ(field->text(), "42");
 }
 
 TEST_F(LcdScreenPage, TheGizmoDragsTheElementAndItsWritesDoNotQueue) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "l10n/l10n_wrap.hpp"
@@ -207,6 +208,53 @@ TEST_F(TextSlots, DraggingARowMovesItsTextToAnotherSlot) {
   drag(page, 2, 0, -4);
   ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kTexts, 0), kUtf8) == bytesOf("Hello"); }));
   EXPECT_EQ(fieldTexts(page, 3), (QStringList{"Hello", "World", kGreeting}));
+}
+
+// A failed write makes the page read the slots again and build every row
+// anew: the focus stays in the row typed in, also in one a drag moved
+// there, and the next key edits that slot.
+TEST_F(TextSlots, AFailedWriteLeavesTheFocusInTheRowTypedIn) {
+  auto* page = open<StringAssets>(ConfigPage::strings);
+  ASSERT_NE(page, nullptr);
+  window()->activateWindow();
+  settle();
+  struct Case {
+    bool moved;  // the row typed in was dragged to its place first
+    int slot;
+  };
+  for (const Case c : {Case{false, 4}, Case{true, 2}}) {
+    SCOPED_TRACE(c.moved ? "a row moved there" : "a row where it was built");
+    if (c.moved) {
+      // The first row let go just below the middle of the third.
+      const std::size_t writes = model(0).record_writes(fw::kTexts, 2);
+      drag(page, 0, 2, 4);
+      ASSERT_TRUE(processUntil([&] { return model(0).record_writes(fw::kTexts, 2) > writes; }));
+      settle();
+    }
+    const auto records = model(0).records();
+    model(0).refuse_writes(fw::kTexts, 1);
+    QPointer<QLineEdit> typedIn = page->field(c.slot);
+    type(typedIn, "x");
+    ASSERT_TRUE(processUntil([&] { return typedIn.isNull() && page->state() == DevicePage::State::content; }));
+    settle();
+    ASSERT_EQ(model(0).records(), records) << "the write was refused";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    int focused = -1;  // the slot whose field holds the focus
+    for (int slot = 0; slot < page->list()->rowCount(); ++slot)
+      if (page->field(slot) == focus) focused = slot;
+    EXPECT_EQ(focused, c.slot) << "the focus is on " << focus->objectName().toStdString();
+
+    // The next key goes where the focus is.
+    const std::string expected = page->field(c.slot)->text().toStdString() + "y";
+    QTest::keyClicks(focus, "y");
+    const std::uint8_t slot = std::uint8_t(c.slot);
+    ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kTexts, slot), kUtf8) == bytesOf(expected); }));
+    settle();
+    auto held = model(0).records();
+    held[{fw::kTexts, slot}] = records.at({fw::kTexts, slot});
+    EXPECT_EQ(held, records) << "only the slot typed in changed";
+  }
 }
 
 TEST_F(TextSlots, SlotNumbersHaveTwoDigitsAtLeast) {

@@ -13,9 +13,13 @@
 // Instead, the focus goes to the nearest part still shown that held the one
 // that went, without scrolling, and on to the control's replacement when
 // one shows there before the user does anything else: a control of the same
-// class with the same named parts around it, up to that part. Which parts a
-// deletion took is known only once it is over: a replacement built at once
-// takes the focus then.
+// class with the same named parts around it, up to that part, each standing
+// where its forerunner stood among the parts of its class and name (in a
+// list of rows alike, the same row). Which parts a deletion took is known
+// only once it is over: a replacement built at once takes the focus then.
+// A stack that shows another page meanwhile (a page that reads its content
+// again shows its loading page) hands the focus to that page: the
+// replacement still takes it once it shows.
 //
 // One application-wide event filter, installed with the application's style.
 

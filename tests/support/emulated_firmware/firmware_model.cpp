@@ -169,6 +169,10 @@ std::optional<FirmwareReply> FirmwareModel::handle(const FirmwareRequest& reques
   if (auto silent = silenced_reads_.find(request.cmd);
       silent != silenced_reads_.end() && request.payload.empty() && request.index >= silent->second)
     return std::nullopt;
+  if (auto refused = refused_writes_.find(request.cmd); refused != refused_writes_.end() && !request.payload.empty()) {
+    if (--refused->second == 0) refused_writes_.erase(refused);
+    return refuse(status::kReadOnly);
+  }
   if (locked_ && request.cmd != fw_cmd::kDeviceInfo && request.cmd != fw_cmd::kUnlock)
     return refuse(status::kUnknownCommand);
   switch (request.cmd) {
@@ -633,6 +637,12 @@ void FirmwareModel::silence_reads_from(std::uint8_t cmd, std::uint8_t from_index
 void FirmwareModel::resume_reads(std::uint8_t cmd) {
   std::lock_guard lock(mutex_);
   silenced_reads_.erase(cmd);
+}
+
+void FirmwareModel::refuse_writes(std::uint8_t cmd, int count) {
+  std::lock_guard lock(mutex_);
+  if (count > 0) refused_writes_[cmd] = count;
+  else refused_writes_.erase(cmd);
 }
 
 }  // namespace zuvi::testing

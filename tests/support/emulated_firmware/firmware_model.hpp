@@ -101,6 +101,9 @@ class FirmwareModel {
   // resume_reads(cmd).
   void silence_reads_from(std::uint8_t cmd, std::uint8_t from_index);
   void resume_reads(std::uint8_t cmd);
+  // Fault: the device refuses the next `count` writes of `cmd` (read-only
+  // status) and keeps what it holds.
+  void refuse_writes(std::uint8_t cmd, int count);
 
  private:
   struct Configuration {
@@ -168,6 +171,7 @@ class FirmwareModel {
   std::vector<Bytes> key_status_writes_;
   std::map<std::pair<std::uint8_t, std::uint8_t>, std::size_t> record_writes_;
   std::map<std::uint8_t, std::uint8_t> silenced_reads_;  // command: first silent index
+  std::map<std::uint8_t, int> refused_writes_;           // command: writes still to refuse
 };
 
 }  // namespace zuvi::testing

@@ -73,13 +73,20 @@ void RangeSlider::paintEvent(QPaintEvent*) {
 void RangeSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || maximum_ <= 0) return;
   const double x = event->position().x();
-  const double toStart = std::abs(x - pointOf(start_).x()), toEnd = std::abs(x - pointOf(end_).x());
+  const double startX = pointOf(start_).x();
+  const double toStart = std::abs(x - startX), toEnd = std::abs(x - pointOf(end_).x());
+  const bool onThumb = std::min(toStart, toEnd) <= kThumbRadius;
   pressedAt_ = x;
-  if (toStart == toEnd) {
+  moved_ = false;
+  if (toStart == toEnd && onThumb) {
     dragging_ = Thumb::either;
     return;
   }
-  dragging_ = toStart < toEnd ? Thumb::start : Thumb::end;
+  take(toStart < toEnd || (toStart == toEnd && x < startX) ? Thumb::start : Thumb::end);
+  if (onThumb) return;
+  // Beside the thumbs: the nearer one goes to the pointer.
+  takenAt_ = valueAt(x);
+  moved_ = true;
   moveThumb(x);
 }
 
@@ -87,7 +94,7 @@ void RangeSlider::mouseMoveEvent(QMouseEvent* event) {
   const double x = event->position().x();
   if (dragging_ == Thumb::either) {
     if (x == pressedAt_) return;
-    dragging_ = x < pressedAt_ ? Thumb::start : Thumb::end;
+    take(x < pressedAt_ ? Thumb::start : Thumb::end);
   }
   if (dragging_ != Thumb::none) moveThumb(x);
 }
@@ -96,11 +103,20 @@ void RangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_ == Thumb::none || event->button() != Qt::LeftButton) return;
   if (dragging_ != Thumb::either) moveThumb(event->position().x());
   dragging_ = Thumb::none;
-  if (onReleased) onReleased(start_, end_);
+  if (moved_ && onReleased) onReleased(start_, end_);
+}
+
+void RangeSlider::take(Thumb thumb) {
+  dragging_ = thumb;
+  takenAt_ = thumb == Thumb::start ? start_ : end_;
 }
 
 void RangeSlider::moveThumb(double x) {
-  const double value = valueAt(x);
+  // A thumb taken stays where it stands until the pointer moves.
+  if (x == pressedAt_ && !moved_) return;
+  moved_ = true;
+  const double span = trackRight() - trackLeft();
+  const double value = std::clamp(takenAt_ + (span > 0 ? (x - pressedAt_) / span * maximum_ : 0), 0.0, maximum_);
   if (dragging_ == Thumb::start) start_ = std::min(value, end_);
   else end_ = std::max(value, start_);
   update();

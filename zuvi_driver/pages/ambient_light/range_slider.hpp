@@ -1,9 +1,12 @@
 #pragma once
 // A slider with two thumbs over 0 to `maximum`, continuous (a thumb may stand
 // between whole values), each thumb labelled with its value in whole
-// numbers. It reports the range while a thumb is dragged and once more when
-// it is let go. Thumbs on one spot part either way: the drag's first move
-// says which one goes. A slider whose maximum is 0 has no span and takes no
+// numbers. A press on a thumb takes hold of it where it stands and the
+// thumb follows the pointer's moves from there; a press on the track
+// beside the thumbs moves the nearer one to it. It reports the range while
+// a thumb is dragged and once more when it is let go, unless it stood
+// still. Thumbs on one spot part either way: the drag's first move says
+// which one goes. A slider whose maximum is 0 has no span and takes no
 // drags.
 #include <QWidget>
 #include <functional>
@@ -18,7 +21,8 @@ class RangeSlider : public QWidget {
   OnRange onReleased;
 
   // Puts the thumbs at `start` and `end`, also while one is dragged: the drag
-  // goes on from the pointer.
+  // goes on from the pointer (the dragged thumb stands as far from where it
+  // was taken as the pointer from where it pressed).
   void setValues(double start, double end);
   double start() const { return start_; }
   double end() const { return end_; }
@@ -39,6 +43,7 @@ class RangeSlider : public QWidget {
   // `either`: pressed on both thumbs at one spot, the first move picks.
   enum class Thumb { none, either, start, end };
   double valueAt(double x) const;
+  void take(Thumb thumb);
   void moveThumb(double x);
   double trackLeft() const;
   double trackRight() const;
@@ -46,4 +51,6 @@ class RangeSlider : public QWidget {
   double start_, end_, maximum_;
   Thumb dragging_ = Thumb::none;
   double pressedAt_ = 0;
+  double takenAt_ = 0;  // the dragged thumb's value at the press
+  bool moved_ = false;  // since the press
 };

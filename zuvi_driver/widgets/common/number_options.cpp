@@ -19,7 +19,8 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
       onChanged_(std::move(onChanged)),
       options_(std::move(options)),
       model_(value, range, options_.customValidator, options_.warnInput),
-      edit_(new QLineEdit) {
+      edit_(new QLineEdit),
+      applied_(value) {
   setObjectName(QStringLiteral("numberOptions"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   edit_->setObjectName(QStringLiteral("numberField"));
@@ -40,7 +41,6 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
   connect(edit_, &QLineEdit::cursorPositionChanged, this, &NumberOptions::rememberCursor);
   connect(edit_, &QLineEdit::selectionChanged, this, &NumberOptions::rememberCursor);
   if (options_.applyWhenDone) {
-    applied_ = value;
     connect(edit_, &QLineEdit::editingFinished, this, &NumberOptions::finishedEditing);
   } else {
     connect(edit_, &QLineEdit::returnPressed, this, &NumberOptions::submitted);
@@ -57,7 +57,7 @@ QString NumberOptions::caption() const {
   return NumberOptionsModel::caption(label_, model_.range(), options_.showLabel, options_.showRange);
 }
 
-QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QString::number(model_.value()); }
+QString NumberOptions::toString() const { return label_ + QLatin1Char(' ') + QString::number(applied_); }
 
 void NumberOptions::setValue(std::int64_t value) {
   // Text that already stands for the value stays as typed, cursor and all.
@@ -95,7 +95,7 @@ void NumberOptions::edited(const QString& newText) {
   try {
     result = model_.edit(old, typed);
     if (result.warning) setWarning(*result.warning);
-    if (result.applied && onChanged_ && !options_.applyWhenDone) onChanged_(*result.applied);
+    if (result.applied && !options_.applyWhenDone) apply(*result.applied);
   } catch (const std::exception&) {
     result.shown = old;  // a failing conversion or owner keeps what was there
   }
@@ -111,16 +111,20 @@ void NumberOptions::edited(const QString& newText) {
 void NumberOptions::submitted() {
   const std::optional<std::int64_t> number = model_.readBack(edit_->text());
   if (!number) return;
-  if (onChanged_) onChanged_(*number);
+  apply(*number);
   setWarning(false);
 }
 
 void NumberOptions::finishedEditing() {
   const std::optional<std::int64_t> number = model_.readBack(edit_->text());
   if (!number || *number == applied_) return;
-  applied_ = *number;
-  if (onChanged_) onChanged_(*number);
+  apply(*number);
   setWarning(false);
+}
+
+void NumberOptions::apply(std::int64_t number) {
+  applied_ = number;
+  if (onChanged_) onChanged_(number);
 }
 
 void NumberOptions::setWarning(bool warning) {

@@ -44,7 +44,10 @@ class NumberOptions : public QWidget {
   // A new label (the language changed); the range stays in the caption.
   void setLabel(QString label);
   void showValue(std::int64_t value);
-  std::int64_t value() const { return model_.value(); }
+  // The value last applied (typed, or confirmed with Enter) or set: what a
+  // drag of the owner's starts from. A typed value still waiting for Enter
+  // is not yet it.
+  std::int64_t value() const { return applied_; }
   bool warning() const { return warning_; }
   QString caption() const;
   QLineEdit* lineEdit() const { return edit_; }
@@ -62,6 +65,7 @@ class NumberOptions : public QWidget {
   void edited(const QString& newText);
   void submitted();
   void finishedEditing();
+  void apply(std::int64_t number);
   void setWarning(bool warning);
   void restyle();
   void placeSuffix();
@@ -73,7 +77,7 @@ class NumberOptions : public QWidget {
   OutlinedField* field_;
   QLineEdit* edit_;
   QLabel* suffix_ = nullptr;
-  FieldText shown_;           // the text last accepted, and the cursor in it
-  std::int64_t applied_ = 0;  // with applyWhenDone: the number last applied or set
+  FieldText shown_;       // the text last accepted, and the cursor in it
+  std::int64_t applied_;  // the number last applied or set
   bool warning_ = false;
 };
