@@ -26,6 +26,7 @@
 #include "pages/ambient_light/range_slider.hpp"
 #include "pages/lcd_screen/draggable_number.hpp"
 #include "program_core/ui_test_support.hpp"
+#include "services/device_list/device_list.hpp"
 #include "widgets/common/number_options.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 
@@ -270,6 +271,16 @@ QString rectText(const QRect& r) {
   return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// How many changes the program has marked on the devices connected: a
+// write of the values the device holds already is no write to see in its
+// records, but it marks the device unsaved all the same.
+quint64 changesMarked() {
+  quint64 marked = 0;
+  for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
+    marked += DeviceList::session(device).changeCount;
+  return marked;
+}
+
 // Where the thumbs of a slider are drawn, in its own coordinates; none for
 // a widget that is no slider.
 std::vector<QPoint> thumbsOf(QWidget* w) {
@@ -459,6 +470,7 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
       const QString what = count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name;
       const QString value = valueOf(slider);
       const Records held = records();
+      const quint64 marked = changesMarked();
       click(slider, thumbsOf(slider)[thumb] - QPoint(1, 0));
       if (closeOpenDialog()) faults << what + QStringLiteral(": the click opened a dialog");
       if (!slider) {
@@ -468,6 +480,7 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
       if (valueOf(slider) != value)
         faults << what + QStringLiteral(": the click changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
       if (records() != held) faults << what + QStringLiteral(": the click wrote to the device");
+      if (changesMarked() != marked) faults << what + QStringLiteral(": the click marked the device unsaved");
     }
   }
   return faults;

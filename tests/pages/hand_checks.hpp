@@ -80,7 +80,8 @@ QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, cons
 
 // Clicks every thumb of every slider `page` shows (the two of a range
 // slider too) a pixel left of its middle, without moving between the press
-// and the release: what the slider shows and `records()` must stay.
+// and the release: what the slider shows and `records()` must stay, and
+// the device must not be marked unsaved.
 QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
 
 // For every number `page` shows beside a label that drags it: types a

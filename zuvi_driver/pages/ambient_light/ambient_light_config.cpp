@@ -17,6 +17,7 @@
 #include "widgets/common/centred_text.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/slider_settled.hpp"
 #include "widgets/common/surface_card.hpp"
 #include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
@@ -115,16 +116,12 @@ QSlider* AmbientLightConfig::buildSlider(const char* name, int value, bool brigh
   slider->setValue(value);
   slider->setFixedWidth(kSliderWidth);
   slider->setEnabled(!strips_.empty());
-  connect(slider, &QSlider::valueChanged, this, [this, slider, brightness](int moved) {
+  onSliderSettled(slider, [this, brightness](int value) {
     if (strips_.empty()) return;
-    const auto field = std::uint8_t(moved);
+    const auto field = std::uint8_t(value);
     if (brightness) strips_.front().brightness(field);
     else strips_.front().speed(field);
-    // A click on the track or a key moves it without a drag.
-    if (!slider->isSliderDown()) write(0);
-  });
-  connect(slider, &QSlider::sliderReleased, this, [this] {
-    if (!strips_.empty()) write(0);
+    write(0);
   });
   return slider;
 }

@@ -25,6 +25,7 @@
 #include "widgets/common/flow_layout.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/layout_emptying.hpp"
+#include "widgets/common/slider_settled.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
@@ -487,13 +488,13 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
     slider->setToolTip(l10n.rt_match_desc());
     QLabel* value = text(QString::number(mode), QStringLiteral("rtMatchValue"));
     value->setAlignment(Qt::AlignCenter);
-    connect(slider, &QSlider::valueChanged, this, [this, record, value, slider](int level) {
+    connect(slider, &QSlider::valueChanged, this, [this, record, value](int level) {
       record.rt_mode(std::uint8_t(level));
       value->setText(QString::number(level));
-      // A drag writes when it ends; a step by keyboard or click at once.
-      changed({AnalogKey2Fields::rtMode}, !slider->isSliderDown());
+      changed({AnalogKey2Fields::rtMode}, false);
     });
-    connect(slider, &QSlider::sliderReleased, this, [this] { changed({AnalogKey2Fields::rtMode}, true); });
+    // A drag writes when it ends; a step by keyboard or click at once.
+    onSliderSettled(slider, [this](int) { changed({AnalogKey2Fields::rtMode}, true); });
     auto* scale = new QWidget;
     auto* scaleLayout = new QHBoxLayout(scale);
     scaleLayout->setContentsMargins(0, 0, 0, 0);

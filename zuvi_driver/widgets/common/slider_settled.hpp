@@ -1,0 +1,11 @@
+#pragma once
+// When a slider's new value is for the device: at once for a step by a key
+// or a click on the track, and at the release of a drag that moved it. A
+// press on the handle let go where it was taken is no edit: it writes
+// nothing and marks nothing unsaved.
+#include <functional>
+
+class QSlider;
+
+// Calls `settled` with the slider's value each time it settles so.
+void onSliderSettled(QSlider* slider, std::function<void(int value)> settled);
