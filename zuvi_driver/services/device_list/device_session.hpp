@@ -38,4 +38,7 @@ struct DeviceSession {
   // reads or writes the device's settings next waits for it
   // (DeviceList::givenBack).
   zuvi::runtime::Task<void> givingBack = zuvi::runtime::Task<void>::ready();
+  // The saves asked for and not answered yet, those still waiting for what
+  // goes before them included; the program's end waits for them.
+  zuvi::runtime::Task<void> saving = zuvi::runtime::Task<void>::ready();
 };
