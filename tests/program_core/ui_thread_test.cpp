@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <stdexcept>
@@ -71,16 +72,37 @@ UiFlow waitWithLocal(QObject* receiver, Promise<int> task, bool& continued, int&
   continued = true;
 }
 
-TEST_F(Bridge, AFlowWhoseReceiverIsGoneIsDroppedWithItsLocals) {
-  auto receiver = std::make_unique<QObject>();
-  Promise<int> task;
-  bool continued = false;
-  int destroyed = 0;
-  waitWithLocal(receiver.get(), task, continued, destroyed);
-  receiver.reset();
-  task.set(1);
-  EXPECT_TRUE(processUntil([&] { return destroyed == 1; }));
-  EXPECT_FALSE(continued);
+TEST_F(Bridge, AFlowEndsWithItsReceiverAtOnceWhetherItsTaskAnswersOrNot) {
+  struct Case {
+    const char* name;
+    bool goneBeforeItWaits;  // else it goes while the flow waits
+    bool answered;           // the task answers after the receiver is gone
+  };
+  const std::vector<Case> cases = {
+      {"gone while it waits, never answered", false, false},
+      {"gone while it waits, answered later", false, true},
+      {"gone before it waits, never answered", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int waitingBefore = waitingUiFlows();
+    auto receiver = std::make_unique<QObject>();
+    QPointer<QObject> guard(receiver.get());
+    if (c.goneBeforeItWaits) receiver.reset();
+    Promise<int> task;
+    bool continued = false;
+    int destroyed = 0;
+    waitWithLocal(guard.data(), task, continued, destroyed);
+    receiver.reset();
+    // Its locals go with the receiver, before any answer.
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(waitingUiFlows(), waitingBefore);
+    if (c.answered) task.set(1);
+    program_test::settle();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(continued);
+    EXPECT_EQ(waitingUiFlows(), waitingBefore);
+  }
 }
 
 TEST_F(Bridge, CallbackHandlesAnswerFromTheUiThreadOrAtOnce) {

@@ -1,7 +1,6 @@
 #include "app/app_startup.hpp"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +12,7 @@
 
 #include "app/app_lifecycle.hpp"
 #include "app/before_leave.hpp"
+#include "app/program_end.hpp"
 #include "app/single_instance.hpp"
 #include "app/zuvi_driver_app.hpp"
 #include "l10n/locale_resolution.hpp"
@@ -168,12 +168,7 @@ int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShow
   shown.then([&window](QWidget* shownWindow) { window = shownWindow; });
   if (whenShown) shown.then(std::move(whenShown));
   const int exitCode = app.exec();
-  // Work still under way ends before the program does: the window goes (its
-  // screens stop what they wait for) and the answers already on their way
-  // are taken in, for a moment at most.
-  delete window.data();
-  const QDeadlineTimer drain(std::chrono::seconds(2));
-  while (waitingUiFlows() > 0 && !drain.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  endProgram(window.data());
   // The lines logged while quitting are printed before the process ends.
   zuvi::api::log::wait_until_delivered(std::chrono::seconds(2));
   return exitCode;

@@ -34,6 +34,12 @@ UsbIdentity readIdentity(zuvi::api::zuvi_device::ZuviDevice device) {
   return {device.vid(), device.pid(), device.get_product_name()};
 }
 
+// Answers once `earlier` and then `save` have answered.
+Task<void> bothAnswered(Task<void> earlier, Task<bool> save) {
+  co_await earlier;
+  co_await save;
+}
+
 QString deviceFailure() {
   try {
     return AppL10n::of().fw_manual_device_comm_failed();
@@ -198,6 +204,8 @@ void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
   Promise<bool> answer;
   auto task = answer.task();
+  Task<void>& saving = DeviceList::session(device).saving;
+  saving = bothAnswered(saving, task);
   // What a page that closed gives back goes first: the save stores the
   // user's values.
   const auto givenBack = DeviceList::givenBack(device);

@@ -172,7 +172,8 @@ class DeviceConfiguration : public QObject {
 
   // Makes the device store every setting written so far. On success its
   // unsaved mark goes, unless a change was made after the save was sent; the
-  // answer also comes after its frame has closed. Settings a page holds away
+  // answer also comes after its frame has closed, and the program's end
+  // waits for it (DeviceSession::saving). Settings a page holds away
   // from the user's values (the session's save guard) are given back for
   // the save, and what a page that closed still gives back goes before it.
   static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);

@@ -56,4 +56,7 @@ struct DeviceSession {
   // the device's settings next waits for them (DeviceList::givenBack).
   zuvi::runtime::Task<void> givingBack = zuvi::runtime::Task<void>::ready();
   std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
+  // The saves asked for and not answered yet, those still waiting for what
+  // goes before them included; the program's end waits for them.
+  zuvi::runtime::Task<void> saving = zuvi::runtime::Task<void>::ready();
 };

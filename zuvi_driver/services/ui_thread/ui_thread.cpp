@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "services/log/log.hpp"
 
@@ -89,8 +90,49 @@ std::atomic<int> waitingFlows{0};
 
 int waitingUiFlows() { return waitingFlows.load(); }
 
-void ui_thread_detail::flowWaits() { ++waitingFlows; }
-void ui_thread_detail::flowContinues() { --waitingFlows; }
+namespace {
+
+// Leaves the receiver alone. Here, on the UI thread: the wait itself may be
+// freed on the library thread that answers last.
+void forgetReceiver(ui_thread_detail::FlowWait& wait) {
+  QObject::disconnect(wait.receiverGone);
+  wait.receiverGone = {};
+}
+
+// Ends the flow where it waits: its local variables go now.
+void endFlow(ui_thread_detail::FlowWait& wait) {
+  if (wait.over) return;
+  wait.over = true;
+  --waitingFlows;
+  forgetReceiver(wait);
+  std::exchange(wait.flow, {}).destroy();
+}
+
+}  // namespace
+
+void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded,
+                                    QObject* receiver) {
+  ++waitingFlows;
+  wait->flow = flow;
+  if (!guarded) return;
+  if (!receiver) {
+    endFlow(*wait);
+    return;
+  }
+  // Weak: a receiver that lives on does not keep a wait whose answer never
+  // comes.
+  wait->receiverGone = QObject::connect(receiver, &QObject::destroyed, [weak = std::weak_ptr<FlowWait>(wait)] {
+    if (const auto gone = weak.lock()) endFlow(*gone);
+  });
+}
+
+bool ui_thread_detail::takeAnswer(FlowWait& wait) {
+  if (wait.over) return false;
+  wait.over = true;
+  --waitingFlows;
+  forgetReceiver(wait);
+  return true;
+}
 
 bool postToUi(std::function<void()> call) {
   if (!QCoreApplication::instance()) return false;

@@ -9,8 +9,10 @@
 //   waits for library operations without ever blocking that thread;
 // - `co_await onUi(task, receiver)` waits for a library `runtime::Task`, then
 //   continues the flow on the UI thread with the task's result. When
-//   `receiver` has been destroyed by then, the flow is dropped instead: it
-//   never continues and its local variables are destroyed;
+//   `receiver` is destroyed first, the flow ends with it: it never continues,
+//   and its local variables are destroyed at once, whether the task ever
+//   answers or not. So what only serves a screen (a look-up, a poll, a
+//   dialog's answer) stops when the screen goes, also when the program ends;
 // - `answerOnUi` / `answerAtOnce` turn a UI-thread handler into the function
 //   of a library callback handle (SafeCallback's async form).
 //
@@ -60,11 +62,6 @@ bool postToUi(std::function<void()> call);
 // event loop (the test harness) waits for none to be left.
 int waitingUiFlows();
 
-namespace ui_thread_detail {
-void flowWaits();
-void flowContinues();
-}  // namespace ui_thread_detail
-
 class UiFlow {
  public:
   struct promise_type {
@@ -79,13 +76,26 @@ class UiFlow {
 namespace ui_thread_detail {
 
 // What an awaiting flow shares with the library thread that completes the
-// task. The receiver guard is made, read and dropped on the UI thread only.
+// task. Read and written on the UI thread only: the library thread only
+// carries it over (and may be the last to hold it).
+struct FlowWait {
+  std::coroutine_handle<> flow;
+  bool over = false;  // the flow took its answer, or ended with its receiver
+  QMetaObject::Connection receiverGone;
+};
+
 template <typename Value>
-struct Waiting {
-  bool guarded = false;
-  QPointer<QObject> receiver;
+struct Waiting : FlowWait {
   std::optional<Value> value;
 };
+
+// The flow waits from here on. A guarded flow ends when `receiver` is
+// destroyed before the answer comes, or at once when it is gone already;
+// the flow, and the awaiter in it, may thus be gone when this returns.
+void startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded, QObject* receiver);
+// The answer is here: true when the flow is to take it, false when it ended
+// with its receiver.
+bool takeAnswer(FlowWait& wait);
 
 }  // namespace ui_thread_detail
 
@@ -95,41 +105,41 @@ class OnUi {
   using Value = typename zuvi::runtime::Task<T>::Value;
 
   OnUi(zuvi::runtime::Task<T> task, QObject* receiver, bool guarded)
-      : task_(std::move(task)), waiting_(std::make_shared<ui_thread_detail::Waiting<Value>>()) {
-    waiting_->guarded = guarded;
-    waiting_->receiver = receiver;
-  }
+      : task_(std::move(task)),
+        receiver_(receiver),
+        guarded_(guarded),
+        waiting_(std::make_shared<ui_thread_detail::Waiting<Value>>()) {}
 
   bool await_ready() const noexcept { return false; }
 
   void await_suspend(std::coroutine_handle<> flow) {
-    ui_thread_detail::flowWaits();
-    auto continueOnUi = [waiting = waiting_, flow](Value value) {
-      postToUi([waiting, flow, value = std::move(value)]() mutable {
-        ui_thread_detail::flowContinues();
-        if (waiting->guarded && !waiting->receiver) {
-          flow.destroy();
-          return;
-        }
+    // Local copies: the flow may end in startWaiting, and this awaiter with it.
+    const auto waiting = waiting_;
+    auto continueOnUi = [waiting](Value value) {
+      postToUi([waiting, value = std::move(value)]() mutable {
+        if (!ui_thread_detail::takeAnswer(*waiting)) return;
         waiting->value = std::move(value);
-        flow.resume();
+        waiting->flow.resume();
       });
     };
     if constexpr (std::is_void_v<T>)
       task_.then([continueOnUi] { continueOnUi(Value{}); });
     else
       task_.then([continueOnUi](const Value& value) { continueOnUi(value); });
+    ui_thread_detail::startWaiting(waiting, flow, guarded_, receiver_.data());
   }
 
   Value await_resume() { return std::move(*waiting_->value); }
 
  private:
   zuvi::runtime::Task<T> task_;
+  QPointer<QObject> receiver_;
+  bool guarded_;
   std::shared_ptr<ui_thread_detail::Waiting<Value>> waiting_;
 };
 
 // Waits for `task` inside a UiFlow and continues on the UI thread with its
-// result, unless `receiver` is gone by then (the flow is then dropped).
+// result, unless `receiver` goes first (the flow then ends with it).
 template <typename T>
 OnUi<T> onUi(zuvi::runtime::Task<T> task, QObject* receiver) {
   return OnUi<T>(std::move(task), receiver, true);

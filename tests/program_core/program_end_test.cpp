@@ -1,0 +1,148 @@
+// The program's end, run whole in this process against an emulated device
+// whose replies are held: the window goes at once, what only serves it ends
+// with it, and the writes and saves still on their way are answered before
+// the program ends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_startup.hpp"
+#include "device_context/device_configuration.hpp"
+#include "program_core/ui_test_support.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "services/ui_thread/write_answer.hpp"
+#include "support/emulated_firmware/named_products.hpp"
+#include "support/emulated_hid/emulated_hid_backend.hpp"
+#include "zuvi/api/hid/hid_backend.hpp"
+
+namespace {
+
+using zuvi::api::zuvi_device::ZuviDevice;
+namespace fw = zuvi::testing::fw_cmd;
+
+// Tells that its flow has ended, as the flow's local variables go.
+struct EndMark {
+  std::function<void()> mark;
+  ~EndMark() { mark(); }
+};
+
+// A look-up that only serves the window: it waits for the device with the
+// window as its receiver.
+UiFlow lookUp(ZuviDevice device, QObject* receiver, std::function<void()> ended) {
+  const EndMark mark{std::move(ended)};
+  co_await onUi(device.get_device_info(), receiver);
+}
+
+zuvi::testing::Bytes utf16Field(const std::string& text, std::size_t size) {
+  zuvi::testing::Bytes field;
+  for (char c : text) field.insert(field.end(), {std::uint8_t(c), 0});
+  field.resize(size, 0);
+  return field;
+}
+
+struct ProgramEnd : ::testing::Test {
+  program_test::IsolatedSettings settings;
+  std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend = std::make_shared<zuvi::testing::EmulatedHidBackend>();
+  std::vector<zuvi::testing::EmulatedProduct> products;
+  // What happened, in order; the device's answer comes on a library thread.
+  std::mutex eventsLock;
+  std::vector<std::string> events;
+
+  ProgramEnd() {
+    // The firmware server is a closed port, asked once: the start screen's
+    // look-ups of it end at once.
+    QSettings stored(settings.file(), QSettings::IniFormat);
+    for (const char* key : {"firmwareServer", "firmwareMirrorServer"})
+      stored.setValue(QLatin1String(key), QStringLiteral("https://127.0.0.1:1/"));
+    stored.sync();
+    DeviceList::firstRemoteRetry = std::chrono::hours(1);
+    zuvi::api::hid::set_hid_backend(backend);
+    products = zuvi::testing::plug_products(*backend, "keypad");
+  }
+
+  zuvi::testing::EmulatedFirmware& firmware() { return *products.front().firmware; }
+  zuvi::testing::FirmwareModel& model() { return *products.front().model; }
+
+  void happened(const std::string& event) {
+    const std::lock_guard lock(eventsLock);
+    events.push_back(event);
+  }
+
+  // Runs the program until it ends. Once the start screen has read the
+  // device and asked the firmware server, the device holds its replies, the
+  // window looks the device up, `act` runs and the window is asked to close.
+  // The replies are released once the event loop has stopped when
+  // `releaseWhileEnding`, else once the program has ended. Its exit code.
+  int run(const std::function<void(QWidget*, const ZuviDevice&)>& act, bool releaseWhileEnding) {
+    int argc = 1;
+    char name[] = "zuvi_driver";
+    char* argv[] = {name, nullptr};
+    const int exitCode = runZuviDriver(argc, argv, [&](QWidget* window) {
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this, releaseWhileEnding] {
+        happened("event loop stopped");
+        if (releaseWhileEnding) QTimer::singleShot(0, [this] { firmware().release_replies(); });
+      });
+      auto* ready = new QTimer(window);
+      QObject::connect(ready, &QTimer::timeout, ready, [this, ready, window, act] {
+        const auto& devices = DeviceList::devices.value();
+        if (!devices || devices->empty() || DeviceList::untilRemoteRetry(devices->front()).count() == 0) return;
+        ready->stop();
+        ready->deleteLater();
+        const ZuviDevice device = devices->front();
+        firmware().hold_replies();
+        lookUp(device, window, [this] { happened("look-up ended"); });
+        act(window, device);
+        window->close();
+        if (!window->isVisible()) happened("window hidden");
+      });
+      ready->start(10);
+    });
+    happened("program ended");
+    if (!releaseWhileEnding) firmware().release_replies();
+    return exitCode;
+  }
+};
+
+TEST_F(ProgramEnd, WithNothingOnItsWayTheWindowGoesAtOnceAndWhatServesItEndsWithIt) {
+  const int exitCode = run([](QWidget*, const ZuviDevice&) {}, /*releaseWhileEnding=*/false);
+  EXPECT_EQ(exitCode, 0);
+  // The program ended while the device still held its reply.
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"window hidden", "look-up ended", "event loop stopped", "program ended"}));
+  EXPECT_EQ(waitingUiFlows(), 0);
+}
+
+TEST_F(ProgramEnd, AWriteAndASaveOnTheirWayAreAnsweredWithTheWindowGoneBeforeTheProgramEnds) {
+  std::size_t nameField = 0;
+  const int exitCode = run(
+      [&](QWidget* window, const ZuviDevice& device) {
+        nameField = model().record(fw::kDeviceName, 0).size();
+        // A page writer of the window, as a page has, then Save.
+        auto* writer = new LatestWinsWriter(window, device);
+        writer->write([this, device, nameField] {
+          auto written = answered(device.set_device_name("Desk pad", nameField));
+          written.then([this](bool ok) { happened(ok ? "write answered" : "write failed"); });
+          return written;
+        });
+        DeviceConfiguration::saveAll(device).then([this](bool ok) { happened(ok ? "save answered" : "save failed"); });
+      },
+      /*releaseWhileEnding=*/true);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"window hidden", "look-up ended", "event loop stopped",
+                                              "write answered", "save answered", "program ended"}));
+  EXPECT_EQ(model().stored_record(fw::kDeviceName, 0), utf16Field("Desk pad", nameField));
+  EXPECT_EQ(waitingUiFlows(), 0);
+}
+
+}  // namespace

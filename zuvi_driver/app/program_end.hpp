@@ -1,0 +1,9 @@
+#pragma once
+// The program's end, once its event loop has stopped: the window goes at
+// once, and with it every flow that only serves it (they wait with one of
+// its objects as receiver); the writes still on their way to the devices
+// are answered, with the window gone, for a while at most; then the program
+// detaches from the devices.
+class QWidget;
+
+void endProgram(QWidget* window);
