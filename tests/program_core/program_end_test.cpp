@@ -44,6 +44,12 @@ UiFlow lookUp(ZuviDevice device, QObject* receiver, std::function<void()> ended)
   co_await onUi(device.get_device_info(), receiver);
 }
 
+// A look-up of the program's own, that no window ends.
+UiFlow lookUpForTheProgram(ZuviDevice device, std::function<void()> ended) {
+  const EndMark mark{std::move(ended)};
+  co_await onUi(device.get_device_info());
+}
+
 zuvi::testing::Bytes utf16Field(const std::string& text, std::size_t size) {
   zuvi::testing::Bytes field;
   for (char c : text) field.insert(field.end(), {std::uint8_t(c), 0});
@@ -115,11 +121,17 @@ struct ProgramEnd : ::testing::Test {
 };
 
 TEST_F(ProgramEnd, WithNothingOnItsWayTheWindowGoesAtOnceAndWhatServesItEndsWithIt) {
-  const int exitCode = run([](QWidget*, const ZuviDevice&) {}, /*releaseWhileEnding=*/false);
+  const int exitCode = run(
+      [this](QWidget*, const ZuviDevice& device) {
+        lookUpForTheProgram(device, [this] { happened("the program's look-up ended"); });
+      },
+      /*releaseWhileEnding=*/false);
   EXPECT_EQ(exitCode, 0);
-  // The program ended while the device still held its reply.
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"window hidden", "look-up ended", "event loop stopped", "program ended"}));
+  // The program ended while the device still held its replies: the window's
+  // look-up ended once the window was wholly gone, the program's own as the
+  // program ended.
+  EXPECT_EQ(events, (std::vector<std::string>{"window hidden", "event loop stopped", "look-up ended",
+                                              "the program's look-up ended", "program ended"}));
   EXPECT_EQ(waitingUiFlows(), 0);
 }
 
@@ -139,7 +151,7 @@ TEST_F(ProgramEnd, AWriteAndASaveOnTheirWayAreAnsweredWithTheWindowGoneBeforeThe
       },
       /*releaseWhileEnding=*/true);
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(events, (std::vector<std::string>{"window hidden", "look-up ended", "event loop stopped",
+  EXPECT_EQ(events, (std::vector<std::string>{"window hidden", "event loop stopped", "look-up ended",
                                               "write answered", "save answered", "program ended"}));
   EXPECT_EQ(model().stored_record(fw::kDeviceName, 0), utf16Field("Desk pad", nameField));
   EXPECT_EQ(waitingUiFlows(), 0);

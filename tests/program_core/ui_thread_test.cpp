@@ -60,19 +60,32 @@ TEST_F(Bridge, AnAlreadyCompletedTaskStillContinuesFromTheEventLoop) {
   EXPECT_EQ(seen, (std::vector<int>{7, 8}));
 }
 
-// Counts the destruction of the flow's locals.
-struct Tracer {
-  int* destroyed;
-  ~Tracer() { ++*destroyed; }
+// Says it goes from its own destructor, as a widget does: before QObject's
+// destructor clears the pointers to it.
+class SaysItGoesFirst : public QObject {
+ public:
+  ~SaysItGoesFirst() override { emit destroyed(this); }
 };
 
-UiFlow waitWithLocal(QObject* receiver, Promise<int> task, bool& continued, int& destroyed) {
-  Tracer local{&destroyed};
+// Counts the destruction of the flow's locals and sees whether the receiver
+// was wholly gone by then.
+struct Tracer {
+  QPointer<QObject> receiver;
+  int* destroyed;
+  bool* receiverWhollyGone;
+  ~Tracer() {
+    ++*destroyed;
+    *receiverWhollyGone = receiver.isNull();
+  }
+};
+
+UiFlow waitWithLocal(QObject* receiver, Promise<int> task, bool& continued, int& destroyed, bool& receiverGone) {
+  Tracer local{receiver, &destroyed, &receiverGone};
   co_await onUi(task.task(), receiver);
   continued = true;
 }
 
-TEST_F(Bridge, AFlowEndsWithItsReceiverAtOnceWhetherItsTaskAnswersOrNot) {
+TEST_F(Bridge, AFlowEndsWithItsReceiverWithoutWaitingForItsTask) {
   struct Case {
     const char* name;
     bool goneBeforeItWaits;  // else it goes while the flow waits
@@ -80,26 +93,26 @@ TEST_F(Bridge, AFlowEndsWithItsReceiverAtOnceWhetherItsTaskAnswersOrNot) {
   };
   const std::vector<Case> cases = {
       {"gone while it waits, never answered", false, false},
-      {"gone while it waits, answered later", false, true},
+      {"gone while it waits, answered at once", false, true},
       {"gone before it waits, never answered", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int waitingBefore = waitingUiFlows();
-    auto receiver = std::make_unique<QObject>();
+    auto receiver = std::make_unique<SaysItGoesFirst>();
     QPointer<QObject> guard(receiver.get());
     if (c.goneBeforeItWaits) receiver.reset();
     Promise<int> task;
     bool continued = false;
     int destroyed = 0;
-    waitWithLocal(guard.data(), task, continued, destroyed);
+    bool receiverWhollyGone = false;
+    waitWithLocal(guard.data(), task, continued, destroyed, receiverWhollyGone);
     receiver.reset();
-    // Its locals go with the receiver, before any answer.
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(waitingUiFlows(), waitingBefore);
     if (c.answered) task.set(1);
+    // Its locals go with the receiver, before any answer, and find it gone.
     program_test::settle();
     EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(receiverWhollyGone);
     EXPECT_FALSE(continued);
     EXPECT_EQ(waitingUiFlows(), waitingBefore);
   }

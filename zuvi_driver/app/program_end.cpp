@@ -1,5 +1,6 @@
 #include "app/program_end.hpp"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -56,10 +57,15 @@ void endProgram(QWidget* window) {
   // Mostly gone already: a closed window deletes itself. Its screens hand on
   // the edits they hold as they go.
   delete window;
+  // The flows that served it end in calls queued as it went.
+  QCoreApplication::sendPostedEvents();
   // A device that never answers must not keep the program running unseen:
   // by the library's reply limit it has failed the write in flight, and
   // what still waits behind it is given up.
   if (!runUntilAnswered(writesOnTheirWay(), zuvi::api::zuvi_device::device::timing().reply_limit))
     logWarning("The program ends before its devices answered the writes on their way");
   AppLifecycleManager::detached();
+  // What is still looked up (a firmware description on its way) is no
+  // longer wanted.
+  endWaitingUiFlows();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "services/log/log.hpp"
@@ -92,9 +93,19 @@ int waitingUiFlows() { return waitingFlows.load(); }
 
 namespace {
 
-// Leaves the receiver alone. Here, on the UI thread: the wait itself may be
-// freed on the library thread that answers last.
-void forgetReceiver(ui_thread_detail::FlowWait& wait) {
+// The waits no answer has ended yet, on the UI thread. Each is kept by its
+// flow, which lives as long as it waits.
+std::unordered_set<ui_thread_detail::FlowWait*>& unanswered() {
+  static std::unordered_set<ui_thread_detail::FlowWait*> waits;
+  return waits;
+}
+
+// The answer of `wait` is taken or refused from now on, and its receiver left
+// alone. Here, on the UI thread: the wait itself may be freed on the library
+// thread that answers last.
+void closeWait(ui_thread_detail::FlowWait& wait) {
+  wait.over = true;
+  unanswered().erase(&wait);
   QObject::disconnect(wait.receiverGone);
   wait.receiverGone = {};
 }
@@ -102,10 +113,23 @@ void forgetReceiver(ui_thread_detail::FlowWait& wait) {
 // Ends the flow where it waits: its local variables go now.
 void endFlow(ui_thread_detail::FlowWait& wait) {
   if (wait.over) return;
-  wait.over = true;
+  closeWait(wait);
   --waitingFlows;
-  forgetReceiver(wait);
   std::exchange(wait.flow, {}).destroy();
+}
+
+// Ends the flow of a receiver being destroyed, once it is gone. A widget
+// says it goes from its own destructor, after those of the classes built on
+// it and before its pointers are cleared: a local that looks at the receiver
+// as it goes (a QPointer to the page) would find half an object.
+void endFlowOfGoneReceiver(const std::shared_ptr<ui_thread_detail::FlowWait>& wait) {
+  if (wait->over) return;
+  closeWait(*wait);
+  const auto end = [wait] {
+    --waitingFlows;
+    std::exchange(wait->flow, {}).destroy();
+  };
+  if (!postToUi(end)) end();
 }
 
 }  // namespace
@@ -114,6 +138,7 @@ void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::corouti
                                     QObject* receiver) {
   ++waitingFlows;
   wait->flow = flow;
+  unanswered().insert(wait.get());
   if (!guarded) return;
   if (!receiver) {
     endFlow(*wait);
@@ -122,16 +147,25 @@ void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::corouti
   // Weak: a receiver that lives on does not keep a wait whose answer never
   // comes.
   wait->receiverGone = QObject::connect(receiver, &QObject::destroyed, [weak = std::weak_ptr<FlowWait>(wait)] {
-    if (const auto gone = weak.lock()) endFlow(*gone);
+    if (const auto gone = weak.lock()) endFlowOfGoneReceiver(gone);
   });
 }
 
 bool ui_thread_detail::takeAnswer(FlowWait& wait) {
   if (wait.over) return false;
-  wait.over = true;
+  closeWait(wait);
   --waitingFlows;
-  forgetReceiver(wait);
   return true;
+}
+
+void endWaitingUiFlows() {
+  // First the flows of receivers already gone, whose ends are queued. Ending
+  // one flow may start another, or queue the end of one.
+  QCoreApplication::sendPostedEvents();
+  while (!unanswered().empty()) {
+    endFlow(**unanswered().begin());
+    QCoreApplication::sendPostedEvents();
+  }
 }
 
 bool postToUi(std::function<void()> call) {

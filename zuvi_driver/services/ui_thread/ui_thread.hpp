@@ -59,8 +59,13 @@ bool postToUi(std::function<void()> call);
 // The flows waiting in onUi right now: for a library answer, or for their
 // turn on the UI thread. A flow whose answer is still queued when the event
 // loop stops for good is never resumed nor freed, so whatever ends the
-// event loop (the test harness) waits for none to be left.
+// event loop waits for none to be left, or ends them.
 int waitingUiFlows();
+
+// Ends every flow still waiting, without its answer: their local variables go
+// now, and answers still to come are dropped. For the program's end, once
+// nothing is to be waited for any more.
+void endWaitingUiFlows();
 
 class UiFlow {
  public:
@@ -90,7 +95,8 @@ struct Waiting : FlowWait {
 };
 
 // The flow waits from here on. A guarded flow ends when `receiver` is
-// destroyed before the answer comes, or at once when it is gone already;
+// destroyed before the answer comes (in a call queued as it goes, without
+// its answer), or at once when it is gone already;
 // the flow, and the awaiter in it, may thus be gone when this returns.
 void startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded, QObject* receiver);
 // The answer is here: true when the flow is to take it, false when it ended
