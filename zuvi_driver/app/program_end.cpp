@@ -64,8 +64,8 @@ void endProgram(QWidget* window) {
   // what still waits behind it is given up.
   if (!runUntilAnswered(writesOnTheirWay(), zuvi::api::zuvi_device::device::timing().reply_limit))
     logWarning("The program ends before its devices answered the writes on their way");
-  AppLifecycleManager::detached();
   // What is still looked up (a firmware description on its way) is no
   // longer wanted.
   endWaitingUiFlows();
+  AppLifecycleManager::detached();
 }

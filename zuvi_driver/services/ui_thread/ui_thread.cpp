@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "services/log/log.hpp"
 
@@ -159,13 +160,22 @@ bool ui_thread_detail::takeAnswer(FlowWait& wait) {
 }
 
 void endWaitingUiFlows() {
-  // First the flows of receivers already gone, whose ends are queued. Ending
-  // one flow may start another, or queue the end of one.
+  // First the flows of receivers already gone, whose ends are queued.
   QCoreApplication::sendPostedEvents();
+  // Every answer is refused before any flow goes: one given as a flow's
+  // locals go brings no other flow back to life. A flow's locals may start
+  // another, which goes in the next round.
   while (!unanswered().empty()) {
-    endFlow(**unanswered().begin());
-    QCoreApplication::sendPostedEvents();
+    std::vector<std::coroutine_handle<>> ending;
+    for (ui_thread_detail::FlowWait* wait : std::vector(unanswered().begin(), unanswered().end())) {
+      closeWait(*wait);
+      --waitingFlows;
+      ending.push_back(std::exchange(wait->flow, {}));
+    }
+    for (const std::coroutine_handle<> flow : ending) flow.destroy();
   }
+  // The ends queued as receivers went meanwhile.
+  QCoreApplication::sendPostedEvents();
 }
 
 bool postToUi(std::function<void()> call) {
