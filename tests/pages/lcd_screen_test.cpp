@@ -35,6 +35,7 @@
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/painted_text.hpp"
+#include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -648,7 +649,9 @@ TEST_F(LcdScreenPage, EachLayerHoldsTheScreenInItsModeAndTheDeviceShowsIt) {
   chooseLayer(page, ScreenLayer::main);
   ASSERT_TRUE(page->selected.value().has_value());
   EXPECT_EQ(page->selectedIndex(), 2);
-  EXPECT_TRUE(processUntil([&] { return timeout() == 255; }));
+  // The device may still hold 255 before the boot-up's write lands: the
+  // count starts once the writes on their way are answered.
+  EXPECT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready() && timeout() == 255; }));
   settle();
   const std::size_t optionWrites = writesOf(fw::kOptions).size();
   chooseLayer(page, ScreenLayer::main);

@@ -56,11 +56,11 @@ ScreenModeForcing::~ScreenModeForcing() { releaseGuard(); }
 void ScreenModeForcing::finish() {
   setParent(QCoreApplication::instance());
   timer_.stop();
-  releaseGuard();
   finishing_ = true;
   if (state_ && DeviceList::listed(device_)) {
     Promise<void> given;
-    DeviceList::addGivingBack(device_, given.task());
+    userValuesGiven_ = given.task();
+    DeviceList::addGivingBack(device_, userValuesGiven_);
     givenBack_ = std::make_unique<AnswerOnDrop<void>>(given);
   }
   // Behind any write of the mode still on its way, so that the user's
@@ -71,6 +71,7 @@ void ScreenModeForcing::finish() {
 
 void ScreenModeForcing::deleteOnceWritten() {
   if (!finishing_ || !clockWriter_.idle() || !timeoutWriter_.idle()) return;
+  releaseGuard();
   givenBack_.reset();
   deleteLater();
 }
@@ -127,6 +128,9 @@ std::chrono::microseconds ScreenModeForcing::elapsed() const {
 }
 
 Task<void> ScreenModeForcing::giveBackForSave() {
+  // The page has left and gives the user's values back already: a save
+  // pressed before, that goes out only now, waits for them.
+  if (finishing_) return userValuesGiven_;
   ++saving_;
   Promise<void> given;
   auto task = given.task();

@@ -14,7 +14,8 @@
 // A save while it holds the screen stores the user's values: they are
 // written back for the save and the mode is applied again after it. When
 // the page closes it gives the user's values back, after any write of the
-// mode still on its way, and goes once they are written; until the device
+// mode still on its way, and goes once they are written (a save that goes
+// out meanwhile waits for them, though pressed before); until the device
 // has answered them, whatever reads or writes the device's settings next
 // waits (DeviceList::givenBack), so no other page reads the held values and
 // writes them back as the user's. A device that leaves cannot be told; it
@@ -83,4 +84,6 @@ class ScreenModeForcing : public QObject {
   std::weak_ptr<void> saveWrites_;
   // Answers DeviceList::givenBack once the user's values are answered.
   std::unique_ptr<AnswerOnDrop<void>> givenBack_;
+  // The same answer, for a save that goes out while they are on their way.
+  zuvi::runtime::Task<void> userValuesGiven_ = zuvi::runtime::Task<void>::ready();
 };
