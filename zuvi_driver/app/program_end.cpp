@@ -11,6 +11,7 @@
 #include "app/app_lifecycle.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -18,10 +19,6 @@
 using zuvi::runtime::Task;
 
 namespace {
-
-Task<void> allAnswered(std::vector<Task<void>> tasks) {
-  for (const Task<void>& task : tasks) co_await task;
-}
 
 // Answers once what is on its way to the devices has been answered: what
 // closed screens give back, the writes of the page writers (givenBack) and

@@ -10,6 +10,7 @@
 #include "services/device_list/system_info_edits.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/settings/app_settings.hpp"
+#include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -32,12 +33,6 @@ struct UsbIdentity {
 
 UsbIdentity readIdentity(zuvi::api::zuvi_device::ZuviDevice device) {
   return {device.vid(), device.pid(), device.get_product_name()};
-}
-
-// Answers once `earlier` and then `save` have answered.
-Task<void> bothAnswered(Task<void> earlier, Task<bool> save) {
-  co_await earlier;
-  co_await save;
 }
 
 QString deviceFailure() {

@@ -6,6 +6,7 @@
 
 #include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
+#include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 
@@ -107,19 +108,6 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
 }
 
 DeviceSession& DeviceList::session(const ZuviDevice& device) { return sessions_[device.uuid]; }
-
-namespace {
-
-Task<void> bothAnswered(Task<void> first, Task<void> second) {
-  co_await first;
-  co_await second;
-}
-
-Task<void> allAnswered(std::vector<Task<void>> tasks) {
-  for (auto& task : tasks) co_await task;
-}
-
-}  // namespace
 
 Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   const auto found = sessions_.find(device.uuid);
