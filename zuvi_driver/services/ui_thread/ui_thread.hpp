@@ -10,8 +10,8 @@
 // - `co_await onUi(task, receiver)` waits for a library `runtime::Task`, then
 //   continues the flow on the UI thread with the task's result. When
 //   `receiver` is destroyed first, the flow ends with it: it never continues,
-//   and its local variables are destroyed at once, whether the task ever
-//   answers or not. So what only serves a screen (a look-up, a poll, a
+//   and its local variables are destroyed as soon as the receiver is wholly
+//   gone, whether the task ever answers or not. So what only serves a screen (a look-up, a poll, a
 //   dialog's answer) stops when the screen goes, also when the program ends;
 // - `answerOnUi` / `answerAtOnce` turn a UI-thread handler into the function
 //   of a library callback handle (SafeCallback's async form).
