@@ -1,9 +1,11 @@
 // The open device's context: what the pages follow of the device's live
 // status reaches them from the device's broadcasts, and only as changes.
 #include <QTest>
+#include <algorithm>
 
 #include "device_context/device_configuration.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 
 namespace {
 
@@ -49,6 +51,35 @@ TEST_F(DeviceContext, AClosedContextHearsNoMore) {
   firmware(0).broadcast({0x04, 42});
   QTest::qWait(200);
   EXPECT_EQ(context.cpuUsage.value(), 0);
+}
+
+// The device list keeps a session for a listed device alone. A profile
+// switch on its way as the device leaves, and a write answered late that
+// marks it changed, leave nothing of it behind: the device comes back with
+// no unsaved mark and its per-profile writes go out.
+TEST_F(DeviceContext, ADeviceThatLeftKeepsNoSessionAndComesBackAfresh) {
+  const auto device = plug("keyboard").front();
+  DeviceConfiguration& context = openContext(device);
+  ASSERT_FALSE(unsaved(device));
+  const auto asked = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(),
+                         [](const auto& request) { return request.cmd == zuvi::testing::fw_cmd::kSystemInfo; });
+  };
+  const auto before = asked();
+  firmware(0).hold_replies();
+  const auto switched = context.switchProfile(1);
+  ASSERT_TRUE(processUntil([&] { return asked() > before; }));
+  unplug(0);
+  ASSERT_TRUE(processUntil([&] { return switched.is_ready(); }));
+  EXPECT_EQ(switched.get(), DeviceConfiguration::ProfileSwitch::failed);
+  DeviceConfiguration::markUnsaved(device);
+  EXPECT_EQ(DeviceList::session(device), nullptr);
+  EXPECT_FALSE(unsaved(device));
+
+  replug(0);
+  EXPECT_FALSE(unsaved(device));
+  EXPECT_TRUE(DeviceList::profiles(device)->stamp().current());
 }
 
 }  // namespace

@@ -486,13 +486,13 @@ TEST_F(OptionsPage, UpgradeButtonsFollowTheLookupsAndAskBeforeTheBootloader) {
   EXPECT_TRUE(find<QLabel>(openDialog("upgradeConfirm"), "question")->text().startsWith("Upgrade to stable 2.1.5"));
   find<QPushButton>(openDialog("upgradeConfirm"), "cancel")->click();
   settle();
-  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::none);
+  EXPECT_EQ(DeviceList::session(device)->pendingFirmwareChannel, FirmwareChannel::none);
   EXPECT_FALSE(model(0).in_bootloader());
 
   stable->click();
   ASSERT_TRUE(processUntil([] { return openDialog("upgradeConfirm") != nullptr; }));
   find<QPushButton>(openDialog("upgradeConfirm"), "confirm")->click();
-  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::stable);
+  EXPECT_EQ(DeviceList::session(device)->pendingFirmwareChannel, FirmwareChannel::stable);
   ASSERT_TRUE(processUntil([&] { return model(0).in_bootloader(); }));
 }
 
@@ -524,7 +524,7 @@ TEST_F(OptionsPage, WithoutAFirmwareSiteBothButtonsReadNAAndStillReachTheBootloa
   nightly->click();
   ASSERT_TRUE(processUntil([] { return openDialog("upgradeConfirm") != nullptr; }));
   find<QPushButton>(openDialog("upgradeConfirm"), "confirm")->click();
-  EXPECT_EQ(DeviceList::session(device).pendingFirmwareChannel, FirmwareChannel::nightly);
+  EXPECT_EQ(DeviceList::session(device)->pendingFirmwareChannel, FirmwareChannel::nightly);
   EXPECT_TRUE(processUntil([&] { return model(0).in_bootloader(); }));
 }
 

@@ -277,7 +277,7 @@ QString rectText(const QRect& r) {
 quint64 changesMarked() {
   quint64 marked = 0;
   for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
-    marked += DeviceList::session(device).changeCount;
+    if (const DeviceSession* session = DeviceList::session(device)) marked += session->changeCount;
   return marked;
 }
 

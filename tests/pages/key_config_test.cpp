@@ -328,18 +328,11 @@ TEST_F(KeyPage, AnEditWaitingForItsTurnUndoesItsAdvancedKeyBeforeTheNextEdit) {
   EXPECT_TRUE(page->advancedKeys().empty());
 }
 
-// How the profile changes while an edit of several keys is being written.
-enum class ProfileChange { onTheDevice, fromTheFrame };
-const char* nameOf(ProfileChange change) {
-  return change == ProfileChange::onTheDevice ? "OnTheDevice" : "FromTheFrame";
-}
-void PrintTo(ProfileChange change, std::ostream* out) { *out << nameOf(change); }
-
-class KeyPageProfileChange : public KeyPage, public ::testing::WithParamInterface<ProfileChange> {};
-
-// The keys of the edit not yet sent belong to the profile left: none of them
-// goes out, the page says so and shows the new profile's keys.
-TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
+// The device switches profile by itself (its profile key) while an edit of
+// several keys is being written: the keys not yet sent belong to the profile
+// left, so none of them goes out, the page says so and shows the new
+// profile's keys.
+TEST_F(KeyPage, KeysWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
   timing.reply_limit = std::chrono::seconds(30);
   const ZuviDevice device = plug("keyboard").front();
   KeyConfig* page = openKeyPage(device);
@@ -353,25 +346,16 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
   firmware(0).hold_replies();
   chooseMode(page, 3);
   ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
-  if (GetParam() == ProfileChange::onTheDevice) {
-    model(0).switch_profile(1);
-    ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
-  } else {
-    auto* profileButton = find<QAbstractButton>(frame, "profile1");
-    ASSERT_NE(profileButton, nullptr);
-    QTest::mouseClick(profileButton, Qt::LeftButton);
-    // The switch has begun: it waits for the key write on its way.
-    ASSERT_TRUE(frame->configuration().switchingProfile());
-  }
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
-  ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
 
   ASSERT_TRUE(processUntil([&] {
     return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
   }));
   ASSERT_TRUE(processUntil([&] {
-    return frame->configuration().profile.value() == 1 && page->state() == DevicePage::State::content &&
-           page->writesDone() && page->keyInfos().at(21).into_vec() == working(0, fw::kKeys, 21);
+    return page->state() == DevicePage::State::content && page->writesDone() &&
+           page->keyInfos().at(21).into_vec() == working(0, fw::kKeys, 21);
   }));
   EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20}));
   const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
@@ -383,9 +367,38 @@ TEST_P(KeyPageProfileChange, DropsTheKeysNotYetSentAndSaysSo) {
   for (int key : {21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), ownRecords[key]) << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyPage, KeyPageProfileChange,
-                         ::testing::Values(ProfileChange::onTheDevice, ProfileChange::fromTheFrame),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+// A profile picked in the frame while an edit of several keys is being
+// written: the edit was made on the profile shown, so all its keys go out to
+// it first, and then the device switches.
+TEST_F(KeyPage, AProfilePickedInTheFrameTakesTheKeysEditedBeforeToTheirProfileFirst) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKeys(page, {20, 21, 22});
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  auto* profileButton = find<QAbstractButton>(frame, "profile1");
+  ASSERT_NE(profileButton, nullptr);
+  QTest::mouseClick(profileButton, Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return model(0).selected_profile() == 1 && frame->configuration().profile.value() == 1 &&
+           page->state() == DevicePage::State::content && page->writesDone();
+  }));
+  settle();
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 21, 22}));
+  EXPECT_TRUE(page_test::shortMessage(frame).isEmpty()) << page_test::shortMessage(frame).toStdString();
+  const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
+  const auto& profileOne = factory.other_profiles.at(0).at(fw::kKeys).records;
+  for (int key : {20, 21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), profileOne.at(std::size_t(key))) << key;
+  model(0).switch_profile(0);
+  for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+}
 
 // The device refuses key writes (a read-only key table).
 TEST_F(KeyPage, ARefusedWriteSaysSoAndShowsWhatTheDeviceHolds) {

@@ -360,10 +360,10 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   // The device left for its bootloader after an upgrade button: its
   // listeners still read the request, which ends with its leaving, and the
   // upgrade screen opens.
-  DeviceList::session(devices[0]).pendingFirmwareChannel = FirmwareChannel::nightly;
+  DeviceList::session(devices[0])->pendingFirmwareChannel = FirmwareChannel::nightly;
   FirmwareChannel heardOnLeaving = FirmwareChannel::none;
   auto listener = std::make_shared<DeviceList::ConnectionListener>([&](DeviceList::ZuviDevice device, bool) {
-    heardOnLeaving = DeviceList::session(device).pendingFirmwareChannel;
+    heardOnLeaving = DeviceList::session(device)->pendingFirmwareChannel;
   });
   DeviceList::addDeviceConnectionListener(devices[0], listener);
   DeviceList::onDeviceConnectonChanged(devices[0].uuid, false);
@@ -373,7 +373,7 @@ TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
   EXPECT_EQ(navigator()->currentWidget()->objectName(), "firmwareUpgradePage");
   EXPECT_EQ(navigator()->indexOf(frame), -1);
   EXPECT_EQ(heardOnLeaving, FirmwareChannel::nightly);
-  EXPECT_EQ(DeviceList::session(devices[0]).pendingFirmwareChannel, FirmwareChannel::none);
+  EXPECT_EQ(DeviceList::session(devices[0]), nullptr) << "the request ends with the device's session";
 }
 
 // A connection-info service whose answers the test gives, when it wants.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -116,6 +118,42 @@ TEST_F(Bridge, AFlowEndsWithItsReceiverWithoutWaitingForItsTask) {
     EXPECT_FALSE(continued);
     EXPECT_EQ(waitingUiFlows(), waitingBefore);
   }
+}
+
+// A child that starts a wait on its parent widget as it is torn down with
+// it: the widget has said it goes already and never says so again.
+class WaitsOnItsParent : public QObject {
+ public:
+  WaitsOnItsParent(QWidget* parent, Promise<int> task, bool& continued, int& destroyed, bool& receiverGone)
+      : QObject(parent), receiver_(parent), task_(task), continued_(continued), destroyed_(destroyed),
+        receiverGone_(receiverGone) {}
+  ~WaitsOnItsParent() override { waitWithLocal(receiver_, task_, continued_, destroyed_, receiverGone_); }
+
+ private:
+  QWidget* receiver_;
+  Promise<int> task_;
+  bool& continued_;
+  int& destroyed_;
+  bool& receiverGone_;
+};
+
+TEST(BridgeWithWidgets, AFlowStartedAsItsReceiverIsTornDownNeverResumes) {
+  int argc = 0;
+  QApplication app(argc, nullptr);
+  const int waitingBefore = waitingUiFlows();
+  Promise<int> task;
+  bool continued = false;
+  int destroyed = 0;
+  bool receiverWhollyGone = false;
+  auto* widget = new QWidget;
+  new WaitsOnItsParent(widget, task, continued, destroyed, receiverWhollyGone);
+  delete widget;
+  task.set(1);
+  program_test::settle();
+  EXPECT_FALSE(continued);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(receiverWhollyGone);
+  EXPECT_EQ(waitingUiFlows(), waitingBefore);
 }
 
 TEST_F(Bridge, CallbackHandlesAnswerFromTheUiThreadOrAtOnce) {

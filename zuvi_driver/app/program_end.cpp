@@ -28,7 +28,7 @@ Task<void> writesOnTheirWay() {
   if (const auto& devices = DeviceList::devices.value())
     for (const auto& device : *devices) {
       onTheirWay.push_back(DeviceList::givenBack(device));
-      onTheirWay.push_back(DeviceList::session(device).saving);
+      if (const DeviceSession* session = DeviceList::session(device)) onTheirWay.push_back(session->saving);
     }
   return allAnswered(std::move(onTheirWay));
 }

@@ -49,15 +49,10 @@ DeviceConfiguration::DeviceConfiguration(ZuviDevice device, int modelCode, QObje
     : QObject(parent),
       device_(device),
       modelCode_(modelCode),
-      imageStores_(device, [device] { markUnsaved(device); }) {
-  profileListener_ = profile.listen([device](const std::optional<int>&) { ++DeviceList::session(device).profileChanges; },
-                                    /*invokeNow=*/false);
-}
+      imageStores_(device, [device] { markUnsaved(device); }),
+      profiles_(DeviceList::profiles(device)) {}
 
-DeviceConfiguration::~DeviceConfiguration() {
-  profileListener_->cancel();
-  close();
-}
+DeviceConfiguration::~DeviceConfiguration() { close(); }
 
 void DeviceConfiguration::open() {
   runOpenSequence();
@@ -74,7 +69,11 @@ void DeviceConfiguration::close() {
   if (closed_) return;
   closed_ = true;
   *self_ = nullptr;
-  device_.unsub_device_status_changed();
+  // The writes that outlive the frame still need to know the profile.
+  if (DeviceList::listed(device_))
+    DeviceList::followStatus(device_);
+  else
+    device_.unsub_device_status_changed();
   imageStores_.clear();
 }
 
@@ -122,6 +121,7 @@ UiFlow DeviceConfiguration::runOpenSequence() {
     if (const auto range = system->cfg_range()) profileCount_ = int(*range);
     if (const auto selection = system->cfg_selection()) selected = int(*selection);
   }
+  profiles_->opened(selected);
   profile.set(selected);
   openFailed.set(false);
   loaded.set(true);
@@ -145,8 +145,7 @@ void DeviceConfiguration::followStatus() {
     std::optional<LiveStatus> status;
   };
   auto last = std::make_shared<LastReported>();
-  auto onStatus = [last, self = self_](zuvi::runtime::Promise<bool> answer, DeviceStatus status) {
-    answer.set(true);
+  auto onStatus = [last, self = self_](const DeviceStatus& status) {
     LiveStatus live = LiveStatus::of(status);
     {
       std::lock_guard lock(last->mutex);
@@ -157,17 +156,17 @@ void DeviceConfiguration::followStatus() {
       if (*self) (*self)->applyStatus(live);
     });
   };
-  device_.sub_device_status_changed(zuvi::api::utility::create_safe_callback_device_status(std::move(onStatus)));
+  DeviceList::followStatus(device_, std::move(onStatus));
   // What the device broadcast before the subscription.
-  applyStatus(LiveStatus::of(getDeviceStatus()));
+  const LiveStatus before = LiveStatus::of(getDeviceStatus());
+  if (before.profile) profiles_->reported(*before.profile);
+  applyStatus(before);
 }
 
 void DeviceConfiguration::applyStatus(const LiveStatus& status) {
   if (closed_) return;
-  // A profile the device keeps reporting says nothing new: applying it again
-  // would undo a switch made from here since.
-  if (status.profile && status.profile != lastReportedProfile_) profile.setIfChanged(*status.profile);
-  lastReportedProfile_ = status.profile;
+  // The track heard the broadcast first and tells what it says.
+  if (const auto now = profiles_->profile()) profile.setIfChanged(*now);
   cpuUsage.setIfChanged(status.cpuUsage);
   fnLayer.setIfChanged(status.fnLayer);
   keyStatus.setIfChanged(status.keys);
@@ -189,7 +188,10 @@ bool DeviceConfiguration::hasUnsavedChanges() const {
 DeviceConfiguration::DeviceStatus DeviceConfiguration::getDeviceStatus() const { return device_.get_status(); }
 
 void DeviceConfiguration::markUnsaved(ZuviDevice device) {
-  ++DeviceList::session(device).changeCount;
+  DeviceSession* session = DeviceList::session(device);
+  // A device that left keeps nothing unsaved.
+  if (!session) return;
+  ++session->changeCount;
   DeviceList::hasUnsavedChanges.value()->insert(device.uuid);
   DeviceList::hasUnsavedChanges.notify();
 }
@@ -197,10 +199,11 @@ void DeviceConfiguration::markUnsaved(ZuviDevice device) {
 void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
+  DeviceSession* session = DeviceList::session(device);
+  if (!session) return Task<bool>::ready(false);
   Promise<bool> answer;
   auto task = answer.task();
-  Task<void>& saving = DeviceList::session(device).saving;
-  saving = bothAnswered(saving, task);
+  session->saving = bothAnswered(session->saving, task);
   // What a page that closed gives back goes first: the save stores the
   // user's values.
   const auto givenBack = DeviceList::givenBack(device);
@@ -212,16 +215,18 @@ Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
 }
 
 void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer) {
-  const DeviceSession& session = DeviceList::session(device);
-  const quint64 changesSent = session.changeCount;
-  const std::shared_ptr<SaveGuard> guard = session.saveGuard;
+  const DeviceSession* session = DeviceList::session(device);
+  if (!session) return answer.set(false);
+  const quint64 changesSent = session->changeCount;
+  const std::shared_ptr<SaveGuard> guard = session->saveGuard;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
   auto settle = [device, changesSent, answer, guard](bool ok) mutable {
     postToUi([device, changesSent, answer, guard, ok]() mutable {
       if (guard) guard->holdAgain();
       // A change made after the save went out is not stored by it.
-      if (ok && DeviceList::session(device).changeCount == changesSent) {
+      const DeviceSession* session = DeviceList::session(device);
+      if (ok && session && session->changeCount == changesSent) {
         DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
         DeviceList::hasUnsavedChanges.notify();
       }
@@ -266,58 +271,45 @@ Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int 
   return task;
 }
 
-bool DeviceConfiguration::switchingProfile() const { return DeviceList::session(device_).profileSwitches > 0; }
-
-DeviceConfiguration::ProfileShown DeviceConfiguration::profileShown() const {
-  return {device_, DeviceList::session(device_).profileChanges};
-}
-
-bool DeviceConfiguration::ProfileShown::stillShown() const {
-  // A device that left takes no write: it fails as it would.
-  if (!DeviceList::listed(device)) return true;
-  const DeviceSession& session = DeviceList::session(device);
-  return session.profileChanges == changes && session.profileSwitches == 0;
-}
-
 namespace {
 
-// Counts a profile switch of `device` as on its way while it lives: from the
-// request until its answer, or until its frame closes.
+// A profile switch being written: the stamps of per-profile writes go stale
+// from its start, and again at its end, however it ends.
 class SwitchOnItsWay {
  public:
-  explicit SwitchOnItsWay(DeviceConfiguration::ZuviDevice device) : device_(device) {
-    DeviceSession& session = DeviceList::session(device_);
-    ++session.profileChanges;
-    ++session.profileSwitches;
-  }
+  explicit SwitchOnItsWay(std::shared_ptr<ProfileTrack> track) : track_(std::move(track)) { track_->switchStarted(); }
   SwitchOnItsWay(const SwitchOnItsWay&) = delete;
   SwitchOnItsWay& operator=(const SwitchOnItsWay&) = delete;
-  // The device may have left meanwhile, its session with it.
-  ~SwitchOnItsWay() {
-    if (DeviceList::listed(device_)) --DeviceList::session(device_).profileSwitches;
-  }
+  ~SwitchOnItsWay() { track_->switchEnded(selected_); }
+  void selected(int profile) { selected_ = profile; }
 
  private:
-  DeviceConfiguration::ZuviDevice device_;
+  std::shared_ptr<ProfileTrack> track_;
+  std::optional<int> selected_;
 };
 
 }  // namespace
 
 UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
-  std::optional<SwitchOnItsWay> onItsWay(std::in_place, device_);
-  // The system information a closed page gives back is written first: the
-  // switch would be undone by it otherwise.
-  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
+  // What was asked before goes out first, to the profile it was made on, and
+  // the system information a closed page gives back would undo the switch.
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    co_await onUi(givenBack, this);
+    if (closed_) co_return;
+  }
+  std::optional<SwitchOnItsWay> onItsWay(std::in_place, profiles_);
   // Edit the record as the device holds it now rather than the copy read at
   // open: it holds the device's clock too, which an old copy would wind back.
   const auto selectProfile = [index](SystemInfo& info) {
     return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
   };
-  std::optional<SystemInfo> written;
-  if (!closed_) written = co_await onUi(editSystemInfo(device_, selectProfile), this);
-  onItsWay.reset();
+  const auto written = co_await onUi(editSystemInfo(device_, selectProfile), this);
   if (!written || closed_) co_return;
+  // Over before the pages hear of the profile: what they write for it is
+  // made on it.
+  onItsWay->selected(index);
+  onItsWay.reset();
   systemInfo_ = written;
   profile.set(index);
   answer.set(ProfileSwitch::switched);

@@ -147,22 +147,10 @@ class DeviceConfiguration : public QObject {
   zuvi::runtime::Task<zuvi::Result<void, QString>> setDeviceFnLayer(int layer);
 
   enum class ProfileSwitch { unchanged, switched, failed };
-  // Selects profile `index` on the device (API 2): the profile value follows
-  // only once the device has accepted it.
+  // Selects profile `index` on the device (API 2) once what was asked of the
+  // device before has gone out (an edit belongs to the profile it was made
+  // on): the profile value follows only once the device has accepted it.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
-  // A switch is on its way: a record written now may land in either profile.
-  bool switchingProfile() const;
-  // The device writes a record it keeps per profile into the profile it is
-  // on when the write arrives. Taken with an edit of such a record, this
-  // tells at its write whether the device may be on another profile than
-  // the one the edit was made on (a change seen since, or a switch on its
-  // way), also after the frame closed.
-  struct ProfileShown {
-    ZuviDevice device;
-    quint64 changes;
-    bool stillShown() const;
-  };
-  ProfileShown profileShown() const;
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
   zuvi::runtime::Task<bool> rename(QString name);
@@ -208,8 +196,8 @@ class DeviceConfiguration : public QObject {
   int keyboardRotation_ = 0;
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;
-  std::optional<int> lastReportedProfile_;
-  StateData<int>::Listener profileListener_;
+  // The session's: which profile the device is on, also after the frame.
+  std::shared_ptr<ProfileTrack> profiles_;
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);

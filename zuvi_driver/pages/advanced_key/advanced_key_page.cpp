@@ -79,9 +79,15 @@ struct PendingWrite {
 };
 
 // A change's records in order; whether the device took them all. It stops
-// at the first one refused.
-zuvi::runtime::Task<bool> writeChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change) {
+// at the first one refused, and once the device may have left the profile
+// the change was made on: the rest is dropped, and the user told.
+zuvi::runtime::Task<bool> writeChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change,
+                                      LatestWinsWriter::PerProfile profile) {
   for (const PendingWrite& pending : change) {
+    if (!profile.madeOn.current()) {
+      postToUi(profile.dropped);
+      co_return true;
+    }
     const bool written =
         pending.key ? (co_await device.set_key_info(std::uint8_t(pending.write.index), *pending.key)).has_value()
                     : (co_await device.set_advanced_key(std::uint8_t(pending.write.index), *pending.slot)).has_value();
@@ -516,8 +522,11 @@ void AdvancedKeyPage::enqueue(const std::vector<Write>& writes, const AdvancedKe
     change.push_back(std::move(pending));
   }
   config().configChanged();
-  auto send = [device = config().device(), change = std::move(change)] { return writeChange(device, change); };
-  writes_.append(forProfileShown(writes_, std::move(send)));
+  const LatestWinsWriter::PerProfile profile = profileShown();
+  auto send = [device = config().device(), change = std::move(change), profile] {
+    return writeChange(device, change, profile);
+  };
+  writes_.append(std::move(send), profile);
 }
 
 void AdvancedKeyPage::written(bool ok) {

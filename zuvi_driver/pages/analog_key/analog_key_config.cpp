@@ -633,7 +633,7 @@ void AnalogKeyConfig::write(const std::vector<int>& keys) {
     auto send = [device, version, key, record = records_[std::size_t(key)].deep_clone()] {
       return answered(device.set_analog_key_info2(std::uint8_t(key), record, version));
     };
-    writes_.write(key, forProfileShown(writes_, std::move(send)));
+    writes_.write(key, std::move(send), profileShown());
   }
 }
 

@@ -128,10 +128,11 @@ void DeviceOptions::askUpgrade(FirmwareChannel channel, const QString& choice) {
                      [self = QPointer<DeviceOptions>(this), channel](bool confirmed) {
                        if (!confirmed || !self) return;
                        // Read when the device has left for its bootloader.
-                       auto& session = DeviceList::session(self->config().device());
-                       session.pendingFirmwareChannel = channel;
+                       DeviceSession* session = DeviceList::session(self->config().device());
+                       if (!session) return;
+                       session->pendingFirmwareChannel = channel;
                        const auto pid = zuvi::api::hid::hid_api::HidDevice{self->config().device().uuid}.pid();
-                       session.pendingFirmwareProductId = pid ? *pid : 0;
+                       session->pendingFirmwareProductId = pid ? *pid : 0;
                        self->config().device().into_bootloader();
                      });
 }

@@ -266,7 +266,7 @@ void KeyConfig::edited(std::vector<int> editedKeys) {
     auto send = [device = config().device(), key, record = keyInfos_[std::size_t(key)].deep_clone()] {
       return answered(device.set_key_info(std::uint8_t(key), record));
     };
-    writes_.append(forProfileShown(writes_, std::move(send)));
+    writes_.append(std::move(send), profileShown());
   }
 }
 

@@ -60,7 +60,7 @@ void ScreenModeForcing::finish() {
   if (state_ && DeviceList::listed(device_)) {
     Promise<void> given;
     userValuesGiven_ = given.task();
-    DeviceList::addGivingBack(device_, userValuesGiven_);
+    DeviceList::addFlow(device_, userValuesGiven_);
     givenBack_ = std::make_unique<AnswerOnDrop<void>>(given);
   }
   // Behind any write of the mode still on its way, so that the user's
@@ -78,10 +78,8 @@ void ScreenModeForcing::deleteOnceWritten() {
 
 void ScreenModeForcing::releaseGuard() {
   // A device that left has no session any more.
-  if (guard_ && DeviceList::listed(device_)) {
-    auto& session = DeviceList::session(device_);
-    if (session.saveGuard == guard_) session.saveGuard.reset();
-  }
+  if (DeviceSession* session = DeviceList::session(device_); guard_ && session && session->saveGuard == guard_)
+    session->saveGuard.reset();
   guard_.reset();
 }
 
@@ -94,7 +92,7 @@ void ScreenModeForcing::start(std::uint32_t clock, std::uint8_t timeout, Clock::
       [self] {
         if (self) self->holdAgain();
       }});
-  DeviceList::session(device_).saveGuard = guard_;
+  if (DeviceSession* session = DeviceList::session(device_)) session->saveGuard = guard_;
   apply();
   timer_.start(kHoldInterval);
 }

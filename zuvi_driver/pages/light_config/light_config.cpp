@@ -275,9 +275,10 @@ void LightConfig::switchEffect(bool on) {
 void LightConfig::effectEdited() {
   if (!effect_) return;
   config().configChanged();
-  effectWriter_.write([device = config().device(), copy = effect_->deep_clone()] {
-    return answered(device.set_led_effect(copy));
-  });
+  // The device may keep an effect per profile.
+  effectWriter_.write(
+      0, [device = config().device(), copy = effect_->deep_clone()] { return answered(device.set_led_effect(copy)); },
+      profileShown());
 }
 
 // Each LED's newest record goes out once, in the order edited: a newer
@@ -291,6 +292,6 @@ void LightConfig::ledsEdited(const std::vector<int>& positions) {
     auto send = [device = config().device(), index = std::uint8_t(led.deviceIndex), copy = led.record.deep_clone()] {
       return answered(device.set_led_info(index, copy));
     };
-    ledWriter_.write(led.deviceIndex, forProfileShown(ledWriter_, std::move(send)));
+    ledWriter_.write(led.deviceIndex, std::move(send), profileShown());
   }
 }

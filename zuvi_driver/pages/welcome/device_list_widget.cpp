@@ -222,10 +222,10 @@ void DeviceListWidget::deviceDisconPop(const DeviceList::ZuviDevice& device, boo
     if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
   while (canPop()) popPage(navigatorKey->currentWidget());
   // It left for its bootloader after an upgrade button: the upgrade follows.
-  const DeviceSession& session = DeviceList::session(device);
-  if (session.pendingFirmwareChannel == FirmwareChannel::none) return;
+  const DeviceSession* session = DeviceList::session(device);
+  if (!session || session->pendingFirmwareChannel == FirmwareChannel::none) return;
   UpgradeOptions options;
-  options.nightly = session.pendingFirmwareChannel == FirmwareChannel::nightly;
-  if (session.pendingFirmwareProductId) options.productId = session.pendingFirmwareProductId;
+  options.nightly = session->pendingFirmwareChannel == FirmwareChannel::nightly;
+  if (session->pendingFirmwareProductId) options.productId = session->pendingFirmwareProductId;
   openUpgradeScreen(std::move(options));
 }

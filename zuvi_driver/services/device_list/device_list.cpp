@@ -76,7 +76,11 @@ void DeviceList::callListeners(const ZuviDevice& device, bool connected) {
 void DeviceList::forget(u128 uuid) {
   std::erase_if(deviceList_, [&](const ZuviDevice& d) { return d.uuid == uuid; });
   deviceConListeners_.erase(uuid);
-  sessions_.erase(uuid);
+  if (const auto found = sessions_.find(uuid); found != sessions_.end()) {
+    found->second.profiles->deviceLeft();
+    ZuviDevice{uuid}.unsub_device_status_changed();
+    sessions_.erase(found);
+  }
   forgetConnectionInfo(ZuviDevice{uuid});
   hasUnsavedChanges.value()->erase(uuid);
   hasUnsavedChanges.notify();
@@ -107,14 +111,17 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
   }
 }
 
-DeviceSession& DeviceList::session(const ZuviDevice& device) { return sessions_[device.uuid]; }
+DeviceSession* DeviceList::session(const ZuviDevice& device) {
+  if (!listed(device)) return nullptr;
+  return &sessions_[device.uuid];
+}
 
 Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   const auto found = sessions_.find(device.uuid);
   if (found == sessions_.end()) return Task<void>::ready();
   DeviceSession& session = found->second;
   std::vector<Task<void>> pending;
-  if (!session.givingBack.is_ready()) pending.push_back(session.givingBack);
+  if (!session.flows.is_ready()) pending.push_back(session.flows);
   std::erase_if(session.writers, [](const auto& writer) { return writer.expired(); });
   for (const auto& writer : session.writers)
     if (auto asked = writer.lock()->askedSoFar(); !asked.is_ready()) pending.push_back(std::move(asked));
@@ -122,18 +129,40 @@ Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
 }
 
-void DeviceList::addGivingBack(const ZuviDevice& device, Task<void> givingBack) {
-  if (!listed(device)) return;
-  Task<void>& pending = session(device).givingBack;
-  pending = pending.is_ready() ? std::move(givingBack) : bothAnswered(pending, std::move(givingBack));
+void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow) {
+  DeviceSession* known = session(device);
+  if (!known || flow.is_ready()) return;
+  Task<void>& pending = known->flows;
+  pending = pending.is_ready() ? std::move(flow) : bothAnswered(pending, std::move(flow));
 }
 
 void DeviceList::addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer) {
-  if (!listed(device)) return;
-  auto& writers = session(device).writers;
-  std::erase_if(writers, [](const auto& known) { return known.expired(); });
-  if (std::none_of(writers.begin(), writers.end(), [&](const auto& known) { return known.lock() == writer; }))
+  DeviceSession* known = session(device);
+  if (!known) return;
+  auto& writers = known->writers;
+  std::erase_if(writers, [](const auto& kept) { return kept.expired(); });
+  if (std::none_of(writers.begin(), writers.end(), [&](const auto& kept) { return kept.lock() == writer; }))
     writers.push_back(writer);
+}
+
+std::shared_ptr<ProfileTrack> DeviceList::profiles(const ZuviDevice& device) {
+  if (DeviceSession* known = session(device)) return known->profiles;
+  auto own = std::make_shared<ProfileTrack>();
+  own->deviceLeft();
+  return own;
+}
+
+void DeviceList::followStatus(const ZuviDevice& device,
+                              std::function<void(const zuvi::api::zuvi_device::DeviceStatus&)> alsoOnLibraryThread) {
+  const DeviceSession* known = session(device);
+  if (!known) return;
+  auto onStatus = [track = known->profiles, also = std::move(alsoOnLibraryThread)](
+                      Promise<bool> answer, zuvi::api::zuvi_device::DeviceStatus status) {
+    answer.set(true);
+    if (status.profile) track->reported(int(*status.profile));
+    if (also) also(status);
+  };
+  device.sub_device_status_changed(zuvi::api::utility::create_safe_callback_device_status(std::move(onStatus)));
 }
 
 bool DeviceList::listed(const ZuviDevice& device) {

@@ -44,22 +44,39 @@ class DeviceList {
   static StateData<std::set<zuvi::u128>> hasUnsavedChanges;
   static std::map<InfoKey, DeviceConnectionInfo> deviceConnectionInfos;
 
-  // The session of `device`, made on first use; it ends once the listeners
-  // have heard of the device's leaving.
-  static DeviceSession& session(const ZuviDevice& device);
-  // Answers once what closed pages give back to `device` and the writes
-  // asked of it until now have been answered: the next page, a save, a
-  // profile switch or a Connect wait for it before they read or write the
-  // device's settings. Writes asked for later are not waited for, so a
-  // writer that keeps writing holds nobody. At once when nothing is on its
-  // way, or the device is not listed.
+  // The session of a listed device, made on first use; it ends once the
+  // listeners have heard of the device's leaving. None for a device the list
+  // does not hold.
+  static DeviceSession* session(const ZuviDevice& device);
+  // Answers once what was asked of `device` until now has been answered: the
+  // flows the pages started (addFlow) and the writes of its writers. The
+  // next page, a save, a profile switch, a Connect and the program's end
+  // wait for it before they read or write the device's settings. What is
+  // asked later is not waited for, so a writer that keeps writing holds
+  // nobody. At once when nothing is on its way, or the device is not listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
-  // Adds `givingBack` to what givenBack(device) waits for, while the device
-  // is listed.
-  static void addGivingBack(const ZuviDevice& device, zuvi::runtime::Task<void> givingBack);
+  // Adds a flow on its way to `device` (answered once it is over) to what
+  // givenBack(device) waits for, while the device is listed.
+  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow);
+  // Adds `write` to what givenBack(device) waits for, and answers it.
+  template <typename T>
+  static zuvi::runtime::Task<T> onItsWay(const ZuviDevice& device, zuvi::runtime::Task<T> write) {
+    addFlow(device, answeredTask(write));
+    return write;
+  }
   // Adds a writer whose writes givenBack(device) waits for, while the
   // device is listed and the writer lives; adding it again changes nothing.
   static void addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer);
+  // The profile `device` is on, with the stamps of its per-profile writes;
+  // a track of its own (whose stamps never go stale) for a device not
+  // listed.
+  static std::shared_ptr<ProfileTrack> profiles(const ZuviDevice& device);
+  // Follows the device's status broadcasts: the session's profile track hears
+  // each, and `alsoOnLibraryThread` (the open frame's, if any) after it. A
+  // frame that closes follows with none: the profile is still tracked for the
+  // writes that outlive it. One follower per device; each call replaces it.
+  static void followStatus(const ZuviDevice& device,
+                           std::function<void(const zuvi::api::zuvi_device::DeviceStatus&)> alsoOnLibraryThread = {});
 
   // Whether `device` is connected (in the device list).
   static bool listed(const ZuviDevice& device);
@@ -125,6 +142,10 @@ class DeviceList {
 
  private:
   static const zuvi::api::utility::SafeCallback2U128Bool& connectionCallback();
+  template <typename T>
+  static zuvi::runtime::Task<void> answeredTask(zuvi::runtime::Task<T> task) {
+    co_await task;
+  }
   static ConnectionInfoService& service();
   static void callListeners(const ZuviDevice& device, bool connected);
   static void forget(zuvi::u128 uuid);

@@ -136,6 +136,10 @@ void DeviceList::clearFirmwareConfigCache() { service().clearFirmwareConfigCache
 
 void DeviceList::dispose() {
   deviceConListeners_.clear();
+  for (const auto& [uuid, session] : sessions_) {
+    session.profiles->deviceLeft();
+    ZuviDevice{uuid}.unsub_device_status_changed();
+  }
   sessions_.clear();
   deviceList_.clear();
   devices.set(std::vector<ZuviDevice>{});

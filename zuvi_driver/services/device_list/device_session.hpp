@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "services/device_list/profile_track.hpp"
 #include "zuvi/runtime/task.hpp"
 
 // A firmware channel of the firmware server.
@@ -43,18 +44,15 @@ struct DeviceSession {
   int pendingFirmwareProductId = 0;
   // Set while such a page is open.
   std::shared_ptr<SaveGuard> saveGuard;
-  // How often the device's frames saw its profile change (a switch asked
-  // from here counts as it starts and again as it ends), and the switches
-  // on their way: a write of a record the device keeps per profile, edited
-  // on one profile, is not sent once they tell that the device may be on
-  // another (DeviceConfiguration::ProfileShown).
-  quint64 profileChanges = 0;
-  int profileSwitches = 0;
-  // What is still on its way to the device: the user's values such a page
-  // that closed gives back, answered once the device has answered them (or
-  // failed to), and the writers that wrote to it. Whatever reads or writes
-  // the device's settings next waits for them (DeviceList::givenBack).
-  zuvi::runtime::Task<void> givingBack = zuvi::runtime::Task<void>::ready();
+  // The profile the device is on, with the stamps of per-profile writes.
+  std::shared_ptr<ProfileTrack> profiles = std::make_shared<ProfileTrack>();
+  // What is on its way to the device: the flows the pages started (a
+  // restore, a calibration, an upload, the user's values a page that closed
+  // gives back), each answered once the device has answered it (or it
+  // failed), and the writers that wrote to it. Whatever reads or writes the
+  // device's settings next waits for what was asked before it
+  // (DeviceList::givenBack).
+  zuvi::runtime::Task<void> flows = zuvi::runtime::Task<void>::ready();
   std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
   // The saves asked for and not answered yet, those still waiting for what
   // goes before them included; the program's end waits for them.

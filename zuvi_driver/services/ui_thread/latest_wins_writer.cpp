@@ -25,6 +25,8 @@ struct LatestWinsWriter::Line : WritesOnTheirWay {
     std::optional<int> key;  // none: never replaced
     Send send;
     quint64 place;
+    std::optional<PerProfile> profile;
+    bool profileLeft() const { return profile && !profile->madeOn.current(); }
   };
   struct Wait {
     quint64 lastPlace;
@@ -63,6 +65,9 @@ struct LatestWinsWriter::Line : WritesOnTheirWay {
     for (auto& answer : answered) answer.set();
   }
 
+  // Drops the writes waiting from a profile the device has left, and tells
+  // whoever made the first of them.
+  void dropProfileLeft();
   // Sends the first write that waits.
   static void sendWaiting(const std::shared_ptr<Line>& line);
   static UiFlow run(std::shared_ptr<Line> line, Send send);
@@ -86,19 +91,29 @@ LatestWinsWriter::~LatestWinsWriter() {
 
 bool LatestWinsWriter::idle() const { return line_->idle(); }
 
-void LatestWinsWriter::write(int key, Send send) { enqueue(key, std::move(send)); }
+void LatestWinsWriter::write(int key, Send send) { enqueue(key, std::move(send), std::nullopt); }
 
-void LatestWinsWriter::append(Send send) { enqueue(std::nullopt, std::move(send)); }
+void LatestWinsWriter::write(int key, Send send, PerProfile profile) {
+  enqueue(key, std::move(send), std::move(profile));
+}
 
-void LatestWinsWriter::enqueue(std::optional<int> key, Send send) {
+void LatestWinsWriter::append(Send send) { enqueue(std::nullopt, std::move(send), std::nullopt); }
+
+void LatestWinsWriter::append(Send send, PerProfile profile) {
+  enqueue(std::nullopt, std::move(send), std::move(profile));
+}
+
+void LatestWinsWriter::enqueue(std::optional<int> key, Send send, std::optional<PerProfile> profile) {
   if (line_->idle()) DeviceList::addWriter(line_->device, line_);
   auto& waiting = line_->waiting;
   const auto same = key ? std::find_if(waiting.begin(), waiting.end(), [&](const Line::Waiting& w) { return w.key == key; })
                         : waiting.end();
-  if (same != waiting.end())
+  if (same != waiting.end()) {
     same->send = std::move(send);
-  else
-    waiting.push_back({key, std::move(send), ++line_->placesTaken});
+    same->profile = std::move(profile);
+  } else {
+    waiting.push_back({key, std::move(send), ++line_->placesTaken, std::move(profile)});
+  }
   sendNext();
 }
 
@@ -109,6 +124,7 @@ void LatestWinsWriter::dropWaiting() {
 }
 
 void LatestWinsWriter::sendNext() {
+  line_->dropProfileLeft();
   if (line_->inFlight || line_->waiting.empty() || intervalTimer_.isActive()) return;
   if (line_->sinceLastSend.isValid()) {
     const auto wait = minInterval_ - std::chrono::milliseconds(line_->sinceLastSend.elapsed());
@@ -120,7 +136,26 @@ void LatestWinsWriter::sendNext() {
   Line::sendWaiting(line_);
 }
 
+void LatestWinsWriter::Line::dropProfileLeft() {
+  std::function<void()> tell;
+  bool any = false;
+  std::erase_if(waiting, [&](const Waiting& write) {
+    if (!write.profileLeft()) return false;
+    if (!tell) tell = write.profile->dropped;
+    any = true;
+    return true;
+  });
+  if (!any) return;
+  logWarning("Writes edited on a profile the device has left were dropped");
+  answerWaits();
+  // Told from the event loop: the writer may be going with its page, which
+  // must not be asked anything half destroyed.
+  if (tell) postToUi(std::move(tell));
+}
+
 void LatestWinsWriter::Line::sendWaiting(const std::shared_ptr<Line>& line) {
+  line->dropProfileLeft();
+  if (line->waiting.empty()) return;
   Waiting next = std::move(line->waiting.front());
   line->waiting.pop_front();
   line->inFlight = next.place;

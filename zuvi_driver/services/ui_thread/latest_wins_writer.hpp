@@ -13,6 +13,12 @@
 // Edits that must all go out in turn (a binding written key by key)
 // `append` theirs.
 //
+// A record the device keeps per profile is written with the stamp of the
+// profile it was made on (`PerProfile`). It goes out only while the stamp is
+// current: once the device may be on another profile, it is dropped with
+// every write waiting from a profile left, and `dropped` is called (also
+// after the writer is gone) to tell the user.
+//
 //   LatestWinsWriter writer_{this, config().device()};
 //   void Page::colourMoved(QColor colour) {
 //     record_.color(...);
@@ -39,6 +45,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/device_list/profile_track.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -50,6 +57,12 @@ class LatestWinsWriter : public QObject {
   using Send = std::function<zuvi::runtime::Task<bool>()>;
   // Hears the answer of each write that was sent.
   using Answered = std::function<void(bool ok)>;
+  // The profile a write of a per-profile record was made on, and what to do
+  // when it is dropped for it.
+  struct PerProfile {
+    ProfileStamp madeOn;
+    std::function<void()> dropped;
+  };
 
   LatestWinsWriter(QObject* parent, ZuviDevice device, std::chrono::milliseconds minInterval = {},
                    Answered answered = {});
@@ -63,8 +76,10 @@ class LatestWinsWriter : public QObject {
   // dropped, and `send` takes its place; otherwise it goes after every
   // write waiting.
   void write(int key, Send send);
+  void write(int key, Send send, PerProfile profile);
   // Goes after every write waiting; nothing replaces it.
   void append(Send send);
+  void append(Send send, PerProfile profile);
   // The writes waiting are not sent (a failed write: the page reads the
   // device again).
   void dropWaiting();
@@ -75,7 +90,7 @@ class LatestWinsWriter : public QObject {
  private:
   struct Line;
 
-  void enqueue(std::optional<int> key, Send send);
+  void enqueue(std::optional<int> key, Send send, std::optional<PerProfile> profile);
   void sendNext();
 
   std::shared_ptr<Line> line_;

@@ -139,6 +139,8 @@ void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::corouti
                                     QObject* receiver) {
   ++waitingFlows;
   wait->flow = flow;
+  wait->guarded = guarded;
+  wait->receiver = receiver;
   unanswered().insert(wait.get());
   if (!guarded) return;
   if (!receiver) {
@@ -154,6 +156,10 @@ void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::corouti
 
 bool ui_thread_detail::takeAnswer(FlowWait& wait) {
   if (wait.over) return false;
+  if (wait.guarded && !wait.receiver) {
+    endFlow(wait);
+    return false;
+  }
   closeWait(wait);
   --waitingFlows;
   return true;

@@ -86,6 +86,10 @@ namespace ui_thread_detail {
 struct FlowWait {
   std::coroutine_handle<> flow;
   bool over = false;  // the flow took its answer, or ended with its receiver
+  bool guarded = false;
+  // Looked at again when the answer comes: a receiver that had said it goes
+  // before the flow started waiting never says so again.
+  QPointer<QObject> receiver;
   QMetaObject::Connection receiverGone;
 };
 
@@ -100,7 +104,7 @@ struct Waiting : FlowWait {
 // the flow, and the awaiter in it, may thus be gone when this returns.
 void startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded, QObject* receiver);
 // The answer is here: true when the flow is to take it, false when it ended
-// with its receiver.
+// with its receiver (then, or now that it is found gone).
 bool takeAnswer(FlowWait& wait);
 
 }  // namespace ui_thread_detail

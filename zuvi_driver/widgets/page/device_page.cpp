@@ -102,22 +102,19 @@ void DevicePage::writeFailed() {
   reload();
 }
 
-LatestWinsWriter::Send DevicePage::forProfileShown(LatestWinsWriter& writer, LatestWinsWriter::Send send) {
-  return [shown = config_.profileShown(), send = std::move(send), page = QPointer(this), writer = QPointer(&writer),
-          screen = QPointer(window())] {
-    if (shown.stillShown()) return send();
-    const QString dropped = AppL10n::of().key_edits_dropped();
-    if (page) {
-      if (writer) writer->dropWaiting();
-      showShortMessage(page, dropped);
+LatestWinsWriter::PerProfile DevicePage::profileShown() {
+  const auto track = DeviceList::profiles(config_.device());
+  auto dropped = [track, page = QPointer(this), screen = QPointer(window())] {
+    const bool tell = track->firstToTellOfDrop();
+    const QString text = AppL10n::of().key_edits_dropped();
+    if (page && !page->left_) {
+      if (tell) showShortMessage(page, text);
       page->reload();
-    } else if (screen) {
-      // The page was left: the window tells it.
-      showShortMessage(screen, dropped);
+    } else if (tell && screen) {
+      showShortMessage(screen, text);
     }
-    logWarning(QStringLiteral("A write edited on another profile was dropped"));
-    return zuvi::runtime::Task<bool>::ready(true);
   };
+  return {track->stamp(), std::move(dropped)};
 }
 
 void DevicePage::refreshTitle() { title_->setText(pageLabel(page_, AppL10n::of())); }

@@ -103,13 +103,12 @@ class DevicePage : public QWidget {
   // A write the user asked for failed: says so over the page and reads the
   // page's data again.
   void writeFailed();
-  // For a record the device keeps per profile, which it writes into the
-  // profile it is on when the write arrives: `send`, written through
-  // `writer`, goes out only while the device is still on the profile shown
-  // now. Once it may be on another, the write and those waiting are dropped
-  // instead, the user is told, and the page (while it lives) reads the
-  // device again.
-  LatestWinsWriter::Send forProfileShown(LatestWinsWriter& writer, LatestWinsWriter::Send send);
+  // For a record the device keeps per profile, written through a page
+  // writer: the profile shown now, which the write goes to or is dropped for
+  // (see LatestWinsWriter). A drop is told once for the device's profile
+  // change, on the page (which then reads the device again) or, once it was
+  // left, on the window.
+  LatestWinsWriter::PerProfile profileShown();
 
   // A function for the library's threads (a progress callback) that runs
   // `handler` on the UI thread while the page is open; calls that arrive

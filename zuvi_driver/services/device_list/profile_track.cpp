@@ -1,0 +1,58 @@
+#include "services/device_list/profile_track.hpp"
+
+bool ProfileStamp::current() const { return !track || track->stampCurrent(changes); }
+
+std::optional<int> ProfileTrack::profile() const {
+  std::lock_guard lock(mutex_);
+  return profile_;
+}
+
+ProfileStamp ProfileTrack::stamp() const {
+  std::lock_guard lock(mutex_);
+  return {shared_from_this(), changes_};
+}
+
+bool ProfileTrack::stampCurrent(quint64 changes) const {
+  std::lock_guard lock(mutex_);
+  return left_ || (changes == changes_ && switching_ == 0);
+}
+
+void ProfileTrack::opened(int profile) {
+  std::lock_guard lock(mutex_);
+  if (profile_ && *profile_ != profile) ++changes_;
+  profile_ = profile;
+}
+
+void ProfileTrack::reported(std::optional<int> profile) {
+  std::lock_guard lock(mutex_);
+  if (!profile || profile == lastReported_) return;
+  lastReported_ = profile;
+  if (profile == profile_) return;
+  profile_ = profile;
+  ++changes_;
+}
+
+void ProfileTrack::switchStarted() {
+  std::lock_guard lock(mutex_);
+  ++changes_;
+  ++switching_;
+}
+
+void ProfileTrack::switchEnded(std::optional<int> selected) {
+  std::lock_guard lock(mutex_);
+  ++changes_;
+  --switching_;
+  if (selected) profile_ = selected;
+}
+
+void ProfileTrack::deviceLeft() {
+  std::lock_guard lock(mutex_);
+  left_ = true;
+}
+
+bool ProfileTrack::firstToTellOfDrop() {
+  std::lock_guard lock(mutex_);
+  if (toldAt_ == changes_) return false;
+  toldAt_ = changes_;
+  return true;
+}

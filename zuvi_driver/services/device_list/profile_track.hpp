@@ -1,0 +1,68 @@
+#pragma once
+// Which profile a device is on, as far as the program can tell, and whether
+// that may have changed since an edit was made.
+//
+// The device writes a record it keeps per profile (keys, advanced keys, LEDs
+// and their effect, analog keys, the gamepad record) into the profile it is
+// on when the write arrives. So each such write carries a stamp of the
+// profile it was made on, and is sent only while the stamp is current: the
+// device has not been seen leaving that profile and no switch asked from
+// here is being written. A switch asked from here counts as a change as it
+// is written and again as it ends; the device's own profile key reaches the
+// program through its status broadcasts.
+//
+// One per device session; it outlives the frame (writes go out after their
+// page and frame are gone). Thread-safe: status broadcasts arrive on the
+// library's threads, and a restore checks its stamp there.
+#include <QtGlobal>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ProfileTrack;
+
+// The profile an edit was made on. A stamp without a track (no session: the
+// device left) is always current: a write to a device that left fails as it
+// would.
+struct ProfileStamp {
+  std::shared_ptr<const ProfileTrack> track;
+  quint64 changes = 0;
+  bool current() const;
+};
+
+class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
+ public:
+  // The profile the device is on, as last read, switched to or reported.
+  std::optional<int> profile() const;
+  ProfileStamp stamp() const;
+
+  // The frame read the device's selection as it opened.
+  void opened(int profile);
+  // A status broadcast of the device named `profile`. Only a profile it
+  // reports anew counts: one it keeps reporting after a switch from here says
+  // nothing new.
+  void reported(std::optional<int> profile);
+  // A switch asked from here is being written, and its answer: the profile
+  // selected, or none when it failed.
+  void switchStarted();
+  void switchEnded(std::optional<int> selected);
+  // The device left: its stamps stay current from now on.
+  void deviceLeft();
+
+  // Whether the user is still to be told that writes made on a profile the
+  // device has left were dropped: true once per change, so that pages and
+  // writers dropping writes for one change say it once between them.
+  bool firstToTellOfDrop();
+
+ private:
+  friend struct ProfileStamp;
+  bool stampCurrent(quint64 changes) const;
+
+  mutable std::mutex mutex_;
+  std::optional<int> profile_;
+  std::optional<int> lastReported_;
+  quint64 changes_ = 0;
+  int switching_ = 0;
+  bool left_ = false;
+  std::optional<quint64> toldAt_;
+};
