@@ -407,6 +407,39 @@ TEST_F(AnalogKeyPage, RecordsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewP
       << "the page shows the new profile's keys";
 }
 
+// A profile picked in the frame while the records of Apply to all go out:
+// the edit was made on the profile shown, so every record reaches it, and
+// only then does the device switch.
+TEST_F(AnalogKeyPage, AProfilePickedInTheFrameTakesApplyToAllToTheProfileItWasMadeOnFirst) {
+  timing.reply_limit = std::chrono::seconds(30);
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+  putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  const int ownTrigger = wordAt(profile.other_profiles.at(0).at(fw::kAnalogV2).records[30], kTriggerAt);
+  const std::size_t from = firmware(0).received().size();
+
+  firmware(0).hold_replies();
+  click(page, "applyToAllButton");
+  ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == 1; }));
+  auto* profileButton = page_test::find<QAbstractButton>(frame, "profile1");
+  ASSERT_NE(profileButton, nullptr);
+  QTest::mouseClick(profileButton, Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return model(0).selected_profile() == 1 && frame->configuration().profile.value() == 1 && page->writesDone() &&
+           page->state() == DevicePage::State::content;
+  }));
+  settle();
+  EXPECT_TRUE(page_test::shortMessage(frame).isEmpty()) << page_test::shortMessage(frame).toStdString();
+  for (std::uint8_t key : {1, 30, 67}) EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, key), kTriggerAt), ownTrigger) << int(key);
+  model(0).switch_profile(0);
+  for (std::uint8_t key : {1, 30, 67}) EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, key), kTriggerAt), 2500) << int(key);
+}
+
 TEST_F(AnalogKeyPage, AKeyWithoutAStrokeGetsFourMillimetres) {
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
   profile.tables[fw::kAnalogV2].records[3][kStrokeAt] = 0;

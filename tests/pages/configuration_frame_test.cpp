@@ -313,6 +313,29 @@ TEST_F(ConfigurationFrames, SystemInformationEditsAtOnceKeepEachOthersFields) {
   EXPECT_EQ(written[1][14] | written[1][15] << 8, 0x5678);
 }
 
+// The device's profile key is pressed while an edit of the clock waits for
+// the record it read: the edit leaves the profile alone, so the device stays
+// on the profile it switched to.
+TEST_F(ConfigurationFrames, AClockEditKeepsTheProfileTheDeviceSwitchedToMeanwhile) {
+  const ZuviDevice device = plug("keyboard").front();
+  openContext(device);  // follows the device's status, as a frame does
+  const std::size_t asked = firmware(0).received().size();
+  firmware(0).hold_replies();
+  auto edit = editSystemInfo(device, DeviceList::profiles(device), [](SystemInfo& info) {
+    info.sys_time_s(4242);
+    return SystemInfoEdit::write;
+  });
+  ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > asked; }));
+  model(0).switch_profile(2);
+  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 2; }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(program_test::await(edit));
+  EXPECT_EQ(model(0).selected_profile(), 2);
+  const auto now = program_test::await(device.get_system_info());
+  ASSERT_TRUE(now);
+  EXPECT_EQ(*now->sys_time_s(), 4242u);
+}
+
 // Edits asked for at once reach the device in the order they were asked for,
 // each on the record the one before it wrote.
 TEST_F(ConfigurationFrames, SystemInformationEditsGoOutInTheOrderTheyWereAskedFor) {
@@ -322,7 +345,7 @@ TEST_F(ConfigurationFrames, SystemInformationEditsGoOutInTheOrderTheyWereAskedFo
   constexpr std::uint32_t kEdits = 12;
   std::vector<zuvi::runtime::Task<std::optional<SystemInfo>>> edits;
   for (std::uint32_t i = 0; i < kEdits; ++i)
-    edits.push_back(editSystemInfo(device, [clock = kFirstClock + i](SystemInfo& info) {
+    edits.push_back(editSystemInfo(device, DeviceList::profiles(device), [clock = kFirstClock + i](SystemInfo& info) {
       info.sys_time_s(clock);
       return SystemInfoEdit::write;
     }));
@@ -357,6 +380,27 @@ TEST_F(ConfigurationFrames, WithoutTheSystemInformationCommandThereAreNoProfiles
   EXPECT_EQ(program_test::await(config.switchProfile(1)), DeviceConfiguration::ProfileSwitch::unchanged);
   EXPECT_TRUE(writesOf(fw::kSystemInfo).empty());
   EXPECT_EQ(config.profile.value(), 0);
+}
+
+// Save pressed while a rename is on its way waits for it: the name is
+// stored, and the device is not left marked unsaved.
+TEST_F(ConfigurationFrames, ASavePressedWhileARenameIsOnItsWayStoresTheName) {
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  firmware(0).hold_replies();
+  dialogs.answerNext([](QDialog* dialog) {
+    find<QLineEdit>(dialog, "textField")->setText("Desk Pad");
+    find<QAbstractButton>(dialog, "ok")->click();
+  });
+  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !writesOf(fw::kDeviceName).empty(); }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return model(0).stored_record(fw::kDeviceName, 0) == utf16Field("Desk Pad", 32); }));
+  EXPECT_TRUE(processUntil([&] { return !unsaved(device); }));
+  settle();
+  EXPECT_FALSE(unsaved(device));
 }
 
 TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {
@@ -712,7 +756,7 @@ TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
     QTest::mouseClick(frame->header()->vendorId(), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
   }
-  ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
+  ASSERT_TRUE(processUntil([&] { return unsaved(device) && writesOf(fw::kSystemInfo).size() > before; }));
   const auto written = writesOf(fw::kSystemInfo);
   ASSERT_EQ(written.size(), before + 1);
   EXPECT_EQ(written[before][12] | written[before][13] << 8, 0x1234);

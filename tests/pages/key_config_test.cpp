@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <ostream>
@@ -17,11 +18,14 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/frame_bar.hpp"
+#include "widgets/common/icon_button.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/key_config/key_config.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/themes.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -398,6 +402,61 @@ TEST_F(KeyPage, AProfilePickedInTheFrameTakesTheKeysEditedBeforeToTheirProfileFi
   for (int key : {20, 21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), profileOne.at(std::size_t(key))) << key;
   model(0).switch_profile(0);
   for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+}
+
+// Counts the short messages shown over a screen.
+class MessagesShown : public QObject {
+ public:
+  explicit MessagesShown(QWidget* screen) { screen->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildPolished &&
+        static_cast<QChildEvent*>(event)->child()->objectName() == QStringLiteral("shortMessage"))
+      ++count;
+    return false;
+  }
+};
+
+// The keys of an edit still waiting when the frame is left (Back), and then
+// the device switches profile by itself: they still belong to the profile
+// left, so none goes into the new one; the window says so once, not once per
+// key, and the page left is not read again.
+TEST_F(KeyPage, KeysWaitingAfterBackStayOutOfTheProfileTheDeviceSwitchesToAndTheWindowSaysSoOnce) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKeys(page, {20, 21, 22, 23});
+  const std::size_t before = keyWrites().size();
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "confirm")->click(); });
+  QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  MessagesShown messages(window());
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 1; }));
+  const auto keyReads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(),
+                         [](const auto& request) { return request.cmd == fw::kKeys && request.payload.empty(); });
+  };
+  const auto readsBefore = keyReads();
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready(); }));
+  settle();
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20}));
+  EXPECT_EQ(messages.count, 1);
+  EXPECT_EQ(page_test::shortMessage(window()), QStringLiteral("Profile change: edits not yet sent to the device were dropped"));
+  EXPECT_EQ(keyReads(), readsBefore) << "the page left read the device again";
+  const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
+  const auto& profileOne = factory.other_profiles.at(0).at(fw::kKeys).records;
+  for (int key : {21, 22, 23}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), profileOne.at(std::size_t(key))) << key;
 }
 
 // The device refuses key writes (a read-only key table).

@@ -63,8 +63,10 @@ class LightPage : public page_test::PageTest {
     window()->resize(1200, 860);
   }
 
-  LightConfig* open() {
-    frame = page_test::openFrame(plug("keyboard").front(), ConfigPage::lightConfig);
+  LightConfig* open() { return openOn(plug("keyboard").front()); }
+
+  LightConfig* openOn(const page_test::ZuviDevice& device) {
+    frame = page_test::openFrame(device, ConfigPage::lightConfig);
     auto* page = page_test::loadedPage<LightConfig>(frame);
     if (!page) return nullptr;
     EXPECT_EQ(page->state(), DevicePage::State::content);
@@ -238,6 +240,75 @@ TEST_F(LightPage, LedsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile)
   const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
   const auto& own = factory.other_profiles.at(0).at(fw::kLeds).records;
   for (std::uint8_t index : {38, 75}) EXPECT_EQ(working(0, fw::kLeds, index), own.at(index)) << int(index);
+}
+
+// A profile picked in the frame while the LEDs of an edit go out: the edit
+// was made on the profile shown, so every LED reaches it, and only then does
+// the device switch.
+TEST_F(LightPage, AProfilePickedInTheFrameTakesTheLedsEditedBeforeToTheirProfileFirst) {
+  timing.reply_limit = std::chrono::seconds(30);
+  LightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  effectOff(page);
+  tap(page, 29);
+  tap(page, 30, true);
+  tap(page, 67, true);
+  const std::size_t before = ledWrites().size();
+
+  firmware(0).hold_replies();
+  choose(page->panel(), "lightMode", 8);
+  ASSERT_TRUE(processUntil([&] { return ledWrites().size() == before + 1; }));
+  auto* profileButton = find<QAbstractButton>(frame, "profile1");
+  ASSERT_NE(profileButton, nullptr);
+  QTest::mouseClick(profileButton, Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return model(0).selected_profile() == 1 && frame->configuration().profile.value() == 1 && page->writesIdle() &&
+           page->state() == DevicePage::State::content;
+  }));
+  settle();
+  EXPECT_EQ(ledWrites().size(), before + 3);
+  EXPECT_TRUE(page_test::shortMessage(frame).isEmpty()) << page_test::shortMessage(frame).toStdString();
+  const auto written = ledWrites();
+  model(0).switch_profile(0);
+  for (std::size_t i = before; i < written.size(); ++i)
+    EXPECT_EQ(working(0, fw::kLeds, written[i].first), written[i].second) << int(written[i].first);
+}
+
+// The device keeps an effect per profile. The global effect switched twice
+// (one write in flight, one waiting), then the device's profile key: the
+// waiting write belongs to the profile left, so the new profile keeps its
+// own effect, and the page shows it.
+TEST_F(LightPage, AnEffectWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewProfile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  for (auto& own : profile.other_profiles) own[fw::kLedEffect] = profile.tables[fw::kLedEffect];
+  Bytes& second = profile.other_profiles.at(0).at(fw::kLedEffect).records.at(0);
+  second.at(7) = 20;  // its own brightness
+  const Bytes secondOwn = second;
+  LightConfig* page = openOn(plugProfile(profile));
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->effectSwitch(), nullptr);
+  ASSERT_TRUE(page->effectSwitch()->isChecked());
+
+  firmware(0).hold_replies();
+  page->effectSwitch()->click();
+  ASSERT_TRUE(processUntil([&] { return working(0, fw::kLedEffect)[3] == 0; }));
+  page->effectSwitch()->click();
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
+  }));
+  ASSERT_TRUE(processUntil([&] { return page->writesIdle() && page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(working(0, fw::kLedEffect), secondOwn);
+  EXPECT_TRUE(page->effectSwitch()->isChecked()) << "the page shows the new profile's own effect";
+  model(0).switch_profile(0);
+  EXPECT_EQ(working(0, fw::kLedEffect)[3], 0) << "the write in flight reached the profile it was made on";
 }
 
 TEST_F(LightPage, TheLayerShownIsTheLayerEdited) {

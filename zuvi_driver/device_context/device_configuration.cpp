@@ -49,8 +49,8 @@ DeviceConfiguration::DeviceConfiguration(ZuviDevice device, int modelCode, QObje
     : QObject(parent),
       device_(device),
       modelCode_(modelCode),
-      imageStores_(device, [device] { markUnsaved(device); }),
-      profiles_(DeviceList::profiles(device)) {}
+      profiles_(DeviceList::profiles(device)),
+      imageStores_(device, [device] { markUnsaved(device); }) {}
 
 DeviceConfiguration::~DeviceConfiguration() { close(); }
 
@@ -304,7 +304,7 @@ UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> d
   const auto selectProfile = [index](SystemInfo& info) {
     return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
   };
-  const auto written = co_await onUi(editSystemInfo(device_, selectProfile), this);
+  const auto written = co_await onUi(editSystemInfo(device_, profiles_, selectProfile), this);
   if (!written || closed_) co_return;
   // Over before the pages hear of the profile: what they write for it is
   // made on it.
@@ -326,10 +326,12 @@ UiFlow DeviceConfiguration::runRename(QString name, Promise<bool> done) {
   AnswerOnDrop<bool> answer(done, false);
   // The device's own record length: the name is cut or padded to it.
   const std::uint64_t length = deviceNameLength_ ? deviceNameLength_ : std::uint64_t(name.size() * 2);
-  const auto stored = co_await onUi(device_.set_device_name(name.toStdString(), length), this);
+  // Marked as it is asked: a save pressed meanwhile waits for it and stores it.
+  configChanged();
+  const auto stored =
+      co_await onUi(DeviceList::onItsWay(device_, device_.set_device_name(name.toStdString(), length)), this);
   if (!stored || closed_) co_return;
   deviceName_ = QString::fromStdString(*stored);
-  configChanged();
   answer.set(true);
 }
 
@@ -355,9 +357,9 @@ UiFlow DeviceConfiguration::runWriteUsbIds(quint16 vid, quint16 pid, Promise<boo
     info.pid(pid);
     return SystemInfoEdit::write;
   };
-  const auto written = co_await onUi(editSystemInfo(device_, setIds), this);
+  configChanged();
+  const auto written = co_await onUi(DeviceList::onItsWay(device_, editSystemInfo(device_, profiles_, setIds)), this);
   if (!written || closed_) co_return;
   systemInfo_ = written;
-  configChanged();
   answer.set(true);
 }

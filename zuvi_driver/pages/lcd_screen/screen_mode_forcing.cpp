@@ -21,14 +21,14 @@ constexpr auto kBootupInterval = std::chrono::seconds(3);
 
 // Sets the device's clock, from its system information as it holds it now
 // (the profile in it may have changed since the page read it).
-Task<bool> writeClock(ZuviDevice device, std::uint32_t seconds) {
+Task<bool> writeClock(ZuviDevice device, std::shared_ptr<const ProfileTrack> profiles, std::uint32_t seconds) {
   // (Lambdas are named before a co_await: see ui_thread.hpp.)
   const auto setClock = [seconds](SystemInfo& info) {
     if (info.sys_time_s() == seconds) return SystemInfoEdit::unchanged;
     if (!info.sys_time_s(seconds)) return SystemInfoEdit::refused;
     return SystemInfoEdit::write;
   };
-  const auto held = co_await editSystemInfo(device, setClock);
+  const auto held = co_await editSystemInfo(device, std::move(profiles), setClock);
   co_return held.has_value();
 }
 
@@ -45,7 +45,7 @@ Task<bool> writeTimeout(ZuviDevice device, std::uint8_t timeout) {
 }  // namespace
 
 ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent)
-    : QObject(parent), device_(device), layer_(layer) {
+    : QObject(parent), device_(device), profiles_(DeviceList::profiles(device)), layer_(layer) {
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (saving_ == 0) apply();
   });
@@ -116,7 +116,9 @@ void ScreenModeForcing::send(const ScreenModeWrites& writes, std::shared_ptr<voi
   if (!done) done = saveWrites_.lock();
   const ZuviDevice device = device_;
   if (writes.clock)
-    clockWriter_.write([device, seconds = *writes.clock, done] { return writeClock(device, seconds); });
+    clockWriter_.write([device, profiles = profiles_, seconds = *writes.clock, done] {
+      return writeClock(device, profiles, seconds);
+    });
   if (writes.timeout)
     timeoutWriter_.write([device, timeout = *writes.timeout, done] { return writeTimeout(device, timeout); });
 }

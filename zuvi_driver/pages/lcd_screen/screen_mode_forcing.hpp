@@ -71,6 +71,8 @@ class ScreenModeForcing : public QObject {
   void releaseGuard();
 
   ZuviDevice device_;
+  // Which profile the device is on: setting the clock keeps it.
+  std::shared_ptr<const ProfileTrack> profiles_;
   ScreenLayer layer_;
   std::optional<lcd_screen::ScreenModeState> state_;
   Clock::time_point readAt_;

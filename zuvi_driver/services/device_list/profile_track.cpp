@@ -12,6 +12,16 @@ ProfileStamp ProfileTrack::stamp() const {
   return {shared_from_this(), changes_};
 }
 
+quint64 ProfileTrack::reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+std::optional<int> ProfileTrack::lastReported() const {
+  std::lock_guard lock(mutex_);
+  return lastReported_;
+}
+
 bool ProfileTrack::stampCurrent(quint64 changes) const {
   std::lock_guard lock(mutex_);
   return left_ || (changes == changes_ && switching_ == 0);
@@ -27,6 +37,7 @@ void ProfileTrack::reported(std::optional<int> profile) {
   std::lock_guard lock(mutex_);
   if (!profile || profile == lastReported_) return;
   lastReported_ = profile;
+  ++reports_;
   if (profile == profile_) return;
   profile_ = profile;
   ++changes_;

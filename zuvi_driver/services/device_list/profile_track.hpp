@@ -35,6 +35,10 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   // The profile the device is on, as last read, switched to or reported.
   std::optional<int> profile() const;
   ProfileStamp stamp() const;
+  // How often the device reported a profile anew, and the last it reported:
+  // its own profile key, never a switch asked from here.
+  quint64 reports() const;
+  std::optional<int> lastReported() const;
 
   // The frame read the device's selection as it opened.
   void opened(int profile);
@@ -62,6 +66,7 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   std::optional<int> profile_;
   std::optional<int> lastReported_;
   quint64 changes_ = 0;
+  quint64 reports_ = 0;
   int switching_ = 0;
   bool left_ = false;
   std::optional<quint64> toldAt_;

@@ -25,9 +25,15 @@ std::shared_ptr<zuvi::runtime::Strand> editsOf(const ZuviDevice& device) {
   return strand;
 }
 
+std::optional<int> selectionOf(const SystemInfo& info) {
+  const auto selection = info.cfg_selection();
+  return selection ? std::optional<int>(*selection) : std::nullopt;
+}
+
 // Reads, edits and writes the record; waits for the device's answers.
-std::optional<SystemInfo> readEditWrite(const ZuviDevice& device,
+std::optional<SystemInfo> readEditWrite(const ZuviDevice& device, const ProfileTrack& profiles,
                                         const std::function<SystemInfoEdit(SystemInfo&)>& edit) {
+  const quint64 reportsBeforeRead = profiles.reports();
   const auto current = device.get_system_info().get();
   if (!current) return std::nullopt;
   auto edited = current->deep_clone();
@@ -39,20 +45,27 @@ std::optional<SystemInfo> readEditWrite(const ZuviDevice& device,
     case SystemInfoEdit::write:
       break;
   }
+  const bool keepsProfile = selectionOf(edited) == selectionOf(*current);
+  auto written = device.set_system_info(edited.deep_clone()).get();
+  if (!written || !keepsProfile || profiles.reports() == reportsBeforeRead) return written;
+  const auto reported = profiles.lastReported();
+  if (!reported || selectionOf(*written) == reported) return written;
+  if (!edited.cfg_selection(std::uint8_t(*reported))) return written;
   return device.set_system_info(std::move(edited)).get();
 }
 
 }  // namespace
 
 zuvi::runtime::Task<std::optional<SystemInfo>> editSystemInfo(ZuviDevice device,
+                                                              std::shared_ptr<const ProfileTrack> profiles,
                                                               std::function<SystemInfoEdit(SystemInfo&)> edit) {
   Promise<std::optional<SystemInfo>> answer;
   auto task = answer.task();
   // The edits wait for the device's answers: they run on a worker, never on
   // the UI thread.
-  editsOf(device)->post([device, edit = std::move(edit), answer]() mutable {
+  editsOf(device)->post([device, profiles = std::move(profiles), edit = std::move(edit), answer]() mutable {
     try {
-      answer.set(readEditWrite(device, edit));
+      answer.set(readEditWrite(device, *profiles, edit));
     } catch (...) {
       answer.fail(zuvi::runtime::exception_text(std::current_exception()));
     }

@@ -5,9 +5,16 @@
 // (the screen page's clock beside a profile switch) would each write back
 // what the other changed: the edits of one device run one at a time, in the
 // order they were asked for.
+//
+// The device's profile key may be pressed between an edit's read and its
+// write, which would then put the profile read back: an edit that leaves the
+// profile alone writes the record again with the profile the device reported
+// meanwhile. (A switch asked from here is an edit of its own, in turn.)
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "services/device_list/profile_track.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/api/zuvi_device/structures/device_info.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -22,5 +29,5 @@ enum class SystemInfoEdit {
 // writes it back. Answers the record the device holds afterwards; nothing
 // when it could not be read or written, or the edit refused it.
 zuvi::runtime::Task<std::optional<zuvi::api::zuvi_device::structures::SystemInfo>> editSystemInfo(
-    zuvi::api::zuvi_device::ZuviDevice device,
+    zuvi::api::zuvi_device::ZuviDevice device, std::shared_ptr<const ProfileTrack> profiles,
     std::function<SystemInfoEdit(zuvi::api::zuvi_device::structures::SystemInfo&)> edit);
