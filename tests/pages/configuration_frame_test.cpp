@@ -715,6 +715,63 @@ TEST_F(ConfigurationFrames, TheNarrowEditDialogChecksItsFieldsAndWritesOnlyChang
   ASSERT_TRUE(processUntil([&] { return unsaved(device); }));
 }
 
+// A dialog of the header confirmed as it was filled in is no edit: the
+// name in the wide dialog (OK or Enter) and in the narrow one, and the wide
+// header's VID and PID (also typed anew as the same number), write nothing,
+// ask nothing and mark nothing unsaved.
+TEST_F(ConfigurationFrames, AnEditConfirmedUnchangedWritesNothing) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  struct Case {
+    int width;
+    const char* opener;   // "name", "vid" or "pid"
+    const char* confirm;  // a button, or "enter" in the field
+    const char* typed;    // over the whole field; nullptr: nothing typed
+  };
+  for (const Case& c : {Case{1200, "name", "ok", nullptr}, Case{1200, "name", "enter", nullptr},
+                        Case{900, "name", "save", nullptr}, Case{1200, "vid", "ok", nullptr},
+                        Case{1200, "pid", "enter", nullptr}, Case{1200, "vid", "ok", "32905"}}) {
+    SCOPED_TRACE(std::string(c.opener) + (c.typed ? std::string(" typed as ") + c.typed : std::string()) + ", " +
+                 c.confirm + " at " + std::to_string(c.width));
+    window()->resize(c.width, 800);
+    settle();
+    const std::size_t names = writesOf(fw::kDeviceName).size();
+    const std::size_t systemInfos = writesOf(fw::kSystemInfo).size();
+    // The changes marked, which a case before may have left marked.
+    const quint64 marked = DeviceList::session(device).changeCount;
+    dialogs.answerNext([c](QDialog* dialog) {
+      auto* field = dialog->findChild<QLineEdit*>("textField");
+      if (c.typed) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+      }
+      if (std::string(c.confirm) == "enter")
+        QTest::keyClick(field, Qt::Key_Return);
+      else
+        find<QAbstractButton>(dialog, QString::fromLatin1(c.confirm))->click();
+    });
+    const std::string opener = c.opener;
+    QTest::mouseClick(opener == "name"  ? static_cast<QWidget*>(frame->header()->editButton())
+                      : opener == "vid" ? frame->header()->vendorId()
+                                        : frame->header()->productId(),
+                      Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] {
+      return dialogs.allAnswered() && !page_test::openDialog("textFieldDialog") &&
+             !page_test::openDialog("deviceEditDialog");
+    }));
+    program_test::await(device.get_device_info());
+    settle();
+    EXPECT_EQ(page_test::openDialog("usbIdConfirmDialog"), nullptr);
+    if (QDialog* asked = page_test::openDialog("usbIdConfirmDialog")) asked->reject();
+    EXPECT_EQ(writesOf(fw::kDeviceName).size(), names);
+    EXPECT_EQ(writesOf(fw::kSystemInfo).size(), systemInfos);
+    EXPECT_EQ(DeviceList::session(device).changeCount, marked);
+  }
+  EXPECT_FALSE(unsaved(device));
+}
+
 TEST_F(ConfigurationFrames, UsbIdsInTheWideHeaderAreForDeveloperModeOnly) {
   const ZuviDevice device = plug("keypad").front();
   ConfigurationFrame* frame = open(device);

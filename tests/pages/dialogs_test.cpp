@@ -121,7 +121,7 @@ TEST_F(Dialogs, KeyCapturerOkWithoutAKeyGivesTheInitialOneAndOutsideActionsCance
   EXPECT_EQ(answers, (std::vector<std::optional<int>>{0x70028, std::nullopt, std::nullopt, std::nullopt}));
 }
 
-TEST_F(Dialogs, TextFieldAnswersItsTextAlsoWhenEmptyAndNothingOnCancel) {
+TEST_F(Dialogs, TextFieldAnswersAChangedTextAlsoWhenEmptyAndNothingUnchangedOrOnCancel) {
   auto* page = show(new QWidget);
   std::vector<std::optional<QString>> answers;
   auto record = [&](std::optional<QString> text) { answers.push_back(text); };
@@ -142,13 +142,22 @@ TEST_F(Dialogs, TextFieldAnswersItsTextAlsoWhenEmptyAndNothingOnCancel) {
   find<QLineEdit>(dialog, "textField")->clear();
   find<QPushButton>(dialog, "ok")->click();
 
+  // The text as filled in, also typed over with itself, is no edit.
+  dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
+  find<QPushButton>(dialog, "ok")->click();
+  dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
+  settle();
+  QTest::keyClick(find<QLineEdit>(dialog, "textField"), Qt::Key_Backspace);
+  QTest::keyClicks(find<QLineEdit>(dialog, "textField"), QStringLiteral("c"));
+  QTest::keyClick(find<QLineEdit>(dialog, "textField"), Qt::Key_Return);
+
   dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
   find<QPushButton>(dialog, "cancel")->click();
   dialog = showTextFieldDialog(page, QStringLiteral("Name"), QStringLiteral("abc"), {}, record);
   dialog->reject();  // Escape or the window's close button
   settle();
   EXPECT_EQ(answers, (std::vector<std::optional<QString>>{QStringLiteral("1234"), QString(), std::nullopt,
-                                                          std::nullopt}));
+                                                          std::nullopt, std::nullopt, std::nullopt}));
 }
 
 class Unlock : public page_test::PageTest {

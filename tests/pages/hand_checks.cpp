@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -543,6 +545,73 @@ QStringList dragsStartFromTheTypedNumber(QWidget* page) {
                            .arg(typed)
                            .arg(kDrag)
                            .arg(field->text());
+  }
+  return faults;
+}
+
+namespace {
+
+// What a user types into: a line, a text, a number field or spin box (the
+// line inside a spin box or drop-down is theirs).
+bool typedInto(const QWidget* w) {
+  if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+      qobject_cast<const QTextEdit*>(w))
+    return true;
+  const QWidget* holder = w->parentWidget();
+  return qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QAbstractSpinBox*>(holder) &&
+         !qobject_cast<const QComboBox*>(holder);
+}
+
+// A click into the middle of `field` (into a text's viewport) and away from
+// any dialog it brings; false where the field does not show.
+bool clickInto(QWidget* field) {
+  // A list or dialog that closed may leave no window active: the click
+  // activates the window first, as the window system does.
+  if (QWidget* list = QApplication::activePopupWidget()) list->close();
+  field->window()->activateWindow();
+  settle();
+  bringIntoView(field);
+  if (!shown(field)) return false;
+  auto* area = qobject_cast<QAbstractScrollArea*>(field);
+  QWidget* part = area ? area->viewport() : field;
+  click(part, part->rect().center());
+  closeOpenDialog();
+  return true;
+}
+
+}  // namespace
+
+QStringList fieldsLeftUntypedWriteNothing(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  std::vector<QPointer<QWidget>> fields;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (typedInto(w) && offered(w)) fields.push_back(w);
+  // Each field left as it was entered; then each line once Enter confirmed
+  // what it holds.
+  for (const bool enter : {false, true}) {
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+      const QPointer<QWidget>& field = fields[at];
+      if (!field || !offered(field) || (enter && !qobject_cast<QLineEdit*>(field))) continue;
+      const QString what = nameOf(field, page) + (enter ? QStringLiteral(" (with Enter)") : QString());
+      const Records held = records();
+      const quint64 marked = changesMarked();
+      if (!clickInto(field)) continue;
+      if (enter && field->hasFocus()) {
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        closeOpenDialog();
+      }
+      bool left = false;
+      for (std::size_t next = at + 1; next < fields.size() && !left; ++next)
+        left = fields[next] && offered(fields[next]) && clickInto(fields[next]);
+      if (!left && field && field->hasFocus()) {
+        field->clearFocus();
+        settle();
+      }
+      if (records() != held) faults << what + QStringLiteral(": entered and left untyped, it wrote to the device");
+      if (changesMarked() != marked)
+        faults << what + QStringLiteral(": entered and left untyped, it marked the device unsaved");
+    }
   }
   return faults;
 }

@@ -84,6 +84,13 @@ QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, cons
 // the device must not be marked unsaved.
 QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
 
+// Enters every text field, number field and spin box `page` shows with a
+// click and leaves it, typing nothing, with a click into the next one (the
+// last by the focus moving away); then each one-line field again, pressing
+// Enter before leaving it. What the program filled in is no edit, so
+// `records()` must stay and the device must not be marked unsaved.
+QStringList fieldsLeftUntypedWriteNothing(QWidget* page, const std::function<Records()>& records);
+
 // For every number `page` shows beside a label that drags it: types a
 // number 30 above its value into the field, presses Enter, then drags the
 // label 4 px to the right: the number must grow from the typed one, by no

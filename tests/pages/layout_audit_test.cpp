@@ -249,6 +249,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::thumbClicksMoveNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::fieldsLeftUntypedWriteNothing(frame->pageElement(), records))
+      ADD_FAILURE() << fault.toStdString();
     for (const Selection& selection : kSelections) {
       if (selection.page != GetParam().page) continue;
       selection.select(frame->pageElement());
@@ -259,6 +261,7 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
         ADD_FAILURE() << selection.part << ": " << fault.toStdString();
       };
       for (const QString& fault : hand_checks::wheelPassesOver(part, records)) inPart(fault);
+      for (const QString& fault : hand_checks::fieldsLeftUntypedWriteNothing(part, records)) inPart(fault);
       // Ticks first: a choice of another type may take the tick away.
       for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);

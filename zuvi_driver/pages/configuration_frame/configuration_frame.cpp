@@ -380,6 +380,8 @@ UiFlow ConfigurationFrame::runUsbIdEdit(bool vendor, QString text) {
   }
   const quint16 vid = vendor ? *value : *config_->usbVendorId();
   const quint16 pid = vendor ? *config_->usbProductId() : *value;
+  // The id the connection has, written another way ("32905" for 0x8089), is no edit.
+  if (vid == *config_->usbVendorId() && pid == *config_->usbProductId()) co_return;
   if (!co_await onUi(confirmUsbIds(vid, pid), this) || gone()) co_return;
   const bool written = co_await onUi(config_->writeUsbIds(vid, pid), this);
   if (!gone() && !written) showFailure();

@@ -83,13 +83,22 @@ class ElementText : public QPlainTextEdit {
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(ui::kSpaceS);
     fitLines();
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { edited_ = true; });
+  }
+
+  // Shows the element's text, which is no edit of the user's.
+  void fill(const QString& text) {
+    const QSignalBlocker quiet(this);
+    setPlainText(text);
+    handedOn_ = text;
   }
 
  protected:
+  // Only a text that differs from the one filled in or handed on last is an
+  // edit: typing that came back to it is none.
   void focusOutEvent(QFocusEvent* event) override {
     QPlainTextEdit::focusOutEvent(event);
-    if (!std::exchange(edited_, false)) return;
+    if (toPlainText() == handedOn_) return;
+    handedOn_ = toPlainText();
     onDone_();
   }
   // The window's font reaches the field only once the column stands in it.
@@ -107,7 +116,7 @@ class ElementText : public QPlainTextEdit {
   }
 
   std::function<void()> onDone_;
-  bool edited_ = false;
+  QString handedOn_;
 };
 
 }  // namespace
@@ -420,7 +429,7 @@ QWidget* LcdDataConfiguration::buildText(const LcdDrawData& element) {
   const auto textOf = [element] { return QString::fromStdString(element.str().value_or(std::string())); };
   auto* text = new ElementText([this, element] { changed(element, false); });
   text->setObjectName(QStringLiteral("elementText"));
-  text->setPlainText(textOf());
+  text->fill(textOf());
   text->setTabChangesFocus(true);
   auto* field = new OutlinedField(AppL10n::of().texts(), text);
   // A text longer than the element holds is not taken: the field says so.
@@ -429,8 +438,7 @@ QWidget* LcdDataConfiguration::buildText(const LcdDrawData& element) {
   });
   follow([text, textOf] {
     if (text->hasFocus() || text->toPlainText() == textOf()) return;
-    const QSignalBlocker quiet(text);
-    text->setPlainText(textOf());
+    text->fill(textOf());
   });
   return field;
 }

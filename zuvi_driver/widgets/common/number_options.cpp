@@ -111,7 +111,8 @@ void NumberOptions::edited(const QString& newText) {
 void NumberOptions::submitted() {
   const std::optional<std::int64_t> number = model_.readBack(edit_->text());
   if (!number) return;
-  apply(*number);
+  // Enter on the number already applied or set only confirms it.
+  if (*number != applied_) apply(*number);
   setWarning(false);
 }
 

@@ -3,6 +3,8 @@
 // in the caption that keeps only acceptable typing and applies each
 // acceptable entry at once (rules in number_options_model.hpp). A value that
 // the warning test flags is shown in the error colour and waits for Enter.
+// Enter on the number last applied or set applies nothing: a value the
+// field was filled with is no edit.
 //
 // The owner hands it each new value with setValue; text that already stands
 // for that value stays as typed, other text starts again from the value.

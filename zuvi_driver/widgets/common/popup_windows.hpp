@@ -24,8 +24,9 @@ class QWidget;
 // Returns the box.
 QWidget* showTransparentKeyCapturer(QWidget* parent, int initialKey, std::function<void(std::optional<int>)> done);
 
-// One line of text: "OK" answers the field's text (also an empty one),
-// cancelling answers nothing. `filters` apply to every edit.
+// One line of text: "OK" answers the field's text (also an empty one) where
+// it differs from `initialText`; "OK" on the text as filled in, and
+// cancelling, answer nothing. `filters` apply to every edit.
 QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QString& initialText,
                              std::vector<TextInputFilter> filters, std::function<void(std::optional<QString>)> done);
 

@@ -38,8 +38,9 @@ QDialog* showTextFieldDialog(QWidget* parent, const QString& title, const QStrin
   auto reply = [answer](std::optional<QString> text) {
     if (auto call = std::exchange(*answer, nullptr)) call(std::move(text));
   };
-  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, reply] {
-    reply(field->text());
+  // The text it was filled with, confirmed as it stands, is no edit.
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field, reply, initialText] {
+    reply(field->text() == initialText ? std::nullopt : std::optional(field->text()));
     dialog->accept();
   });
   QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
