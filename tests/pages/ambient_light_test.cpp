@@ -1,7 +1,8 @@
 // The ambient light page on the analog keyboard's two strips (24 LEDs in
 // rainbow mode; 10 LEDs in indicator mode lighting 3 to 7): mode, sub-mode,
 // colour and range edits written to their strip, the sliders written when
-// let go and to strip 0, every write marking the device unsaved.
+// let go (a press on a track brings the thumb there) and to strip 0, every
+// write marking the device unsaved.
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -231,6 +232,42 @@ TEST_F(AmbientPage, SlidersWriteTheFirstStripWhenLetGo) {
   EXPECT_EQ(working(0, fw::kAmbient, 0)[0], 30);
   EXPECT_EQ(working(0, fw::kAmbient, 1)[0], 60) << "the other strip keeps its own";
   EXPECT_TRUE(unsaved(frame->configuration().device()));
+}
+
+// A press on the track of brightness or speed brings the thumb to the value
+// under it, and a drag from there goes on from it: the strip is written
+// once, when let go.
+TEST_F(AmbientPage, APressOnASlidersTrackBringsItsThumbThere) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  QWindow* window = this->window()->windowHandle();
+  struct Press {
+    QSlider* slider;
+    std::size_t byte;  // of strip 0
+    int on;
+    std::optional<int> draggedTo;
+  };
+  const Press presses[] = {{page->brightnessSlider(), 0, 30, std::nullopt}, {page->speedSlider(), 1, 10, 25}};
+  std::size_t writes = 0;
+  for (const Press& press : presses) {
+    QSlider* slider = press.slider;
+    SCOPED_TRACE(slider->objectName().toStdString());
+    const auto at = [&](int value) { return slider->mapTo(this->window(), page_test::thumbPointOf(slider, value)); };
+    const int wanted = press.draggedTo.value_or(press.on);
+    QTest::mousePress(window, Qt::LeftButton, {}, at(press.on));
+    if (press.draggedTo) {
+      QTest::mouseMove(window, at(wanted));
+      settle();
+      EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), writes) << "nothing while held";
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(wanted));
+    ASSERT_TRUE(written(page, 0, ++writes));
+    settle();
+    EXPECT_EQ(slider->value(), wanted);
+    EXPECT_EQ(working(0, fw::kAmbient, 0)[press.byte], wanted);
+    EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), writes);
+    EXPECT_TRUE(unsaved(frame->configuration().device()));
+  }
 }
 
 TEST_F(AmbientPage, AColourIsWrittenAsRedGreenBlue) {

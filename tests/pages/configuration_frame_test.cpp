@@ -740,7 +740,7 @@ TEST_F(ConfigurationFrames, AnEditConfirmedUnchangedWritesNothing) {
     const std::size_t names = writesOf(fw::kDeviceName).size();
     const std::size_t systemInfos = writesOf(fw::kSystemInfo).size();
     // The changes marked, which a case before may have left marked.
-    const quint64 marked = DeviceList::session(device).changeCount;
+    const quint64 marked = DeviceList::session(device)->changeCount;
     dialogs.answerNext([c](QDialog* dialog) {
       auto* field = dialog->findChild<QLineEdit*>("textField");
       if (c.typed) {
@@ -767,7 +767,7 @@ TEST_F(ConfigurationFrames, AnEditConfirmedUnchangedWritesNothing) {
     if (QDialog* asked = page_test::openDialog("usbIdConfirmDialog")) asked->reject();
     EXPECT_EQ(writesOf(fw::kDeviceName).size(), names);
     EXPECT_EQ(writesOf(fw::kSystemInfo).size(), systemInfos);
-    EXPECT_EQ(DeviceList::session(device).changeCount, marked);
+    EXPECT_EQ(DeviceList::session(device)->changeCount, marked);
   }
   EXPECT_FALSE(unsaved(device));
 }

@@ -488,6 +488,91 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
   return faults;
 }
 
+namespace {
+
+// Where the groove of `slider` is laid out.
+struct SliderGroove : QSlider {
+  static QRect of(const QSlider* slider) {
+    QStyleOptionSlider option;
+    (slider->*&SliderGroove::initStyleOption)(&option);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  }
+};
+
+// Along `slider`'s track: the centre of its thumb at its value and at either
+// end, the thumb's length, and how far a step moves it.
+struct ThumbTravel {
+  int at, low, high, length;
+  double step;
+};
+
+ThumbTravel travelOf(const QSlider* slider) {
+  const bool horizontal = slider->orientation() == Qt::Horizontal;
+  const auto along = [horizontal](QPoint p) { return horizontal ? p.x() : p.y(); };
+  const QRect thumb = SliderHandle::of(slider);
+  const QRect groove = SliderGroove::of(slider);
+  const int length = horizontal ? thumb.width() : thumb.height();
+  const int middle = along(thumb.center() - thumb.topLeft());
+  const int low = along(groove.topLeft()) + middle;
+  const int high = along(groove.bottomRight()) + 1 - length + middle;
+  return {along(thumb.center()), low, high, length,
+          double(high - low) * std::max(1, slider->singleStep()) / (slider->maximum() - slider->minimum())};
+}
+
+std::size_t writesOfAll(const Records& records, const std::function<std::size_t(Records::key_type)>& writesOf) {
+  std::size_t writes = 0;
+  for (const auto& [key, record] : records) writes += writesOf(key);
+  return writes;
+}
+
+}  // namespace
+
+QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records()>& records,
+                                      const std::function<std::size_t(Records::key_type)>& writesOf) {
+  QStringList faults;
+  std::vector<QPointer<QSlider>> sliders;
+  for (QSlider* slider : page->findChildren<QSlider*>())
+    if (offered(slider) && slider->maximum() > slider->minimum()) sliders.push_back(slider);
+  for (const QPointer<QSlider>& slider : sliders) {
+    if (!slider || !offered(slider)) continue;
+    const QString name = nameOf(slider, page);
+    bringIntoView(slider);
+    if (!shown(slider)) continue;
+    // Near either end, then in the middle: one of them is more than a
+    // page step away.
+    for (const int aim : {0, 1, 2}) {
+      const ThumbTravel travel = travelOf(slider);
+      const int pressed = aim == 0   ? travel.low + travel.length / 4
+                          : aim == 1 ? travel.high - travel.length / 4
+                                     : (travel.low + travel.high) / 2;
+      // Off the thumb by its length at least.
+      if (std::abs(pressed - travel.at) < 2 * travel.length) continue;
+      const QString what = name + QStringLiteral(" pressed at %1 (thumb at %2)").arg(pressed).arg(travel.at);
+      const QString value = valueOf(slider);
+      const Records held = records();
+      const std::size_t writes = writesOfAll(held, writesOf);
+      const quint64 marked = changesMarked();
+      const bool horizontal = slider->orientation() == Qt::Horizontal;
+      const QPoint centre = slider->rect().center();
+      click(slider, horizontal ? QPoint(pressed, centre.y()) : QPoint(centre.x(), pressed));
+      if (closeOpenDialog()) faults << what + QStringLiteral(": the press opened a dialog");
+      if (!slider) {
+        faults << what + QStringLiteral(": the press rebuilt the slider");
+        break;
+      }
+      const int now = travelOf(slider).at;
+      if (std::abs(now - pressed) > travel.step / 2 + 1)
+        faults << what + QStringLiteral(": the thumb went to %1 (from \"%2\" to \"%3\")")
+                             .arg(now)
+                             .arg(value, valueOf(slider));
+      const std::size_t written = writesOfAll(records(), writesOf) - writes;
+      if (written != 1) faults << what + QStringLiteral(": %1 writes reached the device, not one").arg(written);
+      if (changesMarked() == marked) faults << what + QStringLiteral(": the device was not marked unsaved");
+    }
+  }
+  return faults;
+}
+
 QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought) {
   const Places before = placesOf(root);
   const QString name = nameOf(target, root);

@@ -8,9 +8,10 @@
 // replaced it, where the choice rebuilt its part); choosing a key on a
 // drawn keyboard moves no key, and the board is never drawn small beside a
 // panel that could stand below it; a click on a slider's thumb moves
-// nothing, a number typed beside a label that drags it is where the next
-// drag starts, and a click that brings a prompt, a note or a line, or takes
-// one away, moves no control.
+// nothing, a press on its track brings the thumb there, a number typed
+// beside a label that drags it is where the next drag starts, and a click
+// that brings a prompt, a note or a line, or takes one away, moves no
+// control.
 //
 // Input goes in as the window system delivers it (the wheel) or as the
 // mouse and keyboard do (clicks on the control and on an entry of its
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,6 +92,14 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
 // Enter before leaving it. What the program filled in is no edit, so
 // `records()` must stay and the device must not be marked unsaved.
 QStringList fieldsLeftUntypedWriteNothing(QWidget* page, const std::function<Records()>& records);
+
+// Presses and lets go on the track of every plain slider `page` shows,
+// near either end and in the middle, wherever that is off the thumb: the
+// thumb must be drawn at the press, half a step from it at most, the device
+// receive exactly one write (`writesOf` counts those of one record of
+// `records()`) and be marked unsaved.
+QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records()>& records,
+                                      const std::function<std::size_t(Records::key_type)>& writesOf);
 
 // For every number `page` shows beside a label that drags it: types a
 // number 30 above its value into the field, presses Enter, then drags the

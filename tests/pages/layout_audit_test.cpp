@@ -123,6 +123,19 @@ const Selection kSelections[] = {
        ElementRow* row = static_cast<ScreenConfig*>(page)->options()->list(lcd_screen::ScreenLayer::main)->row(1);
        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() - 8));
      }},
+    // The first key, which has a touch record: its trigger slider.
+    {ConfigPage::touchSensitivety, "touchControls",
+     [](QWidget* page) {
+       auto* touch = static_cast<DeviceTouchSensitivity*>(page);
+       const QPoint first = touch->keyboard()->keyBox(touch->keys().at(0)).center().toPoint();
+       QTest::mouseClick(touch->keyboard(), Qt::LeftButton, {}, first);
+     }},
+    // Full-stroke RT where the key has RT between bounds: its match slider.
+    {ConfigPage::analogkeyConfig, "analogSettings",
+     [](QWidget* page) {
+       if (auto* fullStroke = page_test::find<QAbstractButton>(page, QStringLiteral("fullStrokeSwitch")))
+         fullStroke->click();
+     }},
 };
 
 // Clicks that bring a prompt onto a page or take a line of it away: no
@@ -227,9 +240,10 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // What the user's hand meets on the page, in English: its drawn keyboard
   // at every width before and after a key is chosen; then, with the key
   // chosen and at 1200 px, the wheel over its controls, a choice in each
-  // drop-down and a click on each slider's thumb; then the same in each
-  // part shown on a selection, its ticks and its dragged numbers; last, the
-  // clicks that bring a prompt or take a line away.
+  // drop-down, a click on each slider's thumb and presses on its track;
+  // then the same in each part shown on a selection, its ticks and its
+  // dragged numbers; last, the clicks that bring a prompt or take a line
+  // away.
   void checkTheHand(const page_test::ZuviDevice& device) {
     AppLocale::setLocate(std::nullopt);
     useTheme(false);
@@ -251,6 +265,11 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::fieldsLeftUntypedWriteNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
+    const auto writesOf = [&](hand_checks::Records::key_type key) {
+      return model(0).record_writes(key.first, key.second);
+    };
+    for (const QString& fault : hand_checks::trackPressesBringTheThumb(frame->pageElement(), records, writesOf))
+      ADD_FAILURE() << fault.toStdString();
     for (const Selection& selection : kSelections) {
       if (selection.page != GetParam().page) continue;
       selection.select(frame->pageElement());
@@ -266,6 +285,7 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::thumbClicksMoveNothing(part, records)) inPart(fault);
+      for (const QString& fault : hand_checks::trackPressesBringTheThumb(part, records, writesOf)) inPart(fault);
       for (const QString& fault : hand_checks::dragsStartFromTheTypedNumber(part)) inPart(fault);
     }
     for (const QuietClick& quiet : kQuietClicks) {

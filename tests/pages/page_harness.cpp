@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -274,6 +277,23 @@ void choose(const QWidget* root, const char* name, int value) {
   const auto at = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == value; });
   ASSERT_NE(at, options.end()) << name << " offers no " << value;
   dropdown->comboBox()->activated(int(at - options.begin()));
+}
+
+namespace {
+// The style option `slider` draws itself with.
+struct SliderOption : QSlider {
+  static QStyleOptionSlider of(const QSlider* slider) {
+    QStyleOptionSlider option;
+    (slider->*&SliderOption::initStyleOption)(&option);
+    return option;
+  }
+};
+}  // namespace
+
+QPoint thumbPointOf(const QSlider* slider, int value) {
+  QStyleOptionSlider option = SliderOption::of(slider);
+  option.sliderPosition = value;
+  return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
 }
 
 QDialog* openDialog(const QString& name) {

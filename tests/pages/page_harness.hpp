@@ -42,6 +42,7 @@
 #include "zuvi/api/zuvi_device/device.hpp"
 
 class ConfigurationFrame;
+class QSlider;
 
 
 namespace page_test {
@@ -212,6 +213,10 @@ T* find(const QObject* root, const QString& name) {
 // the user's does; a failed expectation when there is no such drop-down or
 // it does not offer the value.
 void choose(const QWidget* root, const char* name, int value);
+
+// Where the middle of `slider`'s thumb is drawn at `value`, in the
+// slider's coordinates: where a press brings the thumb to that value.
+QPoint thumbPointOf(const QSlider* slider, int value);
 
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);

@@ -1,15 +1,16 @@
 // The Touch Sensitivity page against the emulated screen pad and its touch
 // keys: the first key selected with its live reading, a zero reset taken
-// from the next reading, the trigger slider held to the key's range and
-// written as it moves, each key's last value kept while another key is
-// edited, one key selected at a time, the poll only while the page is
-// shown, and screenshots.
+// from the next reading, the trigger slider held to the key's range,
+// written as it moves and brought to a press on its track, each key's last
+// value kept while another key is edited, one key selected at a time, the
+// poll only while the page is shown, and screenshots.
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/page_harness.hpp"
@@ -108,6 +109,26 @@ TEST_F(TouchPage, TheSliderStaysInTheKeysRangeAndWritesWhatItShows) {
   EXPECT_EQ(page_test::find<QLabel>(page, "triggerValue")->text(), QStringLiteral("640"));
   EXPECT_LE(writesOf(fw::kTouch).size(), 3u);
   EXPECT_TRUE(unsaved(device));
+}
+
+// A press on the track brings the thumb to the value under it (a pixel
+// covers a few), and that value is written once.
+TEST_F(TouchPage, APressOnTheTrackBringsTheThumbThere) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  ASSERT_EQ(slider->value(), 300);
+  const int span = page_test::thumbPointOf(slider, slider->maximum()).x() - page_test::thumbPointOf(slider, 0).x();
+  const int perPixel = (slider->maximum() + span - 1) / span;
+  const QPoint at = slider->mapTo(window(), page_test::thumbPointOf(slider, 877));
+  QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) != 300; }));
+  settle();
+  EXPECT_NEAR(slider->value(), 877, perPixel);
+  EXPECT_EQ(fieldOnDevice(0, 0), slider->value());
+  EXPECT_EQ(page_test::find<QLabel>(page, "triggerValue")->text(), QString::number(slider->value()));
+  EXPECT_EQ(model(0).record_writes(fw::kTouch, 0), 1u);
+  EXPECT_TRUE(unsaved(frame->device()));
 }
 
 // Key 0's last value waits while its first is on its way; an edit of key 2

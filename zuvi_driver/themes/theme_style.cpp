@@ -15,6 +15,7 @@
 #include "themes/popup_style.hpp"
 #include "themes/scroll_bar_style.hpp"
 #include "themes/slider_style.hpp"
+#include "themes/slider_track_press.hpp"
 #include "themes/themes.hpp"
 #include "themes/tool_button_style.hpp"
 #include "themes/wheel_focus.hpp"
@@ -140,9 +141,11 @@ void ThemeStyle::polish(QWidget* widget) {
   // (Themes::apply gives it again when the theme changes).
   if (popup_style::takesPalette(widget)) widget->setPalette(popup_style::paletteOf(Themes::active()));
   wheel_focus::guard(widget);
+  slider_track_press::guard(widget);
 }
 
 void ThemeStyle::unpolish(QWidget* widget) {
   wheel_focus::release(widget);
+  slider_track_press::release(widget);
   QProxyStyle::unpolish(widget);
 }

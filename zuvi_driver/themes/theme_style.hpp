@@ -17,7 +17,8 @@
 // hand: the wheel over a control scrolls the page, focused or not
 // (wheel_focus), and a part rebuilt while it held the focus, hidden or
 // deleted, gives it to its replacement instead of sending the page's scroll
-// after the next control or leaving the window none (focus_keeper).
+// after the next control or leaving the window none (focus_keeper), and a
+// press on a slider's track puts its thumb there (slider_track_press).
 #include <QProxyStyle>
 
 class ThemeStyle final : public QProxyStyle {
@@ -39,7 +40,8 @@ class ThemeStyle final : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
   // Also makes the wheel scroll the page over a drop-down, spin box or
-  // slider (wheel_focus).
+  // slider (wheel_focus) and a press on a slider's track bring its thumb
+  // there (slider_track_press).
   void polish(QWidget* widget) override;
   void unpolish(QWidget* widget) override;
   using QProxyStyle::polish;

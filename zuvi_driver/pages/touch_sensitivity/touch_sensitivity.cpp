@@ -127,6 +127,7 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   trigger_->setObjectName(QStringLiteral("triggerValue"));
 
   auto* controls = new QWidget;
+  controls->setObjectName(QStringLiteral("touchControls"));
   auto* column = new QVBoxLayout(controls);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(ui::kSpaceS);

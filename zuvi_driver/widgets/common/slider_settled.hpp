@@ -1,7 +1,8 @@
 #pragma once
-// When a slider's new value is for the device: at once for a step by a key
-// or a click on the track, and at the release of a drag that moved it. A
-// press on the handle let go where it was taken is no edit: it writes
+// When a slider's new value is for the device: at once for a step by a
+// key, and at the release of a press that moved it (a drag, or a press on
+// the track, which brings the thumb there: themes/slider_track_press.hpp).
+// A press on the handle let go where it was taken is no edit: it writes
 // nothing and marks nothing unsaved.
 #include <functional>
 
