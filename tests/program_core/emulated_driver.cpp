@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -152,6 +153,10 @@ int main(int argc, char* argv[]) {
     std::cerr << error.what() << " (known: keypad, keyboard, lcd, locked, receiver, foreign_receiver)\n";
     return 2;
   }
+
+  // A slow device, for trying what the user meets while writes are on their way.
+  if (const char* delay = std::getenv("ZUVI_EMULATED_REPLY_DELAY_MS"))
+    for (auto& product : products) product.firmware->delay_replies(std::chrono::milliseconds(std::atoi(delay)));
 
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
