@@ -3,7 +3,8 @@
 // settings given to every key; a key without a stroke; calibration of one
 // key and of all keys on a clock of the test's own, cancelled and given up
 // after its last read, and the calibration marks of keys that carry an
-// advanced key; the zero position; the live travel, polled only while
+// advanced key; the zero position, also with an edit of the key waiting; a
+// save pressed during a calibration; the live travel, polled only while
 // the page shows and painted only for the keys that moved; the trigger
 // record's texts, its zero line and its switch; screenshots.
 #include <QColor>
@@ -32,6 +33,8 @@
 #include "pages/analog_key/analog_key_record.hpp"
 #include "pages/analog_key/record_plot.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/visible_texts.hpp"
@@ -611,6 +614,55 @@ TEST_F(AnalogKeyPage, ResetZeroPositionTakesTheRawReadingOfEachSelectedKey) {
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 6), kZeroPosAt), 2106);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kZeroPosAt), 2050);
   EXPECT_EQ(page->records()[4].zero_pos(), 2104) << "the page holds what the device holds";
+}
+
+// The key's edit waits behind another on its way when the zero is reset: the
+// edit and the new zero go out together, and nothing written later takes
+// the old zero back.
+TEST_F(AnalogKeyPage, AZeroResetWithAnEditOfTheKeyWaitingEndsWithBoth) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 4);
+  const std::size_t from = firmware(0).received().size();
+  const std::size_t reads = analogReads(4);
+
+  firmware(0).hold_replies();
+  type(page, "triggerField", "1.500", /*enter=*/true);
+  ASSERT_TRUE(processUntil([&] { return !analogWrites(from).empty(); }));
+  type(page, "releaseField", "0.900", /*enter=*/true);
+  click(page, "resetZeroButton");
+  ASSERT_TRUE(processUntil([&] { return analogReads(4) > reads; }));
+  firmware(0).release_replies();
+
+  const auto onDevice = [&](std::size_t at) { return wordAt(working(0, fw::kAnalogV2, 4), at); };
+  ASSERT_TRUE(processUntil([&] {
+    return page->writesDone() && onDevice(kZeroPosAt) == 2104 && onDevice(kReleaseAt) == 900;
+  }));
+  settle();
+  EXPECT_EQ(onDevice(kTriggerAt), 1500);
+  EXPECT_EQ(onDevice(kReleaseAt), 900);
+  EXPECT_EQ(onDevice(kZeroPosAt), 2104);
+  EXPECT_EQ(page->records()[4].zero_pos(), 2104);
+  EXPECT_EQ(page->records()[4].release_level(), 900);
+}
+
+// Save waits for a calibration under way and stores what it ends with.
+TEST_F(AnalogKeyPage, ASavePressedDuringACalibrationStoresItsResult) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 20);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return model(0).calibrating(20); }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  settle();
+  model(0).press_key(20, 3600);
+  model(0).press_key(20, 0);
+  ASSERT_TRUE(processUntil([&] { return !page->calibrating() && !unsaved(device); }));
+  EXPECT_EQ(wordAt(stored(0, fw::kAnalogV2, 20), kMaxValueAt), 2050 + 1800);
+  EXPECT_EQ(stored(0, fw::kAnalogV2, 20), working(0, fw::kAnalogV2, 20));
 }
 
 TEST_F(AnalogKeyPage, LiveTravelRepaintsOnlyTheKeysThatMovedAndOnlyWhileShown) {

@@ -2,7 +2,8 @@
 // device lock dialog, against the firmware model: factory reset asks first,
 // reboot does not, clear calibration (developer mode, second-generation
 // analog records) writes every key in order and closes its dialog only once
-// the last write was answered, and the lock dialog's rules, its error lines
+// the last write was answered, a save pressed meanwhile stores every key,
+// and the lock dialog's rules, its error lines
 // that move nothing, its records as the device receives them, a lock that
 // survives a power cycle and a lock the device refuses. Screenshots of the
 // buttons and the dialogs.
@@ -251,6 +252,33 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnce
     EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
   }
   EXPECT_TRUE(unsaved(device));
+}
+
+// Save pressed once the first key is written waits for the last one.
+TEST_F(DeviceMaintenancePage, ASavePressedDuringClearCalibrationStoresEveryKey) {
+  AppSettings::devMode = true;
+  const auto device = plug("keyboard").front();
+  open(device);
+  const std::size_t keys = model(0).record_count(fw::kAnalogV2);
+  const std::size_t from = receivedCount();
+  const auto writes = [&] {
+    std::size_t count = 0;
+    for (const auto& request : requests(fw::kAnalogV2, from)) count += !request.payload.empty();
+    return count;
+  };
+  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "reset")->click(); });
+  click("clearCalibration");
+  ASSERT_TRUE(processUntil([&] { return writes() > 0; }));
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device), 20000));
+  EXPECT_EQ(writes(), keys);
+  for (std::uint8_t key : {std::uint8_t(0), std::uint8_t(keys - 1)}) {
+    SCOPED_TRACE(int(key));
+    const Bytes record = model(0).stored_record(fw::kAnalogV2, key);
+    EXPECT_EQ(record.at(kMaxValueAt), 0);
+    EXPECT_EQ(record.at(kMaxValueAt + 1), 0);
+  }
+  ASSERT_TRUE(processUntil([&] { return !openDialog("clearCalibrationDialog"); }));
+  EXPECT_FALSE(unsaved(device));
 }
 
 TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {

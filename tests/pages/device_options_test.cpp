@@ -2,7 +2,8 @@
 // record edge case, each row family edited and read back from the firmware
 // model, the PC screen area filled from a private Wayland server's outputs,
 // the USB-speed reboot prompt (save, then restart; nothing restarts after a
-// failed save), the upgrade buttons against a firmware site whose answers
+// failed save), a choice made while a slider's write waits, the upgrade
+// buttons against a firmware site whose answers
 // the test gives, and late answers for a device that was left. Screenshots
 // per product, wide and narrow, light and dark.
 #include <QLabel>
@@ -343,6 +344,37 @@ TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPositio
   ASSERT_EQ(writes.size(), before + 2) << "the first position at once, then only the last one";
   EXPECT_EQ(writes[before].at(kMultisampling), 2);
   EXPECT_EQ(writes[before + 1].at(kMultisampling), 0);
+  EXPECT_TRUE(unsaved(device));
+}
+
+// The slider's write is on its way and its next waits when a layout is
+// chosen: the device ends with both, and no write of the record takes the
+// choice back.
+TEST_F(OptionsPage, AChoiceMadeWhileASliderWriteWaitsEndsWithBoth) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("lcd").front();
+  DeviceOptions* page = open(device);
+  ASSERT_NE(page, nullptr);
+  auto* slider = find<QSlider>(page, "hkMultisampling");
+  ASSERT_NE(slider, nullptr);
+  const std::size_t before = writesOf(fw::kOptions).size();
+
+  firmware(0).hold_replies();
+  slider->setSliderDown(true);
+  slider->setValue(2);
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kOptions).size() == before + 1; }));
+  slider->setValue(3);
+  slider->setSliderDown(false);
+  page_test::choose(page, "keyboardLayout", 3);
+  firmware(0).release_replies();
+
+  const auto both = [&] {
+    const auto record = working(0, fw::kOptions);
+    return record.at(kMultisampling) == 3 && record.at(kLayout) == 3;
+  };
+  ASSERT_TRUE(processUntil(both));
+  settle();
+  EXPECT_TRUE(both());
   EXPECT_TRUE(unsaved(device));
 }
 

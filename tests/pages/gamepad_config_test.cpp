@@ -3,8 +3,10 @@
 // drawn keys and right clicks written to the firmware model's map, the
 // controller type and switches written one write at a time with the restart
 // prompt, the restart that saves first, drops refused while the gamepad is
-// off, a write the device refuses, the developer's raw view, the Xbox
-// inputs drawn as icons, and screenshots wide and narrow, light and dark.
+// off, a write the device refuses, a record waiting when the device switches
+// profile, a save pressed right after an edit, the developer's raw view, the
+// Xbox inputs drawn as icons, and screenshots wide and narrow, light and
+// dark.
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -16,6 +18,8 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/gamepad/binding_editor.hpp"
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/gamepad/gamepad_config_model.hpp"
@@ -46,6 +50,24 @@ constexpr std::uint8_t kNone = 255;
 
 // Where the factory record binds inputs: slot i to key i for i < 4.
 Bytes factoryRecord() { return zuvi::testing::analog_keyboard().tables.at(fw::kGamepad).records.at(0); }
+
+// Counts the short messages with one text shown anywhere while it lives.
+class MessagesShown : public QObject {
+ public:
+  explicit MessagesShown(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
+  ~MessagesShown() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("shortMessage"))
+      if (const auto* label = qobject_cast<QLabel*>(watched); label && label->text() == text_) ++count;
+    return false;
+  }
+
+ private:
+  QString text_;
+};
 
 class GamepadPage : public page_test::PageTest {
  protected:
@@ -432,6 +454,65 @@ TEST_F(GamepadPage, AWriteTheDeviceRefusesIsReportedAndTheRecordReadAgain) {
   }));
   settle();
   EXPECT_EQ(labelOf(page, 9), QString());
+}
+
+// The device switches profile by itself (its profile key) while the type's
+// write is out and a switch's waits: the record waiting was edited on the
+// profile left, so the new profile keeps its own record, and the user is
+// told once.
+TEST_F(GamepadPage, ARecordWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewProfile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  for (auto& own : profile.other_profiles) own[fw::kGamepad] = profile.tables[fw::kGamepad];
+  const ZuviDevice device = plugProfile(profile);
+  GamepadConfig* page = openGamepadPage(device);
+  ASSERT_NE(page, nullptr);
+  MessagesShown dropped(AppL10n::of().key_edits_dropped());
+
+  firmware(0).hold_replies();
+  click(page, "gamepadTypeXbox");
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kGamepad).size() == 1; }));
+  click(page, "gamepadSnappyJoystick");
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page->writesDone() && page->state() == DevicePage::State::content && dropped.count > 0 &&
+           page->record()->into_vec() == factoryRecord();
+  }));
+  settle();
+  EXPECT_EQ(dropped.count, 1);
+  EXPECT_EQ(writesOf(fw::kGamepad).size(), 1u) << "only the write in flight when the profile changed";
+  EXPECT_EQ(working(0, fw::kGamepad), factoryRecord()) << "the new profile keeps its own record";
+  EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeClassic")->isChecked());
+  model(0).switch_profile(0);
+  Bytes xbox = factoryRecord();
+  xbox[kTypeAt] = 2;
+  EXPECT_EQ(working(0, fw::kGamepad), xbox) << "sent before the change";
+}
+
+// Save pressed while the type's write is out and a switch's waits stores
+// both.
+TEST_F(GamepadPage, ASavePressedRightAfterAnEditStoresTheEdit) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  GamepadConfig* page = openGamepadPage(device);
+  ASSERT_NE(page, nullptr);
+
+  firmware(0).hold_replies();
+  click(page, "gamepadTypeXbox");
+  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kGamepad).size() == 1; }));
+  click(page, "gamepadSnappyJoystick");
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !unsaved(device); }));
+  Bytes expected = factoryRecord();
+  expected[kTypeAt] = 2;
+  expected[kOptionAt] = 0b100;
+  EXPECT_EQ(working(0, fw::kGamepad), expected);
+  EXPECT_EQ(stored(0, fw::kGamepad), expected);
 }
 
 TEST_F(GamepadPage, ADeviceWithoutKeysHasNoBindingEditorButItsControllerType) {

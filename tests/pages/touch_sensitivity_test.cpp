@@ -1,9 +1,11 @@
 // The Touch Sensitivity page against the emulated screen pad and its touch
 // keys: the first key selected with its live reading, a zero reset taken
-// from the next reading, the trigger slider held to the key's range,
-// written as it moves and brought to a press on its track, each key's last
-// value kept while another key is edited, one key selected at a time, the
-// poll only while the page is shown, and screenshots.
+// from the key's reading (also when the page is left at once, and with a
+// trigger write of the key waiting), the trigger slider held to the key's
+// range, written as it moves and brought to a press on its track, each key's
+// last value kept while another key is edited, one key selected at a time,
+// the poll only while the page is shown, and screenshots.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -63,6 +65,12 @@ class TouchPage : public page_test::PageTest {
     QTest::mouseRelease(slider, Qt::LeftButton, {}, grip + QPoint(dx, 0));
   }
 
+  std::size_t touchReads() {
+    std::size_t reads = 0;
+    for (const auto& request : firmware(0).received()) reads += request.cmd == fw::kTouch && request.payload.empty();
+    return reads;
+  }
+
   std::uint16_t fieldOnDevice(std::uint8_t key, std::size_t offset) {
     const Bytes record = working(0, fw::kTouch, key);
     return std::uint16_t(record[offset] | record[offset + 1] << 8);
@@ -82,7 +90,7 @@ TEST_F(TouchPage, OpensOnTheFirstKeyAndShowsItsReading) {
   EXPECT_TRUE(writesOf(fw::kTouch).empty()) << "reading writes nothing";
 }
 
-TEST_F(TouchPage, AResetTakesTheNextReadingAsZero) {
+TEST_F(TouchPage, AResetTakesTheKeysReadingAsZero) {
   DeviceTouchSensitivity* page = openTouchPage();
   ASSERT_NE(page, nullptr);
   QTest::mouseClick(page->resetButton(), Qt::LeftButton);
@@ -91,6 +99,41 @@ TEST_F(TouchPage, AResetTakesTheNextReadingAsZero) {
   EXPECT_EQ(writesOf(fw::kTouch).size(), 1u);
   EXPECT_EQ(fieldOnDevice(0, 0), 300) << "the trigger value stays";
   EXPECT_TRUE(unsaved(frame->device()));
+}
+
+TEST_F(TouchPage, AResetOfAPageLeftAtOnceStillReachesTheDevice) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(page->resetButton(), Qt::LeftButton);
+  frame->showPage(ConfigPage::keyConfig);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 6) == 512; }));
+  EXPECT_EQ(fieldOnDevice(0, 0), 300) << "the trigger value stays";
+  EXPECT_TRUE(unsaved(frame->device()));
+}
+
+// The key's newest trigger value waits behind its first on its way, and a
+// poll's read is out, when Reset is pressed: the device ends with both the
+// newest trigger and the new zero.
+TEST_F(TouchPage, AResetWithATriggerWriteOfTheKeyWaitingEndsWithBoth) {
+  timing.reply_limit = std::chrono::seconds(30);
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  firmware(0).hold_replies();
+  const std::size_t reads = touchReads();
+  ASSERT_TRUE(processUntil([&] { return touchReads() > reads; }));
+  dragSlider(slider, slider->width() / 4);
+  ASSERT_TRUE(processUntil([&] { return !writesOf(fw::kTouch).empty(); }));
+  dragSlider(slider, slider->width() / 8);
+  const int newest = slider->value();
+  QTest::mouseClick(page->resetButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 6) == 512 && fieldOnDevice(0, 0) == newest; }));
+  settle();
+  EXPECT_EQ(fieldOnDevice(0, 6), 512);
+  EXPECT_EQ(fieldOnDevice(0, 0), newest);
 }
 
 TEST_F(TouchPage, TheSliderStaysInTheKeysRangeAndWritesWhatItShows) {

@@ -20,6 +20,7 @@
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/awaited_write.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/flow_layout.hpp"
@@ -173,13 +174,16 @@ UiFlow AnalogKeyConfig::load(int generation) {
     records.push_back((*analog)[i].deep_clone());
     if (records.back().max_value() == analog_key::kCalibrating) calibratingKey = int(i);
   }
+  std::vector<zuvi::runtime::Task<bool>> strokesSet;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].stroke() != std::optional<std::uint8_t>(0)) continue;
     // A key without a stroke travels the usual 4.0 mm.
     logInfo(QStringLiteral("Analog key %1 has no stroke: setting it to 4.0 mm").arg(i));
     records[i].stroke(std::uint8_t(analog_key::kDefaultStroke));
-    config().configChanged();
-    const auto answer = co_await onUi(device.set_analog_key_info2(std::uint8_t(i), records[i].deep_clone(), version), this);
+    strokesSet.push_back(writeRecord(int(i), records[i], profileShown()));
+  }
+  for (auto& set : strokesSet) {
+    const bool answer = co_await onUi(std::move(set), this);
     if (!isCurrent(generation)) co_return;
     if (!answer) co_return showFailure();
   }
@@ -625,23 +629,28 @@ void AnalogKeyConfig::applyToAll() {
 // A key whose write still waits is not queued again: its newer record takes
 // the place of the older one.
 void AnalogKeyConfig::write(const std::vector<int>& keys) {
-  const auto device = config().device();
-  const auto version = config().analogKeyInfoVer();
-  for (int key : keys) {
-    if (std::size_t(key) >= records_.size()) continue;
-    config().configChanged();
-    auto send = [device, version, key, record = records_[std::size_t(key)].deep_clone()] {
-      return answered(device.set_analog_key_info2(std::uint8_t(key), record, version));
-    };
-    writes_.write(key, std::move(send), profileShown());
-  }
+  for (int key : keys)
+    if (std::size_t(key) < records_.size()) writeRecord(key, records_[std::size_t(key)], profileShown());
+}
+
+zuvi::runtime::Task<bool> AnalogKeyConfig::writeRecord(int key, const AnalogKeyInfo2& record,
+                                                       LatestWinsWriter::PerProfile profile) {
+  config().configChanged();
+  AwaitedWrite write = awaitedWrite(
+      [device = config().device(), version = config().analogKeyInfoVer(), key, copy = record.deep_clone()] {
+        return answered(device.set_analog_key_info2(std::uint8_t(key), copy, version));
+      });
+  writes_.write(key, std::move(write.send), std::move(profile));
+  return write.answer;
 }
 
 void AnalogKeyConfig::written(bool ok) {
   if (ok) return;
   logWarning(QStringLiteral("Failed to write an analog key"));
   writes_.dropWaiting();
-  writeFailed();
+  // While the page loads, its own writes (a stroke it set) fail the load,
+  // which reads the device anyway.
+  if (state() != State::loading) writeFailed();
 }
 
 // ---- Calibration and zero position ----
@@ -669,6 +678,7 @@ void AnalogKeyConfig::cancelCalibration() {
   if (!calibrating_) return;
   ++calibrationTurn_;
   calibrating_ = false;
+  calibrationOnItsWay_.reset();
   updateButtons();
   rereadRecords();
 }
@@ -677,26 +687,27 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
   if (keys.empty() || records_.empty()) co_return;
   const int turn = ++calibrationTurn_;
   calibrating_ = true;
+  // One the page found running when it opened writes nothing: only what
+  // the user started holds Save.
+  if (start != CalibrationStart::resume) calibrationOnItsWay_.emplace(config().device());
   updateButtons();
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
+  const auto shown = profileShown();
   const auto markCalibrating = [](AnalogKeyInfo2 record) {
     record.max_value(analog_key::kCalibrating);
     return record;
   };
   if (start == CalibrationStart::allKeys) {
-    config().configChanged();
-    auto sent = device.set_analog_key_info2(analog_key::kAllKeys,
-                                            markCalibrating(records_[std::size_t(editedKey())].deep_clone()), version);
-    co_await onUi(std::move(sent), this);
+    auto marked = writeRecord(analog_key::kAllKeys, markCalibrating(records_[std::size_t(editedKey())].deep_clone()),
+                              shown);
+    co_await onUi(std::move(marked), this);
     if (turn != calibrationTurn_) co_return;
   }
   for (int key : keys) {
     if (start == CalibrationStart::eachKey) {
-      config().configChanged();
-      auto sent =
-          device.set_analog_key_info2(std::uint8_t(key), markCalibrating(records_[std::size_t(key)].deep_clone()), version);
-      co_await onUi(std::move(sent), this);
+      auto marked = writeRecord(key, markCalibrating(records_[std::size_t(key)].deep_clone()), shown);
+      co_await onUi(std::move(marked), this);
       if (turn != calibrationTurn_) co_return;
     }
     auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
@@ -718,25 +729,29 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
     if (key == editedKey()) rebuildSettings();
   }
   calibrating_ = false;
+  calibrationOnItsWay_.reset();
   updateButtons();
   rereadRecords();
 }
 
+// The zero goes into the page's record of the key, so a write of the key
+// still waiting takes it along and no later write takes it back.
 UiFlow AnalogKeyConfig::resetZeroPosition() {
+  const FlowOnItsWay onItsWay(config().device());
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
+  const auto shown = profileShown();
   for (int key : selectedKeys()) {
     auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
     if (!read) {
       logWarning(QStringLiteral("Analog key %1: its record cannot be read").arg(key));
-      break;
+      co_return;
     }
-    read->zero_pos(read->raw_data());
-    config().configChanged();
-    const auto answer = co_await onUi(device.set_analog_key_info2(std::uint8_t(key), read->deep_clone(), version), this);
-    if (!answer) co_return writeFailed();
+    // The page shows another profile's keys by now.
+    if (!shown.madeOn.current() || std::size_t(key) >= records_.size()) co_return;
+    records_[std::size_t(key)].zero_pos(read->raw_data());
+    writeRecord(key, records_[std::size_t(key)], shown);
   }
-  rereadRecords();
 }
 
 UiFlow AnalogKeyConfig::rereadRecords() {

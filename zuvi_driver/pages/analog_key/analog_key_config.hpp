@@ -7,12 +7,20 @@
 // to all selected keys and written at once; "Apply Settings To Other Keys"
 // gives every analog key the edited key's settings.
 //
+// Every write of a key's record (an edit, a stroke the page sets, a
+// calibration mark, a new zero position) goes through the page's writer,
+// one write per key waiting, stamped with the profile shown.
+//
 // Calibration writes the calibration mark into a key's record (or, for all
 // keys, once at the index of every key) and reads the key again every
 // 100 ms until the device answers with a result, at most 1000 times; the
 // user can cancel the wait. A key the device still reports as calibrating
-// is marked so. After a calibration or a zero-position reset the page reads
-// the records again, so that a later edit never writes a stale record back.
+// is marked so. A calibration the user started counts among the device's
+// writes until it ends or is cancelled: Save waits for its result. After a
+// calibration the page reads the records again, so that a later edit never
+// writes a stale record back. A zero-position reset reads each selected key
+// and puts its raw reading into the page's record as the zero position,
+// which is written with any edit of the key still waiting.
 //
 // The live travel is polled only while the page shows; only keys whose
 // travel changed are painted again.
@@ -25,6 +33,7 @@
 #include "pages/analog_key/analog_key_model.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/wait_clock.hpp"
+#include "services/device_list/flow_on_its_way.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
@@ -101,6 +110,9 @@ class AnalogKeyConfig : public DevicePage {
   void changed(const std::vector<analog_key::AnalogKey2Fields>& fields, bool write);
   void applyToAll();
   void write(const std::vector<int>& keys);
+  // Writes a copy of `record` as key `key`'s (or every key's, at kAllKeys);
+  // its answer, false also when the writer drops it.
+  zuvi::runtime::Task<bool> writeRecord(int key, const AnalogKeyInfo2& record, LatestWinsWriter::PerProfile profile);
   void written(bool ok);
 
   void calibrateSelected();
@@ -124,6 +136,8 @@ class AnalogKeyConfig : public DevicePage {
   LatestWinsWriter writes_;
   bool calibrating_ = false;
   int calibrationTurn_ = 0;
+  // Registers the calibration the user started while it runs.
+  std::optional<FlowOnItsWay> calibrationOnItsWay_;
 
   LowValueWarnings warnings_;
   LiveTravel* travel_ = nullptr;

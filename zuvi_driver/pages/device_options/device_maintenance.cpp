@@ -11,6 +11,7 @@
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/device_options/device_lock_dialog.hpp"
+#include "services/device_list/flow_on_its_way.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
@@ -76,6 +77,8 @@ class MaintenanceQuestion final : public QDialog {
 // when the last write has been answered.
 UiFlow clearCalibration(ZuviDevice device, std::optional<std::uint16_t> version,
                         QPointer<MaintenanceQuestion> dialog) {
+  // Registered with the device's writes: Save waits for the last record.
+  const FlowOnItsWay onItsWay(device);
   dialog->setBusy(true);
   std::vector<AnalogKeyInfo2> records = co_await onUi(device.get_analog_key_infos2(version), dialog.data());
   for (std::size_t index = 0; index < records.size(); ++index) {

@@ -5,7 +5,7 @@
 // - clear calibration (developer mode, devices with second-generation analog
 //   records only): after a confirmation, writes every analog key record with
 //   its maximum value cleared, one after the other in key order; the dialog
-//   stays open until the last write has been answered;
+//   stays open, and Save waits, until the last write has been answered;
 // - reboot, at once;
 // - device lock: the lock dialog, then its record to the device; a refusal
 //   (by the library or the device) is shown in a short message.

@@ -47,7 +47,7 @@ std::optional<std::uint16_t> versionOf(const Lookup& found) {
 DeviceOptions::DeviceOptions(DeviceConfiguration& config, QWidget* parent)
     : DevicePage(config, ConfigPage::deviceOption, Reload::never, parent),
       scroll_(newPageScrollArea()),
-      sliderWriter_(this, config.device(), {}, [this](bool ok) {
+      writer_(this, config.device(), {}, [this](bool ok) {
         if (!ok) writeFailed();
       }) {
   scroll_->setObjectName(QStringLiteral("optionsScroll"));
@@ -91,16 +91,14 @@ UiFlow DeviceOptions::loadFirmwareVersions(int generation, int modelCode) {
 
 // ---- Writing ----
 
+// One record: its newest copy waits in place of an older one.
 void DeviceOptions::setDeviceOptions() {
   if (!optionalBytes_) return;
-  // A copy: the next edit must not change what this write sends.
-  reportWrite(config().device().set_optional_bytes(optionalBytes_->deep_clone()));
   config().configChanged();
-}
-
-UiFlow DeviceOptions::reportWrite(Task<std::optional<OptionalBytes>> write) {
-  const auto answer = co_await onUi(std::move(write), this);
-  if (!answer) writeFailed();
+  // A copy: the next edit must not change what this write sends.
+  writer_.write([device = config().device(), record = optionalBytes_->deep_clone()] {
+    return answered(device.set_optional_bytes(record));
+  });
 }
 
 UiFlow DeviceOptions::chooseUsbSpeed(int speed) {
@@ -246,10 +244,7 @@ void DeviceOptions::addRow(QVBoxLayout* column, OptionRow row) {
       auto* slider = new MultisamplingSlider(
           *r.hk_multisampling(), *r.hk_multisampling_select_range(), [this](int position) {
             optionalBytes_->hk_multisampling(static_cast<std::uint8_t>(position));
-            config().configChanged();
-            sliderWriter_.write([device = config().device(), record = optionalBytes_->deep_clone()] {
-              return answered(device.set_optional_bytes(record));
-            });
+            setDeviceOptions();
           });
       built = buildOption(texts.multisampling(), slider);
       break;

@@ -7,10 +7,12 @@
 // page opens, then the firmware server is asked for the newest stable and
 // nightly firmware of the device, both at once.
 //
-// Every edit changes the page's record and writes a copy of it at once; the
-// device keeps it permanently after the frame's Save. A write the device
-// refuses is reported and the record read again. The multisampling slider
-// writes while it is dragged, through the latest-wins writer.
+// Every edit changes the page's record and writes a copy of it at once
+// through the page's writer, the multisampling slider while it is dragged:
+// one write in flight, the newest record waiting in place of an older one,
+// so no write takes back an edit made after it. The device keeps the record
+// permanently after the frame's Save. A write the device refuses is
+// reported and the record read again.
 #include <optional>
 
 #include "pages/device_options/device_options_model.hpp"
@@ -43,7 +45,6 @@ class DeviceOptions : public DevicePage {
   // Writes a copy of the record and marks the device as having unsaved
   // changes; a failed write is reported and the record read again.
   void setDeviceOptions();
-  UiFlow reportWrite(zuvi::runtime::Task<std::optional<OptionalBytes>> write);
   UiFlow chooseUsbSpeed(int speed);
   void askUpgrade(FirmwareChannel channel, const QString& choice);
 
@@ -63,7 +64,7 @@ class DeviceOptions : public DevicePage {
   device_options::FirmwareVersions versions_;
 
   QScrollArea* scroll_;
-  LatestWinsWriter sliderWriter_;
+  LatestWinsWriter writer_;
   FirmwareHeader* header_ = nullptr;
   bool rebuildPending_ = false;
 };

@@ -21,6 +21,7 @@
 #include "pages/gamepad/gamepad_drop_target.hpp"
 #include "pages/gamepad/gamepad_palette.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/write_answer.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/busy_indicator.hpp"
@@ -100,7 +101,8 @@ QString commFailed() { return AppL10n::of().fw_manual_device_comm_failed(); }
 }  // namespace
 
 GamepadConfig::GamepadConfig(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::gamepadConfig, Reload::onProfileChange, parent) {
+    : DevicePage(config, ConfigPage::gamepadConfig, Reload::onProfileChange, parent),
+      writer_(this, config.device(), {}, [this](bool ok) { written(ok); }) {
   setContent(buildContent());
   retranslate();
   restyle();
@@ -123,7 +125,7 @@ UiFlow GamepadConfig::load(int generation) {
   const auto record = co_await onUi(device.get_gamepad_cfg(), this);
   if (!isCurrent(generation)) co_return;
   // Edits not yet sent belonged to the record read before.
-  pending_ = {};
+  waiting_ = {};
   record_ = record;
   if (!record_) co_return showFailure(AppL10n::of().gamepad_error_load_cfg_null());
   if (keys_.empty()) {
@@ -481,37 +483,47 @@ void GamepadConfig::unbind(int key) {
   write({.unbinding = true});
 }
 
-void GamepadConfig::write(Edits edits) {
-  pending_.settings |= edits.settings;
-  pending_.typeChanged |= edits.typeChanged;
-  pending_.binding |= edits.binding;
-  pending_.unbinding |= edits.unbinding;
-  if (!writing_) runWrites();
+GamepadConfig::Edits& GamepadConfig::Edits::operator|=(const Edits& more) {
+  settings |= more.settings;
+  typeChanged |= more.typeChanged;
+  binding |= more.binding;
+  unbinding |= more.unbinding;
+  return *this;
 }
 
-// One write at a time, each of the record as it is when it leaves.
-UiFlow GamepadConfig::runWrites() {
-  writing_ = true;
-  while (pending_.any() && record_) {
-    const Edits edits = std::exchange(pending_, {});
-    config().configChanged();
-    const auto written = co_await onUi(config().device().set_gamepad_cfg(record_->deep_clone()), this);
-    if (!written) {
-      const AppL10n texts = AppL10n::of();
-      const QString failure = edits.settings  ? texts.gamepad_error_save_cfg(commFailed())
-                              : edits.binding ? texts.gamepad_error_save_binding(commFailed())
-                                              : texts.gamepad_error_unbind(commFailed());
-      logWarning(QStringLiteral("Failed to write the gamepad record"));
-      pending_ = {};
-      writing_ = false;
-      showShortMessage(this, failure);
-      reload();
-      co_return;
+// One key for the record: the newest whole record waits in place of an
+// older one and carries the edits of both.
+void GamepadConfig::write(Edits edits) {
+  if (!record_) return;
+  waiting_ |= edits;
+  config().configChanged();
+  auto send = [self = QPointer<GamepadConfig>(this), device = config().device(), copy = record_->deep_clone(),
+               carried = waiting_] {
+    if (self) {
+      self->waiting_ = {};
+      self->sending_ = carried;
     }
-    if (edits.typeChanged) needsReboot_ = true;
-    refresh();
+    return answered(device.set_gamepad_cfg(copy));
+  };
+  writer_.write(0, std::move(send), profileShown());
+}
+
+void GamepadConfig::written(bool ok) {
+  const Edits edits = std::exchange(sending_, {});
+  if (!ok) {
+    const AppL10n texts = AppL10n::of();
+    const QString failure = edits.settings  ? texts.gamepad_error_save_cfg(commFailed())
+                            : edits.binding ? texts.gamepad_error_save_binding(commFailed())
+                                            : texts.gamepad_error_unbind(commFailed());
+    logWarning(QStringLiteral("Failed to write the gamepad record"));
+    writer_.dropWaiting();
+    waiting_ = {};
+    showShortMessage(this, failure);
+    reload();
+    return;
   }
-  writing_ = false;
+  if (edits.typeChanged) needsReboot_ = true;
+  refresh();
 }
 
 // The device keeps what it was given only once it has saved it: it restarts

@@ -8,10 +8,12 @@
 // page offers; it saves everything first.
 //
 // The page's record is what the device is to hold: edits change it in place
-// and writes go out one at a time, each a copy of the record as it is when
-// it leaves, so an edit made while a write is in flight goes with the next
-// one. A write the device does not take is reported and the record read
-// again.
+// and each writes a copy of it through the page writer, one write in flight,
+// the newest record waiting in place of an older one, so an edit made while
+// a write is in flight goes with the next one. The record belongs to the
+// profile shown: a write still waiting when the device leaves that profile
+// is dropped and the user told. A write the device does not take is
+// reported and the record read again.
 //
 // Loads run one after another: a profile change while a load runs starts
 // the next load when that one has stopped. The keys are read with the first
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "pages/gamepad/gamepad_config_model.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/structures/key_info.hpp"
@@ -55,7 +58,7 @@ class GamepadConfig : public DevicePage {
   // The binding editor's keyboard, or nullptr.
   Keyboard* keyboard() const;
   // No write in flight and none waiting.
-  bool writesDone() const { return !writing_; }
+  bool writesDone() const { return writer_.idle(); }
 
  protected:
   UiFlow load(int generation) override;
@@ -64,13 +67,13 @@ class GamepadConfig : public DevicePage {
  private:
   using KeyInfo = zuvi::api::zuvi_device::structures::KeyInfo;
 
-  // What the edits that wait for the next write changed.
+  // What the edits a write carries changed.
   struct Edits {
     bool settings = false;
     bool typeChanged = false;
     bool binding = false;
     bool unbinding = false;
-    bool any() const { return settings || binding || unbinding; }
+    Edits& operator|=(const Edits& more);
   };
   // Why the binding editor cannot be shown.
   struct EditorError {
@@ -99,7 +102,7 @@ class GamepadConfig : public DevicePage {
   void dropInput(int key, const KeyLayout& input);
   void unbind(int key);
   void write(Edits edits);
-  UiFlow runWrites();
+  void written(bool ok);
   UiFlow rebootNow();
 
   std::optional<GamePadCfg> record_;
@@ -114,8 +117,10 @@ class GamepadConfig : public DevicePage {
   // The editor shows keys_ with the palette of its table.
   bool editorStale_ = true;
 
-  Edits pending_;
-  bool writing_ = false;
+  // The edits of the write waiting, and of the write in flight.
+  Edits waiting_;
+  Edits sending_;
+  LatestWinsWriter writer_;
 
   // Controller card.
   QLabel* typeTitle_ = nullptr;

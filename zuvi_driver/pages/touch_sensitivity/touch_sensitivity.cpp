@@ -33,6 +33,27 @@ constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr double kMaxKeyGrowth = 1.6;
 constexpr int kWidestRange = std::numeric_limits<std::uint16_t>::max();
 
+using TouchSensitivity = zuvi::api::zuvi_device::structures::TouchSensitivity;
+
+// What a zero reset writes: the key's reading with its zero taken, and the
+// trigger value the page holds.
+TouchSensitivity zeroed(const TouchSensitivity& reading, std::optional<std::uint16_t> trigger) {
+  const TouchSensitivity record = reading.deep_clone();
+  touch_sensitivity::takeZero(record);
+  record.trigger_value(trigger);
+  return record;
+}
+
+// Writes the key's record zeroed once its reading is in; a failed read
+// fails the write.
+zuvi::runtime::Task<bool> writeZeroed(zuvi::api::zuvi_device::ZuviDevice device, std::uint8_t index,
+                                      zuvi::runtime::Task<std::optional<TouchSensitivity>> read,
+                                      std::optional<std::uint16_t> trigger) {
+  const auto reading = co_await read;
+  if (!reading) co_return false;
+  co_return co_await answered(device.set_touch_sensitivity(index, zeroed(*reading, trigger)));
+}
+
 QLabel* plainLabel() {
   auto* label = new QLabel;
   label->setTextFormat(Qt::PlainText);
@@ -43,7 +64,10 @@ QLabel* plainLabel() {
 }  // namespace
 
 DeviceTouchSensitivity::DeviceTouchSensitivity(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::touchSensitivety, Reload::never, parent), triggerWriter_(this, config.device()) {
+    : DevicePage(config, ConfigPage::touchSensitivety, Reload::never, parent),
+      triggerWriter_(this, config.device(), {}, [this](bool ok) {
+        if (!ok) writeFailed();
+      }) {
   poll_.setInterval(kPollInterval);
   connect(&poll_, &QTimer::timeout, this, [this] {
     if (!reading_) pollOnce();
@@ -69,6 +93,7 @@ UiFlow DeviceTouchSensitivity::load(int generation) {
   if (!isCurrent(generation)) co_return;
   if (!touch || !keyRecords) co_return showFailure();
   records_ = std::move(*touch);
+  zeroResets_.clear();
   keyRecords_ = std::move(*keyRecords);
   try {
     keys_ = holdKeys(KeyLayoutsBuilder::fromKeyInfos(keyRecords_));
@@ -116,7 +141,7 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   sensor_->setSizePolicy(keepRoom);
   reset_ = new ThemedButton(QString(), ButtonVariant::raised);
   reset_->setObjectName(QStringLiteral("resetZeroPosition"));
-  connect(reset_, &QPushButton::clicked, this, [this] { zeroRequested_ = true; });
+  connect(reset_, &QPushButton::clicked, this, &DeviceTouchSensitivity::resetZero);
   sliderTitle_ = plainLabel();
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setObjectName(QStringLiteral("triggerSlider"));
@@ -196,17 +221,6 @@ UiFlow DeviceTouchSensitivity::pollOnce() {
   reading_ = false;
   // An absent answer leaves the line as it was.
   if (!reading || editedKey() != key) co_return;
-  if (zeroRequested_) {
-    zeroRequested_ = false;
-    touch_sensitivity::takeZero(*reading);
-    // The trigger value stays the one the page holds.
-    reading->trigger_value(records_[std::size_t(*key)].trigger_value());
-    records_[std::size_t(*key)] = reading->deep_clone();
-    config().configChanged();
-    auto write = device.set_touch_sensitivity(std::uint8_t(*key), reading->deep_clone());
-    const auto stored = co_await onUi(std::move(write), this);
-    if (!stored) co_return writeFailed();
-  }
   const int delta = touch_sensitivity::delta(*reading);
   if (delta == delta_) co_return;
   delta_ = delta;
@@ -216,13 +230,49 @@ UiFlow DeviceTouchSensitivity::pollOnce() {
 void DeviceTouchSensitivity::sliderMoved(int value) {
   const auto key = editedKey();
   if (!key) return;
-  const TouchSensitivity& record = records_[std::size_t(*key)];
-  record.trigger_value(std::uint16_t(value));
+  records_[std::size_t(*key)].trigger_value(std::uint16_t(value));
   trigger_->setText(QString::number(value));
+  writeRecord(*key);
+}
+
+// The key is read at once, not by the page: the write that takes its zero
+// waits for the reading in the writer's line, which goes on once the page is
+// left, and takes the place of a write of the key still waiting.
+void DeviceTouchSensitivity::resetZero() {
+  const auto key = editedKey();
+  if (!key) return;
+  const ZeroReset reset{++zeroResetSerial_, config().device().get_touch_sensitivity(std::uint8_t(*key))};
+  zeroResets_.insert_or_assign(*key, reset);
+  writeRecord(*key);
+  takeZero(*key, reset);
+}
+
+// The page's record takes the new zero, for the writes that follow.
+UiFlow DeviceTouchSensitivity::takeZero(int key, ZeroReset reset) {
+  const auto reading = co_await onUi(reset.read, this);
+  const auto pending = zeroResets_.find(key);
+  if (pending == zeroResets_.end() || pending->second.serial != reset.serial) co_return;
+  zeroResets_.erase(pending);
+  // A failed read fails its write, and the page reads the records again.
+  if (!reading) co_return;
+  TouchSensitivity& record = records_[std::size_t(key)];
+  record = zeroed(*reading, record.trigger_value());
+}
+
+void DeviceTouchSensitivity::writeRecord(int key) {
   config().configChanged();
+  const auto device = config().device();
+  const auto index = std::uint8_t(key);
+  const TouchSensitivity& record = records_[std::size_t(key)];
+  LatestWinsWriter::Send send;
+  if (const auto reset = zeroResets_.find(key); reset != zeroResets_.end()) {
+    send = [device, index, read = reset->second.read, trigger = record.trigger_value()] {
+      return writeZeroed(device, index, read, trigger);
+    };
+  } else {
+    send = [device, index, copy = record.deep_clone()] { return answered(device.set_touch_sensitivity(index, copy)); };
+  }
   // One record per touch key: an edit of another key goes after this one's
   // waiting write instead of taking its place.
-  triggerWriter_.write(*key, [device = config().device(), index = std::uint8_t(*key), copy = record.deep_clone()] {
-    return answered(device.set_touch_sensitivity(index, copy));
-  });
+  triggerWriter_.write(key, std::move(send));
 }

@@ -2,10 +2,14 @@
 // The Touch Sensitivity page of devices with touch keys: the device's keys
 // drawn, one of them selected at a time; for it, the live sensor reading
 // against its zero position (read every 100 ms while the page is shown), a
-// button that takes the next reading as the new zero position, and a slider
-// for its trigger value. Every change is written at once (the slider
-// through the latest-wins writer) and marks the device as changed.
+// button that reads the key at once and takes the reading as its new zero
+// position, and a slider for its trigger value. Every change writes the
+// key's whole record through the page's writer, one record per key, the
+// newest waiting in place of an older one, also once the page is left; it
+// marks the device as changed. A write the device refuses is reported and
+// the records read again.
 #include <QTimer>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -47,6 +51,18 @@ class DeviceTouchSensitivity : public DevicePage {
   UiFlow pollOnce();
   void sliderMoved(int value);
 
+  using TouchRead = zuvi::runtime::Task<std::optional<TouchSensitivity>>;
+  // A zero reset of a key whose reading is on its way.
+  struct ZeroReset {
+    int serial;
+    TouchRead read;
+  };
+  void resetZero();
+  UiFlow takeZero(int key, ZeroReset reset);
+  // Writes the key's record as the page holds it, with the zero of its
+  // reset still reading.
+  void writeRecord(int key);
+
   std::vector<TouchSensitivity> records_;
   std::vector<zuvi::api::zuvi_device::structures::KeyInfo> keyRecords_;
   KeyHolders keys_;
@@ -60,7 +76,9 @@ class DeviceTouchSensitivity : public DevicePage {
   QLabel* rangeMax_ = nullptr;
   QLabel* trigger_ = nullptr;
   int delta_ = 0;
-  bool zeroRequested_ = false;
+  // By key; each gone once its record holds the zero.
+  std::map<int, ZeroReset> zeroResets_;
+  int zeroResetSerial_ = 0;
   // One read at a time: a tick while a read is out waits for the next.
   bool reading_ = false;
   QTimer poll_;
