@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 #include <string>
 
@@ -248,15 +249,20 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   // The keys come with RT between its bounds. RT off hides its settings;
   // on again it is full-stroke RT with match level 2, and an RT trigger
   // beyond the RT release takes it along, on the three keys.
-  ASSERT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
+  const auto shows = [&](const char* name) {
+    const QWidget* part = find<QWidget>(page, QString::fromLatin1(name));
+    return part && part->isVisible();
+  };
+  ASSERT_TRUE(shows("rtUpperField"));
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
-  EXPECT_EQ(find<TriggerOption>(page, "rtTriggerField"), nullptr);
+  EXPECT_FALSE(shows("rtTriggerField"));
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 9)[kRtModeAt] == 0; }));
   find<SwitchButton>(page, "rtSwitch")->click();
   settle();
-  EXPECT_NE(find<QSlider>(page, "rtMatchSlider"), nullptr);
-  ASSERT_NE(find<TriggerOption>(page, "rtTriggerField"), nullptr);
+  EXPECT_TRUE(shows("rtMatchSlider"));
+  EXPECT_FALSE(shows("rtUpperField"));
+  ASSERT_TRUE(shows("rtTriggerField"));
   type(page, "rtTriggerField", "0.300");
   ASSERT_TRUE(processUntil([&] {
     return page->writesDone() && wordAt(working(0, fw::kAnalogV2, 9), kRtTriggerAt) == 300;
@@ -271,8 +277,9 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   // Full stroke off: RT between the bounds, whose fields show.
   find<SwitchButton>(page, "fullStrokeSwitch")->click();
   settle();
-  EXPECT_NE(find<TriggerOption>(page, "rtUpperField"), nullptr);
-  EXPECT_NE(find<QWidget>(page, "rtBoundEditor"), nullptr);
+  EXPECT_TRUE(shows("rtUpperField"));
+  EXPECT_TRUE(shows("rtBoundEditor"));
+  EXPECT_FALSE(shows("rtMatchSlider"));
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && working(0, fw::kAnalogV2, 5)[kRtModeAt] == 1; }));
 
   // A low trigger waits for Enter and shows the warning line meanwhile.
@@ -293,6 +300,59 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
 
 // A dragged level changes the selected keys at every move and is written
 // once the thumb is let go.
+// The RT switch and the full-stroke switch stay under the pointer as they
+// turn on and off, in a narrow and a wide window, with the page scrolled
+// to just show them and as far down as still shows them: the second click
+// at the same place turns each back.
+TEST_F(AnalogKeyPage, ItsSwitchesStayUnderThePointer) {
+  AnalogKeyConfig* page = openInFrame(plug("keyboard").front());
+  ASSERT_NE(page, nullptr);
+  const auto scrollArea = [&] {
+    QWidget* w = find<QWidget>(page, "analogSettings");
+    while (w && !qobject_cast<QScrollArea*>(w)) w = w->parentWidget();
+    return static_cast<QScrollArea*>(w);
+  };
+  ASSERT_NE(scrollArea(), nullptr);
+  // Where the switch stands on the screen, as "x, y".
+  const auto placeOf = [&](const char* name) {
+    const QPoint at = find<SwitchButton>(page, QString::fromLatin1(name))->mapToGlobal(QPoint(0, 0));
+    return std::to_string(at.x()) + ", " + std::to_string(at.y());
+  };
+  for (const int width : {700, 1200}) {
+    window()->resize(width, 800);
+    settle();
+    for (const bool farDown : {false, true}) {
+      for (const char* name : {"fullStrokeSwitch", "rtSwitch"}) {
+        SCOPED_TRACE(QStringLiteral("%1 px, %2, %3")
+                         .arg(width)
+                         .arg(farDown ? QStringLiteral("scrolled down") : QStringLiteral("just shown"), QString::fromLatin1(name))
+                         .toStdString());
+        QScrollArea* scroll = scrollArea();
+        auto* button = find<SwitchButton>(page, QString::fromLatin1(name));
+        scroll->verticalScrollBar()->setValue(0);
+        scroll->ensureWidgetVisible(button);
+        if (farDown) {
+          QScrollBar* bar = scroll->verticalScrollBar();
+          bar->setValue(std::min(bar->maximum(), button->mapTo(scroll->widget(), QPoint(0, 0)).y()));
+        }
+        settle();
+        const bool wasOn = button->isChecked();
+        const std::string before = placeOf(name);
+        QWindow* handle = window()->windowHandle();
+        const QPoint at = button->mapTo(window(), button->rect().center());
+        for (const bool on : {!wasOn, wasOn}) {
+          QTest::mouseMove(handle, at);
+          QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+          ASSERT_TRUE(processUntil([&] { return page->writesDone(); }));
+          settle();
+          EXPECT_EQ(find<SwitchButton>(page, QString::fromLatin1(name))->isChecked(), on);
+          EXPECT_EQ(placeOf(name), before);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   const ZuviDevice device = plug("keyboard").front();
   AnalogKeyConfig* page = openInFrame(device);

@@ -35,6 +35,7 @@
 #include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
+#include "themes/ui_metrics.hpp"
 
 namespace {
 
@@ -600,19 +601,25 @@ TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
 }
 
-// The list is as high as its entries up to a limit, also once "Select all"
-// brings the passwords note under it: it scrolls only when they do not fit.
-TEST_F(BackupRestorePage, TheSelectionListScrollsOnlyWhenItsEntriesDoNotFit) {
+// The list takes the room its entries need, with no empty band under it,
+// as long as the window has that room; in a window too low for it, it
+// scrolls. "Select all", which brings the passwords note, changes neither.
+TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoom) {
   struct Case {
     const char* product;
+    int windowHeight;
     bool scrolls;
   };
-  for (const Case c : {Case{"keypad", false}, Case{"lcd", true}}) {
-    SCOPED_TRACE(c.product);
+  for (const Case c : {Case{"keypad", 800, false}, Case{"lcd", 800, false}, Case{"lcd", 400, true}}) {
+    SCOPED_TRACE(std::string(c.product) + ", " + std::to_string(c.windowHeight) + " px high");
+    window()->resize(1200, c.windowHeight);
     QWidget* page = openPage(plug(c.product).front());
     ASSERT_NE(page, nullptr);
     dialogs.answerNext([&](QDialog* dialog) {
       auto* scroll = find<QScrollArea>(dialog, "selectionScroll");
+      const QList<QCheckBox*> entries = dialog->findChildren<QCheckBox*>();
+      ASSERT_FALSE(entries.isEmpty());
+      EXPECT_LE(dialog->height(), c.windowHeight);
       for (bool noted : {false, true}) {
         SCOPED_TRACE(noted ? "with the note" : "before a tick");
         if (noted) QTest::mouseClick(find<QAbstractButton>(dialog, "selectAll"), Qt::LeftButton);
@@ -621,6 +628,14 @@ TEST_F(BackupRestorePage, TheSelectionListScrollsOnlyWhenItsEntriesDoNotFit) {
         EXPECT_EQ(note->isVisible(), noted);
         EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
+        if (!c.scrolls) {
+          for (QCheckBox* entry : entries)
+            EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
+          const QWidget* confirm = find<QWidget>(dialog, "confirm");
+          const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
+                           entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
+          EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
+        }
         if (noted) {
           EXPECT_GE(note->y(), scroll->geometry().bottom()) << "the note lies below the list";
           EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "its lines show whole";

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
@@ -24,10 +25,13 @@
 #include "pages/gamepad/gamepad_config.hpp"
 #include "pages/gamepad/gamepad_config_model.hpp"
 #include "pages/gamepad/gamepad_palette.hpp"
+#include "pages/hand_checks.hpp"
+#include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/emulated_firmware.hpp"
+#include "themes/ui_metrics.hpp"
 #include "widgets/keyboard/key_marks.hpp"
 #include "widgets/keyboard/key_overlay.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -287,6 +291,38 @@ TEST_F(GamepadPage, TypeAndSwitchesAreWrittenOneWriteAtATimeAndATypeAsksForARest
   click(page, "gamepadTypeXbox");
   EXPECT_EQ(afterWrites(page, 5), expected);
   EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeXbox")->isChecked());
+}
+
+// The reboot prompt that XBOX brings stands beside the title and the chips
+// in room those rows have anyway, narrow and wide, in English and Russian:
+// the chips and the switches below stand as close together as the card's
+// spacing puts them, the click moves nothing and the prompt shows whole.
+TEST_F(GamepadPage, TheRebootPromptNeedsNoBandOfItsOwnAndMovesNothing) {
+  for (const char* language : {"en", "ru"}) {
+    AppLocale::setLocate(QLocale(QString::fromLatin1(language)));
+    for (const int width : {700, 1200}) {
+      SCOPED_TRACE(std::string(language) + ", " + std::to_string(width) + " px");
+      window()->resize(width, 800);
+      GamepadConfig* page = openGamepadPage(plug("keyboard").front());
+      ASSERT_NE(page, nullptr);
+      auto* xbox = find<QAbstractButton>(page, "gamepadTypeXbox");
+      const QWidget* divider = find<QWidget>(page, "gamepadDivider");
+      const int band = divider->mapTo(page, QPoint(0, 0)).y() - xbox->mapTo(page, QPoint(0, xbox->height())).y();
+      EXPECT_LE(band, ui::kSpaceM) << "empty room under the chips";
+
+      const QStringList moved = hand_checks::clickMovesNothing(page, xbox, xbox->rect().center(), [&] {
+        return find<QWidget>(page, "gamepadRebootPrompt")->isVisible();
+      });
+      EXPECT_TRUE(moved.isEmpty()) << moved.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(find<QWidget>(page, "gamepadReboot")->isVisible());
+      for (const layout_audit::Finding& finding : layout_audit::audit(find<QWidget>(page, "gamepadControllerCard")))
+        ADD_FAILURE() << layout_audit::describe(finding).toStdString();
+      // The device leaves, and its frame with it.
+      unplugAll();
+      ASSERT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+    }
+  }
+  AppLocale::setLocate(std::nullopt);
 }
 
 // The Xbox type shows each input of its icon table as the icon, with the

@@ -584,6 +584,83 @@ QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, cons
   return faults;
 }
 
+namespace {
+
+// Scrolls each area that holds `w`, nearest first, until `w` stands at its
+// top or the area's end shows: a click that shortens the page below `w`
+// then moves it, as it moves it for a user who scrolled there.
+void scrollDownTo(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget()) {
+      QScrollBar* bar = area->verticalScrollBar();
+      bar->setValue(std::min(bar->maximum(), w->mapTo(area->widget(), QPoint(0, 0)).y()));
+    }
+  settle();
+}
+
+// Where a user clicks a button: on its mark and text, which may take less
+// than its width.
+QPoint aimAt(const QAbstractButton* button) {
+  return QRect(QPoint(0, 0), button->sizeHint()).intersected(button->rect()).center();
+}
+
+// The checkable button of that name nearest to `place` (in the window).
+QAbstractButton* toggleNamed(QWidget* page, const QString& name, QPoint place) {
+  QAbstractButton* nearest = nullptr;
+  for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+    if (b->isCheckable() && offered(b) && nameOf(b, page) == name &&
+        (!nearest || (placeOf(b) - place).manhattanLength() < (placeOf(nearest) - place).manhattanLength()))
+      nearest = b;
+  return nearest;
+}
+
+}  // namespace
+
+QStringList switchClicksKeepPlace(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  const auto checkable = [](QAbstractButton* button) { return button->isCheckable(); };
+  for (const Standing& found : standingsOf<QAbstractButton>(page, checkable)) {
+    QPointer<QAbstractButton> button = toggleNamed(page, found.name, found.place);
+    if (!button) continue;
+    scrollDownTo(button);
+    if (!shown(button)) continue;
+    const QRect before = onScreen(button);
+    const QPoint place = placeOf(button);
+    const bool wasChecked = button->isChecked();
+    std::vector<Standing> checkedBefore;
+    for (const Standing& other : standingsOf<QAbstractButton>(page, checkable))
+      if (QAbstractButton* b = toggleNamed(page, other.name, other.place); b && b != button && b->isChecked())
+        checkedBefore.push_back(other);
+
+    click(button, aimAt(button));
+    closeOpenDialog();
+    records();
+    settle();
+    QAbstractButton* now = toggleNamed(page, found.name, place);
+    if (!now) {
+      faults << found.name + QStringLiteral(": the click took it away");
+      continue;
+    }
+    if (onScreen(now) != before)
+      faults << found.name + QStringLiteral(": the click moved it from %1 to %2").arg(rectText(before), rectText(onScreen(now)));
+    if (now->isChecked() == wasChecked) continue;
+    // Back as it was: a chip chosen in place of another gives way to that
+    // one again; anything else is clicked once more.
+    QAbstractButton* back = now;
+    if (!wasChecked)
+      for (const Standing& other : checkedBefore)
+        if (QAbstractButton* b = toggleNamed(page, other.name, other.place); b && !b->isChecked()) {
+          back = b;
+          break;
+        }
+    click(back, aimAt(back));
+    closeOpenDialog();
+    records();
+    settle();
+  }
+  return faults;
+}
+
 QStringList dragsStartFromTheTypedNumber(QWidget* page) {
   constexpr int kAbove = 30;
   constexpr int kDrag = 4;

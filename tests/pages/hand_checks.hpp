@@ -101,6 +101,14 @@ QStringList fieldsLeftUntypedWriteNothing(QWidget* page, const std::function<Rec
 QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records()>& records,
                                       const std::function<std::size_t(Records::key_type)>& writesOf);
 
+// Clicks every switch, check box and chip (every checkable button) `page`
+// shows once, with the areas that hold it scrolled as far down as still
+// shows it whole, and waits for `records()`: the control it clicked (or the
+// one of the same name that replaced it) stands where it stood, so a second
+// click there hits it again. A dialog the click opens is closed; what the
+// click changed is clicked back.
+QStringList switchClicksKeepPlace(QWidget* page, const std::function<Records()>& records);
+
 // For every number `page` shows beside a label that drags it: types a
 // number 30 above its value into the field, presses Enter, then drags the
 // label 4 px to the right: the number must grow from the typed one, by no

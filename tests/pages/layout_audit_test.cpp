@@ -14,7 +14,8 @@
 // slider's thumb (hand_checks.hpp); a part the page shows only once
 // something is selected in it (the screen page's element editor) meets the
 // wheel, its drop-downs, its ticks and a drag of its numbers after typing; a
-// click that brings a prompt or takes a line away moves no control.
+// click that brings a prompt or takes a line away moves no control, and a
+// click on a switch, check box or chip leaves that control where it was.
 #include <QAbstractButton>
 #include <QDir>
 #include <QLocale>
@@ -242,8 +243,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // chosen and at 1200 px, the wheel over its controls, a choice in each
   // drop-down, a click on each slider's thumb and presses on its track;
   // then the same in each part shown on a selection, its ticks and its
-  // dragged numbers; last, the clicks that bring a prompt or take a line
-  // away.
+  // dragged numbers; then the clicks that bring a prompt or take a line
+  // away; last, a click on each switch, check box and chip.
   void checkTheHand(const page_test::ZuviDevice& device) {
     AppLocale::setLocate(std::nullopt);
     useTheme(false);
@@ -298,6 +299,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
            hand_checks::clickMovesNothing(page, target, at, [&] { return quiet.brought(page); }))
         ADD_FAILURE() << fault.toStdString();
     }
+    for (const QString& fault : hand_checks::switchClicksKeepPlace(frame->pageElement(), records))
+      ADD_FAILURE() << fault.toStdString();
   }
 
   ConfigurationFrame* frame = nullptr;

@@ -99,6 +99,19 @@ SwitchButton* toggle(const QString& name, bool on) {
   return button;
 }
 
+// A group led by the column that a switch heads, with `levels` beside it.
+// The parts the switch's state leaves out are hidden while the group keeps
+// the widths it has with them: the switch stays where it stands, and what
+// follows the group in the flow stays on its line; only their height goes.
+QWidget* switchGroup(QWidget* lead, QWidget* levels, std::initializer_list<QWidget*> leftOut) {
+  QWidget* group = row({lead, levels});
+  static_cast<QBoxLayout*>(group->layout())->addStretch(1);
+  lead->setMinimumWidth(lead->sizeHint().width());
+  group->setMinimumWidth(group->sizeHint().width());
+  for (QWidget* part : leftOut) part->hide();
+  return group;
+}
+
 // The colour of the RT-match band, as a legend square.
 QWidget* bandSquare() {
   return new LegendSquare(kBandSquare, [](const ColorScheme& colors) { return TriggerColors::of(colors).band; });
@@ -443,8 +456,9 @@ QWidget* AnalogKeyConfig::rtSwitchRow(const AnalogKeyInfo2& record) {
   return row({text(AppL10n::of().enable_rt()), on}, ui::kSpaceS);
 }
 
+// The switch heads the RT fields, left of their levels; off, it stands
+// alone where it stood.
 QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
-  if (record.rt_mode().value_or(0) == analog_key::kRtOff) return rtSwitchRow(record);
   const std::vector<AnalogKey2Fields> pair{AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
   auto* editor = new DraggableLevels(
       record, analog_key::DraggableLevelsType::rapidTriggerPressRelease,
@@ -457,24 +471,25 @@ QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
   const QString help = AppL10n::of().rt_arg_desc();
   TriggerOption* release = field(record, TriggerOptionType::rapidReleaseLevel, pair, help);
   TriggerOption* trigger = field(record, TriggerOptionType::rapidTriggerLevel, pair, help);
-  return row({editor, column({rtSwitchRow(record), release, trigger})});
+  QWidget* lead = column({rtSwitchRow(record), release, trigger});
+  if (record.rt_mode().value_or(0) != analog_key::kRtOff) return switchGroup(lead, editor, {});
+  return switchGroup(lead, editor, {editor, release, trigger});
 }
 
+// The switch heads the RT-match settings of full stroke or the bounds of
+// the range, left of the bounds' levels; it stands in one place in both.
 QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   const AppL10n l10n = AppL10n::of();
   const int mode = record.rt_mode().value_or(0);
-  DraggableLevels* editor = nullptr;
   const std::vector<AnalogKey2Fields> bounds{AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
-  if (mode == analog_key::kRtRange) {
-    editor = new DraggableLevels(
-        record, analog_key::DraggableLevelsType::rapidTriggerBound,
-        [this, bounds](std::optional<analog_key::DraggableLevelField>) {
-          changed(bounds, false);
-          refreshSettings();
-        },
-        [this, bounds] { changed(bounds, true); });
-    levelEditors_.push_back(editor);
-  }
+  auto* editor = new DraggableLevels(
+      record, analog_key::DraggableLevelsType::rapidTriggerBound,
+      [this, bounds](std::optional<analog_key::DraggableLevelField>) {
+        changed(bounds, false);
+        refreshSettings();
+      },
+      [this, bounds] { changed(bounds, true); });
+  levelEditors_.push_back(editor);
   auto* fullStroke = toggle(QStringLiteral("fullStrokeSwitch"), mode != analog_key::kRtRange);
   fullStroke->setToolTip(l10n.will_also_enable_rt_match());
   connect(fullStroke, &QAbstractButton::toggled, this, [this, record](bool checked) {
@@ -482,38 +497,36 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
     changed({AnalogKey2Fields::rtMode}, true);
     rebuildSettings();
   });
-  QWidget* settings = nullptr;
-  if (mode > analog_key::kRtRange) {
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QStringLiteral("rtMatchSlider"));
-    slider->setRange(analog_key::kRtFullStroke, analog_key::kMaxRtMatch);
-    slider->setValue(mode);
-    slider->setFixedWidth(kMatchSliderWidth);
-    slider->setToolTip(l10n.rt_match_desc());
-    QLabel* value = text(QString::number(mode), QStringLiteral("rtMatchValue"));
-    value->setAlignment(Qt::AlignCenter);
-    connect(slider, &QSlider::valueChanged, this, [this, record, value](int level) {
-      record.rt_mode(std::uint8_t(level));
-      value->setText(QString::number(level));
-      changed({AnalogKey2Fields::rtMode}, false);
-    });
-    // A drag writes when it ends; a step by keyboard or click at once.
-    onSliderSettled(slider, [this](int) { changed({AnalogKey2Fields::rtMode}, true); });
-    auto* scale = new QWidget;
-    auto* scaleLayout = new QHBoxLayout(scale);
-    scaleLayout->setContentsMargins(0, 0, 0, 0);
-    scaleLayout->addWidget(text(l10n.speed()));
-    scaleLayout->addWidget(value, 1);
-    scaleLayout->addWidget(text(l10n.stable()));
-    scale->setFixedWidth(kMatchSliderWidth);
-    settings = column({row({text(l10n.rt_match()), bandSquare()}, ui::kSpaceS), slider, scale});
-  } else {
-    TriggerOption* upper = field(record, TriggerOptionType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
-    TriggerOption* lower = field(record, TriggerOptionType::rapidTriggerArea, bounds, l10n.rt_lowerbound());
-    settings = column({upper, lower});
-  }
-  auto* switchRow = row({text(l10n.full_stroke_rt()), fullStroke}, ui::kSpaceS);
-  return row({editor, column({switchRow, settings})});
+
+  auto* slider = new QSlider(Qt::Horizontal);
+  slider->setObjectName(QStringLiteral("rtMatchSlider"));
+  slider->setRange(analog_key::kRtFullStroke, analog_key::kMaxRtMatch);
+  slider->setValue(mode);
+  slider->setFixedWidth(kMatchSliderWidth);
+  slider->setToolTip(l10n.rt_match_desc());
+  QLabel* value = text(QString::number(slider->value()), QStringLiteral("rtMatchValue"));
+  value->setAlignment(Qt::AlignCenter);
+  connect(slider, &QSlider::valueChanged, this, [this, record, value](int level) {
+    record.rt_mode(std::uint8_t(level));
+    value->setText(QString::number(level));
+    changed({AnalogKey2Fields::rtMode}, false);
+  });
+  // A drag writes when it ends; a step by keyboard or click at once.
+  onSliderSettled(slider, [this](int) { changed({AnalogKey2Fields::rtMode}, true); });
+  auto* scale = new QWidget;
+  auto* scaleLayout = new QHBoxLayout(scale);
+  scaleLayout->setContentsMargins(0, 0, 0, 0);
+  scaleLayout->addWidget(text(l10n.speed()));
+  scaleLayout->addWidget(value, 1);
+  scaleLayout->addWidget(text(l10n.stable()));
+  scale->setFixedWidth(kMatchSliderWidth);
+  QWidget* match = column({row({text(l10n.rt_match()), bandSquare()}, ui::kSpaceS), slider, scale});
+  TriggerOption* upper = field(record, TriggerOptionType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
+  TriggerOption* lower = field(record, TriggerOptionType::rapidTriggerArea, bounds, l10n.rt_lowerbound());
+  QWidget* range = column({upper, lower});
+  QWidget* lead = column({row({text(l10n.full_stroke_rt()), fullStroke}, ui::kSpaceS), match, range});
+  if (mode == analog_key::kRtRange) return switchGroup(lead, editor, {match});
+  return switchGroup(lead, editor, {range, editor});
 }
 
 void AnalogKeyConfig::refreshSettings(const TriggerOption* except) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kDialogWidth = 400;
 constexpr int kTitleGap = 100;
-constexpr int kListMaxHeight = 360;
+// What the list keeps when the window has no room for all its entries.
+constexpr int kListLeastHeight = 3 * ui::kControlHeight;
 
 QLabel* plainLabel(const QString& text) {
   auto* label = new QLabel(text);
@@ -80,14 +82,6 @@ class SchemeCheckBox : public QCheckBox {
   static constexpr int kHalo = 5;  // the hover and focus layer around the box
 };
 
-// A row of text buttons at the right end, in the order given.
-void addActions(QVBoxLayout* column, std::initializer_list<QPushButton*> buttons) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  for (QPushButton* button : buttons) row->addWidget(button);
-  column->addLayout(row);
-}
-
 }  // namespace
 
 QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<SelectionEntry> offered,
@@ -136,14 +130,14 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMaximumHeight(kListMaxHeight);
   scroll->viewport()->setAutoFillBackground(false);
   list->setAutoFillBackground(false);
   column->addWidget(scroll, 1);
 
-  // The note's room below the list is there from the start, as high as the
-  // note with every entry ticked: a tick that brings or takes the note moves
-  // neither the list nor Confirm.
+  // The note stands left of Confirm, whose row keeps its room from the
+  // start, as high as the note with every entry ticked: a tick that brings
+  // or takes the note moves neither the list nor Confirm, and no empty band
+  // waits for it under the list.
   std::vector<std::uint8_t> everyId;
   for (const SelectionEntry& entry : offered) everyId.push_back(entry.id);
   auto* note = plainLabel(noteFor ? noteFor(everyId) : QString());
@@ -155,7 +149,6 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   keepRoom.setRetainSizeWhenHidden(!note->text().isEmpty());
   note->setSizePolicy(keepRoom);
   note->hide();
-  column->addWidget(note);
 
   auto showNote = [note, chosen, noteFor] {
     const QString text = noteFor ? noteFor(*chosen) : QString();
@@ -184,17 +177,29 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
 
   auto* confirm = makeButton(l10n.confirm(), ButtonVariant::text);
   confirm->setObjectName(QStringLiteral("confirm"));
-  addActions(column, {confirm});
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(note, 1);
+  actions->addWidget(confirm, 0, Qt::AlignBottom);
+  column->addLayout(actions);
   QObject::connect(confirm, &QPushButton::clicked, dialog,
                    [dialog, chosen, onConfirm = std::move(onConfirm)] {
                      const std::vector<std::uint8_t> ids = *chosen;
                      dialog->accept();
                      if (onConfirm) onConfirm(ids);
                    });
-  // As high as the list and the note's wrapped lines ask: the size a window
-  // takes by itself may leave them out.
+  // The list is as high as its entries while the dialog stays within the
+  // window it belongs to (the screen without one); beyond that it scrolls.
+  // The dialog takes the height its parts and the note's wrapped lines ask:
+  // the size a window takes by itself may leave them out.
   column->activate();
   const int width = std::max(dialog->sizeHint().width(), kDialogWidth);
+  const int entries = list->sizeHint().height();
+  scroll->setFixedHeight(entries);
+  const int room = (dialog->parentWidget() ? dialog->parentWidget()->height()
+                                           : dialog->screen()->availableGeometry().height()) -
+                   2 * ui::kSpaceL;
+  if (const int over = column->totalHeightForWidth(width) - room; over > 0)
+    scroll->setFixedHeight(std::max(kListLeastHeight, entries - over));
   dialog->resize(width, column->totalHeightForWidth(width));
   dialog->open();
   return dialog;

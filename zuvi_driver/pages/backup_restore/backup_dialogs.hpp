@@ -19,8 +19,9 @@ struct SelectionEntry {
 // none is ticked and clears them otherwise. Confirm closes the dialog and
 // hands over the ticked ids in the order they were ticked (maybe none);
 // closing it any other way ends the operation. `noteFor` gives the line
-// shown under the list for the ticked ids (empty: no line); the room of the
-// line for every id ticked is kept under the list from the start.
+// shown left of Confirm for the ticked ids (empty: no line); the room of the
+// line for every id ticked is kept there from the start. The list takes the
+// room its entries need, as far as the window has it.
 QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<SelectionEntry> offered,
                         std::function<void(std::vector<std::uint8_t>)> onConfirm,
                         std::function<QString(const std::vector<std::uint8_t>&)> noteFor = {});

@@ -92,6 +92,12 @@ QHBoxLayout* titleRow(QLabel* title, QAbstractButton* reload) {
   return row;
 }
 
+void keepRoomWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
 void setColor(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(color.name(QColor::HexArgb)));
 }
@@ -203,7 +209,18 @@ QWidget* GamepadConfig::buildControllerCard() {
   reload_ = new IconButton(AppIcon::refresh, kIconSide);
   reload_->setObjectName(QStringLiteral("gamepadReload"));
   connect(reload_, &QAbstractButton::clicked, this, [this] { reload(); });
-  column->addLayout(titleRow(typeTitle_, reload_));
+  // The reboot prompt stands at the right of the title and chip rows, its
+  // line beside the title and its button beside the chips, in room the rows
+  // keep while it is hidden: a type chosen brings it without moving the
+  // chips or the switches below, and without a band of its own under them.
+  rebootText_ = plainLabel("gamepadRebootPrompt", ui::kTypeBody, true);
+  rebootText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  keepRoomWhenHidden(rebootText_);
+  QHBoxLayout* top = titleRow(typeTitle_, reload_);
+  top->setStretchFactor(typeTitle_, 0);
+  top->insertWidget(1, rebootText_, 1);
+  top->insertSpacing(2, ui::kSpaceS);
+  column->addLayout(top);
 
   auto* chips = new QHBoxLayout;
   chips->setSpacing(kChipGap);
@@ -213,14 +230,8 @@ QWidget* GamepadConfig::buildControllerCard() {
     connect(chips_[i], &QAbstractButton::clicked, this, [this, i] { chooseType(kTypes[i]); });
     chips->addWidget(chips_[i]);
   }
-  chips->addStretch();
-  column->addLayout(chips);
+  chips->addStretch(1);
 
-  rebootPrompt_ = new QWidget;
-  rebootPrompt_->setObjectName(QStringLiteral("gamepadRebootPrompt"));
-  auto* prompt = new QHBoxLayout(rebootPrompt_);
-  prompt->setContentsMargins(0, ui::kSpaceXs, 0, ui::kSpaceXs);
-  rebootText_ = plainLabel("gamepadRebootText", ui::kTypeBody, true);
   reboot_ = new ThemedButton(QString(), ButtonVariant::danger, /*compact=*/true);
   reboot_->setObjectName(QStringLiteral("gamepadReboot"));
   reboot_->setLeadingIcon(AppIcon::refresh);
@@ -235,18 +246,15 @@ QWidget* GamepadConfig::buildControllerCard() {
   progress->addWidget(new BusyIndicator(kIconSide));
   rebootProgressText_ = plainLabel("gamepadRebootingText", ui::kTypeBody);
   progress->addWidget(rebootProgressText_);
-  auto* rebootSlot = new QWidget;
-  rebootStack_ = new QStackedLayout(rebootSlot);
+  rebootSlot_ = new QWidget;
+  rebootSlot_->setObjectName(QStringLiteral("gamepadRebootSlot"));
+  rebootStack_ = new QStackedLayout(rebootSlot_);
   rebootStack_->addWidget(reboot_);
   rebootStack_->addWidget(rebootProgress_);
-  prompt->addWidget(rebootText_, 1);
-  prompt->addWidget(rebootSlot);
-  // Hidden, the prompt keeps its room: a type chosen brings it without
-  // moving the switches below under the pointer.
-  QSizePolicy keepRoom = rebootPrompt_->sizePolicy();
-  keepRoom.setRetainSizeWhenHidden(true);
-  rebootPrompt_->setSizePolicy(keepRoom);
-  column->addWidget(rebootPrompt_);
+  rebootSlot_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  keepRoomWhenHidden(rebootSlot_);
+  chips->addWidget(rebootSlot_);
+  column->addLayout(chips);
 
   auto* divider = new QWidget;
   divider->setObjectName(QStringLiteral("gamepadDivider"));
@@ -366,7 +374,8 @@ void GamepadConfig::refresh() {
   if (!record_) return;
   const ControllerType type = gamepad_config::controllerType(*record_);
   for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(kTypes[i] == type);
-  rebootPrompt_->setVisible(needsReboot_);
+  rebootText_->setVisible(needsReboot_);
+  rebootSlot_->setVisible(needsReboot_);
   rebootStack_->setCurrentWidget(rebooting_ ? rebootProgress_ : static_cast<QWidget*>(reboot_));
   const gamepad_config::Options options = gamepad_config::options(*record_);
   for (std::size_t i = 0; i < switches_.size(); ++i) {

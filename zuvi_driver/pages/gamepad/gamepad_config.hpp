@@ -126,8 +126,8 @@ class GamepadConfig : public DevicePage {
   QLabel* typeTitle_ = nullptr;
   QAbstractButton* reload_ = nullptr;
   std::array<ChoiceChip*, 3> chips_{};
-  QWidget* rebootPrompt_ = nullptr;
   QLabel* rebootText_ = nullptr;
+  QWidget* rebootSlot_ = nullptr;
   ThemedButton* reboot_ = nullptr;
   QStackedLayout* rebootStack_ = nullptr;
   QWidget* rebootProgress_ = nullptr;
