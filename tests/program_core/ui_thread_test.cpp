@@ -28,9 +28,9 @@ struct Bridge : ::testing::Test {
 UiFlow loadTwice(QObject* receiver, Promise<int> first, Promise<int> second, std::vector<int>& seen,
                  std::vector<bool>& onUiThread, bool& finished) {
   seen.push_back(co_await onUi(first.task(), receiver));
-  onUiThread.push_back(QThread::currentThread() == qApp->thread());
+  onUiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
   seen.push_back(co_await onUi(second.task(), receiver));
-  onUiThread.push_back(QThread::currentThread() == qApp->thread());
+  onUiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
   finished = true;
 }
 
@@ -160,7 +160,7 @@ TEST_F(Bridge, CallbackHandlesAnswerFromTheUiThreadOrAtOnce) {
   std::atomic<bool> handledOnUi{false};
   auto onUiHandle = zuvi::api::utility::create_safe_callback_u128_bool(
       answerOnUi<zuvi::u128, bool>([&](zuvi::u128 uuid, bool connected) {
-        handledOnUi = QThread::currentThread() == qApp->thread();
+        handledOnUi = QThread::currentThread() == QCoreApplication::instance()->thread();
         return uuid == 5 && connected;
       }));
   // The library thread waits while the UI thread answers.
