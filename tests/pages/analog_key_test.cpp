@@ -132,6 +132,26 @@ class AnalogKeyPage : public page_test::PageTest {
     PageTest::TearDown();
   }
 
+  // On a keyboard whose profiles keep analog records of their own, profile
+  // 1 with a trigger of 2.5 mm on key 0: Apply to all on a device whose
+  // replies are held, the first record's write on its way and the others
+  // waiting. `ownTrigger`: the trigger the second profile's keys hold;
+  // `from`: where the device's requests stood before.
+  void applyToAllWithRepliesHeld(AnalogKeyConfig*& page, int& ownTrigger, std::size_t& from) {
+    timing.reply_limit = std::chrono::seconds(30);
+    zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+    for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+    putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
+    page = openInFrame(plugProfile(profile));
+    ASSERT_NE(page, nullptr);
+    ownTrigger = wordAt(profile.other_profiles.at(0).at(fw::kAnalogV2).records[30], kTriggerAt);
+    ASSERT_NE(ownTrigger, 2500);
+    from = firmware(0).received().size();
+    firmware(0).hold_replies();
+    click(page, "applyToAllButton");
+    ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == 1; }));
+  }
+
   // The page in the device's frame, as the side menu opens it.
   AnalogKeyConfig* openInFrame(const ZuviDevice& device) {
     frame = page_test::openFrame(device, ConfigPage::analogkeyConfig);
@@ -441,20 +461,10 @@ TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPosition
 // of Apply to all wait: they belong to the profile left, so none of them goes
 // into the new one, and the page says so and shows the new profile's keys.
 TEST_F(AnalogKeyPage, RecordsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
-  timing.reply_limit = std::chrono::seconds(30);
-  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
-  putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
-  const ZuviDevice device = plugProfile(profile);
-  AnalogKeyConfig* page = openInFrame(device);
-  ASSERT_NE(page, nullptr);
-  const int ownTrigger = wordAt(profile.other_profiles.at(0).at(fw::kAnalogV2).records[30], kTriggerAt);
-  ASSERT_NE(ownTrigger, 2500);
-  const std::size_t from = firmware(0).received().size();
-
-  firmware(0).hold_replies();
-  click(page, "applyToAllButton");
-  ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == 1; }));
+  AnalogKeyConfig* page = nullptr;
+  int ownTrigger = 0;
+  std::size_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(applyToAllWithRepliesHeld(page, ownTrigger, from));
   model(0).switch_profile(1);
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
@@ -474,19 +484,10 @@ TEST_F(AnalogKeyPage, RecordsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewP
 // the edit was made on the profile shown, so every record reaches it, and
 // only then does the device switch.
 TEST_F(AnalogKeyPage, AProfilePickedInTheFrameTakesApplyToAllToTheProfileItWasMadeOnFirst) {
-  timing.reply_limit = std::chrono::seconds(30);
-  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
-  putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
-  const ZuviDevice device = plugProfile(profile);
-  AnalogKeyConfig* page = openInFrame(device);
-  ASSERT_NE(page, nullptr);
-  const int ownTrigger = wordAt(profile.other_profiles.at(0).at(fw::kAnalogV2).records[30], kTriggerAt);
-  const std::size_t from = firmware(0).received().size();
-
-  firmware(0).hold_replies();
-  click(page, "applyToAllButton");
-  ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == 1; }));
+  AnalogKeyConfig* page = nullptr;
+  int ownTrigger = 0;
+  std::size_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(applyToAllWithRepliesHeld(page, ownTrigger, from));
   auto* profileButton = page_test::find<QAbstractButton>(frame, "profile1");
   ASSERT_NE(profileButton, nullptr);
   QTest::mouseClick(profileButton, Qt::LeftButton);

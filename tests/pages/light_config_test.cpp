@@ -117,6 +117,23 @@ class LightPage : public page_test::PageTest {
     return nullptr;
   }
 
+  // Opens the page and gives LEDs 29, 30 and 67 a mode on a device whose
+  // replies are held: the first LED's write is on its way, the others wait.
+  // `before`: how many LED writes the device had received before.
+  void giveThreeLedsAModeWithRepliesHeld(LightConfig*& page, std::size_t& before) {
+    timing.reply_limit = std::chrono::seconds(30);
+    page = open();
+    ASSERT_NE(page, nullptr);
+    effectOff(page);
+    tap(page, 29);
+    tap(page, 30, true);
+    tap(page, 67, true);
+    before = ledWrites().size();
+    firmware(0).hold_replies();
+    choose(page->panel(), "lightMode", 8);
+    ASSERT_TRUE(processUntil([&] { return ledWrites().size() == before + 1; }));
+  }
+
   // The LED writes (index, payload) the device received.
   std::vector<std::pair<std::uint8_t, Bytes>> ledWrites() {
     std::vector<std::pair<std::uint8_t, Bytes>> writes;
@@ -215,18 +232,9 @@ TEST_F(LightPage, EditsOfSelectedLedsGoToTheirDeviceIndexes) {
 // belong to the profile left, so none of them goes into the new one, and
 // the page says so.
 TEST_F(LightPage, LedsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
-  timing.reply_limit = std::chrono::seconds(30);
-  LightConfig* page = open();
-  ASSERT_NE(page, nullptr);
-  effectOff(page);
-  tap(page, 29);
-  tap(page, 30, true);
-  tap(page, 67, true);
-  const std::size_t before = ledWrites().size();
-
-  firmware(0).hold_replies();
-  choose(page->panel(), "lightMode", 8);
-  ASSERT_TRUE(processUntil([&] { return ledWrites().size() == before + 1; }));
+  LightConfig* page = nullptr;
+  std::size_t before = 0;
+  ASSERT_NO_FATAL_FAILURE(giveThreeLedsAModeWithRepliesHeld(page, before));
   model(0).switch_profile(1);
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
@@ -246,18 +254,9 @@ TEST_F(LightPage, LedsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile)
 // was made on the profile shown, so every LED reaches it, and only then does
 // the device switch.
 TEST_F(LightPage, AProfilePickedInTheFrameTakesTheLedsEditedBeforeToTheirProfileFirst) {
-  timing.reply_limit = std::chrono::seconds(30);
-  LightConfig* page = open();
-  ASSERT_NE(page, nullptr);
-  effectOff(page);
-  tap(page, 29);
-  tap(page, 30, true);
-  tap(page, 67, true);
-  const std::size_t before = ledWrites().size();
-
-  firmware(0).hold_replies();
-  choose(page->panel(), "lightMode", 8);
-  ASSERT_TRUE(processUntil([&] { return ledWrites().size() == before + 1; }));
+  LightConfig* page = nullptr;
+  std::size_t before = 0;
+  ASSERT_NO_FATAL_FAILURE(giveThreeLedsAModeWithRepliesHeld(page, before));
   auto* profileButton = find<QAbstractButton>(frame, "profile1");
   ASSERT_NE(profileButton, nullptr);
   QTest::mouseClick(profileButton, Qt::LeftButton);
