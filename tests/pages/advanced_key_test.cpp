@@ -32,6 +32,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/expandable_section.hpp"
@@ -831,6 +832,40 @@ namespace {
 
 // The keyboard keeps its advanced keys per profile, as the key bindings that
 // point at them.
+// The device switches profile by itself (its profile key) while the records
+// of one advanced key go out one after another: the change was made on the
+// profile left, so its records not yet sent stay out of the new profile, and
+// the page says so.
+TEST_F(AdvancedKeyFlow, AChangeOfSeveralRecordsStopsWhereTheDeviceLeftItsProfile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKind(page, Kind::toggleKey);
+  const std::size_t before = writes().size();
+  firmware(0).hold_replies();
+  tapKey(page, kKeyA);
+  ASSERT_TRUE(processUntil([&] { return writes().size() == before + 1; }));
+  const Received first = writes().back();
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 1; }));
+  const auto ownRecords = [&] {
+    std::vector<Bytes> records{working(0, fw::kKeys, std::uint8_t(kKeyA))};
+    for (std::uint8_t slot = 0; slot < 16; ++slot) records.push_back(working(0, fw::kAdvancedKeys, slot));
+    return records;
+  };
+  const std::vector<Bytes> own = ownRecords();
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
+  }));
+  ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  settle();
+  EXPECT_EQ(writesSince(before), std::vector<Received>{first}) << "only the record in flight as the profile changed";
+  EXPECT_EQ(ownRecords(), own) << "the new profile keeps its own records";
+}
+
 TEST_F(AdvancedKeyFlow, EachProfileShowsItsOwnAdvancedKeys) {
   const ZuviDevice device = plug("keyboard").front();
   AdvancedKeyPage* page = openPage(device);
