@@ -29,6 +29,9 @@
 #include "pages/backup_restore/backup_restore.hpp"
 #include "pages/backup_restore/backup_tile.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/hand_checks.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/painted_text.hpp"
@@ -36,6 +39,7 @@
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/profile_button.hpp"
 
 namespace {
 
@@ -707,6 +711,158 @@ TEST_F(BackupRestorePage, Screenshots) {
   shootDialog("backup_restore_confirm", [&] {
     return showComfirmDialog(page, AppL10n::of().backup_not_match_device_warning(), [](bool) {});
   });
+}
+
+// Counts the short messages with one text that show while it lives.
+class ShortMessagesShown : public QObject {
+ public:
+  explicit ShortMessagesShown(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
+  ~ShortMessagesShown() override { qApp->removeEventFilter(this); }
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == "shortMessage")
+      if (auto* label = qobject_cast<QLabel*>(watched); label && label->text() == text_) ++count_;
+    return false;
+  }
+
+ private:
+  QString text_;
+  int count_ = 0;
+};
+
+// A restore on the keyboard, which keeps its keys and LEDs per profile, while
+// Save, a profile pick or the device's own profile key comes in its middle.
+class RestoreOnTheLine : public BackupRestorePage {
+ protected:
+  // Plugs the keyboard, opens the page and backs up the groups `ticked`;
+  // then the first profile's records of `changed` are changed and stored on
+  // the device, so that the file puts them back. The file's path.
+  QString prepare(std::vector<int> ticked, const std::vector<std::uint8_t>& changed) {
+    device = plugProfile(keyboard);
+    page = openPage(device);
+    if (!page) return {};
+    const QString path = dir.filePath(QStringLiteral("profile.zuvibak"));
+    backUp(page, path, std::move(ticked));
+    for (std::uint8_t cmd : changed)
+      for (std::size_t i = 0; i < model(0).record_count(cmd); ++i) {
+        const auto index = std::uint8_t(i);
+        Bytes record = model(0).record(cmd, index);
+        for (auto& b : record) b ^= 0x5A;
+        const bool text = keyboard.tables.at(cmd).texts();
+        model(0).set_record(cmd, index, record, text ? std::optional<std::uint8_t>(4) : std::nullopt);
+      }
+    EXPECT_TRUE(program_test::await(device.save_all()));
+    DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
+    return path;
+  }
+
+  // Restores the whole file with the device's replies held: the first key
+  // record has reached the device and waits for its answer.
+  void startHeld(const QString& path) {
+    const std::size_t before = writesOf(fw::kKeys).size();
+    firmware(0).hold_replies();
+    answerFile(path);
+    answerSelection({});
+    QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && writesOf(fw::kKeys).size() > before; }));
+  }
+
+  bool restoreEnded() const { return find<QLabel>(page, "message")->isVisible(); }
+
+  // The records of `cmd` the profile `profile` started with.
+  const std::vector<Bytes>& own(int profile, std::uint8_t cmd) const {
+    return profile == 0 ? keyboard.tables.at(cmd).records : keyboard.other_profiles.at(profile - 1).at(cmd).records;
+  }
+
+  // The records of `cmd` of the device's selected profile that are not
+  // `expected`'s, by index.
+  std::vector<int> differing(std::uint8_t cmd, const std::vector<Bytes>& expected, bool inStore = false) {
+    std::vector<int> indexes;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto index = std::uint8_t(i);
+      if ((inStore ? stored(0, cmd, index) : working(0, cmd, index)) != expected[i]) indexes.push_back(int(i));
+    }
+    return indexes;
+  }
+
+  ConfigurationFrame* frame() const { return ConfigurationFrame::current(); }
+
+  const zuvi::testing::DeviceProfile keyboard = zuvi::testing::analog_keyboard();
+  ZuviDevice device;
+  QWidget* page = nullptr;
+};
+
+// Save waits for the restore: it stores every restored record, and the
+// device shows unsaved until then.
+TEST_F(RestoreOnTheLine, ASavePressedDuringARestoreStoresAllOfIt) {
+  const QString path = prepare({16}, {fw::kKeys});
+  ASSERT_NE(page, nullptr);
+  startHeld(path);
+  EXPECT_TRUE(unsaved(device));
+  QTest::mouseClick(frame()->sideMenu()->saveButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+  bool savedMidway = false;
+  ASSERT_TRUE(processUntil([&] {
+    const bool ended = restoreEnded();
+    if (!ended && !unsaved(device)) savedMidway = true;
+    return ended && !unsaved(device);
+  }, 20000));
+  EXPECT_FALSE(savedMidway) << "marked saved while records were still to write";
+  EXPECT_EQ(differing(fw::kKeys, own(0, fw::kKeys), /*inStore=*/true), std::vector<int>{});
+  EXPECT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
+}
+
+// A profile picked in the frame waits for the restore: every restored record
+// goes to the first profile, none to the second.
+TEST_F(RestoreOnTheLine, AProfilePickedDuringARestoreWaitsForIt) {
+  const QString path = prepare({16, 17}, {fw::kKeys, fw::kLeds});
+  ASSERT_NE(page, nullptr);
+  startHeld(path);
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return restoreEnded() && frame()->configuration().profile.value() == 1; }, 20000));
+  settle();
+  ASSERT_EQ(model(0).selected_profile(), 1);
+  EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "nothing restored into the second profile";
+  EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+
+  QTest::mouseClick(frame()->profileButtons()->buttons()[0], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
+  ASSERT_EQ(model(0).selected_profile(), 0);
+  EXPECT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{}) << "all restored into the first";
+  EXPECT_EQ(differing(fw::kLeds, own(0, fw::kLeds)), std::vector<int>{});
+}
+
+// The device leaves the profile by itself: the per-profile records not yet
+// written stay out of the new profile (counted as failed), the shared ones
+// still go, and the user is told once.
+TEST_F(RestoreOnTheLine, TheDevicesProfileKeyDuringARestoreKeepsTheRestOutOfTheNewProfile) {
+  const QString path = prepare({16, 17, 23}, {fw::kKeys, fw::kLeds, fw::kTexts});
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  ShortMessagesShown told(l10n.key_edits_dropped());
+  startHeld(path);
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return restoreEnded(); }, 20000));
+  settle();
+
+  EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{});
+  EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+  EXPECT_EQ(differing(fw::kTexts, own(0, fw::kTexts)), std::vector<int>{}) << "the texts belong to no profile";
+  EXPECT_EQ(told.count(), 1);
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_TRUE(message->property("failure").toBool());
+  const auto named = [](std::uint8_t api, std::size_t count) {
+    return QStringLiteral("%1 (%2)").arg(ApisL10n::api(api)).arg(count);
+  };
+  const std::size_t keys = own(0, fw::kKeys).size(), leds = own(0, fw::kLeds).size();
+  EXPECT_EQ(message->text(),
+            l10n.restore_written_groups(named(fw::kKeys, 1) + ", " + named(fw::kTexts, own(0, fw::kTexts).size())) +
+                " " + l10n.restore_failed_groups(named(fw::kKeys, keys - 1) + ", " + named(fw::kLeds, leds)));
 }
 
 }  // namespace

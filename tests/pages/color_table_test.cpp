@@ -171,6 +171,29 @@ TEST_F(ColorTablePage, AColourPastTheCountIsWrittenWithTheCountKeptAndSaved) {
   EXPECT_EQ(stored(0, fw::kColorTables, 3), expected);
 }
 
+// Save pressed right after a colour is written, while the device has not yet
+// answered the write: the save goes out once it has, and stores it.
+TEST_F(ColorTablePage, ASavePressedRightAfterAWriteWaitsForItAndStoresIt) {
+  ColorTableAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  const auto saves = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == fw::kSave; });
+  };
+  QApplication::clipboard()->setText(QStringLiteral("#102030"));
+  firmware(0).hold_replies();
+  hover(page, 1, 2);
+  QTest::keyClick(page, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(processUntil([&] { return !writesOf(fw::kColorTables).empty(); }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(saves(), 0) << "the save went out before the write was answered";
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return !unsaved(frame->configuration().device()); }));
+  const Bytes table = stored(0, fw::kColorTables, 1);
+  EXPECT_EQ(Bytes(table.begin() + kHead + 6, table.begin() + kHead + 9), (Bytes{0x10, 0x20, 0x30}));
+}
+
 TEST_F(ColorTablePage, TheMenuCopiesAndPastes) {
   ColorTableAssets* page = open();
   ASSERT_NE(page, nullptr);

@@ -16,6 +16,8 @@
 #include <QToolButton>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/image_assets/canvas_viewer.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/image_assets/image_assets_model.hpp"
@@ -201,6 +203,39 @@ TEST_F(ImagesPage, UploadsAStillAndAnAnimationListsThemBackAndDeletes) {
   store = userStore();
   EXPECT_EQ(recordAt(store, 0).frames, 3);
   EXPECT_EQ(recordAt(store, 0).width, 100);
+}
+
+// Save pressed while a picture is written into the store waits for it: the
+// device shows unsaved until the whole picture is there, and the save goes
+// out after its last block.
+TEST_F(ImagesPage, ASavePressedDuringAnUploadWaitsForTheWholePicture) {
+  ImageAssets* page = openImages();
+  ASSERT_NE(page, nullptr);
+  const page_test::ZuviDevice device = frame->device();
+  openStill(page, QSize(120, 60));
+  const std::size_t before = firmware(0).received().size();
+  firmware(0).hold_replies();
+  QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !imageStores(0).writes(fw::kImageStore).empty(); }, 10000));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+  bool savedMidway = false;
+  ASSERT_TRUE(processUntil([&] {
+    const bool uploaded = page->list()->itemCount() == 1;
+    if (!uploaded && !unsaved(device)) savedMidway = true;
+    return uploaded && !unsaved(device);
+  }, 30000));
+  EXPECT_FALSE(savedMidway) << "marked saved while the picture was still being written";
+  const auto received = firmware(0).received();
+  std::size_t lastBlock = 0, save = 0;
+  for (std::size_t i = before; i < received.size(); ++i) {
+    if (received[i].cmd == fw::kImageStore && !received[i].payload.empty()) lastBlock = i;
+    if (received[i].cmd == fw::kSave) save = i;
+  }
+  EXPECT_GT(save, lastBlock) << "the save stored a part of the picture";
+  const StoredRecord still = recordAt(userStore(), 0);
+  EXPECT_EQ(still.width, 240);
+  EXPECT_EQ(still.height, 135);
 }
 
 TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {

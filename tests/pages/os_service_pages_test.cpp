@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/meter/meter.hpp"
 #include "pages/meter/meter_model.hpp"
 #include "pages/page_harness.hpp"
@@ -20,6 +21,7 @@
 #include "support/emulated_firmware/addressable_stores.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/outlined_field.hpp"
+#include "widgets/common/profile_button.hpp"
 
 namespace {
 
@@ -214,6 +216,44 @@ TEST_F(MeterPage, ASaveAnswersWhileTheMeterKeepsWriting) {
   EXPECT_TRUE(page->meterRunning());
   click(page, "stop");
   firmware(0).delay_replies(std::chrono::milliseconds(0));
+}
+
+// The meter runs while a profile is picked in the frame: from the switch on it
+// writes the new profile's own LED record, never the one read on the first,
+// which keeps its own.
+TEST_F(MeterPage, APickedProfileGetsTheMeterOnItsOwnLedRecord) {
+  const zuvi::testing::DeviceProfile keyboard = zuvi::testing::analog_keyboard();
+  Bytes first = keyboard.tables.at(fw::kLeds).records[0];
+  Bytes second = keyboard.other_profiles.at(0).at(fw::kLeds).records[0];
+  first[kFirstEntryRed] = second[kFirstEntryRed] = 0;  // the meter's own colour byte
+  ASSERT_NE(first, second);
+  const ZuviDevice device = plugProfile(keyboard);
+  Meter* page = openMeter(device);
+  ASSERT_NE(page, nullptr);
+  click(page, "cpuUsage");
+  ASSERT_TRUE(processUntil([&] { return ledWrites() >= 1; }));
+  QTest::mouseClick(frame->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  const std::size_t switched = ledWrites();
+  ASSERT_TRUE(processUntil([&] { return ledWrites() >= switched + 3; }));
+  click(page, "stop");
+  ledWritesAfterQuiet();
+
+  ASSERT_EQ(model(0).selected_profile(), 1);
+  EXPECT_EQ(working(0, fw::kLeds, 0), second);
+  const auto received = firmware(0).received();
+  const auto switchWritten = std::find_if(received.rbegin(), received.rend(), [](const auto& request) {
+    return request.cmd == fw::kSystemInfo && !request.payload.empty();
+  });
+  ASSERT_NE(switchWritten, received.rend());
+  for (auto request = switchWritten.base(); request != received.end(); ++request)
+    if (request->cmd == fw::kLeds && !request->payload.empty()) {
+      EXPECT_EQ(request->payload, second) << "the first profile's record";
+    }
+
+  QTest::mouseClick(frame->profileButtons()->buttons()[0], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 0; }));
+  EXPECT_EQ(working(0, fw::kLeds, 0), first);
 }
 
 TEST_F(MeterPage, ADeviceWithoutLedRecordsWritesNothingAndStaysUsable) {

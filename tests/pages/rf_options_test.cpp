@@ -498,6 +498,27 @@ TEST_F(RfPages, PairWritesTheReceiverAndSavesItThere) {
   EXPECT_EQ(openDialog("pairDeviceDialog"), nullptr);
 }
 
+// The receiver holds an edit of its own not yet saved when it is paired: the
+// pairing is written and saved through the receiver's own session, so its
+// save leaves it saved, the pairing stored.
+TEST_F(RfPages, APairedReceiverIsSavedThroughItsOwnSession) {
+  const ZuviDevice keyboard = plug("keyboard").front();
+  const ZuviDevice receiver = plugProfile(bluetoothReceiver());
+  DeviceConfiguration::markUnsaved(receiver);
+  RFOptions* page = openRfPage(keyboard);
+  PairDeviceDialog* dialog = openPairDialog(page);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(processUntil([&] { return answered(dialog); }));
+  PairDeviceRow* row = dialog->row(receiver);
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(row->button(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return row->outcome() == PairOutcome::paired; }));
+  EXPECT_FALSE(unsaved(receiver));
+  const Bytes record = stored(1, fw::kRf);
+  EXPECT_EQ(addressOf(record), kKeyboardAddress);
+  EXPECT_EQ(record[kChannelAt], kKeyboardChannel);
+}
+
 TEST_F(RfPages, APairingWhoseSaveFailsKeepsPair) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plug("receiver").front();

@@ -16,9 +16,12 @@
 // a transfer that broke off) would be overwritten by offsets computed
 // without them, so such a store refuses add and remove.
 //
-// A store that is destroyed (its device's frame closed) stops its listing;
-// a write already on its way to the device finishes there, and the tasks it
-// handed out complete with a failure.
+// Adds, removes and their transfers are registered on the device's line
+// (DeviceList::onItsWay): Save, a profile picked, the frame opened again and
+// the program's end wait for them. A store that is destroyed (its device's
+// frame closed) stops its listing; a write already on its way to the device
+// finishes there, still registered, and the tasks it handed out complete
+// with a failure.
 //
 // UI thread only. Every Task here completes on the UI thread.
 #include <QImage>

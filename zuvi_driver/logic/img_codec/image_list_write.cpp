@@ -5,6 +5,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/img_codec/image_assets_codec.hpp"
 #include "logic/img_codec/image_list_data.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
 #include "zuvi/api/zuvi_device/structures/display_assets.hpp"
@@ -62,7 +63,9 @@ Task<std::optional<QString>> ImageListData::add(DisplayData record, const AppL10
   auto task = answer.task();
   changing_ = true;
   runAdd(record, used, answer);
-  return task;
+  // On the device's line with its write-back after a failure: Save, a
+  // profile picked and the frame opened again wait for the store to be whole.
+  return DeviceList::onItsWay(device_, task);
 }
 
 UiFlow ImageListData::runAdd(DisplayData record, quint32 used, Promise<std::optional<QString>> done) {
@@ -107,7 +110,7 @@ Task<bool> ImageListData::remove(int index) {
   auto task = answer.task();
   changing_ = true;
   runRemove(index, answer);
-  return task;
+  return DeviceList::onItsWay(device_, task);
 }
 
 UiFlow ImageListData::runRemove(int index, Promise<bool> done) {
@@ -154,8 +157,11 @@ UiFlow ImageListData::runWrite(quint32 offset, ImagePackList packs, std::functio
     if (onProgress) postToUi([onProgress, fraction] { onProgress(fraction); });
     return true;
   };
+  // The transfer itself is on the device's line too: it goes on once the
+  // store is gone (its frame closed), and what follows waits for it.
+  auto transfer = DeviceList::onItsWay(device_, device_.set_display_assets(slot(), image, offset, progress));
   // Completes after the progress calls posted before it.
-  answer.set(co_await onUi(device_.set_display_assets(slot(), image, offset, progress), this));
+  answer.set(co_await onUi(std::move(transfer), this));
 }
 
 void ImageListData::reportWriteFailed(quint32 offset) const {

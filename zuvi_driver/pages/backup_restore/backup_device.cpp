@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "device_context/whole_lists.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 #include "zuvi/api/zuvi_device/report_codec.hpp"
@@ -194,6 +196,11 @@ Task<bool> writeSegment(ZuviDevice device, const ZuviBakSegment& segment, std::o
   }
 }
 
+// The records the device keeps per profile, written into the profile it is on.
+bool keptPerProfile(std::uint8_t tag) {
+  return tag == kKeys || tag == kLeds || tag == kAnalogV1 || tag == kAnalogV2 || tag == kAdvancedKeys;
+}
+
 std::string hex2(std::uint8_t value) {
   char text[3];
   std::snprintf(text, sizeof text, "%02X", value);
@@ -267,15 +274,26 @@ Task<zuvi::Result<ZuviBak, BackupFailure>> ZuviBakDevice::fromDevice(ZuviDevice 
 }
 
 Task<RestoreReport> ZuviBakDevice::writeToDevice(ZuviDevice device, ZuviBak backup,
-                                                 std::optional<std::uint16_t> ver, Progress progress) {
+                                                 std::optional<std::uint16_t> ver,
+                                                 LatestWinsWriter::PerProfile profile, Progress progress) {
   RestoreReport report;
+  bool profileLeft = false;
   const int total = int(backup.segments.size());
   for (int i = 0; i < total; ++i) {
     const ZuviBakSegment& segment = backup.segments[std::size_t(i)];
     if (progress) progress(segment.cmd(), i, total);
-    logDebug("cmd: " + std::to_string(segment.cmd()) + ", index: " + std::to_string(segment.index()));
-    auto pending = writeSegment(device, segment, ver);
-    const bool written = co_await pending;
+    bool written = false;
+    if (keptPerProfile(segment.cmd()) && (profileLeft || !profile.madeOn.current())) {
+      // Another profile's records must not take the backup's.
+      if (!std::exchange(profileLeft, true)) {
+        logWarning("Restore: the device left its profile; the profile's records not yet written are skipped");
+        if (profile.dropped) postToUi(profile.dropped);
+      }
+    } else {
+      logDebug("cmd: " + std::to_string(segment.cmd()) + ", index: " + std::to_string(segment.index()));
+      auto pending = writeSegment(device, segment, ver);
+      written = co_await pending;
+    }
     auto group = std::find_if(report.begin(), report.end(),
                               [&](const RestoreGroupResult& r) { return r.tag == segment.cmd(); });
     if (group == report.end()) group = report.insert(report.end(), RestoreGroupResult{segment.cmd()});

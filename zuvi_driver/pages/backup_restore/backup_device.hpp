@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pages/backup_restore/backup_data.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/result.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -74,8 +75,13 @@ class ZuviBakDevice {
 
   // Writes every segment in order, each record over a copy of the file's
   // bytes; a failed write does not stop the next. Nothing is saved: the
-  // caller marks the device unsaved.
+  // caller marks the device unsaved. The records the device keeps per
+  // profile (keys, LEDs, analog keys, advanced keys) belong to the profile
+  // `profile` was made on: once the device has left it, those still to
+  // write are skipped (counted as failed) and `profile.dropped` is posted
+  // to the UI thread, once.
   static zuvi::runtime::Task<RestoreReport> writeToDevice(ZuviDevice device, ZuviBak backup,
                                                           std::optional<std::uint16_t> analogKeyInfoVer,
+                                                          LatestWinsWriter::PerProfile profile,
                                                           Progress progress = {});
 };

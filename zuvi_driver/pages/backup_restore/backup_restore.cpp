@@ -15,6 +15,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/backup_restore/backup_dialogs.hpp"
 #include "pages/backup_restore/backup_tile.hpp"
+#include "services/device_list/flow_on_its_way.hpp"
 #include "services/files/file_save.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -337,13 +338,23 @@ void BackupRestore::offerRestore(ZuviBak backup) {
 
 UiFlow BackupRestore::runRestore(ZuviBak backup) {
   if (busy_) co_return;
+  const QPointer<BackupRestore> self(this);
+  const auto device = config().device();
+  // One flow on the device's line, also once the page is left: Save, a
+  // profile picked and the program's end wait for all of it.
+  const FlowOnItsWay onItsWay(device);
   // What restore writes stays unsaved on the device until Save.
-  config().configChanged();
+  DeviceConfiguration::markUnsaved(device);
   setBusy(true);
-  auto pending = ZuviBakDevice::writeToDevice(config().device(), std::move(backup), config().analogKeyInfoVer(),
-                                              progressOnUi(true));
-  // The writes go on when the page closes; only the summary needs the page.
-  auto report = co_await onUi(pending, this);
+  auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),
+                                              profileShown(), progressOnUi(true));
+  // Not bound to the page: the flow ends with the writes, however long the
+  // page stays. Only the summary needs the page.
+  auto report = co_await onUi(pending);
+  // A save sent while the records went out (asked before the restore) did
+  // not store the later ones.
+  DeviceConfiguration::markUnsaved(device);
+  if (!self) co_return;
   setBusy(false);
   const bool anyFailed = std::any_of(report.begin(), report.end(), [](const auto& g) { return g.failed > 0; });
   showMessage([report] { return restoreSummary(report); }, anyFailed);

@@ -5,6 +5,10 @@
 // frame's Save). Progress and the outcome show on the page; the device is
 // never waited for on the UI thread. A backup can be cancelled: it stops
 // after the group being read and writes no file (as when the page closes).
+// A restore runs to its end also when the page is left; Save, a profile
+// picked and the program's end wait for it. It writes the records of the
+// profile it started on: once the device leaves that profile by itself,
+// those not yet written are skipped and the user told.
 #include <atomic>
 #include <cstdint>
 #include <functional>

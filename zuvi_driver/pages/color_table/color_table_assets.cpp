@@ -19,6 +19,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/color_table/color_swatch.hpp"
 #include "pages/color_table/color_table_model.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
@@ -218,7 +219,9 @@ void ColorTableAssets::changeColor(Entry at, RgbColor color) {
 
 UiFlow ColorTableAssets::writeTable(int table) {
   config().configChanged();
-  auto write = config().device().set_color_table(std::uint8_t(table), tables_[std::size_t(table)].deep_clone());
+  const auto device = config().device();
+  const auto copy = tables_[std::size_t(table)].deep_clone();
+  auto write = DeviceList::onItsWay(device, device.set_color_table(std::uint8_t(table), copy));
   const auto answer = co_await onUi(std::move(write), this);
   if (!answer) writeFailed();
 }

@@ -9,6 +9,7 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/menu_assets_check.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/downloads/https_download.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/log/log.hpp"
@@ -85,7 +86,11 @@ UiFlow MenuAssetsUpdater::run() {
     return true;
   };
   const RwBytes bytes = RwBytes::new_(std::vector<std::uint8_t>(file->begin(), file->end()));
-  const bool written = co_await onUi(device.set_menu_assets(kSlot, bytes, 0, onProgress), this);
+  // On the device's line: Save, a profile picked, the frame opened again
+  // and the program's end wait for the transfer, which ends at its next
+  // chunk once the frame is gone.
+  auto transfer = DeviceList::onItsWay(device, device.set_menu_assets(kSlot, bytes, 0, onProgress));
+  const bool written = co_await onUi(std::move(transfer), this);
   if (!written) {
     fail(stop_->load() ? QStringLiteral("Menu assets update cancelled") : QStringLiteral("Failed to write menu assets"));
     co_return;

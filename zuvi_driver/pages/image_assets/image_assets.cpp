@@ -52,7 +52,7 @@ QWidget* ImageAssets::buildContent() {
   std::function<void()> onDownload;
   if (config().devMode()) onDownload = [this] { saveStore(); };
   editor_ = new ImageEditor(
-      canWrite, lcdSize_, selected,
+      config().device(), canWrite, lcdSize_, selected,
       [this](ImageEditor::DisplayData record) { return store().add(std::move(record), AppL10n::of()); },
       std::move(onDownload));
   row->addWidget(editor_, 1);

@@ -14,6 +14,7 @@
 #include "logic/img_codec/image_process.hpp"
 #include "pages/image_assets/canvas_viewer.hpp"
 #include "pages/image_assets/image_editor_tool_bar.hpp"
+#include "services/device_list/flow_on_its_way.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -42,9 +43,11 @@ std::optional<Picture> readPicture(const QString& path) {
 
 }  // namespace
 
-ImageEditor::ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture>& selected, OnEditDone onEditDone,
-                         std::function<void()> onDownload, QWidget* parent)
+ImageEditor::ImageEditor(zuvi::api::zuvi_device::ZuviDevice device, StateData<bool>& canWrite, QSize lcd,
+                         StateData<Picture>& selected, OnEditDone onEditDone, std::function<void()> onDownload,
+                         QWidget* parent)
     : QWidget(parent),
+      device_(device),
       canWrite_(canWrite),
       lcd_(lcd),
       selected_(selected),
@@ -156,6 +159,7 @@ UiFlow ImageEditor::upload() {
     logWarning("Failed to clip image");
     co_return;
   }
+  const FlowOnItsWay onItsWay(device_);
   canWrite_.set(false);
   ++busy_;
   refreshUpload();

@@ -6,6 +6,8 @@
 // the encoding of an upload, which hands the record to the page and waits
 // for its answer. Upload is enabled while the stores' write gate is open
 // and a picture is chosen; it closes the gate until the upload has ended.
+// An upload is on the device's line from the click on: a Save pressed while
+// it is cut and encoded waits for it too.
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -16,6 +18,7 @@
 #include "logic/img_codec/picture.hpp"
 #include "services/state/state_data.hpp"
 #include "services/ui_thread/ui_thread.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 #include "zuvi/runtime/task.hpp"
 
@@ -30,10 +33,12 @@ class ImageEditor : public QWidget {
   // Stores an uploaded record: nothing when done, else the text to show.
   using OnEditDone = std::function<zuvi::runtime::Task<std::optional<QString>>(DisplayData record)>;
 
-  // `selected`: the picture being edited, shared with the page's list.
-  // Without `onDownload` there is no download button.
-  ImageEditor(StateData<bool>& canWrite, QSize lcd, StateData<Picture>& selected, OnEditDone onEditDone,
-              std::function<void()> onDownload, QWidget* parent = nullptr);
+  // `device`: the device uploads go to. `selected`: the picture being
+  // edited, shared with the page's list. Without `onDownload` there is no
+  // download button.
+  ImageEditor(zuvi::api::zuvi_device::ZuviDevice device, StateData<bool>& canWrite, QSize lcd,
+              StateData<Picture>& selected, OnEditDone onEditDone, std::function<void()> onDownload,
+              QWidget* parent = nullptr);
   ~ImageEditor() override;
 
   // Reads and decodes a picture file off the UI thread; it becomes the
@@ -57,6 +62,7 @@ class ImageEditor : public QWidget {
   void refreshUpload();
   void refreshSize();
 
+  zuvi::api::zuvi_device::ZuviDevice device_;
   StateData<bool>& canWrite_;
   QSize lcd_;
   StateData<Picture>& selected_;

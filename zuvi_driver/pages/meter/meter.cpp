@@ -8,6 +8,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "logic/pages/config_page.hpp"
 #include "pages/meter/meter_model.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
@@ -32,9 +33,10 @@ ThemedButton* addButton(QVBoxLayout* column, const char* name, const QString& te
 }  // namespace
 
 Meter::Meter(DeviceConfiguration& config, QWidget* parent)
-    : DevicePage(config, ConfigPage::meter, Reload::never, parent), device_(config.device()) {
+    : DevicePage(config, ConfigPage::meter, Reload::onProfileChange, parent), device_(config.device()) {
   meterTimer_.setInterval(kMeterIntervalMs);
   connect(&meterTimer_, &QTimer::timeout, this, [this] { setMeter(0); });
+  setContent(buildContent());
   start();
 }
 
@@ -59,6 +61,7 @@ Meter::~Meter() {
 }
 
 UiFlow Meter::load(int generation) {
+  const ProfileStamp readOn = profileShown().madeOn;
   auto read = wholeList(device_, zuvi::api::zuvi_device::device::cmd::kLedInfo, device_.get_led_infos());
   const auto records = co_await onUi(std::move(read), this);
   if (!isCurrent(generation)) co_return;
@@ -67,12 +70,13 @@ UiFlow Meter::load(int generation) {
   if (records->empty()) logDebug("No LED infos available.");
   ledRecord_.reset();
   ledEntry_.reset();
+  ledReadOn_ = readOn;
   if (!records->empty()) {
     ledRecord_ = records->front();
     const auto entries = ledRecord_->led_fn();
     if (!entries.empty()) ledEntry_ = entries.front();
   }
-  showContent(buildContent());
+  showContent();
 }
 
 void Meter::stop() { meterTimer_.stop(); }
@@ -87,9 +91,11 @@ void Meter::setMeter(double level) {
     return;
   }
   ledEntry_->r(*red);
-  ledWriter_.write([device = device_, record = ledRecord_->deep_clone()] {
+  auto send = [device = device_, record = ledRecord_->deep_clone()] {
     return answered(device.set_led_info(kLedIndex, record));
-  });
+  };
+  // A write dropped for a profile left tells nobody: the user edited nothing.
+  ledWriter_.write(kLedIndex, std::move(send), {ledReadOn_, {}});
 }
 
 void Meter::askClearMenuAssets() {
@@ -114,6 +120,8 @@ void Meter::clearMenuAssets() {
     logDebug(meter::progressLine(fraction));
     return true;
   };
-  // Not awaited: the transfer runs on while the page stays usable.
-  device_.set_menu_assets(kMenuAssetsSlot, RwBytes::new_(meter::menuAssetsTestPattern()), 0, onProgress);
+  // Not awaited: the transfer runs on while the page stays usable. It is on
+  // the device's line: what comes after waits for it.
+  const auto pattern = RwBytes::new_(meter::menuAssetsTestPattern());
+  DeviceList::onItsWay(device_, device_.set_menu_assets(kMenuAssetsSlot, pattern, 0, onProgress));
 }

@@ -3,6 +3,10 @@
 // entry from a 200 ms timer ("CPU usage"), stops it ("STOP"), and overwrites
 // the device's menu image store with a test pattern ("Clear Menu Assets",
 // after the user confirmed). Its labels are fixed developer texts.
+//
+// The LED record is the profile's own: the page reads it again when the
+// profile changes, and a write made on a profile the device has left is
+// dropped, never written into the next one.
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
@@ -42,6 +46,8 @@ class Meter : public DevicePage {
   std::optional<zuvi::api::zuvi_device::structures::LEDInfo> ledRecord_;
   // A window onto ledRecord_: setting its red sets the record's.
   std::optional<zuvi::api::zuvi_device::structures::LedData> ledEntry_;
+  // The profile the LED record was read on.
+  ProfileStamp ledReadOn_;
   QTimer meterTimer_;
   LatestWinsWriter ledWriter_{this, device_};
   // Read by the transfer's progress callback on a library thread: once the

@@ -13,6 +13,8 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/rf_options/pair_device_dialog.hpp"
 #include "pages/rf_options/pair_icon_button.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dropdowns.hpp"
@@ -26,9 +28,32 @@ namespace {
 
 using rf_options::AfterWrite;
 using rf_options::RfRow;
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
 
 // The address field's range, which does not fit the field's own int range.
 const QString kAddressRange = QStringLiteral("(0, 4294967295)");
+
+// Pairs `other` through its own session: what is written marks it unsaved
+// and is on its line, and its own Save stores it (only a stored pairing
+// counts: a receiver that restarts keeps what it stored, nothing else).
+// True once `other` confirmed the record and the save.
+UiFlow runPairAndStore(rf_options::ZuviDevice self, rf_options::ZuviDevice other, Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
+  const auto pairing = co_await onUi(rf_options::readPairing(self, other));
+  if (!pairing) co_return;
+  DeviceConfiguration::markUnsaved(other);
+  const bool written = co_await onUi(DeviceList::onItsWay(other, rf_options::writePairing(other, *pairing)));
+  if (!written) co_return;
+  answer.set(co_await onUi(DeviceConfiguration::saveAll(other)));
+}
+
+Task<bool> pairAndStore(rf_options::ZuviDevice self, rf_options::ZuviDevice other) {
+  Promise<bool> answer;
+  auto task = answer.task();
+  runPairAndStore(self, other, answer);
+  return task;
+}
 
 std::optional<int> modelCodeOf(const std::optional<DeviceConfiguration::DeviceInfo>& info) {
   if (!info) return std::nullopt;
@@ -219,7 +244,8 @@ QWidget* RFOptions::pairButton() {
 
 zuvi::runtime::Task<std::optional<RFOptions::RFConfig>> RFOptions::setDeviceRfConfig(const RFConfig& record) {
   config().configChanged();
-  return config().device().set_rf_config(record.deep_clone());
+  const ZuviDevice device = config().device();
+  return DeviceList::onItsWay(device, device.set_rf_config(record.deep_clone()));
 }
 
 UiFlow RFOptions::writeRecord() {
@@ -286,7 +312,7 @@ UiFlow RFOptions::runPairing(QPointer<PairDeviceRow> row) {
   row->pairingStarted();
   // Followed to its end even when the page goes meanwhile: a receiver still
   // restarts into its new pairing.
-  const bool paired = co_await onUi(rf_options::pairDevice(device, other));
+  const bool paired = co_await onUi(pairAndStore(device, other));
   if (rf_options::appliesAfterRestart(otherModelCode)) other.reboot();
   if (!self) co_return;
   pairingDevice.set(std::nullopt);

@@ -2,7 +2,8 @@
 // The RF settings page: the device's wireless record (mode, and on 2.4 GHz
 // the radio address and channel; gap, time-out, sleep time and LED time-out)
 // as option rows, and the pairing dialog that copies this device's address
-// and channel into another connected device.
+// and channel into another connected device, whose own session marks,
+// orders and saves what it writes there.
 //
 // The record is read when the page opens; every row edits the page's copy in
 // place and writes a copy of it at once (the device keeps it after the

@@ -31,26 +31,28 @@ zuvi::runtime::Task<PairQuery> queryPairing(ZuviDevice other) {
   co_return query;
 }
 
-zuvi::runtime::Task<bool> pairDevice(ZuviDevice self, ZuviDevice other) {
+zuvi::runtime::Task<std::optional<Pairing>> readPairing(ZuviDevice self, ZuviDevice other) {
   const auto mine = co_await self.get_rf_config();
-  if (!mine) co_return false;
+  if (!mine) co_return std::nullopt;
   const auto address = mine->rf_addr();
   const auto channel = mine->rf_ch();
-  if (!address || !channel) co_return false;
-  auto theirs = co_await other.get_rf_config();
-  if (!theirs || theirs->rf_mode_select_range().value_or(0) == 0) co_return false;
+  if (!address || !channel) co_return std::nullopt;
+  const auto theirs = co_await other.get_rf_config();
+  if (!theirs || theirs->rf_mode_select_range().value_or(0) == 0) co_return std::nullopt;
+  co_return Pairing{*theirs, *address, *channel};
+}
+
+zuvi::runtime::Task<bool> writePairing(ZuviDevice other, Pairing pairing) {
+  std::optional<RFConfig> theirs = pairing.theirs.deep_clone();
   if (theirs->rf_mode() != kTwoPointFour) {
     theirs->rf_mode(kTwoPointFour);
     theirs = co_await other.set_rf_config(theirs->deep_clone());
     if (!theirs) co_return false;
   }
-  theirs->rf_addr(*address);
-  theirs->rf_ch(*channel);
-  // Only a confirmed record and save count: a receiver that restarts keeps
-  // what it stored, nothing else.
+  theirs->rf_addr(pairing.address);
+  theirs->rf_ch(pairing.channel);
   const auto written = co_await other.set_rf_config(theirs->deep_clone());
-  if (!written) co_return false;
-  co_return co_await other.save_all();
+  co_return written.has_value();
 }
 
 }  // namespace rf_options

@@ -16,6 +16,7 @@
 #include "pages/script_assets/editor/script_editor.hpp"
 #include "pages/script_assets/script_assets_model.hpp"
 #include "pages/script_assets/script_toolbar.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "themes/ui_metrics.hpp"
@@ -214,7 +215,8 @@ UiFlow ScriptAssets::writeName(int slot, QString text) {
   // The editor stays: a new name leaves the script, typed or stored, as it is.
   refreshSlotList();
   config().configChanged();
-  auto write = config().device().set_script_name(std::uint8_t(slot), record.deep_clone());
+  const auto device = config().device();
+  auto write = DeviceList::onItsWay(device, device.set_script_name(std::uint8_t(slot), record.deep_clone()));
   const auto stored = co_await onUi(std::move(write), this);
   if (stored) co_return;
   names_[std::size_t(slot)] = before;
