@@ -847,6 +847,8 @@ TEST_F(RestoreOnTheLine, TheDevicesProfileKeyDuringARestoreKeepsTheRestOutOfTheN
   model(0).switch_profile(1);
   ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return told.count() == 1; }));
+  EXPECT_EQ(static_cast<DevicePage*>(page)->state(), DevicePage::State::content) << "the restore's progress stays in view";
   ASSERT_TRUE(processUntil([&] { return restoreEnded(); }, 20000));
   settle();
 

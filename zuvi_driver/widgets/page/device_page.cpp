@@ -13,7 +13,7 @@
 #include "widgets/common/short_message.hpp"
 
 DevicePage::DevicePage(DeviceConfiguration& config, ConfigPage page, Reload reload, QWidget* parent)
-    : QWidget(parent), config_(config), page_(page), title_(new QLabel), states_(new PageStateView([this] {
+    : QWidget(parent), config_(config), page_(page), reloadMode_(reload), title_(new QLabel), states_(new PageStateView([this] {
         this->reload();
       })) {
   // The page's class name, as the frame and the emulated program name pages.
@@ -104,12 +104,16 @@ void DevicePage::writeFailed() {
 
 LatestWinsWriter::PerProfile DevicePage::profileShown() {
   const auto track = DeviceList::profiles(config_.device());
-  auto dropped = [track, page = QPointer(this), screen = QPointer(window())] {
+  auto dropped = [track, page = QPointer(this), screen = QPointer(window()), shown = config_.profile.value()] {
     const bool tell = track->firstToTellOfDrop();
     const QString text = AppL10n::of().key_edits_dropped();
     if (page && !page->left_) {
       if (tell) showShortMessage(page, text);
-      page->reload();
+      // A page of per-profile records that still shows the profile the
+      // writes were made on (a switch from here failed) reads the device
+      // again; a profile change reads it anyway, and what another page
+      // shows (a restore's progress) stays.
+      if (page->reloadMode_ == Reload::onProfileChange && page->config_.profile.value() == shown) page->reload();
     } else if (tell && screen) {
       showShortMessage(screen, text);
     }

@@ -106,8 +106,9 @@ class DevicePage : public QWidget {
   // For a record the device keeps per profile, written through a page
   // writer: the profile shown now, which the write goes to or is dropped for
   // (see LatestWinsWriter). A drop is told once for the device's profile
-  // change, on the page (which then reads the device again) or, once it was
-  // left, on the window.
+  // change, on the page or, once it was left, on the window; a page that
+  // shows the records of a profile and has not read the new one reads the
+  // device again.
   LatestWinsWriter::PerProfile profileShown();
 
   // A function for the library's threads (a progress callback) that runs
@@ -129,6 +130,7 @@ class DevicePage : public QWidget {
 
   DeviceConfiguration& config_;
   ConfigPage page_;
+  Reload reloadMode_;
   QLabel* title_;
   PageStateView* states_;
   int generation_ = 0;
