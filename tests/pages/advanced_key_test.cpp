@@ -857,9 +857,7 @@ TEST_F(AdvancedKeyFlow, AChangeOfSeveralRecordsStopsWhereTheDeviceLeftItsProfile
   const std::vector<Bytes> own = ownRecords();
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] {
-    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
-  }));
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
   ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
   settle();
   EXPECT_EQ(writesSince(before), std::vector<Received>{first}) << "only the record in flight as the profile changed";

@@ -469,9 +469,7 @@ TEST_F(AnalogKeyPage, RecordsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewP
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] {
-    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
-  }));
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && page->state() == DevicePage::State::content; }));
   settle();
   EXPECT_EQ(analogWrites(from), std::vector<int>{0}) << "only the record in flight when the profile changed";

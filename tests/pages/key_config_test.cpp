@@ -354,9 +354,7 @@ TEST_F(KeyPage, KeysWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] {
-    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
-  }));
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
   ASSERT_TRUE(processUntil([&] {
     return page->state() == DevicePage::State::content && page->writesDone() &&
            page->keyInfos().at(21).into_vec() == working(0, fw::kKeys, 21);
@@ -452,7 +450,7 @@ TEST_F(KeyPage, KeysWaitingAfterBackStayOutOfTheProfileTheDeviceSwitchesToAndThe
   settle();
   EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20}));
   EXPECT_EQ(messages.count, 1);
-  EXPECT_EQ(page_test::shortMessage(window()), QStringLiteral("Profile change: edits not yet sent to the device were dropped"));
+  EXPECT_TRUE(page_test::toldOfDroppedEdits(window()));
   EXPECT_EQ(keyReads(), readsBefore) << "the page left read the device again";
   const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
   const auto& profileOne = factory.other_profiles.at(0).at(fw::kKeys).records;

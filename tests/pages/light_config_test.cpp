@@ -239,9 +239,7 @@ TEST_F(LightPage, LedsWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile)
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] {
-    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
-  }));
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
   ASSERT_TRUE(processUntil([&] { return page->writesIdle() && page->state() == DevicePage::State::content; }));
   settle();
   EXPECT_EQ(ledWrites().size(), before + 1) << "only the LED in flight when the profile changed";
@@ -299,9 +297,7 @@ TEST_F(LightPage, AnEffectWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewPro
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] {
-    return page_test::shortMessage(frame) == QStringLiteral("Profile change: edits not yet sent to the device were dropped");
-  }));
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
   ASSERT_TRUE(processUntil([&] { return page->writesIdle() && page->state() == DevicePage::State::content; }));
   settle();
   EXPECT_EQ(working(0, fw::kLedEffect), secondOwn);

@@ -18,6 +18,7 @@
 #include "app/page_factory.hpp"
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
@@ -345,6 +346,11 @@ ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page) {
 QString shortMessage(const QObject* root) {
   auto* message = find<QLabel>(root, QStringLiteral("shortMessage"));
   return message ? message->text() : QString();
+}
+
+bool toldOfDroppedEdits(const QObject* root) {
+  const QString dropped = AppL10n::of().key_edits_dropped();
+  return processUntil([&] { return shortMessage(root) == dropped; });
 }
 
 UrlRecorder::UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }

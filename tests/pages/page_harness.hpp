@@ -223,6 +223,9 @@ QDialog* openDialog(const QString& name);
 
 // The text of the short message under `root`, or empty when there is none.
 QString shortMessage(const QObject* root);
+// Waits until the short message under `root` says that edits made on a
+// profile the device has left were dropped.
+bool toldOfDroppedEdits(const QObject* root);
 
 // Records the web addresses the program asks the desktop to open, while it
 // lives.
