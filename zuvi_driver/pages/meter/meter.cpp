@@ -61,7 +61,7 @@ Meter::~Meter() {
 }
 
 UiFlow Meter::load(int generation) {
-  const ProfileStamp readOn = profileShown().madeOn;
+  const ProfileStamp readOn = DeviceList::profiles(device_)->stamp();
   auto read = wholeList(device_, zuvi::api::zuvi_device::device::cmd::kLedInfo, device_.get_led_infos());
   const auto records = co_await onUi(std::move(read), this);
   if (!isCurrent(generation)) co_return;

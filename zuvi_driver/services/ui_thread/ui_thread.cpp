@@ -135,14 +135,12 @@ void endFlowOfGoneReceiver(const std::shared_ptr<ui_thread_detail::FlowWait>& wa
 
 }  // namespace
 
-void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded,
-                                    QObject* receiver) {
+void ui_thread_detail::startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow) {
   ++waitingFlows;
   wait->flow = flow;
-  wait->guarded = guarded;
-  wait->receiver = receiver;
   unanswered().insert(wait.get());
-  if (!guarded) return;
+  if (!wait->guarded) return;
+  QObject* const receiver = wait->receiver.data();
   if (!receiver) {
     endFlow(*wait);
     return;

@@ -86,9 +86,10 @@ namespace ui_thread_detail {
 struct FlowWait {
   std::coroutine_handle<> flow;
   bool over = false;  // the flow took its answer, or ended with its receiver
+  // A guarded flow ends with its receiver. The receiver is looked at again
+  // when the answer comes: one that had said it goes before the flow
+  // started waiting never says so again.
   bool guarded = false;
-  // Looked at again when the answer comes: a receiver that had said it goes
-  // before the flow started waiting never says so again.
   QPointer<QObject> receiver;
   QMetaObject::Connection receiverGone;
 };
@@ -98,11 +99,11 @@ struct Waiting : FlowWait {
   std::optional<Value> value;
 };
 
-// The flow waits from here on. A guarded flow ends when `receiver` is
+// The flow waits from here on. A guarded flow ends when its receiver is
 // destroyed before the answer comes (in a call queued as it goes, without
 // its answer), or at once when it is gone already;
 // the flow, and the awaiter in it, may thus be gone when this returns.
-void startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow, bool guarded, QObject* receiver);
+void startWaiting(std::shared_ptr<FlowWait> wait, std::coroutine_handle<> flow);
 // The answer is here: true when the flow is to take it, false when it ended
 // with its receiver (then, or now that it is found gone).
 bool takeAnswer(FlowWait& wait);
@@ -115,10 +116,10 @@ class OnUi {
   using Value = typename zuvi::runtime::Task<T>::Value;
 
   OnUi(zuvi::runtime::Task<T> task, QObject* receiver, bool guarded)
-      : task_(std::move(task)),
-        receiver_(receiver),
-        guarded_(guarded),
-        waiting_(std::make_shared<ui_thread_detail::Waiting<Value>>()) {}
+      : task_(std::move(task)), waiting_(std::make_shared<ui_thread_detail::Waiting<Value>>()) {
+    waiting_->guarded = guarded;
+    waiting_->receiver = receiver;
+  }
 
   bool await_ready() const noexcept { return false; }
 
@@ -136,15 +137,13 @@ class OnUi {
       task_.then([continueOnUi] { continueOnUi(Value{}); });
     else
       task_.then([continueOnUi](const Value& value) { continueOnUi(value); });
-    ui_thread_detail::startWaiting(waiting, flow, guarded_, receiver_.data());
+    ui_thread_detail::startWaiting(waiting, flow);
   }
 
   Value await_resume() { return std::move(*waiting_->value); }
 
  private:
   zuvi::runtime::Task<T> task_;
-  QPointer<QObject> receiver_;
-  bool guarded_;
   std::shared_ptr<ui_thread_detail::Waiting<Value>> waiting_;
 };
 
