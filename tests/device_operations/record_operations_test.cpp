@@ -196,6 +196,43 @@ TEST_F(RecordOperations, ALayerBroadcastWinsOverADeviceInformationReadBeforeIt) 
   EXPECT_EQ(p.device().get_status().fn_layer, 2);
 }
 
+// A profile the program selects is not broadcast: the live profile takes
+// it from the system information read or written, so that the device's own
+// profile key back to the profile it broadcast before is a change again. A
+// profile broadcast that came after the record was asked for stays.
+TEST_F(RecordOperations, SystemInformationSetsTheLiveProfile) {
+  Product& p = product(analog_keyboard);
+  const auto waitForProfile = [&](std::uint8_t profile) {
+    for (int i = 0; i < 500 && p.device().get_status().profile != profile; ++i) std::this_thread::sleep_for(1ms);
+    return p.device().get_status().profile == profile;
+  };
+  p.model->switch_profile(1);
+  ASSERT_TRUE(waitForProfile(1));
+
+  auto info = p.device().get_system_info().get();
+  ASSERT_TRUE(info);
+  ASSERT_TRUE(info->cfg_selection(0));
+  ASSERT_TRUE(p.device().set_system_info(info->deep_clone()).get());
+  EXPECT_EQ(p.model->selected_profile(), 0);
+  EXPECT_EQ(p.device().get_status().profile, 0) << "selected by the program";
+
+  p.model->switch_profile(1);
+  EXPECT_TRUE(waitForProfile(1)) << "the device's key back to the profile it broadcast before";
+
+  // Read while the device's key switches: the broadcast's profile stays.
+  const std::size_t asked = p.firmware().received().size();
+  p.firmware().hold_replies();
+  auto pending = p.device().get_system_info();
+  ASSERT_TRUE(p.firmware().wait_received(asked + 1, 2s));
+  p.model->switch_profile(2);
+  ASSERT_TRUE(waitForProfile(2));
+  p.firmware().release_replies();
+  auto read = pending.get();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->cfg_selection().value_or(9), 1) << "read before the switch";
+  EXPECT_EQ(p.device().get_status().profile, 2);
+}
+
 TEST_F(RecordOperations, ShortDeviceInformationSetsLayerZero) {
   Product& p = product(small_keypad);
   struct Case {

@@ -7,6 +7,7 @@
 
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/device_list/flow_on_its_way.hpp"
 #include "services/device_list/system_info_edits.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/settings/app_settings.hpp"
@@ -139,18 +140,26 @@ UiFlow DeviceConfiguration::runConnectionInfo() {
 
 void DeviceConfiguration::followStatus() {
   // Shared with the library's threads, which report every broadcast: only
-  // a status that differs from the last one handed over reaches the UI.
+  // a status that differs from the last one handed over reaches the UI. The
+  // profile is the track's, which heard the broadcast first and also knows
+  // the profiles selected from here (the device broadcasts none of those):
+  // any change of it is handed over, the device's key back to the profile
+  // it broadcast last included.
   struct LastReported {
     std::mutex mutex;
     std::optional<LiveStatus> status;
+    quint64 profileChanges = 0;
   };
   auto last = std::make_shared<LastReported>();
-  auto onStatus = [last, self = self_](const DeviceStatus& status) {
+  auto onStatus = [last, self = self_, track = profiles_](const DeviceStatus& status) {
     LiveStatus live = LiveStatus::of(status);
+    live.profile = track->profile();
+    const quint64 profileChanges = track->stamp().changes;
     {
       std::lock_guard lock(last->mutex);
-      if (last->status == live) return;
+      if (last->status == live && last->profileChanges == profileChanges) return;
       last->status = live;
+      last->profileChanges = profileChanges;
     }
     postToUi([self, live = std::move(live)] {
       if (*self) (*self)->applyStatus(live);
@@ -252,6 +261,8 @@ Task<zuvi::Result<void, QString>> DeviceConfiguration::setDeviceFnLayer(int laye
 
 UiFlow DeviceConfiguration::runSetFnLayer(int layer, Promise<zuvi::Result<void, QString>> done) {
   AnswerOnDrop<zuvi::Result<void, QString>> answer(done, zuvi::err(deviceFailure()));
+  // On the device's line: a Save pressed meanwhile waits for the layer.
+  const FlowOnItsWay onTheLine(device_);
   const auto info = co_await onUi(device_.get_device_info(), this);
   if (!info || closed_) co_return;
   auto edited = info->deep_clone();
@@ -262,13 +273,19 @@ UiFlow DeviceConfiguration::runSetFnLayer(int layer, Promise<zuvi::Result<void, 
 }
 
 Task<DeviceConfiguration::ProfileSwitch> DeviceConfiguration::switchProfile(int index) {
+  // A pick while one is on its way: the switches end on the last one.
+  if (profileWanted_) {
+    profileWanted_ = index;
+    return switching_;
+  }
   if (index == profile.value().value_or(0)) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
   // Without the system information command the device has no profiles to pick.
   if (!hasApi(cmd::kSystemInfo)) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
   Promise<ProfileSwitch> answer;
-  auto task = answer.task();
-  runSwitchProfile(index, answer);
-  return task;
+  switching_ = answer.task();
+  profileWanted_ = index;
+  runSwitchProfile(answer);
+  return switching_;
 }
 
 namespace {
@@ -277,41 +294,55 @@ namespace {
 // from its start, and again at its end, however it ends.
 class SwitchOnItsWay {
  public:
-  explicit SwitchOnItsWay(std::shared_ptr<ProfileTrack> track) : track_(std::move(track)) { track_->switchStarted(); }
+  explicit SwitchOnItsWay(std::shared_ptr<ProfileTrack> track)
+      : track_(std::move(track)), started_(track_->switchStarted()) {}
   SwitchOnItsWay(const SwitchOnItsWay&) = delete;
   SwitchOnItsWay& operator=(const SwitchOnItsWay&) = delete;
-  ~SwitchOnItsWay() { track_->switchEnded(selected_); }
+  ~SwitchOnItsWay() { track_->switchEnded(selected_, started_); }
   void selected(int profile) { selected_ = profile; }
 
  private:
   std::shared_ptr<ProfileTrack> track_;
+  quint64 started_;
   std::optional<int> selected_;
 };
 
 }  // namespace
 
-UiFlow DeviceConfiguration::runSwitchProfile(int index, Promise<ProfileSwitch> done) {
+UiFlow DeviceConfiguration::runSwitchProfile(Promise<ProfileSwitch> done) {
   AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
   // What was asked before goes out first, to the profile it was made on, and
   // the system information a closed page gives back would undo the switch.
-  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+  // The switches are on the device's line from the click: a Save pressed
+  // meanwhile waits for them.
+  const auto givenBack = DeviceList::givenBack(device_);
+  const FlowOnItsWay onTheLine(device_);
+  if (!givenBack.is_ready()) {
     co_await onUi(givenBack, this);
     if (closed_) co_return;
   }
-  std::optional<SwitchOnItsWay> onItsWay(std::in_place, profiles_);
-  // Edit the record as the device holds it now rather than the copy read at
-  // open: it holds the device's clock too, which an old copy would wind back.
-  const auto selectProfile = [index](SystemInfo& info) {
-    return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
-  };
-  const auto written = co_await onUi(editSystemInfo(device_, profiles_, selectProfile), this);
-  if (!written || closed_) co_return;
-  // Over before the pages hear of the profile: what they write for it is
-  // made on it.
-  onItsWay->selected(index);
-  onItsWay.reset();
-  systemInfo_ = written;
-  profile.set(index);
+  while (profileWanted_ && profileWanted_ != profile.value()) {
+    const int index = *profileWanted_;
+    std::optional<SwitchOnItsWay> onItsWay(std::in_place, profiles_);
+    // Edit the record as the device holds it now rather than the copy read
+    // at open: it holds the device's clock too, which an old copy would wind
+    // back.
+    const auto selectProfile = [index](SystemInfo& info) {
+      return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
+    };
+    const auto written = co_await onUi(editSystemInfo(device_, profiles_, selectProfile), this);
+    if (!written || closed_) {
+      profileWanted_.reset();
+      co_return;
+    }
+    // Over before the pages hear of the profile: what they write for it is
+    // made on it.
+    onItsWay->selected(index);
+    onItsWay.reset();
+    systemInfo_ = written;
+    profile.set(index);
+  }
+  profileWanted_.reset();
   answer.set(ProfileSwitch::switched);
 }
 

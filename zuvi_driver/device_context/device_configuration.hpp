@@ -150,6 +150,10 @@ class DeviceConfiguration : public QObject {
   // Selects profile `index` on the device (API 2) once what was asked of the
   // device before has gone out (an edit belongs to the profile it was made
   // on): the profile value follows only once the device has accepted it.
+  // The switch is on the device's line from the call (a save asked meanwhile
+  // waits for it). A call while a switch is on its way answers with it, and
+  // the switches end on the profile asked for last; a switch the device
+  // refuses ends them.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
@@ -176,7 +180,7 @@ class DeviceConfiguration : public QObject {
   void followStatus();
   void applyStatus(const LiveStatus& status);
   UiFlow runSetFnLayer(int layer, zuvi::runtime::Promise<zuvi::Result<void, QString>> done);
-  UiFlow runSwitchProfile(int index, zuvi::runtime::Promise<ProfileSwitch> done);
+  UiFlow runSwitchProfile(zuvi::runtime::Promise<ProfileSwitch> done);
   UiFlow runRename(QString name, zuvi::runtime::Promise<bool> done);
   UiFlow runWriteUsbIds(quint16 vid, quint16 pid, zuvi::runtime::Promise<bool> done);
 
@@ -193,6 +197,10 @@ class DeviceConfiguration : public QObject {
   int profileCount_ = 1;
   std::optional<std::uint16_t> analogKeyInfoVer_;
   std::optional<int> fnLayerCount_;
+  // The profile asked for last while switches are on their way, and their
+  // answer.
+  std::optional<int> profileWanted_;
+  zuvi::runtime::Task<ProfileSwitch> switching_ = zuvi::runtime::Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
   int keyboardRotation_ = 0;
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;

@@ -31,6 +31,7 @@ void ProfileTrack::opened(int profile) {
   std::lock_guard lock(mutex_);
   if (profile_ && *profile_ != profile) ++changes_;
   profile_ = profile;
+  lastReported_ = profile;
 }
 
 void ProfileTrack::reported(std::optional<int> profile) {
@@ -43,17 +44,23 @@ void ProfileTrack::reported(std::optional<int> profile) {
   ++changes_;
 }
 
-void ProfileTrack::switchStarted() {
+quint64 ProfileTrack::switchStarted() {
   std::lock_guard lock(mutex_);
-  ++changes_;
   ++switching_;
+  return ++changes_;
 }
 
-void ProfileTrack::switchEnded(std::optional<int> selected) {
+void ProfileTrack::switchEnded(std::optional<int> selected, quint64 started) {
   std::lock_guard lock(mutex_);
-  ++changes_;
   --switching_;
-  if (selected) profile_ = selected;
+  if (!selected && changes_ == started) {
+    --changes_;
+    return;
+  }
+  ++changes_;
+  if (!selected) return;
+  profile_ = selected;
+  lastReported_ = selected;
 }
 
 void ProfileTrack::deviceLeft() {

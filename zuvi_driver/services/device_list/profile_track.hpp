@@ -35,21 +35,26 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   // The profile the device is on, as last read, switched to or reported.
   std::optional<int> profile() const;
   ProfileStamp stamp() const;
-  // How often the device reported a profile anew, and the last it reported:
-  // its own profile key, never a switch asked from here.
+  // How often the device reported a profile anew, and the profile its live
+  // status last named: its own profile key counts, never a switch asked from
+  // here.
   quint64 reports() const;
   std::optional<int> lastReported() const;
 
   // The frame read the device's selection as it opened.
   void opened(int profile);
   // A status broadcast of the device named `profile`. Only a profile it
-  // reports anew counts: one it keeps reporting after a switch from here says
-  // nothing new.
+  // reports anew counts. The library's live status takes the profile read or
+  // selected from here as well, and so does the track (opened,
+  // switchEnded): the device's own key back to the profile it broadcast
+  // before a switch from here is a change.
   void reported(std::optional<int> profile);
-  // A switch asked from here is being written, and its answer: the profile
-  // selected, or none when it failed.
-  void switchStarted();
-  void switchEnded(std::optional<int> selected);
+  // A switch asked from here is being written (answers what its end hands
+  // back), and its answer: the profile selected, or none when it failed. A
+  // switch that failed while nothing else changed leaves the device where it
+  // was: the stamps taken before it are current again.
+  quint64 switchStarted();
+  void switchEnded(std::optional<int> selected, quint64 started);
   // The device left: its stamps stay current from now on.
   void deviceLeft();
 

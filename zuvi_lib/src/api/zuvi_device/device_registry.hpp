@@ -22,9 +22,11 @@ namespace zuvi::api::zuvi_device::device {
 struct StatusEntry {
   std::mutex mutex;
   DeviceStatus status;
-  // Function layer broadcasts applied so far: a device information asked
-  // for before the last of them tells an older layer than it.
+  // Function layer and profile broadcasts applied so far: a device or
+  // system information asked for before the last of them tells an older
+  // layer or profile than it.
   std::uint64_t layer_broadcasts = 0;
+  std::uint64_t profile_broadcasts = 0;
 };
 
 // An attached device's two directions: its receive decoder and its way out.

@@ -123,16 +123,22 @@ void apply(DeviceStatus& status, const BroadCast& body, const BroadCastData& ite
   }
 }
 
-// Applies every item of the body; true when one of them told the active
-// function layer.
-bool apply_items(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
+// What a broadcast body told of the device's state.
+struct Told {
+  bool layer = false;
+  bool profile = false;
+};
+
+// Applies every item of the body.
+Told apply_items(DeviceStatus& status, const byte_converter::RwBytes& body_bytes) {
   BroadCast body(body_bytes);
-  bool told_layer = false;
+  Told told;
   for (const auto& item : body.data()) {
     apply(status, body, item);
-    told_layer = told_layer || item.type_() == 0x03;
+    told.layer = told.layer || item.type_() == 0x03;
+    told.profile = told.profile || item.type_() == 0x05;
   }
-  return told_layer;
+  return told;
 }
 
 }  // namespace
@@ -144,7 +150,9 @@ void apply_broadcast(DeviceStatus& status, const byte_converter::RwBytes& body_b
 void on_broadcast_arrived(u128 uuid, byte_converter::RwBytes body_bytes) {
   // The status locks are all released before the subscriber is called.
   auto copy = device::with_status_entry(uuid, [&](device::StatusEntry& entry) {
-    if (apply_items(entry.status, body_bytes)) ++entry.layer_broadcasts;
+    const Told told = apply_items(entry.status, body_bytes);
+    if (told.layer) ++entry.layer_broadcasts;
+    if (told.profile) ++entry.profile_broadcasts;
     return entry.status;
   });
   if (!copy) {

@@ -158,7 +158,10 @@ struct ZuviDevice {
   // with the record the device answered; absent when the device refused, did
   // not answer or is not attached. A written record is only read.
   //
-  // Also sets the live function layer (DeviceStatus::fn_layer) from the reply.
+  // A device information sets the live function layer
+  // (DeviceStatus::fn_layer) from the reply, a system information read or
+  // written the live profile (DeviceStatus::profile), unless the device
+  // broadcast a newer one meanwhile.
   runtime::Task<std::optional<DeviceInfo>> get_device_info() const;
   runtime::Task<std::optional<DeviceInfo>> set_device_info(DeviceInfo record) const;
   // The name and the length of the device's name field in bytes; the name is

@@ -14,9 +14,12 @@ using byte_converter::Bytes;
 
 namespace {
 
-// The layer broadcasts the device's status has taken so far.
+// The layer and profile broadcasts the device's status has taken so far.
 std::uint64_t layer_broadcasts(u128 uuid) {
   return with_status_entry(uuid, [](const StatusEntry& entry) { return entry.layer_broadcasts; }).value_or(0);
+}
+std::uint64_t profile_broadcasts(u128 uuid) {
+  return with_status_entry(uuid, [](const StatusEntry& entry) { return entry.profile_broadcasts; }).value_or(0);
 }
 
 // The live function layer follows every device information the device sends
@@ -27,6 +30,26 @@ void set_live_fn_layer(u128 uuid, const DeviceInfo& info, std::uint64_t broadcas
   with_status_entry(uuid, [&](StatusEntry& entry) {
     if (entry.layer_broadcasts == broadcasts_when_asked) entry.status.fn_layer = layer;
   });
+}
+
+// The live profile follows every system information the device sends, read
+// or written: a profile the host selects is not broadcast, and the device's
+// own profile key back to the profile it last broadcast must read as a
+// change. A profile broadcast that came after the record was asked for tells
+// the newer profile.
+void set_live_profile(u128 uuid, const SystemInfo& info, std::uint64_t broadcasts_when_asked) {
+  const auto selection = info.cfg_selection();
+  if (!selection) return;
+  with_status_entry(uuid, [&](StatusEntry& entry) {
+    if (entry.profile_broadcasts == broadcasts_when_asked) entry.status.profile = *selection;
+  });
+}
+
+runtime::Task<std::optional<SystemInfo>> system_info(runtime::Task<std::optional<SystemInfo>> pending, u128 uuid,
+                                                     std::uint64_t broadcasts_when_asked) {
+  auto info = co_await pending;
+  if (info) set_live_profile(uuid, *info, broadcasts_when_asked);
+  co_return info;
 }
 
 // The name field's text: empty when it holds none or cannot be read.
@@ -75,11 +98,13 @@ runtime::Task<std::optional<std::string>> ZuviDevice::set_device_name(std::strin
 }
 
 runtime::Task<std::optional<SystemInfo>> ZuviDevice::get_system_info() const {
-  return read_record<SystemInfo>(uuid, cmd::kSystemInfo);
+  const std::uint64_t broadcasts = profile_broadcasts(uuid);
+  return system_info(read_record<SystemInfo>(uuid, cmd::kSystemInfo), uuid, broadcasts);
 }
 
 runtime::Task<std::optional<SystemInfo>> ZuviDevice::set_system_info(SystemInfo record) const {
-  return write_record(uuid, cmd::kSystemInfo, 0, std::move(record));
+  const std::uint64_t broadcasts = profile_broadcasts(uuid);
+  return system_info(write_record(uuid, cmd::kSystemInfo, 0, std::move(record)), uuid, broadcasts);
 }
 
 runtime::Task<std::optional<OptionalBytes>> ZuviDevice::get_optional_bytes() const {
