@@ -31,6 +31,7 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
+#include "widgets/common/profile_button.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -400,6 +401,177 @@ TEST_F(KeyPage, AProfilePickedInTheFrameTakesTheKeysEditedBeforeToTheirProfileFi
   for (int key : {20, 21, 22}) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), profileOne.at(std::size_t(key))) << key;
   model(0).switch_profile(0);
   for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+}
+
+// The device's own profile key back to the profile it broadcast before a
+// profile picked in the frame: the frame follows it, the page shows that
+// profile's keys and an edit made then goes to it, and Save stores it there.
+TEST_F(KeyPage, TheDevicesProfileKeyBackToTheProfileItBroadcastBeforeAPickIsFollowed) {
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  const zuvi::testing::DeviceProfile factory = zuvi::testing::analog_keyboard();
+  const auto& profileOne = factory.other_profiles.at(0).at(fw::kKeys).records;
+  const auto showsProfile = [&](int profile) {
+    return processUntil([&] {
+      return frame->configuration().profile.value() == profile && page->state() == DevicePage::State::content &&
+             page->writesDone();
+    });
+  };
+
+  model(0).switch_profile(1);
+  ASSERT_TRUE(showsProfile(1));
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile0"), Qt::LeftButton);
+  ASSERT_TRUE(showsProfile(0));
+  ASSERT_EQ(model(0).selected_profile(), 0);
+  model(0).switch_profile(1);
+  ASSERT_TRUE(showsProfile(1)) << "the frame stays on the profile it picked";
+  ASSERT_TRUE(processUntil([&] { return page->keyInfos().at(20).into_vec() == profileOne.at(20); }));
+
+  chooseKeys(page, {20});
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return bindingOnDevice(20, 0) == binding(3, {0, 0, 0, 0}); }));
+  find<QAbstractButton>(frame, "saveButton")->click();
+  ASSERT_TRUE(processUntil([&] { return !unsaved(device); }));
+  EXPECT_EQ(stored(0, fw::kKeys, 20), working(0, fw::kKeys, 20));
+  model(0).switch_profile(0);
+  EXPECT_NE(bindingOnDevice(20, 0), binding(3, {0, 0, 0, 0})) << "profile 0 keeps its own key";
+}
+
+// The widget a user's click at `local` of `widget` lands on: whatever the
+// window shows there, a cover over it included.
+QWidget* widgetUnder(QWidget* widget, QPoint local) {
+  QWidget* top = widget->window();
+  QWidget* hit = top->childAt(widget->mapTo(top, local));
+  return hit ? hit : top;
+}
+
+// Clicks on the key as the user's hand does, wherever the click lands.
+void tapThroughTheWindow(KeyConfig* page, std::size_t key) {
+  Keyboard* keyboard = page->keyboard();
+  const QPoint local = keyboard->keyBox(page->keyLayouts().at(key)).center().toPoint();
+  QWidget* hit = widgetUnder(keyboard, local);
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(keyboard->mapToGlobal(local)));
+  QTest::qWait(320);
+}
+
+// A profile picked while edits are on their way is one step the user sees:
+// from the click the profile picked shows as on its way and the page is
+// covered and takes no edit until the new profile's keys show. The keys
+// edited before the click reach their own profile, nothing is dropped, and
+// the keys the user tried to edit meanwhile stay as they were in both
+// profiles.
+TEST_F(KeyPage, AProfilePickCoversThePageUntilTheNewProfileShows) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  const std::map<int, Bytes> untouched{{30, working(0, fw::kKeys, 30)}, {31, working(0, fw::kKeys, 31)}};
+  chooseKeys(page, {20, 21, 22});
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  auto* profileButton = find<ProfileButton>(frame, "profile1");
+  QTest::mouseClick(profileButton, Qt::LeftButton);
+  EXPECT_TRUE(profileButton->onItsWay());
+  EXPECT_FALSE(profileButton->selected());
+  auto* cover = find<QWidget>(page, "busyCover");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_TRUE(cover->isVisible());
+  EXPECT_EQ(cover->geometry(), page->rect());
+  tapThroughTheWindow(page, 30);
+  EXPECT_EQ(page->optionList()->keys().size(), 3u) << "a click on a key under the cover chooses nothing";
+
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] {
+    return model(0).selected_profile() == 1 && page->state() == DevicePage::State::content && page->writesDone() &&
+           !find<QWidget>(page, "busyCover");
+  }));
+  settle();
+  EXPECT_TRUE(profileButton->selected());
+  EXPECT_FALSE(profileButton->onItsWay());
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 21, 22}));
+  EXPECT_TRUE(page_test::shortMessage(frame).isEmpty()) << page_test::shortMessage(frame).toStdString();
+  model(0).switch_profile(0);
+  for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+  for (const auto& [key, record] : untouched) EXPECT_EQ(working(0, fw::kKeys, std::uint8_t(key)), record) << key;
+}
+
+// A pick the device refuses drops nothing: the edits asked before it reach
+// the profile the device stays on, the user is told the switch failed, and
+// the page takes edits again.
+TEST_F(KeyPage, AProfilePickTheDeviceRefusesDropsNothing) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKeys(page, {20, 21, 22});
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  model(0).refuse_writes(fw::kSystemInfo, 1);
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile1"), Qt::LeftButton);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return page_test::shortMessage(frame) == "Failed to communicate with device"; }));
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !find<QWidget>(page, "busyCover"); }));
+  EXPECT_EQ(model(0).selected_profile(), 0);
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 21, 22}));
+  for (std::size_t key : {20u, 21u, 22u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+  EXPECT_FALSE(find<ProfileButton>(frame, "profile1")->onItsWay());
+  tapThroughTheWindow(page, 30);
+  ASSERT_EQ(page->optionList()->keys().size(), 1u) << "the page takes edits again";
+  EXPECT_EQ(page->optionList()->keys().front().index, 30);
+}
+
+// A second pick while the first waits ends on the one picked last, and a
+// Save pressed right after the picks goes out once the switch is over.
+TEST_F(KeyPage, PicksWhileOneWaitsEndOnTheLastAndSaveWaitsForThem) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKeys(page, {20, 21});
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile2"), Qt::LeftButton);
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile1"), Qt::LeftButton);
+  EXPECT_TRUE(find<ProfileButton>(frame, "profile1")->onItsWay());
+  EXPECT_FALSE(find<ProfileButton>(frame, "profile2")->onItsWay());
+  find<QAbstractButton>(frame, "saveButton")->click();
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return frame->configuration().profile.value() == 1 && !unsaved(device) && !find<QWidget>(page, "busyCover");
+  }));
+  EXPECT_EQ(model(0).selected_profile(), 1);
+  std::vector<std::uint8_t> order;  // the profile selections and the save, in turn
+  for (const auto& request : firmware(0).received())
+    if ((request.cmd == fw::kSystemInfo && !request.payload.empty()) || request.cmd == fw::kSave)
+      order.push_back(request.cmd == fw::kSave ? 0xFF : std::uint8_t(request.payload[5] & 0x0F));
+  EXPECT_EQ(order, (std::vector<std::uint8_t>{1, 0xFF})) << "picked while the edit went out: straight to the last";
+
+  // Picked while the device switches: it goes on to the last one picked.
+  const std::size_t asked = firmware(0).received().size();
+  firmware(0).hold_replies();
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile2"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > asked; }));
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile0"), Qt::LeftButton);
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] {
+    return frame->configuration().profile.value() == 0 && model(0).selected_profile() == 0 &&
+           !find<QWidget>(page, "busyCover");
+  }));
+  EXPECT_EQ(page_test::shortMessage(frame), "Save Succeeded") << "the save's, and nothing since";
+  for (std::size_t key : {20u, 21u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
 }
 
 // Counts the short messages shown over a screen.

@@ -15,6 +15,7 @@
 #include "pages/configuration_frame/frame_bar.hpp"
 #include "pages/configuration_frame/frame_model.hpp"
 #include "pages/configuration_frame/menu_assets_updater.hpp"
+#include "pages/configuration_frame/profile_pick.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "services/settings/app_settings.hpp"
@@ -111,6 +112,17 @@ ConfigurationFrame::ConfigurationFrame(ZuviDevice device, int modelCode, QWidget
   });
   DeviceList::addDeviceConnectionListener(device_, connectionListener_);
 
+  profilePick_ = new ProfilePick(*config_,
+                                 {[this] { return page_; },
+                                  [this](std::optional<int> picked) {
+                                    if (profileButtons_) profileButtons_->showPicked(picked);
+                                    if (profileDropdown_) profileDropdown_->showPicked(picked);
+                                  },
+                                  [this] {
+                                    if (!gone()) showFailure();
+                                  }},
+                                 this);
+
   narrow_ = frame_model::isNarrow(width());
   applyLayout();
   refreshTexts();
@@ -130,6 +142,7 @@ ConfigurationFrame::~ConfigurationFrame() {
   // The pages and elements hold the context: they go before it does.
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   delete menuAssets_;
+  delete profilePick_;
 }
 
 void ConfigurationFrame::buildBody() {
@@ -231,6 +244,7 @@ void ConfigurationFrame::showPage(ConfigPage page) {
     mainRow_->addWidget(element, 1);
   }
   page_ = element;
+  profilePick_->pageShown();
   if (sideMenu_) sideMenu_->setSelectedPage(page);
   if (SideMenu* menu = drawerMenu()) menu->setSelectedPage(page);
 }
@@ -290,15 +304,7 @@ void ConfigurationFrame::reportSave(bool ok) {
 void ConfigurationFrame::pickProfile(int index) {
   // An edit still held by a field belongs to the profile it was made in.
   handOnFocusedEdit(this);
-  runPickProfile(index);
-}
-
-UiFlow ConfigurationFrame::runPickProfile(int index) {
-  const auto outcome = co_await onUi(config_->switchProfile(index), this);
-  if (gone()) co_return;
-  if (outcome == DeviceConfiguration::ProfileSwitch::failed) showFailure();
-  // The drop-down shows the profile in force, also after a refusal.
-  if (profileDropdown_) profileDropdown_->follow();
+  profilePick_->pick(index);
 }
 
 void ConfigurationFrame::showFailure() { showShortMessage(this, AppL10n::of().fw_manual_device_comm_failed()); }

@@ -32,6 +32,7 @@ class QDialog;
 class QHBoxLayout;
 class QLabel;
 class PageStateView;
+class ProfilePick;
 class SideMenu;
 
 class ConfigurationFrame : public QWidget {
@@ -96,7 +97,6 @@ class ConfigurationFrame : public QWidget {
   void refreshCpuUsage();
   void reportSave(bool ok);
   void pickProfile(int index);
-  UiFlow runPickProfile(int index);
   void editName();
   UiFlow runRename(QString name);
   UiFlow runNarrowEdit(DeviceEditFields fields, bool showIds);
@@ -128,6 +128,7 @@ class ConfigurationFrame : public QWidget {
   Drawer* drawer_ = nullptr;
   ProfileButtons* profileButtons_ = nullptr;
   ProfileDropdown* profileDropdown_ = nullptr;
+  ProfilePick* profilePick_ = nullptr;
   MenuAssetsUpdater* menuAssets_ = nullptr;
   std::vector<QPointer<QDialog>> dialogs_;
 

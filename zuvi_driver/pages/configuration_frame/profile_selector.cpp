@@ -53,15 +53,23 @@ void ProfileButtons::rebuild() {
   follow();
 }
 
+void ProfileButtons::showPicked(std::optional<int> picked) {
+  picked_ = picked;
+  follow();
+}
+
 void ProfileButtons::follow() {
   const int selected = config_.profile.value().value_or(0);
-  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setSelected(int(i) == selected);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->setSelected(int(i) == selected);
+    buttons_[i]->setOnItsWay(picked_ == int(i) && int(i) != selected);
+  }
 }
 
 ProfileDropdown::ProfileDropdown(DeviceConfiguration& config, std::function<void(int)> onPick, QWidget* parent)
     : QWidget(parent), config_(config) {
   setObjectName(QStringLiteral("profileDropdown"));
-  dropdown_ = new DropDownSingleSelection(QString(), config.profile.value(), std::move(onPick), {});
+  dropdown_ = new DropDownSingleSelection(QString(), shown(), std::move(onPick), {});
   dropdown_->setFixedWidth(kWidth);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(ui::kSpaceS, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
@@ -73,12 +81,19 @@ ProfileDropdown::ProfileDropdown(DeviceConfiguration& config, std::function<void
 
 ProfileDropdown::~ProfileDropdown() { profileListener_->cancel(); }
 
-void ProfileDropdown::follow() { dropdown_->setValue(config_.profile.value()); }
+void ProfileDropdown::showPicked(std::optional<int> picked) {
+  picked_ = picked;
+  follow();
+}
+
+int ProfileDropdown::shown() const { return picked_.value_or(config_.profile.value().value_or(0)); }
+
+void ProfileDropdown::follow() { dropdown_->setValue(shown()); }
 
 void ProfileDropdown::refreshTexts() {
   const QString label = AppL10n::of().profile();
   std::vector<DropdownOption> options;
   for (int i = 0; i < config_.profileCount(); ++i) options.emplace_back(i, label + QStringLiteral(" %1").arg(i + 1));
   dropdown_->setLabel(label);
-  dropdown_->setOptions(std::move(options), config_.profile.value());
+  dropdown_->setOptions(std::move(options), shown());
 }

@@ -5,10 +5,13 @@
 // scrolls (its scroll bar beneath the tabs); in the narrow layout a
 // "Profile" drop-down. Both follow the context's profile value and ask for
 // a switch with `onPick`; the value (and so the selection) changes only
-// when the device has accepted the new profile.
+// when the device has accepted the new profile. Until then the profile
+// picked shows as on its way (showPicked): outlined among the tabs, chosen
+// in the drop-down.
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "services/state/state_data.hpp"
@@ -23,6 +26,9 @@ class ProfileButtons : public QScrollArea {
   ~ProfileButtons() override;
 
   const std::vector<ProfileButton*>& buttons() const { return buttons_; }
+  // The profile the user picked, on its way to the device; none once the
+  // pick is over.
+  void showPicked(std::optional<int> picked);
 
  private:
   void rebuild();
@@ -31,6 +37,7 @@ class ProfileButtons : public QScrollArea {
   DeviceConfiguration& config_;
   std::function<void(int)> onPick_;
   std::vector<ProfileButton*> buttons_;
+  std::optional<int> picked_;
   StateData<int>::Listener profileListener_;
 };
 
@@ -42,13 +49,17 @@ class ProfileDropdown : public QWidget {
   ~ProfileDropdown() override;
 
   DropDownSingleSelection* dropdown() const { return dropdown_; }
-  // Shows the profile value again (after a refused switch).
-  void follow();
+  // The profile the user picked, on its way to the device; none once the
+  // pick is over, and the drop-down shows the profile value again.
+  void showPicked(std::optional<int> picked);
 
  private:
+  void follow();
   void refreshTexts();
+  int shown() const;
 
   DeviceConfiguration& config_;
   DropDownSingleSelection* dropdown_;
+  std::optional<int> picked_;
   StateData<int>::Listener profileListener_;
 };

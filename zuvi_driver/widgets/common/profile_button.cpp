@@ -8,6 +8,7 @@
 
 namespace {
 constexpr double kHoverOpacity = 0.08;
+constexpr double kOnItsWayOutline = 2.0;
 // The room on either side of the label in the narrowest tab.
 constexpr int kLabelPadding = ui::kSpaceM - 4;
 }  // namespace
@@ -34,6 +35,11 @@ void ProfileButton::setSelected(bool selected) {
   update();
 }
 
+void ProfileButton::setOnItsWay(bool onItsWay) {
+  onItsWay_ = onItsWay;
+  update();
+}
+
 QSize ProfileButton::sizeHint() const {
   return {std::min(kWidth, fontMetrics().horizontalAdvance(text()) + 2 * kLabelPadding), ui::kFieldHeight};
 }
@@ -52,9 +58,10 @@ void ProfileButton::paintEvent(QPaintEvent*) {
   // A pill of a control's height, centred in the tab.
   const QRectF pill(ui::kSpaceXs, (height() - ui::kControlHeight) / 2.0, width() - 2 * ui::kSpaceXs,
                     ui::kControlHeight);
-  p.setPen(Qt::NoPen);
+  p.setPen(onItsWay_ ? QPen(colors.primary, kOnItsWayOutline) : QPen(Qt::NoPen));
   p.setBrush(background());
-  p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  const QRectF drawn = onItsWay_ ? pill.adjusted(1, 1, -1, -1) : pill;
+  p.drawRoundedRect(drawn, drawn.height() / 2, drawn.height() / 2);
   p.setPen(selected_ ? colors.onSecondaryContainer : colors.primary);
   p.drawText(rect(), Qt::AlignCenter, text());
 }

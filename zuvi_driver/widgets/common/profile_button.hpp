@@ -3,7 +3,9 @@
 // label in bold needs, growing to 120 pixels where there is room; a pill of
 // the scheme's secondary container behind the label while selected, the
 // theme's hover layer while the pointer is over it (as the side menu's
-// entries). A click calls back, also on the selected tab.
+// entries), an outline of the primary colour while the user picked it and
+// the device is still switching to it. A click calls back, also on the
+// selected tab.
 #include <QAbstractButton>
 #include <QString>
 #include <functional>
@@ -16,6 +18,8 @@ class ProfileButton : public QAbstractButton {
 
   void setSelected(bool selected);
   bool selected() const { return selected_; }
+  void setOnItsWay(bool onItsWay);
+  bool onItsWay() const { return onItsWay_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
   // The fill the button shows now.
@@ -28,5 +32,6 @@ class ProfileButton : public QAbstractButton {
 
  private:
   bool selected_;
+  bool onItsWay_ = false;
   bool hovered_ = false;
 };
