@@ -233,6 +233,24 @@ TEST_F(RecordOperations, SystemInformationSetsTheLiveProfile) {
   EXPECT_EQ(p.device().get_status().profile, 2);
 }
 
+// What tells whether a device keeps answering: its replies, counted as
+// they arrive, never the requests sent.
+TEST_F(RecordOperations, RepliesReceivedCountTheDevicesAnswersAsTheyArrive) {
+  Product& p = product(analog_keyboard);
+  ASSERT_TRUE(p.device().get_device_info().get());
+  const std::uint64_t before = p.device().replies_received();
+  EXPECT_GT(before, 0u);
+  const std::size_t asked = p.firmware().received().size();
+  p.firmware().hold_replies();
+  auto pending = p.device().get_system_info();
+  ASSERT_TRUE(p.firmware().wait_received(asked + 1, 2s));
+  EXPECT_EQ(p.device().replies_received(), before) << "asked, not answered";
+  p.firmware().release_replies();
+  ASSERT_TRUE(pending.get());
+  EXPECT_EQ(p.device().replies_received(), before + 1);
+  EXPECT_EQ(zuvi::api::zuvi_device::ZuviDevice{zuvi::u128{}}.replies_received(), 0u) << "a device not attached";
+}
+
 TEST_F(RecordOperations, ShortDeviceInformationSetsLayerZero) {
   Product& p = product(small_keypad);
   struct Case {

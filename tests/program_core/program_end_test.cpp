@@ -4,7 +4,9 @@
 // the program ends.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,7 @@
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "services/ui_thread/write_answer.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
@@ -155,6 +158,85 @@ TEST_F(ProgramEnd, AWriteAndASaveOnTheirWayAreAnsweredWithTheWindowGoneBeforeThe
                                               "write answered", "save answered", "program ended"}));
   EXPECT_EQ(model().stored_record(fw::kDeviceName, 0), utf16Field("Desk pad", nameField));
   EXPECT_EQ(waitingUiFlows(), 0);
+}
+
+// The texts the ending window showed, each once, in the order they came.
+struct EndingWindowTexts {
+  std::vector<QString> seen;
+  // Looks at the window every few milliseconds while the program ends.
+  void watch() {
+    auto* look = new QTimer(qApp);
+    QObject::connect(look, &QTimer::timeout, [this] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "endingWindow" && top->isVisible())
+          if (auto* lines = top->findChild<QLabel*>("endingLines"); lines && (seen.empty() || seen.back() != lines->text()))
+            seen.push_back(lines->text());
+    });
+    look->start(5);
+  }
+};
+
+// A write per key record, 68 of them, which the device answers one by one:
+// together they take longer than the library's reply limit, but each answer
+// comes well within it, so all of them are written before the program ends,
+// and the small window tells how many are left meanwhile.
+TEST_F(ProgramEnd, WritesThatTakeLongerThanTheReplyLimitAllArriveWhileTheDeviceKeepsAnswering) {
+  auto timing = zuvi::api::zuvi_device::device::timing();
+  timing.reply_limit = std::chrono::milliseconds(400);
+  zuvi::api::zuvi_device::device::set_timing(timing);
+  constexpr int kRecords = 68;
+  EndingWindowTexts window;
+  std::vector<zuvi::testing::Bytes> written;
+  const int exitCode = run(
+      [&](QWidget* parent, const ZuviDevice& device) {
+        DeviceList::session(device)->name = "Board 68HE";
+        firmware().delay_replies(std::chrono::milliseconds(15));
+        auto* writer = new LatestWinsWriter(parent, device);
+        for (int i = 0; i < kRecords; ++i) {
+          auto record = model().record(fw::kKeys, std::uint8_t(i % 4));
+          record.back() ^= 0x01;
+          written.push_back(record);
+          writer->append([device, record, i] {
+            return answered(device.set_key_info(std::uint8_t(i % 4), zuvi::api::zuvi_device::structures::KeyInfo::new_(zuvi::api::zuvi_device::byte_converter::RwBytes::new_(record))));
+          });
+        }
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&window] { window.watch(); });
+      },
+      /*releaseWhileEnding=*/true);
+  EXPECT_EQ(exitCode, 0);
+  std::size_t keyWrites = 0;
+  for (const auto& request : firmware().received())
+    if (request.cmd == fw::kKeys && !request.payload.empty()) ++keyWrites;
+  EXPECT_EQ(keyWrites, std::size_t(kRecords));
+  ASSERT_FALSE(window.seen.empty());
+  EXPECT_TRUE(window.seen.front().startsWith("Writing to Board 68HE: ")) << window.seen.front().toStdString();
+  EXPECT_TRUE(window.seen.front().endsWith(" changes left")) << window.seen.front().toStdString();
+  EXPECT_EQ(events.back(), "program ended");
+  EXPECT_EQ(waitingUiFlows(), 0);
+}
+
+// A device that stops answering ends the wait a reply limit after its last
+// answer, and the window says what it did not take before it goes.
+TEST_F(ProgramEnd, ADeviceThatStopsAnsweringEndsTheWaitAndTheWindowSaysWhatWasNotWritten) {
+  auto timing = zuvi::api::zuvi_device::device::timing();
+  timing.reply_limit = std::chrono::milliseconds(300);
+  zuvi::api::zuvi_device::device::set_timing(timing);
+  EndingWindowTexts window;
+  const int exitCode = run(
+      [&](QWidget* parent, const ZuviDevice& device) {
+        DeviceList::session(device)->name = "Desk pad";
+        auto* writer = new LatestWinsWriter(parent, device);
+        for (std::uint8_t key : {1, 2, 3})
+          writer->append([device, key, record = model().record(fw::kKeys, key)] {
+            return answered(device.set_key_info(key, zuvi::api::zuvi_device::structures::KeyInfo::new_(zuvi::api::zuvi_device::byte_converter::RwBytes::new_(record))));
+          });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&window] { window.watch(); });
+      },
+      /*releaseWhileEnding=*/false);
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_FALSE(window.seen.empty());
+  EXPECT_EQ(window.seen.back(), "Desk pad stopped answering: 3 changes were not written");
+  EXPECT_EQ(events.back(), "program ended");
 }
 
 }  // namespace

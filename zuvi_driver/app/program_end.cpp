@@ -5,10 +5,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/app_lifecycle.hpp"
+#include "app/ending_window.hpp"
+#include "l10n/l10n_scope.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "services/ui_thread/all_answered.hpp"
@@ -16,51 +22,154 @@
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
 
+using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::runtime::Task;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Answers once what is on its way to the devices has been answered: what
-// closed screens give back, the writes of the page writers (givenBack) and
-// the saves.
-Task<void> writesOnTheirWay() {
-  std::vector<Task<void>> onTheirWay;
-  if (const auto& devices = DeviceList::devices.value())
-    for (const auto& device : *devices) {
-      onTheirWay.push_back(DeviceList::givenBack(device));
-      if (const DeviceSession* session = DeviceList::session(device)) onTheirWay.push_back(session->saving);
-    }
-  return allAnswered(std::move(onTheirWay));
+// How often the wait looks at the devices, how long it waits before it shows
+// its window (a write answered at once shows none), and how long the window
+// says what was not written before it goes.
+constexpr std::chrono::milliseconds kLookEvery{100};
+constexpr std::chrono::milliseconds kShowAfter{300};
+constexpr std::chrono::milliseconds kNotWrittenShownFor{4000};
+
+// A device with writes on their way as the window went.
+struct DeviceWait {
+  ZuviDevice device;
+  QString name;
+  // What closed screens give back, the writes of the page writers
+  // (givenBack) and the saves, as asked until the window went.
+  Task<void> asked;
+  std::uint64_t replies = 0;
+  Clock::time_point lastAnswer;
+  // What it had left to write when it last answered.
+  int leftAtLastAnswer = 0;
+  // Set once the device stopped answering: the changes it did not take.
+  std::optional<int> notWritten;
+
+  bool over() const { return asked.is_ready() || notWritten; }
+};
+
+std::vector<DeviceWait> devicesWithWritesOnTheirWay(const AppL10n& texts) {
+  std::vector<DeviceWait> waits;
+  const auto& devices = DeviceList::devices.value();
+  if (!devices) return waits;
+  const Clock::time_point now = Clock::now();
+  for (const auto& device : *devices) {
+    const DeviceSession* session = DeviceList::session(device);
+    if (!session) continue;
+    auto asked = allAnswered({DeviceList::givenBack(device), session->saving});
+    if (asked.is_ready()) continue;
+    const QString name = session->name.isEmpty() ? texts.device() : session->name;
+    waits.push_back({device, name, std::move(asked), device.replies_received(), now,
+                     std::max(1, DeviceList::changesLeft(device)), std::nullopt});
+  }
+  return waits;
 }
 
-// Runs the event loop until `task` has completed or `limit` has passed;
-// whether it completed.
-bool runUntilAnswered(const Task<void>& task, std::chrono::milliseconds limit) {
-  if (task.is_ready()) return true;
+// Takes in what each device did since it was last looked at: a device that
+// answered nothing for the library's reply limit has stopped answering, and
+// what it still had to write is given up. The lines that tell it; whether
+// every wait is over.
+bool lookAt(std::vector<DeviceWait>& waits, const AppL10n& texts, QStringList& lines) {
+  const Clock::time_point now = Clock::now();
+  const auto limit = zuvi::api::zuvi_device::device::timing().reply_limit;
+  bool allOver = true;
+  lines.clear();
+  for (DeviceWait& wait : waits) {
+    if (!wait.over()) {
+      const std::uint64_t replies = wait.device.replies_received();
+      if (replies != wait.replies) {
+        wait.replies = replies;
+        wait.lastAnswer = now;
+        wait.leftAtLastAnswer = std::max(1, DeviceList::changesLeft(wait.device));
+      } else if (now - wait.lastAnswer >= limit) {
+        wait.notWritten = wait.leftAtLastAnswer;
+      }
+    }
+    if (wait.notWritten) {
+      lines << texts.end_writes_not_answered(QString::number(*wait.notWritten), wait.name);
+    } else if (!wait.asked.is_ready()) {
+      allOver = false;
+      lines << texts.end_writes_left(QString::number(std::max(1, DeviceList::changesLeft(wait.device))), wait.name);
+    }
+  }
+  return allOver;
+}
+
+// Runs the event loop until `over` answers true, asked every kLookEvery and
+// whenever `wake` answers.
+void runUntil(const std::function<bool()>& over, const std::vector<Task<void>>& wake) {
+  if (over()) return;
   QEventLoop loop;
-  task.then([waiting = QPointer<QEventLoop>(&loop)] {
-    postToUi([waiting] {
-      if (waiting) waiting->quit();
+  const auto look = [&loop, &over] {
+    if (over()) loop.quit();
+  };
+  QTimer every;
+  QObject::connect(&every, &QTimer::timeout, &loop, look);
+  every.start(kLookEvery);
+  // The loop goes before `look` does: a call that finds it gone does nothing.
+  for (const auto& task : wake)
+    task.then([waiting = QPointer<QEventLoop>(&loop), look] {
+      postToUi([waiting, look] {
+        if (waiting) look();
+      });
     });
-  });
-  QTimer::singleShot(limit, &loop, &QEventLoop::quit);
   loop.exec();
-  return task.is_ready();
+}
+
+void runFor(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Waits until every device has answered what was asked of it as the window
+// went, for as long as each keeps answering: one that answers nothing for
+// the library's reply limit is given up. Past a moment a small window shows
+// what is left, and at the end what was not written.
+void finishWritesOnTheirWay(const AppL10n& texts) {
+  std::vector<DeviceWait> waits = devicesWithWritesOnTheirWay(texts);
+  if (waits.empty()) return;
+  std::optional<EndingWindow> window;
+  const Clock::time_point start = Clock::now();
+  QStringList lines;
+  const auto over = [&] {
+    const bool allOver = lookAt(waits, texts, lines);
+    if (!allOver && !window && Clock::now() - start >= kShowAfter) window.emplace();
+    if (window) window->show(lines, allOver);
+    return allOver;
+  };
+  std::vector<Task<void>> answers;
+  for (const DeviceWait& wait : waits) answers.push_back(wait.asked);
+  // No limit of its own: each device ends its wait, by its answers or by
+  // the reply limit.
+  runUntil(over, answers);
+  if (std::none_of(waits.begin(), waits.end(), [](const DeviceWait& w) { return w.notWritten.has_value(); })) return;
+  logWarning("The program ends before its devices answered the writes on their way");
+  if (!window) window.emplace();
+  window->show(lines, /*done=*/true);
+  runFor(kNotWrittenShownFor);
+}
+
+AppL10n endingTexts() {
+  if (L10nScope::current()) return AppL10n::of();
+  return AppL10n(AppLocalizations::forLanguage(u"en"));
 }
 
 }  // namespace
 
 void endProgram(QWidget* window) {
+  // Read while the window's language scope is still there.
+  const AppL10n texts = endingTexts();
   // Mostly gone already: a closed window deletes itself. Its screens hand on
   // the edits they hold as they go.
   delete window;
   // The flows that served it end in calls queued as it went.
   QCoreApplication::sendPostedEvents();
-  // A device that never answers must not keep the program running unseen:
-  // by the library's reply limit it has failed the write in flight, and
-  // what still waits behind it is given up.
-  if (!runUntilAnswered(writesOnTheirWay(), zuvi::api::zuvi_device::device::timing().reply_limit))
-    logWarning("The program ends before its devices answered the writes on their way");
+  finishWritesOnTheirWay(texts);
   // What is still looked up (a firmware description on its way) is no
   // longer wanted.
   endWaitingUiFlows();

@@ -78,6 +78,10 @@ void DeviceConfiguration::close() {
   imageStores_.clear();
 }
 
+void DeviceConfiguration::nameTheSession() const {
+  if (DeviceSession* session = DeviceList::session(device_); session && deviceName_) session->name = *deviceName_;
+}
+
 bool DeviceConfiguration::hasApi(std::uint8_t command) const {
   return std::find(apiList_.begin(), apiList_.end(), command) != apiList_.end();
 }
@@ -114,6 +118,7 @@ UiFlow DeviceConfiguration::runOpenSequence() {
   }
   deviceInfo_ = info;
   systemInfo_ = system;
+  nameTheSession();
   analogKeyInfoVer_ = listed(cmd::kAnalogKey) && !listed(cmd::kAnalogKey2) ? info->ver() : std::nullopt;
   apiList_ = apis;
   profileCount_ = 1;
@@ -363,6 +368,7 @@ UiFlow DeviceConfiguration::runRename(QString name, Promise<bool> done) {
       co_await onUi(DeviceList::onItsWay(device_, device_.set_device_name(name.toStdString(), length)), this);
   if (!stored || closed_) co_return;
   deviceName_ = QString::fromStdString(*stored);
+  nameTheSession();
   answer.set(true);
 }
 

@@ -175,6 +175,8 @@ class DeviceConfiguration : public QObject {
  private:
   static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer);
   UiFlow runOpenSequence();
+  // Tells the device's session the name read or written.
+  void nameTheSession() const;
   UiFlow runConnectionInfo();
   // Follows the device's status broadcasts from now on.
   void followStatus();

@@ -129,11 +129,28 @@ Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
 }
 
-void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow) {
+void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow, std::shared_ptr<const FlowLeft> left) {
   DeviceSession* known = session(device);
   if (!known || flow.is_ready()) return;
+  if (!left) left = std::make_shared<FlowLeft>();
+  std::erase_if(known->flowsLeft, [](const auto& kept) { return kept.expired(); });
+  known->flowsLeft.push_back(left);
+  // The count is kept for as long as the flow is on its way.
+  flow.then([left] {});
   Task<void>& pending = known->flows;
   pending = pending.is_ready() ? std::move(flow) : bothAnswered(pending, std::move(flow));
+}
+
+int DeviceList::changesLeft(const ZuviDevice& device) {
+  const auto found = sessions_.find(device.uuid);
+  if (found == sessions_.end()) return 0;
+  const DeviceSession& session = found->second;
+  int left = session.saving.is_ready() ? 0 : 1;
+  for (const auto& flow : session.flowsLeft)
+    if (const auto kept = flow.lock()) left += kept->changes.load();
+  for (const auto& writer : session.writers)
+    if (const auto kept = writer.lock()) left += kept->left();
+  return left;
 }
 
 void DeviceList::addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer) {

@@ -56,8 +56,13 @@ class DeviceList {
   // nobody. At once when nothing is on its way, or the device is not listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
   // Adds a flow on its way to `device` (answered once it is over) to what
-  // givenBack(device) waits for, while the device is listed.
-  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow);
+  // givenBack(device) waits for, while the device is listed. `left` counts
+  // what it still writes (one change when none is given).
+  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow,
+                      std::shared_ptr<const FlowLeft> left = nullptr);
+  // The changes on their way to `device` and not answered yet: the writes of
+  // its writers, what its flows have left and the saves asked for.
+  static int changesLeft(const ZuviDevice& device);
   // Adds `write` to what givenBack(device) waits for, and answers it.
   template <typename T>
   static zuvi::runtime::Task<T> onItsWay(const ZuviDevice& device, zuvi::runtime::Task<T> write) {

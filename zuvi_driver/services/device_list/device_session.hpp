@@ -2,7 +2,9 @@
 // What the program keeps of one connected device beyond the life of its
 // configuration frame: the device list holds one session per device uuid
 // from its connection until its leaving (see DeviceList::session).
+#include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,9 +33,21 @@ struct WritesOnTheirWay {
   // Answers once every write asked for until now has been answered (or
   // dropped); at once when none is on its way.
   virtual zuvi::runtime::Task<void> askedSoFar() = 0;
+  // The writes asked for and not answered yet.
+  virtual int left() const = 0;
+};
+
+// How many changes a flow on its way still has to write: one until it is
+// over, unless the flow counts its own (a restore, record by record). Set on
+// any thread.
+struct FlowLeft {
+  std::atomic<int> changes{1};
 };
 
 struct DeviceSession {
+  // The device's name as its frame last read or wrote it: what the program's
+  // end says it still writes to.
+  QString name;
   // Changes written to the device so far: a save clears the unsaved mark only
   // when no change came after it was sent.
   quint64 changeCount = 0;
@@ -53,6 +67,9 @@ struct DeviceSession {
   // device's settings next waits for what was asked before it
   // (DeviceList::givenBack).
   zuvi::runtime::Task<void> flows = zuvi::runtime::Task<void>::ready();
+  // What each flow still on its way has left to write; a flow's goes with
+  // its end.
+  std::vector<std::weak_ptr<const FlowLeft>> flowsLeft;
   std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
   // The saves asked for and not answered yet, those still waiting for what
   // goes before them included; the program's end waits for them.

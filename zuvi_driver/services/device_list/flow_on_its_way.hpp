@@ -12,17 +12,22 @@
 //     ...
 //   }
 //
-// UI thread only.
+// UI thread only, but for what it has left (left()).
 #include "services/device_list/device_list.hpp"
 #include "zuvi/runtime/task.hpp"
 
 class FlowOnItsWay {
  public:
-  explicit FlowOnItsWay(const DeviceList::ZuviDevice& device) { DeviceList::addFlow(device, over_.task()); }
+  explicit FlowOnItsWay(const DeviceList::ZuviDevice& device) { DeviceList::addFlow(device, over_.task(), left_); }
   FlowOnItsWay(const FlowOnItsWay&) = delete;
   FlowOnItsWay& operator=(const FlowOnItsWay&) = delete;
   ~FlowOnItsWay() { over_.set(); }
 
+  // What the flow has left to write, in changes, for a flow that counts
+  // them (one otherwise); any thread.
+  const std::shared_ptr<FlowLeft>& left() const { return left_; }
+
  private:
   zuvi::runtime::Promise<void> over_;
+  std::shared_ptr<FlowLeft> left_ = std::make_shared<FlowLeft>();
 };

@@ -47,6 +47,7 @@ struct LatestWinsWriter::Line : WritesOnTheirWay {
     if (inFlight) return *inFlight;
     return waiting.empty() ? placesTaken + 1 : waiting.front().place;
   }
+  int left() const override { return int(waiting.size()) + (inFlight ? 1 : 0); }
   zuvi::runtime::Task<void> askedSoFar() override {
     if (idle()) return zuvi::runtime::Task<void>::ready();
     Promise<void> answer;

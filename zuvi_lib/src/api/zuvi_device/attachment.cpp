@@ -194,6 +194,11 @@ DeviceStatus ZuviDevice::get_status() const {
   return with_status(uuid, [](DeviceStatus& status) { return status; }).value_or(DeviceStatus::new_());
 }
 
+std::uint64_t ZuviDevice::replies_received() const {
+  const auto decoder = find_decoder(uuid);
+  return decoder ? decoder->replies() : 0;
+}
+
 bool ZuviDevice::levels_updated() const {
   return with_status(uuid, [](DeviceStatus& status) { return std::exchange(status.levels_refreshed, false); })
       .value_or(false);

@@ -166,6 +166,7 @@ Result<void, ReportError> ReportDecoder::join(Bytes report) {
         log::warning_log("CRC error, broken packet: " + loggable(cmd, report));
         return err(ReportError(ReportError::Kind::CrcError));
       }
+      replies_.fetch_add(1, std::memory_order_relaxed);
     } else if (echo != kEchoBroadcast) {
       return {};
     }

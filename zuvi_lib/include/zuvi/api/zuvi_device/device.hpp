@@ -150,6 +150,9 @@ struct ZuviDevice {
   // Live status, without device traffic.
   DeviceStatus get_status() const;
   bool levels_updated() const;
+  // How many reports the device has answered requests with since it was
+  // attached (0 when it is not): while it grows, the device keeps answering.
+  std::uint64_t replies_received() const;
   runtime::Task<void> sub_device_status_changed(utility::SafeCallback<DeviceStatus> callback) const;
   runtime::Task<void> unsub_device_status_changed() const;
 

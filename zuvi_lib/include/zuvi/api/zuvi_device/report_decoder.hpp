@@ -104,6 +104,9 @@ class ReportDecoder : public std::enable_shared_from_this<ReportDecoder> {
 
   // Slots and partial-message bytes held now (for bounds checks).
   std::size_t waiting_slots() const;
+  // The reports the device has answered requests with so far (each part of
+  // a long reply counts): whether it keeps answering.
+  std::uint64_t replies() const { return replies_.load(std::memory_order_relaxed); }
   std::size_t partial_bytes() const;
 
   // The screen image gathered from screen-buffer replies; replies never make
@@ -125,6 +128,7 @@ class ReportDecoder : public std::enable_shared_from_this<ReportDecoder> {
   void forget(const std::shared_ptr<ReplySlot>& slot);
 
   const u128 uuid_;
+  std::atomic<std::uint64_t> replies_{0};
   const BroadcastHandler broadcast_handler_;
   mutable std::mutex mutex_;  // one report, registration or expiry at a time
   std::map<MessageKey, Bytes> partials_;
