@@ -653,6 +653,33 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
   }
 }
 
+// A device with nothing to back up (the receiver) and a file that holds no
+// record open no selection without an entry: the page says so.
+TEST_F(BackupRestorePage, NothingToChooseOpensNoSelectionAndSaysSo) {
+  const ZuviDevice device = plug("receiver").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* message = find<QLabel>(page, "message");
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }));
+  settle();
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  EXPECT_EQ(message->text(), l10n.backup_nothing_to_back_up());
+  EXPECT_FALSE(message->property("failure").toBool());
+
+  const QString empty = dir.filePath(QStringLiteral("empty.zuvibak"));
+  Bytes header(ZuviBak::kFileHead, 0);
+  std::copy(ZuviBak::kHeaderText.begin(), ZuviBak::kHeaderText.end(), header.begin());
+  writeFile(empty, header);
+  answerFile(empty);
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && message->text() == l10n.restore_nothing_in_file(); }));
+  settle();
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  EXPECT_FALSE(unsaved(device));
+}
+
 // The lines a click brings stand where they move nothing: the passwords
 // note that Select All brings leaves Confirm where it was aimed at, and the
 // summary of a restore leaves the tiles in their place.
@@ -793,6 +820,58 @@ class RestoreOnTheLine : public BackupRestorePage {
   ZuviDevice device;
   QWidget* page = nullptr;
 };
+
+// Profile 2's keys and lights backed up and restored while profile 1 is
+// shown go into profile 1: the selection says so, naming the groups kept per
+// profile that are ticked and the profile shown; the backup named its file.
+TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
+  backUp(page, path, {16, 17, 3});
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }));
+  EXPECT_EQ(message->text(), l10n.backup_saved(QStringLiteral("second.zuvibak")));
+  EXPECT_FALSE(message->property("failure").toBool());
+
+  QTest::mouseClick(frame()->profileButtons()->buttons()[0], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
+  ASSERT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
+  ASSERT_NE(own(0, fw::kKeys), own(1, fw::kKeys));
+  std::vector<std::pair<QString, bool>> notes;  // the note's text and whether it shows, per tick
+  answerFile(path);
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    const auto look = [&] {
+      settle();
+      notes.emplace_back(note->isVisible() ? note->text() : QString(), note->isVisible());
+    };
+    look();
+    find<QCheckBox>(dialog, "entry_3")->click();
+    look();
+    find<QCheckBox>(dialog, "entry_17")->click();
+    look();
+    find<QCheckBox>(dialog, "entry_16")->click();
+    look();
+    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+  });
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && restoreEnded(); }, 20000));
+  settle();
+  const QString profile1 = l10n.profile() + QStringLiteral(" 1");
+  const std::vector<std::pair<QString, bool>> expected{
+      {QString(), false},  // nothing ticked
+      {QString(), false},  // the options belong to no profile
+      {l10n.restore_into_profile(l10n.api_0x11(), profile1), true},
+      {l10n.restore_into_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile1), true}};
+  EXPECT_EQ(notes, expected);
+  EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "profile 1 holds profile 2's keys";
+  EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+}
 
 // Save waits for the restore: it stores every restored record, and the
 // device shows unsaved until then.
