@@ -2,9 +2,11 @@
 // backed up, changed on the device and restored bit for bit (unsaved until
 // Save), the texts and passwords entries, the product warning, refused files
 // that never reach the device, a group failing mid-backup, a backup
-// cancelled, the selection list that scrolls only when its entries do not
-// fit, nothing moved by the lines a click brings, and screenshots of the page
-// and its dialogs.
+// cancelled and one that names its file, nothing to back up or restore, the
+// selection list that scrolls only when its entries do not fit, also as the
+// window changes, nothing moved by the lines a click brings, the profile a
+// restore writes into named before it, and screenshots of the page and its
+// dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -651,6 +653,60 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
     settle();
   }
+}
+
+// The list follows the window as it changes: it scrolls only while the
+// window is too low for the whole dialog, and then the dialog takes the
+// window's height (no empty band under it); Confirm always shows within the
+// window.
+TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
+  struct Case {
+    const char* name;
+    std::vector<int> heights;  // the first one is the height it opens at
+  };
+  const Case cases[] = {{"opened high, then lowered and raised", {800, 500, 430, 800}},
+                        {"opened low, then raised", {500, 800}}};
+  QWidget* page = openPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  int whole = 0;  // the height of the dialog with every entry in view
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window()->resize(700, c.heights.front());
+    settle();
+    dialogs.answerNext([&](QDialog* dialog) {
+      auto* scroll = find<QScrollArea>(dialog, "selectionScroll");
+      const QList<QCheckBox*> entries = dialog->findChildren<QCheckBox*>();
+      const QWidget* confirm = find<QWidget>(dialog, "confirm");
+      for (int height : c.heights) {
+        SCOPED_TRACE(std::to_string(height) + " px high");
+        window()->resize(700, height);
+        settle();
+        const QRect frame = dialog->frameGeometry();
+        if (!whole) whole = frame.height();
+        EXPECT_TRUE(window()->frameGeometry().contains(frame)) << "the dialog reaches past the window";
+        EXPECT_EQ(confirm->visibleRegion().boundingRect(), confirm->rect());
+        const bool scrolls = scroll->verticalScrollBar()->isVisible();
+        EXPECT_EQ(scrolls, scroll->verticalScrollBar()->maximum() > 0);
+        EXPECT_EQ(scrolls, height - 2 * ui::kSpaceL < whole);
+        if (scrolls) {
+          EXPECT_EQ(frame.height(), height - 2 * ui::kSpaceL) << "room left unused";
+          continue;
+        }
+        EXPECT_EQ(frame.height(), whole);
+        for (QCheckBox* entry : entries)
+          EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
+        const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
+                         entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
+        EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
+      }
+      dialog->reject();
+    });
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+  }
+  EXPECT_LT(430 - 2 * ui::kSpaceL, whole) << "the case where the list scrolls is not met";
+  EXPECT_LE(whole, 800 - 2 * ui::kSpaceL) << "the case where the list fits is not met";
 }
 
 // A device with nothing to back up (the receiver) and a file that holds no
