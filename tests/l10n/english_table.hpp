@@ -333,6 +333,8 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"backup_file_not_backup", "This file is not a device backup file. Nothing was written to the device."},
     {"backup_includes_passwords", "The backup file will hold the device's passwords. Keep it private."},
     {"backup_cancelled", "Backup cancelled. No file was written."},
+    {"backup_nothing_to_back_up", "This device holds nothing that can be backed up."},
+    {"restore_nothing_in_file", "This backup file holds no records. Nothing was written to the device."},
     {"basic_key", "Basic Key"},
     {"bass", "Bass"},
     {"begin_streaming", "Begin Streaming"},

@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 611u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 615u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 611u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 615u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -84,6 +84,9 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"restore_writing", {"Texts"}, "Writing Texts…"},
       {"restore_written_groups", {"Keys (4)"}, "Restored: Keys (4)."},
       {"restore_failed_groups", {"Scripts (1)"}, "Not restored: Scripts (1)."},
+      {"backup_saved", {"zuvibk.zuvibak"}, "Backup saved as zuvibk.zuvibak."},
+      {"restore_into_profile", {"Key Binding, Lights", "Profile 1"},
+       "Profile 1, the profile shown now, takes these in place of its own: Key Binding, Lights."},
       {"battery_level", {"87"}, "Battery 87%"},
       {"script_not_saved", {"Script too long: 4092 > 4096"},
        "The script was not written to the device: Script too long: 4092 > 4096"},

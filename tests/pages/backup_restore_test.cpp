@@ -2,9 +2,11 @@
 // backed up, changed on the device and restored bit for bit (unsaved until
 // Save), the texts and passwords entries, the product warning, refused files
 // that never reach the device, a group failing mid-backup, a backup
-// cancelled, the selection list that scrolls only when its entries do not
-// fit, nothing moved by the lines a click brings, and screenshots of the page
-// and its dialogs.
+// cancelled and one that names its file, nothing to back up or restore, the
+// selection list that scrolls only when its entries do not fit, also as the
+// window changes, nothing moved by the lines a click brings, the profile a
+// restore writes into named before it, and screenshots of the page and its
+// dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -653,6 +655,87 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
   }
 }
 
+// The list follows the window as it changes: it scrolls only while the
+// window is too low for the whole dialog, and then the dialog takes the
+// window's height (no empty band under it); Confirm always shows within the
+// window.
+TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
+  struct Case {
+    const char* name;
+    std::vector<int> heights;  // the first one is the height it opens at
+  };
+  const Case cases[] = {{"opened high, then lowered and raised", {800, 500, 430, 800}},
+                        {"opened low, then raised", {500, 800}}};
+  QWidget* page = openPage(plug("keypad").front());
+  ASSERT_NE(page, nullptr);
+  int whole = 0;  // the height of the dialog with every entry in view
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window()->resize(700, c.heights.front());
+    settle();
+    dialogs.answerNext([&](QDialog* dialog) {
+      auto* scroll = find<QScrollArea>(dialog, "selectionScroll");
+      const QList<QCheckBox*> entries = dialog->findChildren<QCheckBox*>();
+      const QWidget* confirm = find<QWidget>(dialog, "confirm");
+      for (int height : c.heights) {
+        SCOPED_TRACE(std::to_string(height) + " px high");
+        window()->resize(700, height);
+        settle();
+        const QRect frame = dialog->frameGeometry();
+        if (!whole) whole = frame.height();
+        EXPECT_TRUE(window()->frameGeometry().contains(frame)) << "the dialog reaches past the window";
+        EXPECT_EQ(confirm->visibleRegion().boundingRect(), confirm->rect());
+        const bool scrolls = scroll->verticalScrollBar()->isVisible();
+        EXPECT_EQ(scrolls, scroll->verticalScrollBar()->maximum() > 0);
+        EXPECT_EQ(scrolls, height - 2 * ui::kSpaceL < whole);
+        if (scrolls) {
+          EXPECT_EQ(frame.height(), height - 2 * ui::kSpaceL) << "room left unused";
+          continue;
+        }
+        EXPECT_EQ(frame.height(), whole);
+        for (QCheckBox* entry : entries)
+          EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
+        const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
+                         entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
+        EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
+      }
+      dialog->reject();
+    });
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+  }
+  EXPECT_LT(430 - 2 * ui::kSpaceL, whole) << "the case where the list scrolls is not met";
+  EXPECT_LE(whole, 800 - 2 * ui::kSpaceL) << "the case where the list fits is not met";
+}
+
+// A device with nothing to back up (the receiver) and a file that holds no
+// record open no selection without an entry: the page says so.
+TEST_F(BackupRestorePage, NothingToChooseOpensNoSelectionAndSaysSo) {
+  const ZuviDevice device = plug("receiver").front();
+  QWidget* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  auto* message = find<QLabel>(page, "message");
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }));
+  settle();
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  EXPECT_EQ(message->text(), l10n.backup_nothing_to_back_up());
+  EXPECT_FALSE(message->property("failure").toBool());
+
+  const QString empty = dir.filePath(QStringLiteral("empty.zuvibak"));
+  Bytes header(ZuviBak::kFileHead, 0);
+  std::copy(ZuviBak::kHeaderText.begin(), ZuviBak::kHeaderText.end(), header.begin());
+  writeFile(empty, header);
+  answerFile(empty);
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && message->text() == l10n.restore_nothing_in_file(); }));
+  settle();
+  EXPECT_EQ(page_test::openDialog("popupSelection"), nullptr);
+  EXPECT_FALSE(unsaved(device));
+}
+
 // The lines a click brings stand where they move nothing: the passwords
 // note that Select All brings leaves Confirm where it was aimed at, and the
 // summary of a restore leaves the tiles in their place.
@@ -793,6 +876,58 @@ class RestoreOnTheLine : public BackupRestorePage {
   ZuviDevice device;
   QWidget* page = nullptr;
 };
+
+// Profile 2's keys and lights backed up and restored while profile 1 is
+// shown go into profile 1: the selection says so, naming the groups kept per
+// profile that are ticked and the profile shown; the backup named its file.
+TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
+  backUp(page, path, {16, 17, 3});
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }));
+  EXPECT_EQ(message->text(), l10n.backup_saved(QStringLiteral("second.zuvibak")));
+  EXPECT_FALSE(message->property("failure").toBool());
+
+  QTest::mouseClick(frame()->profileButtons()->buttons()[0], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
+  ASSERT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
+  ASSERT_NE(own(0, fw::kKeys), own(1, fw::kKeys));
+  std::vector<std::pair<QString, bool>> notes;  // the note's text and whether it shows, per tick
+  answerFile(path);
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    const auto look = [&] {
+      settle();
+      notes.emplace_back(note->isVisible() ? note->text() : QString(), note->isVisible());
+    };
+    look();
+    find<QCheckBox>(dialog, "entry_3")->click();
+    look();
+    find<QCheckBox>(dialog, "entry_17")->click();
+    look();
+    find<QCheckBox>(dialog, "entry_16")->click();
+    look();
+    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+  });
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && restoreEnded(); }, 20000));
+  settle();
+  const QString profile1 = l10n.profile() + QStringLiteral(" 1");
+  const std::vector<std::pair<QString, bool>> expected{
+      {QString(), false},  // nothing ticked
+      {QString(), false},  // the options belong to no profile
+      {l10n.restore_into_profile(l10n.api_0x11(), profile1), true},
+      {l10n.restore_into_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile1), true}};
+  EXPECT_EQ(notes, expected);
+  EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "profile 1 holds profile 2's keys";
+  EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+}
 
 // Save waits for the restore: it stores every restored record, and the
 // device shows unsaved until then.

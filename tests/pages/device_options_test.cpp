@@ -2,7 +2,8 @@
 // record edge case, each row family edited and read back from the firmware
 // model, the PC screen area filled from a private Wayland server's outputs,
 // the USB-speed reboot prompt (save, then restart; nothing restarts after a
-// failed save), a choice made while a slider's write waits, the upgrade
+// failed save), the multisampling slider written once when a drag ends, a
+// choice made while a slider's write waits, the upgrade
 // buttons against a firmware site whose answers
 // the test gives, and late answers for a device that was left. Screenshots
 // per product, wide and narrow, light and dark.
@@ -321,7 +322,10 @@ TEST_F(OptionsPage, AFeatureChangeClearsBitsTheMaskDoesNotOffer) {
   EXPECT_TRUE(holds(0, kHidFeature0, 0x07));
 }
 
-TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPosition) {
+// While the thumb is dragged the record follows it and nothing goes to the
+// device; the release writes the last position, once, also to a slow
+// device.
+TEST_F(OptionsPage, ADraggedSliderKeepsItsPositionInTheRecordAndWritesOnceWhenLetGo) {
   const ZuviDevice device = plug("lcd").front();
   DeviceOptions* page = open(device);
   ASSERT_NE(page, nullptr);
@@ -329,21 +333,21 @@ TEST_F(OptionsPage, TheDraggedSliderKeepsOneWriteInFlightAndEndsOnItsLastPositio
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->maximum(), 3);
   EXPECT_EQ(slider->value(), 1);
-  // A slow device: positions passed while a write is on its way wait, and
-  // only the newest of them is sent after it.
   firmware(0).delay_replies(std::chrono::milliseconds(150));
   const std::size_t before = writesOf(fw::kOptions).size();
-  slider->setSliderDown(true);
-  for (int position : {2, 3, 0}) slider->setValue(position);
-  EXPECT_EQ(page->optionalBytes()->hk_multisampling(), 0);
-  EXPECT_EQ(find<QLabel>(page, "multisamplingValue")->text(), "0");
-  slider->setSliderDown(false);
+  page_test::dragSlider(slider, {2, 3, 0}, [&](int position) {
+    ASSERT_TRUE(program_test::await(device.get_device_info()));
+    settle();
+    EXPECT_EQ(slider->value(), position);
+    EXPECT_EQ(page->optionalBytes()->hk_multisampling(), position);
+    EXPECT_EQ(find<QLabel>(page, "multisamplingValue")->text(), QString::number(position));
+    EXPECT_EQ(writesOf(fw::kOptions).size(), before) << "written while held";
+    EXPECT_FALSE(unsaved(device)) << "marked unsaved while held";
+  });
   EXPECT_TRUE(holds(0, kMultisampling, 0));
-  QTest::qWait(400);
-  const auto writes = writesOf(fw::kOptions);
-  ASSERT_EQ(writes.size(), before + 2) << "the first position at once, then only the last one";
-  EXPECT_EQ(writes[before].at(kMultisampling), 2);
-  EXPECT_EQ(writes[before + 1].at(kMultisampling), 0);
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  ASSERT_EQ(writesOf(fw::kOptions).size(), before + 1) << "one write, at the release";
   EXPECT_TRUE(unsaved(device));
 }
 
@@ -360,11 +364,9 @@ TEST_F(OptionsPage, AChoiceMadeWhileASliderWriteWaitsEndsWithBoth) {
   const std::size_t before = writesOf(fw::kOptions).size();
 
   firmware(0).hold_replies();
-  slider->setSliderDown(true);
-  slider->setValue(2);
+  page_test::dragSlider(slider, {2});
   ASSERT_TRUE(processUntil([&] { return writesOf(fw::kOptions).size() == before + 1; }));
-  slider->setValue(3);
-  slider->setSliderDown(false);
+  page_test::dragSlider(slider, {3});
   page_test::choose(page, "keyboardLayout", 3);
   firmware(0).release_replies();
 

@@ -8,8 +8,10 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <sstream>
@@ -295,6 +297,22 @@ QPoint thumbPointOf(const QSlider* slider, int value) {
   QStyleOptionSlider option = SliderOption::of(slider);
   option.sliderPosition = value;
   return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+void dragSlider(QSlider* slider, const std::vector<int>& values, const std::function<void(int value)>& held) {
+  QWindow* window = slider->window()->windowHandle();
+  const auto at = [&](int value) { return slider->mapTo(slider->window(), thumbPointOf(slider, value)); };
+  QPoint last = at(slider->value());
+  QTest::mouseMove(window, last);
+  QTest::mousePress(window, Qt::LeftButton, {}, last);
+  for (int value : values) {
+    last = at(value);
+    QTest::mouseMove(window, last);
+    settle();
+    if (held) held(value);
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, last);
+  settle();
 }
 
 QDialog* openDialog(const QString& name) {

@@ -218,6 +218,12 @@ void choose(const QWidget* root, const char* name, int value);
 // slider's coordinates: where a press brings the thumb to that value.
 QPoint thumbPointOf(const QSlider* slider, int value);
 
+// Drags `slider`'s thumb as the mouse does, through its window: a press on
+// the thumb where it stands, a move to where each of `values` stands, each
+// followed by `held` with the button still down, and the release at the
+// last one.
+void dragSlider(QSlider* slider, const std::vector<int>& values, const std::function<void(int value)>& held = {});
+
 // The open dialog with this object name, or nullptr.
 QDialog* openDialog(const QString& name);
 

@@ -2,9 +2,10 @@
 // keys: the first key selected with its live reading, a zero reset taken
 // from the key's reading (also when the page is left at once, and with a
 // trigger write of the key waiting), the trigger slider held to the key's
-// range, written as it moves and brought to a press on its track, each key's
-// last value kept while another key is edited, one key selected at a time,
-// the poll only while the page is shown, and screenshots.
+// range, kept in the record while dragged and written once when let go (at
+// once for a key, never for the wheel) and brought to a press on its track,
+// each key's last value kept while another key is edited, one key selected
+// at a time, the poll only while the page is shown, and screenshots.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/hand_checks.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/touch_sensitivity/touch_sensitivity.hpp"
 #include "services/settings/app_settings.hpp"
@@ -151,6 +153,51 @@ TEST_F(TouchPage, TheSliderStaysInTheKeysRangeAndWritesWhatItShows) {
   ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) == 640; }));
   EXPECT_EQ(page_test::find<QLabel>(page, "triggerValue")->text(), QStringLiteral("640"));
   EXPECT_LE(writesOf(fw::kTouch).size(), 3u);
+  EXPECT_TRUE(unsaved(device));
+}
+
+// While the thumb is dragged the key's record follows it and nothing goes to
+// the device; the release writes the last value, once.
+TEST_F(TouchPage, ADragKeepsItsValueInTheRecordAndWritesOnceWhenItEnds) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  const auto device = frame->device();
+  auto* trigger = page_test::find<QLabel>(page, "triggerValue");
+  page_test::dragSlider(slider, {500, 700, 450}, [&](int) {
+    // Every write the page sent is in once the device answers a later read.
+    ASSERT_TRUE(program_test::await(device.get_device_info()));
+    settle();
+    EXPECT_EQ(page->records()[0].trigger_value(), slider->value());
+    EXPECT_EQ(trigger->text(), QString::number(slider->value()));
+    EXPECT_TRUE(writesOf(fw::kTouch).empty()) << "written while held";
+    EXPECT_FALSE(unsaved(device)) << "marked unsaved while held";
+  });
+  const int released = slider->value();
+  ASSERT_NE(released, 300);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) == released; }));
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  EXPECT_EQ(writesOf(fw::kTouch).size(), 1u);
+  EXPECT_TRUE(unsaved(device));
+}
+
+// A step by key writes at once; the wheel over the slider writes nothing.
+TEST_F(TouchPage, AKeyStepWritesAtOnceAndTheWheelNothing) {
+  DeviceTouchSensitivity* page = openTouchPage();
+  ASSERT_NE(page, nullptr);
+  QSlider* slider = page->slider();
+  const auto device = frame->device();
+  hand_checks::roll(slider, slider->rect().center(), -1);
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  EXPECT_EQ(slider->value(), 300);
+  EXPECT_TRUE(writesOf(fw::kTouch).empty());
+
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Right);
+  ASSERT_TRUE(processUntil([&] { return fieldOnDevice(0, 0) == 301; }));
+  EXPECT_EQ(writesOf(fw::kTouch).size(), 1u);
   EXPECT_TRUE(unsaved(device));
 }
 

@@ -48,7 +48,8 @@ TEST_F(Saving, TheChosenFileGetsTheBytes) {
   ::testing::internal::CaptureStdout();
   const auto outcome = await(FileSave::save("backup.zuvibak", QByteArray("\x01\x02\x03", 3)));
   const std::string printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(outcome.ok());
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.value(), path) << "the caller hears where the file went";
   EXPECT_EQ(printed, "[info] File saved: " + path.toStdString() + "\n");
   EXPECT_EQ(read(path), QByteArray("\x01\x02\x03", 3));
 }
@@ -69,7 +70,8 @@ TEST_F(Saving, CancellingPrintsNothingAndWritesNothing) {
   // Suggested inside the test's folder, so a wrong write would land there.
   const auto outcome = await(FileSave::save(dir.filePath("image.bin"), QByteArray("data")));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_TRUE(outcome.ok());
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.value(), std::nullopt);
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 

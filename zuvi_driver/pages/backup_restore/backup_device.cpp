@@ -196,11 +196,6 @@ Task<bool> writeSegment(ZuviDevice device, const ZuviBakSegment& segment, std::o
   }
 }
 
-// The records the device keeps per profile, written into the profile it is on.
-bool keptPerProfile(std::uint8_t tag) {
-  return tag == kKeys || tag == kLeds || tag == kAnalogV1 || tag == kAnalogV2 || tag == kAdvancedKeys;
-}
-
 std::string hex2(std::uint8_t value) {
   char text[3];
   std::snprintf(text, sizeof text, "%02X", value);
@@ -235,6 +230,10 @@ std::optional<std::uint8_t> tagOfApi(std::uint8_t api) {
   for (std::uint8_t tag : tagOrder())
     if (apiOfTag(tag) == api) return tag;
   return std::nullopt;
+}
+
+bool keptPerProfile(std::uint8_t tag) {
+  return tag == kKeys || tag == kLeds || tag == kAnalogV1 || tag == kAnalogV2 || tag == kAdvancedKeys;
 }
 
 }  // namespace backup_groups
@@ -283,7 +282,7 @@ Task<RestoreReport> ZuviBakDevice::writeToDevice(ZuviDevice device, ZuviBak back
     const ZuviBakSegment& segment = backup.segments[std::size_t(i)];
     if (progress) progress(segment.cmd(), i, total);
     bool written = false;
-    if (keptPerProfile(segment.cmd()) && (profileLeft || !profile.madeOn.current())) {
+    if (backup_groups::keptPerProfile(segment.cmd()) && (profileLeft || !profile.madeOn.current())) {
       // Another profile's records must not take the backup's.
       if (!std::exchange(profileLeft, true)) {
         logWarning("Restore: the device left its profile; the profile's records not yet written are skipped");

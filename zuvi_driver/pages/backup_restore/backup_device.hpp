@@ -36,6 +36,10 @@ std::optional<std::uint8_t> tagOfApi(std::uint8_t api);
 // The device command whose name labels a tag (the tag itself for a tag
 // outside the table).
 std::uint8_t apiOfTag(std::uint8_t tag);
+// Whether the records of a tag are kept per profile (keys, LEDs, analog
+// keys, advanced keys): a backup holds those of the profile it was taken
+// on, and a restore writes them into the profile the device is on.
+bool keptPerProfile(std::uint8_t tag);
 
 }  // namespace backup_groups
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -187,20 +186,17 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
                      dialog->accept();
                      if (onConfirm) onConfirm(ids);
                    });
-  // The list is as high as its entries while the dialog stays within the
-  // window it belongs to (the screen without one); beyond that it scrolls.
-  // The dialog takes the height its parts and the note's wrapped lines ask:
-  // the size a window takes by itself may leave them out.
+  // The dialog asks for the height its parts and the note's wrapped lines
+  // take with every entry in view (the size a window takes by itself may
+  // leave them out). Within a window too low for that it is made lower
+  // (prepareDialog), and the list, which takes what the rest leaves, scrolls.
   column->activate();
   const int width = std::max(dialog->sizeHint().width(), kDialogWidth);
-  const int entries = list->sizeHint().height();
-  scroll->setFixedHeight(entries);
-  const int room = (dialog->parentWidget() ? dialog->parentWidget()->height()
-                                           : dialog->screen()->availableGeometry().height()) -
-                   2 * ui::kSpaceL;
-  if (const int over = column->totalHeightForWidth(width) - room; over > 0)
-    scroll->setFixedHeight(std::max(kListLeastHeight, entries - over));
-  dialog->resize(width, column->totalHeightForWidth(width));
+  scroll->setFixedHeight(list->sizeHint().height());
+  const int asked = column->totalHeightForWidth(width);
+  scroll->setMinimumHeight(kListLeastHeight);
+  scroll->setMaximumHeight(QWIDGETSIZE_MAX);
+  dialog->resize(width, asked);
   dialog->open();
   return dialog;
 }

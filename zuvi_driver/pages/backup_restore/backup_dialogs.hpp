@@ -21,7 +21,8 @@ struct SelectionEntry {
 // closing it any other way ends the operation. `noteFor` gives the line
 // shown left of Confirm for the ticked ids (empty: no line); the room of the
 // line for every id ticked is kept there from the start. The list takes the
-// room its entries need, as far as the window has it.
+// room its entries need, as far as the window has it, also as the window
+// changes size; in a window too low for them it scrolls.
 QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<SelectionEntry> offered,
                         std::function<void(std::vector<std::uint8_t>)> onConfirm,
                         std::function<QString(const std::vector<std::uint8_t>&)> noteFor = {});

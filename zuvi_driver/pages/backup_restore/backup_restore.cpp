@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -222,6 +223,11 @@ UiFlow BackupRestore::runBackup() {
         backup_groups::tagOfApi(api))
       offered.push_back({api, ApisL10n::api(api)});
   }
+  // A selection without an entry would offer nothing to choose.
+  if (offered.empty()) {
+    showMessage([] { return AppL10n::of().backup_nothing_to_back_up(); }, false);
+    co_return;
+  }
   auto passwordsNote = [](const std::vector<std::uint8_t>& chosen) {
     return std::find(chosen.begin(), chosen.end(), zuvi::api::zuvi_device::device::cmd::kPassword) != chosen.end()
                ? AppL10n::of().backup_includes_passwords()
@@ -271,6 +277,9 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   if (!saved) {
     const QString reason = saved.error();
     showMessage([reason] { return AppL10n::of().save_failed() + QStringLiteral(": ") + reason; }, true);
+  } else if (const std::optional<QString>& path = saved.value()) {
+    const QString file = QFileInfo(*path).fileName();
+    showMessage([file] { return AppL10n::of().backup_saved(file); }, false);
   }
 }
 
@@ -313,6 +322,11 @@ void BackupRestore::restoreFrom(const QByteArray& content) {
     return;
   }
   ZuviBak backup = std::move(decoded).value();
+  // A selection without an entry would offer nothing to choose.
+  if (backup.segments.empty()) {
+    showMessage([] { return AppL10n::of().restore_nothing_in_file(); }, false);
+    return;
+  }
   message_->hide();
   messageText_ = nullptr;
   if (backup.matchesProduct(config().device().pid().value_or(0))) {
@@ -328,15 +342,29 @@ void BackupRestore::restoreFrom(const QByteArray& content) {
 void BackupRestore::offerRestore(ZuviBak backup) {
   std::vector<SelectionEntry> offered;
   for (std::uint8_t tag : backup.tags()) offered.push_back({tag, groupName(tag)});
+  // The records kept per profile go into the profile shown as the user
+  // confirms, whichever profile the backup was taken on: the note names it.
+  const int profile = config().profile.value().value_or(0);
+  auto profileNote = [profile](const std::vector<std::uint8_t>& chosen) {
+    QStringList groups;
+    for (std::uint8_t tag : chosen)
+      if (backup_groups::keptPerProfile(tag)) groups << groupName(tag);
+    if (groups.isEmpty()) return QString();
+    const AppL10n l10n = AppL10n::of();
+    return l10n.restore_into_profile(groups.join(QStringLiteral(", ")),
+                                     l10n.profile() + QLatin1Char(' ') + QString::number(profile + 1));
+  };
   popupSelection(this, AppL10n::of().select_restore_content(), std::move(offered),
-                 [page = QPointer(this), backup = std::move(backup)](std::vector<std::uint8_t> chosen) mutable {
+                 [page = QPointer(this), backup = std::move(backup), madeOn = profileShown()](
+                     std::vector<std::uint8_t> chosen) mutable {
                    backup.keepTags(chosen);
                    // Nothing chosen: nothing is written and nothing marked unsaved.
-                   if (page && !backup.segments.empty()) page->runRestore(std::move(backup));
-                 });
+                   if (page && !backup.segments.empty()) page->runRestore(std::move(backup), std::move(madeOn));
+                 },
+                 std::move(profileNote));
 }
 
-UiFlow BackupRestore::runRestore(ZuviBak backup) {
+UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile profile) {
   if (busy_) co_return;
   const QPointer<BackupRestore> self(this);
   const auto device = config().device();
@@ -347,7 +375,7 @@ UiFlow BackupRestore::runRestore(ZuviBak backup) {
   DeviceConfiguration::markUnsaved(device);
   setBusy(true);
   auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),
-                                              profileShown(), progressOnUi(true));
+                                              std::move(profile), progressOnUi(true));
   // Not bound to the page: the flow ends with the writes, however long the
   // page stays. Only the summary needs the page.
   auto report = co_await onUi(pending);

@@ -6,9 +6,11 @@
 // never waited for on the UI thread. A backup can be cancelled: it stops
 // after the group being read and writes no file (as when the page closes).
 // A restore runs to its end also when the page is left; Save, a profile
-// picked and the program's end wait for it. It writes the records of the
-// profile it started on: once the device leaves that profile by itself,
-// those not yet written are skipped and the user told.
+// picked and the program's end wait for it. The records a device keeps per
+// profile go into the profile shown as the restore is confirmed (whichever
+// profile the backup was taken on), which its selection names: once the
+// device leaves that profile by itself, those not yet written are skipped
+// and the user told. A backup says which file it was saved to.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -42,7 +44,9 @@ class BackupRestore : public DevicePage {
   void chooseRestoreFile();
   void restoreFrom(const QByteArray& content);
   void offerRestore(ZuviBak backup);
-  UiFlow runRestore(ZuviBak backup);
+  // Writes the records into the device, those kept per profile into the
+  // profile `profile` was made on.
+  UiFlow runRestore(ZuviBak backup, LatestWinsWriter::PerProfile profile);
 
   // Shows the group being worked on and how far the operation is.
   void showProgress(std::uint8_t tag, int done, int total, bool writing);

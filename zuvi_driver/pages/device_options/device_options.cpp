@@ -241,11 +241,11 @@ void DeviceOptions::addRow(QVBoxLayout* column, OptionRow row) {
                               });
       break;
     case OptionRow::multisampling: {
+      // The record follows the slider; the device gets where it settles.
       auto* slider = new MultisamplingSlider(
-          *r.hk_multisampling(), *r.hk_multisampling_select_range(), [this](int position) {
-            optionalBytes_->hk_multisampling(static_cast<std::uint8_t>(position));
-            setDeviceOptions();
-          });
+          *r.hk_multisampling(), *r.hk_multisampling_select_range(),
+          [this](int position) { optionalBytes_->hk_multisampling(static_cast<std::uint8_t>(position)); },
+          [this] { setDeviceOptions(); });
       built = buildOption(texts.multisampling(), slider);
       break;
     }

@@ -8,9 +8,10 @@
 // nightly firmware of the device, both at once.
 //
 // Every edit changes the page's record and writes a copy of it at once
-// through the page's writer, the multisampling slider while it is dragged:
-// one write in flight, the newest record waiting in place of an older one,
-// so no write takes back an edit made after it. The device keeps the record
+// through the page's writer (the multisampling slider keeps its position in
+// the record while it is dragged and writes when the drag ends): one write
+// in flight, the newest record waiting in place of an older one, so no
+// write takes back an edit made after it. The device keeps the record
 // permanently after the frame's Save. A write the device refuses is
 // reported and the record read again.
 #include <optional>

@@ -10,6 +10,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/slider_settled.hpp"
 
 namespace {
 constexpr int kHandleSide = 16;
@@ -51,7 +52,8 @@ class MultisamplingSlider::Track : public QSlider {
   }
 };
 
-MultisamplingSlider::MultisamplingSlider(int value, int range, std::function<void(int)> onMoved, QWidget* parent)
+MultisamplingSlider::MultisamplingSlider(int value, int range, std::function<void(int)> onMoved,
+                                         std::function<void()> onSettled, QWidget* parent)
     : QWidget(parent), slider_(new Track), value_(new QLabel) {
   setObjectName(QStringLiteral("multisampling"));
   slider_->setObjectName(QStringLiteral("hkMultisampling"));
@@ -89,4 +91,5 @@ MultisamplingSlider::MultisamplingSlider(int value, int range, std::function<voi
     value_->setNum(position);
     onMoved(position);
   });
+  onSliderSettled(slider_, [onSettled = std::move(onSettled)](int) { onSettled(); });
 }

@@ -18,6 +18,7 @@
 #include "services/log/log.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/slider_settled.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -145,7 +146,12 @@ QWidget* DeviceTouchSensitivity::buildContent() {
   sliderTitle_ = plainLabel();
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setObjectName(QStringLiteral("triggerSlider"));
+  // The record follows the slider as it moves; the device gets the value
+  // it settles at.
   connect(slider_, &QSlider::valueChanged, this, &DeviceTouchSensitivity::sliderMoved);
+  onSliderSettled(slider_, [this](int) {
+    if (const auto key = editedKey()) writeRecord(*key);
+  });
   rangeMax_ = plainLabel();
   rangeMax_->setObjectName(QStringLiteral("triggerRangeMax"));
   trigger_ = plainLabel();
@@ -232,7 +238,6 @@ void DeviceTouchSensitivity::sliderMoved(int value) {
   if (!key) return;
   records_[std::size_t(*key)].trigger_value(std::uint16_t(value));
   trigger_->setText(QString::number(value));
-  writeRecord(*key);
 }
 
 // The key is read at once, not by the page: the write that takes its zero

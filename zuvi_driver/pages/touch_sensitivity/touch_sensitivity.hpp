@@ -3,11 +3,12 @@
 // drawn, one of them selected at a time; for it, the live sensor reading
 // against its zero position (read every 100 ms while the page is shown), a
 // button that reads the key at once and takes the reading as its new zero
-// position, and a slider for its trigger value. Every change writes the
-// key's whole record through the page's writer, one record per key, the
-// newest waiting in place of an older one, also once the page is left; it
-// marks the device as changed. A write the device refuses is reported and
-// the records read again.
+// position, and a slider for its trigger value. The slider's value is kept
+// in the key's record while it moves and written when it settles (a drag
+// when it ends). Every change writes the key's whole record through the
+// page's writer, one record per key, the newest waiting in place of an
+// older one, also once the page is left; it marks the device as changed. A
+// write the device refuses is reported and the records read again.
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -35,6 +36,8 @@ class DeviceTouchSensitivity : public DevicePage {
   // The key being edited: the selected key's index, when it has a record.
   std::optional<int> editedKey() const;
   int delta() const { return delta_; }
+  // The keys' records as the page holds them, edits not yet written included.
+  const std::vector<TouchSensitivity>& records() const { return records_; }
   QSlider* slider() const { return slider_; }
   QPushButton* resetButton() const { return reset_; }
   bool polling() const { return poll_.isActive(); }
@@ -49,6 +52,7 @@ class DeviceTouchSensitivity : public DevicePage {
   void selectionChanged();
   void showRecord();
   UiFlow pollOnce();
+  // Keeps the slider's value in the edited key's record, without writing.
   void sliderMoved(int value);
 
   using TouchRead = zuvi::runtime::Task<std::optional<TouchSensitivity>>;

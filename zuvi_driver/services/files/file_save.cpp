@@ -5,7 +5,7 @@
 
 #include "services/log/log.hpp"
 
-FileSave::Outcome FileSave::write(const QString& path, const QByteArray& bytes, bool privateFile) {
+FileSave::Written FileSave::write(const QString& path, const QByteArray& bytes, bool privateFile) {
   // Written beside the target and renamed over it once complete, so a failed
   // write never leaves a cut-off file in place of the old one.
   QSaveFile file(path);
@@ -30,11 +30,12 @@ zuvi::runtime::Task<FileSave::Outcome> FileSave::save(const QString& fileName, Q
   QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                    [outcome, bytes = std::move(bytes), privateFile](const QString& path) mutable {
                      logInfo("File saved: " + path);
-                     outcome.set(write(path, bytes, privateFile));
+                     const Written written = write(path, bytes, privateFile);
+                     outcome.set(written ? Outcome(std::optional(path)) : Outcome(zuvi::err(written.error())));
                    });
   // Cancelled, closed or gone with its parent: nothing to write. After a
   // selection the outcome keeps the write's result.
-  QObject::connect(dialog, &QObject::destroyed, [outcome]() mutable { outcome.set(Outcome{}); });
+  QObject::connect(dialog, &QObject::destroyed, [outcome]() mutable { outcome.set(Outcome(std::nullopt)); });
   dialog->open();
   return outcome.task();
 }

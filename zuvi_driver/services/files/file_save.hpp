@@ -2,6 +2,7 @@
 // Asks the user where to save a byte array and writes it there.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "zuvi/result.hpp"
 #include "zuvi/runtime/task.hpp"
@@ -10,7 +11,9 @@ class QWidget;
 
 class FileSave {
  public:
-  using Outcome = zuvi::Result<void, QString>;
+  // The path the file was written to; none when the dialog was cancelled.
+  using Outcome = zuvi::Result<std::optional<QString>, QString>;
+  using Written = zuvi::Result<void, QString>;
 
   // Opens the save dialog ("Save File:", suggesting `fileName`) and returns
   // at once. The task completes when the file is written (the chosen path is
@@ -22,5 +25,5 @@ class FileSave {
                                            QWidget* parent = nullptr, bool privateFile = false);
 
   // Writes `bytes` to `path` atomically.
-  static Outcome write(const QString& path, const QByteArray& bytes, bool privateFile = false);
+  static Written write(const QString& path, const QByteArray& bytes, bool privateFile = false);
 };

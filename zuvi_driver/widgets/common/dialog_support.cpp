@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "themes/themes.hpp"
+#include "widgets/common/dialog_window_fit.hpp"
 
 void prepareDialog(QDialog* dialog, QWidget* parent) {
   dialog->setParent(parent ? parent->window() : nullptr, dialog->windowFlags() | Qt::Dialog);
@@ -17,6 +18,7 @@ void prepareDialog(QDialog* dialog, QWidget* parent) {
   palette.setColor(QPalette::Window, Themes::active().colors.surfaceContainerHigh);
   dialog->setPalette(palette);
   dialog->setFont(Themes::active().font);
+  dialog_window_fit::follow(dialog);
 }
 
 ThemedButton* makeButton(const QString& text, ButtonVariant variant, QWidget* parent) {

@@ -2,8 +2,10 @@
 // When a slider's new value is for the device: at once for a step by a
 // key, and at the release of a press that moved it (a drag, or a press on
 // the track, which brings the thumb there: themes/slider_track_press.hpp).
-// A press on the handle let go where it was taken is no edit: it writes
-// nothing and marks nothing unsaved.
+// While the slider is held its page keeps each value in its record
+// (valueChanged) and writes nothing; the device gets the value the slider
+// is let go at, once. A press on the handle let go where it was taken is
+// no edit: it writes nothing and marks nothing unsaved.
 #include <functional>
 
 class QSlider;

@@ -16,6 +16,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/dialog_window_fit.hpp"
 #include "widgets/common/flow_layout.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 
@@ -129,6 +130,8 @@ KeyboardKeysDialog::KeyboardKeysDialog(const QString& title, const QList<KeyLayo
                                        SelectionLimits limits, Picked picked, OsChosen osChosen, QWidget* parent)
     : limits_(std::move(limits)), keys_(holdKeys(SelectedOsKeyLayout::keyLayouts())) {
   prepareDialog(this, parent);
+  // It takes all the room its window gives it, also as the window changes.
+  dialog_window_fit::follow(this, [](QSize room) { return room; });
   setObjectName(QStringLiteral("keyboardKeysDialog"));
   const QSize window = windowSize(parent);
   keyboardHeight_ = int(window.height() * kKeyboardShare);
@@ -191,6 +194,13 @@ KeyboardKeysDialog::KeyboardKeysDialog(const QString& title, const QList<KeyLayo
     if (picked) picked(rows);
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void KeyboardKeysDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // The drawn keyboard keeps its share of the window as the window changes.
+  keyboardHeight_ = int(windowSize(parentWidget()).height() * kKeyboardShare);
+  if (keyboard_) keyboard_->setMaximumHeight(keyboardHeight_);
 }
 
 QList<KeyLayout> KeyboardKeysDialog::selection() const {

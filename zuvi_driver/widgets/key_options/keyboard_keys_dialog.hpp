@@ -4,8 +4,10 @@
 // drawing lacks as a row of buttons under it, and the choice between the
 // Windows and the Linux/Mac layout, which holds for the rest of the run.
 //
-// It fills its parent's window but for a 1 px edge and works on its own
-// copy of the picked keys: OK hands them over, Cancel or closing drops them.
+// It fills the room its parent's window gives a dialog, also as the window
+// changes size (the drawn keyboard keeps its share of the window's height),
+// and works on its own copy of the picked keys: OK hands them over, Cancel
+// or closing drops them.
 // Open it with open(); the UI thread never waits for it.
 #include <QDialog>
 #include <QList>
@@ -38,6 +40,9 @@ class KeyboardKeysDialog : public QDialog {
   // The rows picked so far, in pick order.
   QList<KeyLayout> selection() const;
   Keyboard* keyboard() const { return keyboard_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void chooseOs(int osIndex);
