@@ -95,6 +95,11 @@ TEST_F(Elements, SingleChoiceCallsBackForTheUsersChoiceOnlyAndDescribesItself) {
   EXPECT_EQ(chosen, std::vector<int>{2});
   dropdown->comboBox()->activated(2);
   EXPECT_EQ(chosen, (std::vector<int>{2, 7}));
+  // The entry shown, picked again, is confirmed as it stands: no choice.
+  dropdown->comboBox()->activated(2);
+  dropdown->setValue(1);
+  dropdown->comboBox()->activated(0);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 7}));
 }
 
 TEST_F(Elements, MultiChoiceReportsTheStartingTicksInOptionOrderThenTheUsersInTheirOrder) {
