@@ -335,6 +335,7 @@ void AdvancedKeyPage::openEditor(const std::shared_ptr<AdvancedKeyInfo>& info) {
   clearSelectedKey();
   leaveStep();
   editing_ = info;
+  editingOpenedAs_ = info->binding.into_vec();
   panels_ = Panels::editor;
   showPanels();
 }
@@ -365,8 +366,9 @@ void AdvancedKeyPage::menuKindSelected(Kind kind) {
 }
 
 void AdvancedKeyPage::editorResult(const std::shared_ptr<AdvancedKeyInfo>& info, bool keep) {
-  if (keep) updated(info);
-  else removed(info);
+  if (!keep) removed(info);
+  // Done on the record as the editor opened on it is no edit.
+  else if (info->binding.into_vec() != editingOpenedAs_) updated(info);
   goMainMenu();
 }
 
