@@ -556,7 +556,8 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
 
 // Each kind's editor opened again from the list and closed with Done, a
 // depth label pressed without a move on the way, is no edit: nothing is
-// written and the device stays saved. An edit there still is one.
+// written and the device stays saved. An edit left in an editor closed
+// another way still goes out with the next Done on that binding.
 TEST_F(AdvancedKeyFlow, AnEditorReopenedAndClosedWithDoneUnchangedWritesNothing) {
   const ZuviDevice device = plug("keyboard").front();
   bindEachKind();
@@ -583,6 +584,11 @@ TEST_F(AdvancedKeyFlow, AnEditorReopenedAndClosedWithDoneUnchangedWritesNothing)
   openTile(page, 0);
   ASSERT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
   typeDelay(page->leftPanel(), "40");
+  tapKey(page, kKeyD);
+  ASSERT_NE(dynamic_cast<AdvancedKeySOCD*>(page->leftPanel()), nullptr);
+  tapKey(page, kKeyS);
+  ASSERT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
+  EXPECT_TRUE(writes().empty());
   click(page->leftPanel(), "editorDone");
   ASSERT_TRUE(wrote(page, 0, 1));
   EXPECT_EQ(writes(), std::vector<Received>{slotWrite(3)});
