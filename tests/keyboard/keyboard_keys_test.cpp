@@ -195,6 +195,39 @@ TEST_F(KeyboardKeysEditor, OkWritesWhatThePicksAllow) {
   }
 }
 
+// OK on the keys the dialog opened with is no edit, however the picks came
+// back to them; a byte that names no key the field could show stays the
+// device's.
+TEST_F(KeyboardKeysEditor, OkOnTheKeysItOpenedWithWritesNothing) {
+  const struct {
+    const char* name;
+    QString argType;
+    std::vector<int> bytes;
+    std::vector<Pick> picks;
+  } cases[] = {
+      {"untouched", "mg", {0x03, 0x04}, {}},
+      {"a key tapped off and on", "mg", {0x03, 0x04}, {{kKey, 4}, {kKey, 4}}},
+      {"modifiers picked again in another order", "mg", {0x03, 0x04}, {{kMod, 1}, {kMod, 2}, {kMod, 2}, {kMod, 1}}},
+      {"a byte that names no key", "mg", {0x02, 0xFF}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    written.clear();
+    KeyboardKeyOptions* editor = build(c.argType, c.bytes);
+    const QString shown = editor->text();
+    KeyboardKeysDialog* dialog = openByClick(editor);
+    ASSERT_NE(dialog, nullptr);
+    for (const Pick& p : c.picks) {
+      pick(dialog, p);
+      // Two taps on one key within the double-tap time would count as one.
+      QTest::qWait(320);
+    }
+    close(dialog, "ok");
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(editor->text(), shown);
+  }
+}
+
 TEST_F(KeyboardKeysEditor, UndrawnKeyButtonsShowWhetherTheirKeyIsPicked) {
   KeyboardKeyOptions* editor = build("g", {104});
   KeyboardKeysDialog* dialog = openByClick(editor);
@@ -283,9 +316,9 @@ TEST_F(KeyboardKeysEditor, OpenKeyboardDialogOpensTheLastEditorsDialogWhileItLiv
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Second");
   EXPECT_EQ(valuesOf(dialog->selection()), (std::vector<std::int64_t>{1, 5}));
+  // OK on the keys it opened with is no edit.
   close(dialog, "ok");
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written.front(), (std::vector<int>{0x01, 0x05}));
+  EXPECT_TRUE(written.empty());
 
   // Once that editor is gone there is nothing to open, though an older one lives.
   delete second;

@@ -554,6 +554,48 @@ TEST_F(AdvancedKeyFlow, ABoundKeyOnThePagesLayerOpensItsEditorAndNoKeyIsSelected
   EXPECT_EQ(toggle->info()->fnLayer, 1);
 }
 
+// Each kind's editor opened again from the list and closed with Done, a
+// depth label pressed without a move on the way, is no edit: nothing is
+// written and the device stays saved. An edit left in an editor closed
+// another way still goes out with the next Done on that binding.
+TEST_F(AdvancedKeyFlow, AnEditorReopenedAndClosedWithDoneUnchangedWritesNothing) {
+  const ZuviDevice device = plug("keyboard").front();
+  bindEachKind();
+  AdvancedKeyPage* page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->bindings().size(), 4u);
+  for (int tile = 0; tile < 4; ++tile) {
+    openTile(page, tile);
+    QWidget* editor = page->leftPanel();
+    ASSERT_NE(editor, nullptr);
+    SCOPED_TRACE(editor->objectName().toStdString());
+    for (DepthLabel* depth : editor->findChildren<DepthLabel*>()) {
+      const QString shown = depth->text();
+      QTest::mouseClick(depth, Qt::LeftButton, {}, depth->rect().center());
+      EXPECT_EQ(depth->text(), shown);
+    }
+    click(editor, "editorDone");
+    ASSERT_TRUE(processUntil([&] { return !page->writing(); }));
+  }
+  program_test::await(device.get_device_info());
+  EXPECT_TRUE(writes().empty());
+  EXPECT_FALSE(unsaved(device));
+
+  openTile(page, 0);
+  ASSERT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
+  typeDelay(page->leftPanel(), "40");
+  tapKey(page, kKeyD);
+  ASSERT_NE(dynamic_cast<AdvancedKeySOCD*>(page->leftPanel()), nullptr);
+  tapKey(page, kKeyS);
+  ASSERT_NE(dynamic_cast<AdvancedKeyMT*>(page->leftPanel()), nullptr);
+  EXPECT_TRUE(writes().empty());
+  click(page->leftPanel(), "editorDone");
+  ASSERT_TRUE(wrote(page, 0, 1));
+  EXPECT_EQ(writes(), std::vector<Received>{slotWrite(3)});
+  EXPECT_EQ(optionOf(slotOnDevice(3), 0), 40);
+  EXPECT_TRUE(unsaved(device));
+}
+
 TEST_F(AdvancedKeyFlow, AStepKeepsItsKindMarkedAndCancelLeavesItsSlotFree) {
   const ZuviDevice device = plug("keyboard").front();
   AdvancedKeyPage* page = openPage(device);

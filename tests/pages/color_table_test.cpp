@@ -25,6 +25,7 @@ namespace {
 using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
+using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::api::zuvi_device::structures::ColorTable;
 using zuvi::api::zuvi_device::structures::RwBytes;
 namespace fw = zuvi::testing::fw_cmd;
@@ -143,6 +144,40 @@ TEST_F(ColorTablePage, ThePickerWritesTheWholeTableOnOkAndNothingOnCancel) {
   EXPECT_EQ(working(0, fw::kColorTables, 2), expected) << "the other colours stay";
   EXPECT_EQ(page->swatch(2, 4)->label(), QStringLiteral("#00FF00"));
   EXPECT_EQ(page->window()->focusWidget(), page) << "the page takes the focus back";
+}
+
+// The picker closed with OK on the colour it opened on writes nothing, nor
+// does a press on its knob that does not move (a pixel off the knob's
+// middle, towards the area's, as a hand presses it); the device stays saved.
+TEST_F(ColorTablePage, ThePickerConfirmedUnchangedWritesNothing) {
+  ColorTableAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  ColorSwatch* blue = page->swatch(0, 0);
+  ASSERT_EQ(blue->label(), QStringLiteral("#0000FF"));
+  const ZuviDevice device = frame->configuration().device();
+  for (const bool pressKnob : {false, true}) {
+    SCOPED_TRACE(pressKnob ? "knob pressed" : "untouched");
+    QColor shown;
+    dialogs.answerNext([&](QDialog* dialog) {
+      auto* picker = find<HsvPicker>(dialog, "hsvPicker");
+      if (pressKnob) {
+        const QPoint knob = picker->areaKnob().toPoint();
+        const QPoint centre = picker->valueArea().center();
+        const QPoint offMiddle(knob.x() + (centre.x() > knob.x() ? 1 : -1), knob.y() + (centre.y() > knob.y() ? 1 : -1));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, offMiddle);
+      }
+      shown = picker->color();
+      QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    });
+    QTest::mouseClick(blue, Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    settle();
+    EXPECT_EQ(shown.name().toStdString(), "#0000ff");
+    program_test::await(device.get_device_info());
+    EXPECT_TRUE(writesOf(fw::kColorTables).empty());
+    EXPECT_EQ(deviceColor(0, 0), (Bytes{0, 0, 255}));
+    EXPECT_FALSE(unsaved(device));
+  }
 }
 
 // A colour past the table's count is the table's like any other: it is

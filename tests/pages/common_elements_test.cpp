@@ -1,11 +1,13 @@
 // The common elements: drop-downs, the option editor, the colour field, the
 // drag box, hover and profile buttons, panels and the battery indicator.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/color_picker/color_picker_io.hpp"
 #include "widgets/common/color_picker/color_text.hpp"
+#include "widgets/common/color_picker/hsv_picker.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/hover_color_picker.hpp"
@@ -94,6 +97,11 @@ TEST_F(Elements, SingleChoiceCallsBackForTheUsersChoiceOnlyAndDescribesItself) {
   QTest::keyClick(dropdown->comboBox(), Qt::Key_Down);  // the user moves to the next entry
   EXPECT_EQ(chosen, std::vector<int>{2});
   dropdown->comboBox()->activated(2);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 7}));
+  // The entry shown, picked again, is confirmed as it stands: no choice.
+  dropdown->comboBox()->activated(2);
+  dropdown->setValue(1);
+  dropdown->comboBox()->activated(0);
   EXPECT_EQ(chosen, (std::vector<int>{2, 7}));
 }
 
@@ -256,12 +264,13 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   show(picker);
   EXPECT_EQ(picker->switchBox(), nullptr);
 
-  // Untouched, OK gives the starting colour.
+  // Untouched, OK confirms the starting colour: no edit to report.
   dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "ok")->click(); });
   picker->swatch()->click();
-  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !reports.empty(); }));
-  EXPECT_EQ(reports.back(), 0xFF336699u);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("colorPickerDialog"); }));
   settle();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(picker->field()->text(), QStringLiteral("#336699"));
   EXPECT_EQ(picker->window()->focusWidget(), picker->swatch());
 
   // A click in the value area's top-right corner picks the hue at full
@@ -273,7 +282,7 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   });
   picker->swatch()->click();
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::openDialog("colorPickerDialog"); }));
-  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports.empty());
 
   dialogs.answerNext([](QDialog* dialog) {
     auto* hsv = find<QWidget>(dialog, "hsvPicker");
@@ -281,7 +290,7 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
     find<QAbstractButton>(dialog, "ok")->click();
   });
   picker->swatch()->click();
-  ASSERT_TRUE(processUntil([&] { return reports.size() == 2; }));
+  ASSERT_TRUE(processUntil([&] { return reports.size() == 1; }));
   const QColor picked = QColor::fromRgba(reports.back());
   EXPECT_GT(picked.saturation(), 240);
   EXPECT_GT(picked.value(), 240);
@@ -289,6 +298,56 @@ TEST_F(Elements, ColorDialogAnswersTheTouchedColourOnOkAndNothingOnCancel) {
   shootDialog(QStringLiteral("color_picker_dialog"), [picker] {
     return ColorPickerPlatform::colorPickerDialog(picker, QStringLiteral("Color"), QColor(0x4C, 0xAF, 0x50), {});
   });
+}
+
+// A press on a knob takes it where it stands, wherever on the knob it
+// lands: without a move the colour stays and nothing is reported. A drag
+// moves the knob by as much as the pointer; a press off the knob brings it
+// there.
+TEST_F(Elements, AColourKnobPressedWithoutAMoveChangesNothing) {
+  auto* hsv = new HsvPicker(QColor(0, 0, 255));
+  std::vector<QColor> reports;
+  hsv->onChanged = [&](const QColor& color) { reports.push_back(color); };
+  show(hsv);
+  window()->resize(420, 320);
+  settle();
+  const struct {
+    const char* knob;
+    QPointF (HsvPicker::*centre)() const;
+    QRect (HsvPicker::*part)() const;
+  } knobs[] = {{"area", &HsvPicker::areaKnob, &HsvPicker::valueArea}, {"hue", &HsvPicker::hueKnob, &HsvPicker::hueBar}};
+  for (const auto& k : knobs) {
+    SCOPED_TRACE(k.knob);
+    const QPoint knob = (hsv->*k.centre)().toPoint();
+    const QPoint middle = (hsv->*k.part)().center();
+    // A pixel off the knob's middle, towards its part's, each way it can go.
+    for (const QPoint off : {QPoint(middle.x() > knob.x() ? 1 : -1, 0), QPoint(0, middle.y() > knob.y() ? 1 : -1),
+                             QPoint(middle.x() > knob.x() ? 4 : -4, 3)}) {
+      QTest::mouseClick(hsv, Qt::LeftButton, {}, knob + off);
+      EXPECT_EQ(hsv->color().name().toStdString(), "#0000ff") << off.x() << ", " << off.y();
+    }
+  }
+  EXPECT_TRUE(reports.empty());
+
+  // Held 2 px off its middle and dragged 10 px left: the knob follows the
+  // pointer's move, not the point it was held by.
+  const QPointF knob = hsv->areaKnob();
+  const QPoint held = knob.toPoint() + QPoint(-2, 2);
+  QTest::mousePress(hsv, Qt::LeftButton, {}, held);
+  QMouseEvent move(QEvent::MouseMove, QPointF(held - QPoint(10, 0)), hsv->mapToGlobal(QPointF(held - QPoint(10, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hsv, &move);
+  QTest::mouseRelease(hsv, Qt::LeftButton, {}, held - QPoint(10, 0));
+  EXPECT_NEAR(hsv->areaKnob().x(), knob.x() - 10, 0.5);
+  EXPECT_NEAR(hsv->areaKnob().y(), knob.y(), 0.5);
+  ASSERT_EQ(reports.size(), 1u);
+
+  // Off the knob, a press brings it there.
+  const QRect area = hsv->valueArea();
+  QTest::mouseClick(hsv, Qt::LeftButton, {}, area.center());
+  EXPECT_NEAR(hsv->areaKnob().x(), area.center().x(), 1);
+  EXPECT_NEAR(hsv->areaKnob().y(), area.center().y(), 1);
+  EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(Elements, DragBoxReportsGlobalCornersLetsThePointerThroughAndShowsItsButtons) {

@@ -416,9 +416,11 @@ TEST_F(OptionsPage, TheSameUsbSpeedAsksNothingAnotherAsksToRebootAfterTheSave) {
   EXPECT_EQ(speed->options().size(), 4u);
 
   const std::size_t before = writesOf(fw::kOptions).size();
-  speed->comboBox()->activated(0);  // the speed in force
-  ASSERT_TRUE(processUntil([&] { return writesOf(fw::kOptions).size() == before + 1; }));
+  speed->comboBox()->activated(0);  // the speed in force, confirmed as it stands
   settle();
+  program_test::await(device.get_device_info());
+  EXPECT_EQ(writesOf(fw::kOptions).size(), before);
+  EXPECT_FALSE(unsaved(device));
   EXPECT_EQ(openDialog("rebootPrompt"), nullptr);
 
   // Cancel: the device keeps working at the new value without a restart.

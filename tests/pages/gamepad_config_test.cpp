@@ -287,10 +287,29 @@ TEST_F(GamepadPage, TypeAndSwitchesAreWrittenOneWriteAtATimeAndATypeAsksForARest
   expected[kOptionAt] = 0b001;
   EXPECT_EQ(afterWrites(page, 4), expected);
 
-  // The chosen chip again writes the record again.
+  // The chosen chip tapped again is the type as it stands: no write.
   click(page, "gamepadTypeXbox");
-  EXPECT_EQ(afterWrites(page, 5), expected);
+  settle();
+  program_test::await(device.get_device_info());
+  EXPECT_EQ(writesOf(fw::kGamepad).size(), 4u);
   EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeXbox")->isChecked());
+}
+
+// On a device that needs no restart, the chosen chip tapped again writes
+// nothing, asks for no restart and leaves the device saved.
+TEST_F(GamepadPage, TheChosenChipTappedAgainIsNoEdit) {
+  const ZuviDevice device = plug("keyboard").front();
+  GamepadConfig* page = openGamepadPage(device);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(find<QAbstractButton>(page, "gamepadTypeClassic")->isChecked());
+  click(page, "gamepadTypeClassic");
+  settle();
+  program_test::await(device.get_device_info());
+  EXPECT_TRUE(writesOf(fw::kGamepad).empty());
+  EXPECT_FALSE(unsaved(device));
+  EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeClassic")->isChecked());
+  EXPECT_FALSE(page->needsReboot());
+  EXPECT_FALSE(find<QWidget>(page, "gamepadRebootPrompt")->isVisible());
 }
 
 // The reboot prompt that XBOX brings stands beside the title and the chips

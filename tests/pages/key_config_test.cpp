@@ -5,10 +5,16 @@
 // keys, keys that take a new theme, and screenshots per product, light and
 // dark, wide and narrow.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -17,6 +23,7 @@
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/frame_bar.hpp"
 #include "widgets/common/icon_button.hpp"
@@ -32,6 +39,8 @@
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/profile_button.hpp"
+#include "widgets/common/number_options.hpp"
+#include "widgets/key_options/keyboard_keys_dialog.hpp"
 #include "widgets/keyboard/fn_layers.hpp"
 #include "widgets/keyboard/fn_tab_bar.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -735,6 +744,100 @@ TEST_F(KeyPage, AProfileWithoutKeysShowsThePlaceholderAndTheNextBringsTheKeysBac
   settle();
   EXPECT_EQ(page->keyLayouts().size(), model(0).record_count(fw::kKeys));
   EXPECT_EQ(frame->configuration().fnLayerCount(), 2);
+}
+
+// The entry a drop-down shows, picked again through its list as the mouse
+// does: the list opened with a click, the entry clicked.
+void pickShownEntryAgain(DropDownSingleSelection* dropdown) {
+  QComboBox* combo = dropdown->comboBox();
+  QWindow* window = combo->window()->windowHandle();
+  const QPoint at = combo->mapTo(combo->window(), combo->rect().center());
+  QTest::mouseClick(window, Qt::LeftButton, {}, at);
+  settle();
+  // A pick may rebuild the drop-down, and its list with it.
+  const QPointer<QAbstractItemView> list = combo->view();
+  ASSERT_TRUE(list->isVisible());
+  const QRect entry = list->visualRect(combo->model()->index(combo->currentIndex(), 0));
+  QWidget* viewport = list->viewport();
+  QTest::mouseClick(viewport->window()->windowHandle(), Qt::LeftButton, {},
+                    viewport->mapTo(viewport->window(), entry.center()));
+  settle();
+  EXPECT_TRUE(!list || !list->isVisible());
+}
+
+// A mode picked again in its drop-down is the binding as it stands: the
+// key keeps the values given to it (One Key Password's Input Interval 7),
+// and nothing is written or marked unsaved.
+TEST_F(KeyPage, TheKeysModePickedAgainKeepsItsValuesAndWritesNothing) {
+  const ZuviDevice device = plug("keypad").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 0);
+  chooseMode(page, 8);
+  settle();
+  NumberOptions* interval = nullptr;
+  for (QWidget* w : page->optionList()->findChildren<QWidget*>())
+    if (auto* field = dynamic_cast<NumberOptions*>(w);
+        field && field->isVisible() && field->toString().startsWith(AppL10n::of().input_interval()))
+      interval = field;
+  ASSERT_NE(interval, nullptr);
+  interval->lineEdit()->selectAll();
+  QTest::keyClicks(interval->lineEdit(), QStringLiteral("7"));
+  ASSERT_TRUE(processUntil([&] { return bindingOnDevice(0, 0) == binding(8, {0, 0, 7, 0}); }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !unsaved(device); }));
+  const std::size_t writes = keyWrites().size();
+
+  // The editors the mode change replaced are gone.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* mode = find<DropDownSingleSelection>(page->optionList(), "keyModeDropdown");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->value(), 8);
+  pickShownEntryAgain(mode);
+  settle();
+  program_test::await(device.get_device_info());
+  EXPECT_EQ(bindingOnDevice(0, 0), binding(8, {0, 0, 7, 0}));
+  const Bytes stored = this->stored(0, fw::kKeys, 0);
+  EXPECT_EQ(Bytes(stored.begin() + kKeyHead, stored.begin() + kKeyHead + kBinding), binding(8, {0, 0, 7, 0}));
+  EXPECT_EQ(keyWrites().size(), writes);
+  EXPECT_FALSE(unsaved(device));
+}
+
+// The key chooser closed with OK on the keys it opened with writes
+// nothing; another key chosen there is written.
+TEST_F(KeyPage, TheKeyChooserConfirmedUnchangedWritesNothing) {
+  const ZuviDevice device = plug("keypad").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  tap(page, 0);
+  auto* field = find<QLineEdit>(page->optionList(), "keyboardKeysField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), QStringLiteral("A"));
+  const Bytes before = bindingOnDevice(0, 0);
+  ASSERT_EQ(before, binding(0, {0, 0x04, 0, 0}));
+
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton); });
+  QTest::mouseClick(field, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  settle();
+  program_test::await(device.get_device_info());
+  EXPECT_TRUE(keyWrites().empty());
+  EXPECT_EQ(bindingOnDevice(0, 0), before);
+  EXPECT_FALSE(unsaved(device));
+
+  // B picked in place of A is an edit.
+  dialogs.answerNext([](QDialog* dialog) {
+    auto* keys = static_cast<KeyboardKeysDialog*>(dialog);
+    Keyboard* keyboard = keys->keyboard();
+    for (const KeyHolder& key : keyboard->keys())
+      if (key->value()->label == QStringLiteral("B")) QTest::mouseClick(keyboard, Qt::LeftButton, {}, keyboard->keyBox(key).center().toPoint());
+    QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+  });
+  QTest::mouseClick(field, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  EXPECT_TRUE(processUntil([&] { return bindingOnDevice(0, 0) == binding(0, {0, 0x05, 0, 0}); }));
+
+  EXPECT_TRUE(unsaved(device));
 }
 
 // Until a key is chosen the panel's hint stands where its options will:

@@ -35,6 +35,7 @@
 #include "pages/configuration_frame/drawer.hpp"
 #include "pages/hand_checks.hpp"
 #include "pages/hand_checks_dialogs.hpp"
+#include "pages/hand_checks_confirm.hpp"
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "pages/lcd_screen/screen_config.hpp"
 #include "pages/lcd_screen/screen_options.hpp"
@@ -308,6 +309,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     };
     for (const QString& fault :
          hand_checks::dialogsFollowTheWindow(frame->pageElement(), resizeTo, [&] { records(); }))
+      ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::confirmingAsItStandsWritesNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
   }
 

@@ -493,6 +493,34 @@ TEST_F(LcdScreenPage, AKeyOfTheDeviceIsPickedFromItsDrawnKeys) {
   EXPECT_EQ(previewAt(page, {9, 9}), u16At(held(ScreenLayer::main, 0), kColor));
 }
 
+// The key the field names, tapped again in its dialog, closes it as
+// confirmed: nothing is written, the device stays saved.
+TEST_F(LcdScreenPage, TheKeyShownPickedAgainWritesNothing) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  choose(page->editor(), "eventType", 1);
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) { return e[kEvent] == 1; }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !unsaved(device); }));
+  settle();
+  QLineEdit* field = find<QWidget>(page->editor(), "elementKey")->findChild<QLineEdit*>();
+  const std::size_t writes = model(0).record_writes(fw::kLcdMain, 1);
+  QTest::mouseClick(field, Qt::LeftButton);
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(processUntil([&] { return (dialog = page_test::openDialog("deviceKeyDialog")) != nullptr; }));
+  settle();
+  auto* keyboard = dialog->findChild<Keyboard*>("deviceKeyboard");
+  ASSERT_EQ(keyboard->selected()->size(), 1u);
+  const QPoint shown = keyboard->keyBox(keyboard->selected()->front()).center().toPoint();
+  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, keyboard->mapTo(dialog, shown));
+  EXPECT_TRUE(processUntil([] { return page_test::openDialog("deviceKeyDialog") == nullptr; }));
+  settle();
+  program_test::await(device.get_device_info());
+  EXPECT_EQ(model(0).record_writes(fw::kLcdMain, 1), writes);
+  EXPECT_FALSE(unsaved(device));
+  EXPECT_EQ(field->text(), "0");
+}
+
 TEST_F(LcdScreenPage, APictureIsPickedFromItsStore) {
   device = plug("lcd").front();
   Bytes picture = model(0).record(fw::kLcdMain, 2);

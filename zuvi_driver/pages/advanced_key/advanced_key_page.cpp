@@ -146,6 +146,8 @@ UiFlow AdvancedKeyPage::load(int generation) {
   keyInfos_ = std::move(*keys);
   analogInfos_ = std::move(analog);
   freeSlots_ = FreeSlotMap::fromSlots(*table);
+  slotsOnDevice_.clear();
+  for (std::size_t slot = 0; slot < table->size(); ++slot) slotsOnDevice_[int(slot)] = (*table)[slot].into_vec();
   config().setFnLayerCount(keyInfos_.empty() ? 0 : int(keyInfos_.front().key_fn().size()));
   const bool firstKeys = keyLayouts_.empty();
   if (firstKeys) {
@@ -365,8 +367,10 @@ void AdvancedKeyPage::menuKindSelected(Kind kind) {
 }
 
 void AdvancedKeyPage::editorResult(const std::shared_ptr<AdvancedKeyInfo>& info, bool keep) {
-  if (keep) updated(info);
-  else removed(info);
+  if (!keep) removed(info);
+  // Done on the record the device holds is no edit; edits left in it by an
+  // editor closed another way go out now.
+  else if (info->binding.into_vec() != slotsOnDevice_[info->advIndex]) updated(info);
   goMainMenu();
 }
 
@@ -518,6 +522,7 @@ void AdvancedKeyPage::enqueue(const std::vector<Write>& writes, const AdvancedKe
       pending.key = keyInfos_[std::size_t(write.index)].deep_clone();
     } else {
       pending.slot = info.binding.deep_clone();
+      slotsOnDevice_[write.index] = pending.slot->into_vec();
     }
     change.push_back(std::move(pending));
   }

@@ -7,17 +7,20 @@
 // Creating one takes two steps: a kind from the menu, then its key (two for
 // an SOCD) on the keyboard, where only analog keys can be chosen. The page
 // then points the keys at a free slot, writes them and the slot, and opens
-// the kind's editor. Done writes the slot; Delete (in the editor or the list)
-// gives the keys their functions back on the binding's own layer and writes
-// the keys only: a slot no key points at is free. Writes go out one after
-// another in the order made, each marking the device as having unsaved
-// changes; a refused write says so and reads the page again.
+// the kind's editor. Done writes the slot where it differs from what the
+// device holds; Delete (in the editor or the list) gives the keys their
+// functions back on the binding's own layer and writes the keys only: a slot
+// no key points at is free. Writes go out one after another in the order
+// made, each marking the device as having unsaved changes; a refused write
+// says so and reads the page again.
 //
 // The page's layer follows the layer strip (which follows the device while
 // its sync is on), except while an assignment step runs, when it stays on
 // the step's layer. Loads run one after another and keep the drawn keys.
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,6 +120,9 @@ class AdvancedKeyPage : public DevicePage {
   Panels panels_ = Panels::mainMenu;
   std::optional<Step> step_;
   std::shared_ptr<AdvancedKeyInfo> editing_;
+  // Each slot's record as the device holds it once the writes asked have
+  // arrived: as read, or as the page last wrote it.
+  std::map<int, std::vector<std::uint8_t>> slotsOnDevice_;
 
   // Each change's records, one change after another.
   LatestWinsWriter writes_;

@@ -452,7 +452,9 @@ void GamepadConfig::labelKeys() {
 
 void GamepadConfig::chooseType(ControllerType type) {
   if (!record_) return;
-  // The chosen chip stays chosen, also when it was tapped again.
+  // The chosen chip tapped again is the type as it stands: it stays chosen,
+  // and nothing is written or asked.
+  if (type == gamepad_config::controllerType(*record_)) return refresh();
   const bool classicBefore = gamepad_config::classicInputs(*record_);
   gamepad_config::applySettings(*record_, type, gamepad_config::options(*record_));
   refresh();

@@ -67,7 +67,8 @@ void DeviceKeyField::openDialog() {
     if (chosen.empty() || !chosen.front()->value()) return;
     const int key = int(chosen.front()->value()->value);
     dialog->accept();
-    if (!self) return;
+    // The key shown, chosen again, is no edit.
+    if (!self || key == self->key_) return;
     self->setKey(key);
     self->onPicked_(key);
   };

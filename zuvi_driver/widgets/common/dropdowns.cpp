@@ -82,7 +82,10 @@ DropDownSingleSelection::DropDownSingleSelection(const QString& label, std::opti
   // `activated` comes from the user's choices only.
   connect(combo_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= int(options_.size())) return;
-    if (onSelected_) onSelected_(options_[std::size_t(index)].first);
+    const int picked = options_[std::size_t(index)].first;
+    if (picked == shown_) return;
+    shown_ = picked;
+    if (onSelected_) onSelected_(picked);
   });
   setOptions(std::move(options), value);
 }
@@ -102,6 +105,7 @@ void DropDownSingleSelection::setValue(std::optional<int> value) {
                                     [&](const DropdownOption& option) { return option.first == *value; });
     if (found != options_.end()) index = int(found - options_.begin());
   }
+  shown_ = index < 0 ? std::nullopt : std::optional<int>(options_[std::size_t(index)].first);
   const QSignalBlocker quiet(combo_);
   combo_->setCurrentIndex(index);
 }

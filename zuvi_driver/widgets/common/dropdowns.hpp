@@ -27,7 +27,9 @@ using DropdownOption = std::pair<int, QString>;  // (value, label)
 std::vector<QString> dropdownDisplayLabels(const std::vector<DropdownOption>& options);
 
 // A labelled single-choice drop-down that fills the width it is given. The
-// selection callback runs for the user's choices only, never with nothing.
+// selection callback runs for the user's choices only, never with nothing,
+// and never for the entry it shows already: picked again, that entry is
+// confirmed as it stands, which is no edit.
 class DropDownSingleSelection : public QWidget {
  public:
   using OnSelected = std::function<void(int value)>;
@@ -54,6 +56,9 @@ class DropDownSingleSelection : public QWidget {
   QComboBox* combo_;
   OnSelected onSelected_;
   std::vector<DropdownOption> options_;
+  // The value last shown or handed on: the list has moved to the entry
+  // picked by the time the pick is reported.
+  std::optional<int> shown_;
 };
 
 // A labelled multiple-choice drop-down. Its entries tick and untick in a list

@@ -119,6 +119,8 @@ void KeyboardKeyOptions::pick(QList<KeyLayout> rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const KeyLayout& a, const KeyLayout& b) {
     return a.mode == Qwerty::kModifierRow && b.mode != Qwerty::kModifierRow;
   });
+  // The keys shown, confirmed as they stand, are no edit.
+  if (bytesOf(argType_, rows) == bytesOf(argType_, selected_)) return;
   selected_ = std::move(rows);
   showSelected();
   if (onChanged_) onChanged_(bytesOf(argType_, selected_));

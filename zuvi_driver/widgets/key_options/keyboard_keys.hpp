@@ -38,7 +38,8 @@ class KeyboardKeyOptions : public QWidget {
 
  private:
   void openDialog();
-  // OK in the dialog: the picked rows become the keys shown and are written.
+  // OK in the dialog: the picked rows become the keys shown and, where they
+  // differ from those shown before, are written.
   void pick(QList<KeyLayout> rows);
   // After the OS layout changed: the modifiers shown become those of the new
   // layout.

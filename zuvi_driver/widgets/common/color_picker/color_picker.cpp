@@ -38,6 +38,8 @@ ColorPicker::ColorPicker(const QString& label, const QColor& initial, bool showS
   swatch_ = ColorPickerPlatform::buildOsColorPicker(
       current_,
       [this](const QColor& picked) {
+        // Live, the field holds what the dialog chose already.
+        if (picked == current_) return;
         setCurrent(picked);
         rebuildField();
       },

@@ -104,9 +104,10 @@ QDialog* ColorPickerPlatform::colorPickerDialog(QWidget* parent, const QString& 
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, remembered, picked = std::move(picked)] {
+  // The starting colour confirmed as it stands is no edit.
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, remembered, color, picked = std::move(picked)] {
     dialog->accept();
-    if (picked) picked(*remembered);
+    if (picked && *remembered != color) picked(*remembered);
   });
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   if (live) QObject::connect(dialog, &QDialog::rejected, dialog, [live, color] { live(color); });

@@ -23,8 +23,8 @@ class ColorPickerPlatform {
 
   // A modal dialog titled `title` with the colour-picker control started at
   // `color` and the buttons "OK" and "Cancel". "OK" closes it and calls
-  // `picked` with the last colour set in the control (`color` itself when it
-  // was not touched); "Cancel" closes it without a call. `live`, when given,
+  // `picked` with the last colour set in the control, unless that is
+  // `color` itself; "Cancel" closes it without a call. `live`, when given,
   // hears every colour the control sets while it is dragged, and `color`
   // again when the dialog is cancelled. Returns the dialog, already open.
   static QDialog* colorPickerDialog(QWidget* parent, const QString& title, const QColor& color, Picked picked,

@@ -1,5 +1,6 @@
 #include "widgets/common/color_picker/hsv_picker.hpp"
 
+#include <QLineF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,16 @@ QRect HsvPicker::hueBar() const {
   return QRect(kThumb, kThumb + kAreaHeight + kGap, width() - 2 * kThumb, kHueHeight);
 }
 
+QPointF HsvPicker::areaKnob() const {
+  const QRect area = valueArea();
+  return {area.left() + saturation_ * area.width(), area.top() + (1 - value_) * area.height()};
+}
+
+QPointF HsvPicker::hueKnob() const {
+  const QRect bar = hueBar();
+  return {bar.left() + hue_ * bar.width(), bar.center().y() + 0.5};
+}
+
 void HsvPicker::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -73,15 +84,28 @@ void HsvPicker::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(at, kThumb + 1, kThumb + 1);
   };
-  thumb(QPointF(area.left() + saturation_ * area.width(), area.top() + (1 - value_) * area.height()), color());
-  thumb(QPointF(bar.left() + hue_ * bar.width(), bar.center().y() + 0.5), QColor::fromHsvF(float(hue_), 1, 1));
+  thumb(areaKnob(), color());
+  thumb(hueKnob(), QColor::fromHsvF(float(hue_), 1, 1));
 }
 
 void HsvPicker::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  if (valueArea().adjusted(-kThumb, -kThumb, kThumb, kThumb).contains(at))
+  const QPointF at = event->position();
+  // A knob pressed stays where it stands until the pointer moves.
+  const auto onKnob = [at](QPointF knob) { return QLineF(at, knob).length() <= kThumb + 1; };
+  if (onKnob(areaKnob())) {
     dragging_ = Part::area;
-  else if (hueBar().adjusted(-kThumb, -kThumb, kThumb, kThumb).contains(at))
+    grab_ = areaKnob() - at;
+    return;
+  }
+  if (onKnob(hueKnob())) {
+    dragging_ = Part::hue;
+    grab_ = hueKnob() - at;
+    return;
+  }
+  grab_ = {};
+  if (valueArea().adjusted(-kThumb, -kThumb, kThumb, kThumb).contains(at.toPoint()))
+    dragging_ = Part::area;
+  else if (hueBar().adjusted(-kThumb, -kThumb, kThumb, kThumb).contains(at.toPoint()))
     dragging_ = Part::hue;
   else
     dragging_ = Part::none;
@@ -89,19 +113,21 @@ void HsvPicker::mousePressEvent(QMouseEvent* event) {
 }
 
 void HsvPicker::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) pick(event->position().toPoint());
+  if (event->buttons() & Qt::LeftButton) pick(event->position() + grab_);
 }
 
-void HsvPicker::pick(QPoint at) {
+void HsvPicker::pick(QPointF at) {
   if (dragging_ == Part::none) return;
+  const QColor before = color();
   if (dragging_ == Part::area) {
     const QRect area = valueArea();
-    saturation_ = std::clamp(double(at.x() - area.left()) / area.width(), 0.0, 1.0);
-    value_ = 1 - std::clamp(double(at.y() - area.top()) / area.height(), 0.0, 1.0);
+    saturation_ = std::clamp((at.x() - area.left()) / area.width(), 0.0, 1.0);
+    value_ = 1 - std::clamp((at.y() - area.top()) / area.height(), 0.0, 1.0);
   } else {
     const QRect bar = hueBar();
-    hue_ = std::clamp(double(at.x() - bar.left()) / bar.width(), 0.0, 0.9999);
+    hue_ = std::clamp((at.x() - bar.left()) / bar.width(), 0.0, 0.9999);
   }
   update();
-  if (onChanged) onChanged(color());
+  // A hue moved under a grey changes no colour.
+  if (onChanged && color().rgba() != before.rgba()) onChanged(color());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The colour-picker control of the colour dialog: a saturation-value area
-// with a hue slider under it.
+// with a hue slider under it. A press on either part brings its knob there;
+// a press on a knob takes it where it stands, so that a press without a
+// move changes nothing.
 #include <QColor>
 #include <QWidget>
 #include <functional>
@@ -16,9 +18,12 @@ class HsvPicker : public QWidget {
   void setColor(const QColor& color);
   QSize sizeHint() const override;
 
-  // The two parts, in the widget's coordinates.
+  // The two parts and the centres of their knobs, in the widget's
+  // coordinates.
   QRect valueArea() const;
   QRect hueBar() const;
+  QPointF areaKnob() const;
+  QPointF hueKnob() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,8 +32,11 @@ class HsvPicker : public QWidget {
 
  private:
   enum class Part { none, area, hue };
-  void pick(QPoint at);
+  // Moves the knob of the part dragged to `at`.
+  void pick(QPointF at);
 
   double hue_ = 0, saturation_ = 0, value_ = 0;  // 0 .. 1 each
   Part dragging_ = Part::none;
+  // From the pointer to the centre of the knob it holds.
+  QPointF grab_;
 };
