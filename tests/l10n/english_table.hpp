@@ -390,6 +390,8 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"event_type", "Event Type"},
     {"exit_app", "Exit App?"},
     {"exit_app_tip", "Some changes have not been saved to your device."},
+    {"exit_app_upgrade_tip",
+     "A firmware upgrade is running. Leaving now can leave the device unusable until it is upgraded again."},
     {"explorer", "Explorer"},
     {"extension_key", "Extension Key"},
     {"fade_in", "Fade In"},

@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 615u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 618u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 615u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 618u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -94,6 +94,8 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
        "This slot holds no script the editor can read: Invalid opcode: 238"},
       {"recording_failed", {"No X display"}, "Input recording could not start: No X display"},
       {"lcd_unknown_type", {"5"}, "Type 5"},
+      {"end_writes_left", {"23", "Board 68HE"}, "Writing to Board 68HE: 23 changes left"},
+      {"end_writes_not_answered", {"3", "Desk pad"}, "Desk pad stopped answering: 3 changes were not written"},
   };
   auto en = table("en");
   std::set<std::string> tested;
