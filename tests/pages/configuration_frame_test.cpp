@@ -834,6 +834,39 @@ bool entryShown(SideMenu* menu, ConfigPage page) {
 // In developer mode the header also shows the USB ids: the tabs still get
 // their room on the narrowest wide frame, and a device with more tabs than
 // fit scrolls them with the bar beneath them, inside the app bar.
+// The id dialog starts from and compares with the ids the device holds, not
+// those of the present connection: typing the connection's id back after
+// another was written is an edit, and the next Save stores it.
+TEST_F(ConfigurationFrames, TheIdDialogShowsTheIdsTheDeviceHolds) {
+  AppSettings::devMode = true;
+  const ZuviDevice device = plug("keypad").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto typeVendorId = [&](const char* id, const char* shown) {
+    dialogs.answerNext([id, shown](QDialog* dialog) {
+      auto* field = find<QLineEdit>(dialog, "textField");
+      EXPECT_EQ(field->text(), shown);
+      field->selectAll();
+      QTest::keyClicks(field, id);
+      find<QAbstractButton>(dialog, "ok")->click();
+    });
+    dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "confirm")->click(); });
+    QTest::mouseClick(frame->header()->vendorId(), Qt::LeftButton);
+  };
+  const auto heldVendorId = [&] {
+    const auto record = model(0).system_info();
+    return record[12] | record[13] << 8;
+  };
+
+  typeVendorId("0x1234", "0x8089");
+  ASSERT_TRUE(processUntil([&] { return heldVendorId() == 0x1234 && dialogs.allAnswered(); }));
+  typeVendorId("0x8089", "0x1234");
+  ASSERT_TRUE(processUntil([&] { return heldVendorId() == 0x8089 && dialogs.allAnswered(); }));
+  EXPECT_EQ(writesOf(fw::kSystemInfo).size(), 2u);
+  EXPECT_TRUE(unsaved(device));
+  EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089") << "the connection's";
+}
+
 TEST_F(ConfigurationFrames, ProfileTabsKeepTheirRoomBesideTheDeveloperHeader) {
   AppSettings::devMode = true;
   auto many = zuvi::testing::analog_keyboard();

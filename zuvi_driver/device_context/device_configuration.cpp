@@ -78,6 +78,16 @@ void DeviceConfiguration::close() {
   imageStores_.clear();
 }
 
+std::optional<quint16> DeviceConfiguration::heldVendorId() const {
+  const auto held = systemInfo_ ? systemInfo_->vid() : std::nullopt;
+  return held ? held : usbVendorId_;
+}
+
+std::optional<quint16> DeviceConfiguration::heldProductId() const {
+  const auto held = systemInfo_ ? systemInfo_->pid() : std::nullopt;
+  return held ? held : usbProductId_;
+}
+
 void DeviceConfiguration::nameTheSession() const {
   if (DeviceSession* session = DeviceList::session(device_); session && deviceName_) session->name = *deviceName_;
 }

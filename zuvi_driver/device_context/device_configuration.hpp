@@ -74,6 +74,11 @@ class DeviceConfiguration : public QObject {
   // them); a written id takes effect only after a save and a reconnection.
   std::optional<quint16> usbVendorId() const { return usbVendorId_; }
   std::optional<quint16> usbProductId() const { return usbProductId_; }
+  // The USB ids the device holds in its system information, which its next
+  // connection takes (the present connection's where the record lacks
+  // them): what an edit of the ids starts from and compares with.
+  std::optional<quint16> heldVendorId() const;
+  std::optional<quint16> heldProductId() const;
   // Byte length of the name record; 0 when the product name is shown (no rename).
   std::uint64_t deviceNameLength() const { return deviceNameLength_; }
   // The command ids the firmware supports; empty until loaded (and for a

@@ -21,6 +21,9 @@ constexpr std::size_t kKeyFnAt = 9;
 constexpr std::size_t kProfileAt = 5;
 constexpr std::size_t kClockAt = 6;
 constexpr std::size_t kClockBytes = 6;
+// The USB vendor and product ids the device takes at its next connection.
+constexpr std::size_t kUsbIdsAt = 12;
+constexpr std::size_t kUsbIdsBytes = 4;
 constexpr std::size_t kClockSecondsAt = 8;
 // The LCD's width and height in the system information; the LCD time-out in
 // the options.
@@ -210,7 +213,8 @@ std::optional<FirmwareReply> FirmwareModel::device_info(const FirmwareRequest& r
   return done(device_info_record());
 }
 
-// Of a written system information the profile selection and the clock are taken.
+// Of a written system information the profile selection, the clock and the
+// USB ids (for the next connection) are taken.
 std::optional<FirmwareReply> FirmwareModel::system_info(const FirmwareRequest& request) {
   if (!request.payload.empty()) {
     if (auto bad = wrong_length(request.payload.size(), system_info_.size())) return bad;
@@ -219,6 +223,8 @@ std::optional<FirmwareReply> FirmwareModel::system_info(const FirmwareRequest& r
     if (selected >= profiles) return refuse(status::kMismatch);
     system_info_[kProfileAt] = static_cast<std::uint8_t>((profiles << 4) | selected);
     std::copy_n(request.payload.begin() + kClockAt, kClockBytes, system_info_.begin() + kClockAt);
+    if (system_info_.size() >= kUsbIdsAt + kUsbIdsBytes)
+      std::copy_n(request.payload.begin() + kUsbIdsAt, kUsbIdsBytes, system_info_.begin() + kUsbIdsAt);
   }
   return done(system_info_);
 }

@@ -327,11 +327,11 @@ void ConfigurationFrame::editName() {
     return;
   }
   const bool showIds = config_->devMode() && config_->hasApi(zuvi::api::zuvi_device::device::cmd::kSystemInfo) &&
-                       config_->systemInfo() && config_->usbVendorId() && config_->usbProductId();
+                       config_->systemInfo() && config_->heldVendorId() && config_->heldProductId();
   DeviceEditFields fields{*config_->deviceName(), {}, {}};
   if (showIds) {
-    fields.vid = device_edit::usbIdText(*config_->usbVendorId());
-    fields.pid = device_edit::usbIdText(*config_->usbProductId());
+    fields.vid = device_edit::usbIdText(*config_->heldVendorId());
+    fields.pid = device_edit::usbIdText(*config_->heldProductId());
   }
   const auto edited = [self, showIds](std::optional<DeviceEditFields> fields) {
     if (self && !self->gone() && fields) self->runNarrowEdit(*fields, showIds);
@@ -347,11 +347,10 @@ UiFlow ConfigurationFrame::runRename(QString name) {
 }
 
 UiFlow ConfigurationFrame::runNarrowEdit(DeviceEditFields fields, bool showIds) {
-  std::optional<std::pair<quint16, quint16>> connection;
-  if (config_->usbVendorId() && config_->usbProductId())
-    connection = std::make_pair(*config_->usbVendorId(), *config_->usbProductId());
-  const auto plan = device_edit::planEdit(*config_->deviceName(), connection, fields.name, showIds, fields.vid,
-                                          fields.pid);
+  std::optional<std::pair<quint16, quint16>> held;
+  if (config_->heldVendorId() && config_->heldProductId())
+    held = std::make_pair(*config_->heldVendorId(), *config_->heldProductId());
+  const auto plan = device_edit::planEdit(*config_->deviceName(), held, fields.name, showIds, fields.vid, fields.pid);
   if (plan.name) {
     const bool stored = co_await onUi(config_->rename(*plan.name), this);
     if (gone()) co_return;
@@ -367,7 +366,7 @@ UiFlow ConfigurationFrame::runNarrowEdit(DeviceEditFields fields, bool showIds) 
 }
 
 void ConfigurationFrame::editUsbId(bool vendor) {
-  const auto current = vendor ? config_->usbVendorId() : config_->usbProductId();
+  const auto current = vendor ? config_->heldVendorId() : config_->heldProductId();
   if (!current || !config_->systemInfo()) return;
   QPointer<ConfigurationFrame> self(this);
   track(showTextFieldDialog(this, vendor ? QStringLiteral("Change VID") : QStringLiteral("Change PID"),
@@ -384,10 +383,10 @@ UiFlow ConfigurationFrame::runUsbIdEdit(bool vendor, QString text) {
     showShortMessage(this, vendor ? texts.invalid_vid() : texts.invalid_pid());
     co_return;
   }
-  const quint16 vid = vendor ? *value : *config_->usbVendorId();
-  const quint16 pid = vendor ? *config_->usbProductId() : *value;
-  // The id the connection has, written another way ("32905" for 0x8089), is no edit.
-  if (vid == *config_->usbVendorId() && pid == *config_->usbProductId()) co_return;
+  const quint16 vid = vendor ? *value : *config_->heldVendorId();
+  const quint16 pid = vendor ? *config_->heldProductId() : *value;
+  // The ids the device holds, written another way ("32905" for 0x8089), are no edit.
+  if (vid == *config_->heldVendorId() && pid == *config_->heldProductId()) co_return;
   if (!co_await onUi(confirmUsbIds(vid, pid), this) || gone()) co_return;
   const bool written = co_await onUi(config_->writeUsbIds(vid, pid), this);
   if (!gone() && !written) showFailure();

@@ -34,7 +34,7 @@ FieldErrors checkFields(const QString& name, bool showIds, const QString& vidTex
   return errors;
 }
 
-EditPlan planEdit(const QString& shownName, std::optional<std::pair<quint16, quint16>> connectionIds,
+EditPlan planEdit(const QString& shownName, std::optional<std::pair<quint16, quint16>> heldIds,
                   const QString& name, bool showIds, const QString& vidText, const QString& pidText) {
   EditPlan plan;
   const QString trimmed = name.trimmed();
@@ -42,7 +42,7 @@ EditPlan planEdit(const QString& shownName, std::optional<std::pair<quint16, qui
   if (showIds) {
     const auto vid = usbIdToWrite(vidText);
     const auto pid = usbIdToWrite(pidText);
-    if (vid && pid && std::make_pair(*vid, *pid) != connectionIds) plan.ids = std::make_pair(*vid, *pid);
+    if (vid && pid && std::make_pair(*vid, *pid) != heldIds) plan.ids = std::make_pair(*vid, *pid);
   }
   return plan;
 }

@@ -47,13 +47,13 @@ FieldErrors checkFields(const QString& name, bool showIds, const QString& vidTex
                         const AppL10n& texts);
 
 // What a confirmed narrow edit writes: a new name (trimmed, when it differs
-// from the one shown) and new ids (when they differ from the connection's).
+// from the one shown) and new ids (when they differ from those the device holds).
 struct EditPlan {
   std::optional<QString> name;
   std::optional<std::pair<quint16, quint16>> ids;  // (vid, pid)
   bool operator==(const EditPlan&) const = default;
 };
-EditPlan planEdit(const QString& shownName, std::optional<std::pair<quint16, quint16>> connectionIds,
+EditPlan planEdit(const QString& shownName, std::optional<std::pair<quint16, quint16>> heldIds,
                   const QString& name, bool showIds, const QString& vidText, const QString& pidText);
 
 }  // namespace device_edit
