@@ -408,6 +408,41 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
 }
 
+// A press on a thumb, on its label or its line, that does not move writes
+// nothing; a press on the track brings the nearer thumb there and a drag
+// goes on from there, written once when it is let go.
+TEST_F(AnalogKeyPage, ALevelBarTakesATrackPressAsADragAndAStillPressAsNothing) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  AdvancedRangeSlider* bar = find<DraggableLevels>(page, "pressReleaseEditor")->slider();
+  const std::size_t from = firmware(0).received().size();
+  for (const QPoint at : {bar->labelRect(true).center().toPoint(), bar->labelRect(false).center().toPoint(),
+                          bar->barPoint(true).toPoint(), bar->barPoint(false).toPoint()}) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    settle();
+  }
+  EXPECT_EQ(bar->values(), (AdvancedRangeSlider::Values{1100, 1200}));
+  EXPECT_TRUE(analogWrites(from).empty());
+  EXPECT_FALSE(unsaved(device));
+
+  // Pressed at 2.0 mm, below both: the trigger comes, and follows the drag.
+  const QPoint track(int(bar->barPoint(false).x()), int(bar->yOf(2000)));
+  QTest::mousePress(bar, Qt::LeftButton, {}, track);
+  EXPECT_EQ(bar->values(), (AdvancedRangeSlider::Values{1100, 2000}));
+  EXPECT_EQ(page->records()[0].trigger_level(), 2000);
+  const QPoint lower = track + QPoint(0, int(bar->scalePixels() / 10));
+  QTest::mouseMove(bar, lower);
+  settle();
+  EXPECT_TRUE(analogWrites(from).empty()) << "nothing is written while the thumb is held";
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, lower);
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !analogWrites(from).empty(); }));
+  settle();
+  EXPECT_EQ(analogWrites(from), std::vector<int>{0});
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 2400);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1100);
+}
+
 // A thumb dragged to either end of the travel keeps its label in view.
 TEST_F(AnalogKeyPage, ALevelAtEitherEndOfTheTravelKeepsItsLabelInView) {
   const ZuviDevice device = plug("keyboard").front();
