@@ -668,6 +668,7 @@ TEST_F(AnalogKeyPage, ASaveWaitingForACancelledCalibrationStoresTheKeyAsItWas) {
     EXPECT_TRUE(cancel->isVisible() && cancel->visibleRegion().boundingRect() == cancel->rect()) << top;
     EXPECT_FALSE(find<QLabel>(page, "calibrationText")->visibleRegion().isEmpty()) << top;
   }
+  shoot(window(), QStringLiteral("analog_key_calibrating_narrow"));
 
   const std::size_t from = firmware(0).received().size();
   const auto saveSent = [&] {
