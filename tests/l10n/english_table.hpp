@@ -357,6 +357,8 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"calibrate", "Calibrate"},
     {"calibrate_all", "Calibrate All"},
     {"calibrating", "Calibrating"},
+    {"calibration_press_key", "Press the key all the way down and release it"},
+    {"calibration_press_keys", "Press each key all the way down and release it"},
     {"cancel", "Cancel"},
     {"capslock", "Capslock"},
     {"case_lock", "Case Lock"},

@@ -1,10 +1,11 @@
 // The analog key page against the emulated products: settings typed for
 // several keys and what the device then holds, working and stored; the
 // settings given to every key; a key without a stroke; calibration of one
-// key and of all keys on a clock of the test's own, cancelled and given up
-// after its last read, and the calibration marks of keys that carry an
-// advanced key; the zero position, also with an edit of the key waiting; a
-// save pressed during a calibration; the live travel, polled only while
+// key and of all keys on a clock of the test's own, cancelled (the keys
+// written back as they were) and given up after its last read, and the
+// calibration marks of keys that carry an advanced key; the zero position,
+// also with an edit of the key waiting; a save pressed during a calibration,
+// its prompt in view, also when it is cancelled; the live travel, polled only while
 // the page shows and painted only for the keys that moved; the trigger
 // record's texts, its zero line and its switch; screenshots.
 #include <QColor>
@@ -407,6 +408,41 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
 }
 
+// A press on a thumb, on its label or its line, that does not move writes
+// nothing; a press on the track brings the nearer thumb there and a drag
+// goes on from there, written once when it is let go.
+TEST_F(AnalogKeyPage, ALevelBarTakesATrackPressAsADragAndAStillPressAsNothing) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  AdvancedRangeSlider* bar = find<DraggableLevels>(page, "pressReleaseEditor")->slider();
+  const std::size_t from = firmware(0).received().size();
+  for (const QPoint at : {bar->labelRect(true).center().toPoint(), bar->labelRect(false).center().toPoint(),
+                          bar->barPoint(true).toPoint(), bar->barPoint(false).toPoint()}) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    settle();
+  }
+  EXPECT_EQ(bar->values(), (AdvancedRangeSlider::Values{1100, 1200}));
+  EXPECT_TRUE(analogWrites(from).empty());
+  EXPECT_FALSE(unsaved(device));
+
+  // Pressed at 2.0 mm, below both: the trigger comes, and follows the drag.
+  const QPoint track(int(bar->barPoint(false).x()), int(bar->yOf(2000)));
+  QTest::mousePress(bar, Qt::LeftButton, {}, track);
+  EXPECT_EQ(bar->values(), (AdvancedRangeSlider::Values{1100, 2000}));
+  EXPECT_EQ(page->records()[0].trigger_level(), 2000);
+  const QPoint lower = track + QPoint(0, int(bar->scalePixels() / 10));
+  QTest::mouseMove(bar, lower);
+  settle();
+  EXPECT_TRUE(analogWrites(from).empty()) << "nothing is written while the thumb is held";
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, lower);
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !analogWrites(from).empty(); }));
+  settle();
+  EXPECT_EQ(analogWrites(from), std::vector<int>{0});
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 2400);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1100);
+}
+
 // A thumb dragged to either end of the travel keeps its label in view.
 TEST_F(AnalogKeyPage, ALevelAtEitherEndOfTheTravelKeepsItsLabelInView) {
   const ZuviDevice device = plug("keyboard").front();
@@ -535,30 +571,121 @@ TEST_F(AnalogKeyPage, CalibratesAKeyOnceTheDeviceHasAResult) {
   EXPECT_TRUE(find<QAbstractButton>(page, "calibrateAllButton")->isEnabled());
 }
 
-TEST_F(AnalogKeyPage, ACancelledCalibrationLeavesTheKeyMarkedAndReadsNoMore) {
+// Cancel ends the wait and the calibration on the device: the key's record
+// goes back as it was, and the cancelled wait reads nothing more.
+TEST_F(AnalogKeyPage, ACancelledCalibrationPutsTheKeyBackAndReadsNoMore) {
   const ZuviDevice device = plug("keyboard").front();
   AnalogKeyConfig* page = openWithClock(device);
   ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kAnalogV2, 1);
   tap(page, 1);
   click(page, "calibrateButton");
   ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  EXPECT_TRUE(model(0).calibrating(1));
+  EXPECT_EQ(calibrationMark(page, 1), "Calibrating");
+  auto* bar = find<QWidget>(page, "calibrationBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(find<QLabel>(bar, "calibrationText")->text(), "Press the key all the way down and release it");
+
   click(page, "cancelCalibrationButton");
   EXPECT_FALSE(page->calibrating());
-  // The records are read again: the device still calibrates the key.
-  ASSERT_TRUE(processUntil([&] { return page->records()[1].max_value() == 0xFFFF; }));
+  EXPECT_FALSE(bar->isVisible());
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !model(0).calibrating(1); }));
   settle();
-  EXPECT_EQ(calibrationMark(page, 1), "Calibrating");
+  EXPECT_EQ(working(0, fw::kAnalogV2, 1), before);
+  EXPECT_EQ(analogWrites(), (std::vector<int>{1, 1})) << "the mark, then the record as it was";
+  EXPECT_EQ(page->records()[1].max_value(), wordAt(before, kMaxValueAt));
+  EXPECT_TRUE(calibrationMark(page, 1).isEmpty());
   const std::size_t reads = analogReads(1);
   clock->fire();
   settle();
   EXPECT_EQ(analogReads(1), reads) << "the cancelled wait reads nothing more";
+
   // The next calibration of the key starts afresh.
   click(page, "calibrateButton");
   ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
   model(0).press_key(1, 2000);
   model(0).press_key(1, 0);
   runCalibrationOut(page);
-  ASSERT_TRUE(processUntil([&] { return calibrationMark(page, 1).isEmpty(); }));
+  ASSERT_TRUE(processUntil([&] { return page->records()[1].max_value() == 2050 + 1000; }));
+  EXPECT_TRUE(calibrationMark(page, 1).isEmpty());
+}
+
+// Calibrate All cancelled once the first key's result is in: that key keeps
+// it, every other goes back as it was and calibrates no more.
+TEST_F(AnalogKeyPage, ACancelledCalibrationOfAllKeysPutsBackEveryKeyWithoutAResult) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  std::vector<Bytes> before;
+  for (std::uint8_t key = 0; key < 68; ++key) before.push_back(working(0, fw::kAnalogV2, key));
+  click(page, "calibrateAllButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  EXPECT_EQ(find<QLabel>(page, "calibrationText")->text(), "Press each key all the way down and release it");
+  EXPECT_EQ(calibrationMark(page, 30), "Calibrating");
+  // Esc, waited for first, is pressed and let go.
+  model(0).press_key(0, 3000);
+  model(0).press_key(0, 0);
+  clock->fire();
+  ASSERT_TRUE(processUntil([&] { return page->records()[0].max_value() == 2050 + 1500 && clock->waiting(); }));
+  click(page, "cancelCalibrationButton");
+  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites().size() == 68; }));
+  settle();
+  EXPECT_EQ(analogWrites().front(), 255);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kMaxValueAt), 2050 + 1500);
+  for (std::uint8_t key = 1; key < 68; ++key) {
+    SCOPED_TRACE(int(key));
+    EXPECT_FALSE(model(0).calibrating(key));
+    EXPECT_EQ(working(0, fw::kAnalogV2, key), before[key]);
+    EXPECT_TRUE(calibrationMark(page, key).isEmpty());
+  }
+}
+
+// Save pressed during a calibration shows what it waits for: the prompt
+// with its Cancel stays in view, wherever the page is scrolled. Cancelled,
+// the calibration holds Save until the record put back has been answered,
+// and Save stores that, not the calibration mark.
+TEST_F(AnalogKeyPage, ASaveWaitingForACancelledCalibrationStoresTheKeyAsItWas) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  window()->resize(700, 600);
+  settle();
+  const Bytes before = working(0, fw::kAnalogV2, 20);
+  tap(page, 20);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return model(0).calibrating(20); }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  settle();
+  auto* scroll = find(page, "analogKeyContent")->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(scroll, nullptr);
+  auto* cancel = find<QAbstractButton>(page, "cancelCalibrationButton");
+  for (const bool top : {true, false}) {
+    scroll->verticalScrollBar()->setValue(top ? 0 : scroll->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_TRUE(cancel->isVisible() && cancel->visibleRegion().boundingRect() == cancel->rect()) << top;
+    EXPECT_FALSE(find<QLabel>(page, "calibrationText")->visibleRegion().isEmpty()) << top;
+  }
+  shoot(window(), QStringLiteral("analog_key_calibrating_narrow"));
+
+  const std::size_t from = firmware(0).received().size();
+  const auto saveSent = [&] {
+    const auto received = firmware(0).received();
+    return std::any_of(received.begin() + std::ptrdiff_t(from), received.end(),
+                       [](const auto& request) { return request.cmd == fw::kSave; });
+  };
+  firmware(0).hold_replies();
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  // The device takes the record put back, and its answer is held.
+  ASSERT_TRUE(processUntil([&] { return !model(0).calibrating(20); }));
+  QTest::qWait(300);
+  EXPECT_FALSE(saveSent()) << "Save waits for the record put back";
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return saveSent() && !unsaved(device); }));
+  EXPECT_EQ(stored(0, fw::kAnalogV2, 20), before);
+  EXPECT_EQ(working(0, fw::kAnalogV2, 20), before);
 }
 
 TEST_F(AnalogKeyPage, AWaitThatNeverEndsGivesUpAfterItsLastRead) {

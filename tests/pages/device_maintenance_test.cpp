@@ -1,9 +1,10 @@
 // The maintenance buttons at the foot of the Device Options page and the
 // device lock dialog, against the firmware model: factory reset asks first,
 // reboot does not, clear calibration (developer mode, second-generation
-// analog records) writes every key in order and closes its dialog only once
-// the last write was answered, a save pressed meanwhile stores every key,
-// and the lock dialog's rules, its error lines
+// analog records) writes every key in order and shows how far it is while
+// the window stays in use, a save clicked meanwhile stores every key, a
+// profile the device switches to meanwhile keeps its own records, and the
+// lock dialog's rules, its error lines
 // that move nothing, its records as the device receives them, a lock that
 // survives a power cycle and a lock the device refuses. Screenshots of the
 // buttons and the dialogs.
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -19,11 +21,16 @@
 #include <vector>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "logic/device_password/device_password.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/device_options/device_lock_dialog.hpp"
 #include "pages/device_options/device_maintenance.hpp"
 #include "pages/page_harness.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/log_capture.hpp"
@@ -68,7 +75,9 @@ class DeviceMaintenancePage : public page_test::PageTest {
       if (processUntil([&] { return config->loaded.value().value_or(false); })) break;
     }
     EXPECT_TRUE(config->loaded.value().value_or(false));
-    auto* maintenance = new DeviceMaintenance(*config);
+    auto* maintenance = new DeviceMaintenance(*config, [device] {
+      return LatestWinsWriter::PerProfile{DeviceList::profiles(device)->stamp(), {}};
+    });
     page = maintenance;
     // The buttons at the foot of a page: a column over the page's width.
     auto* host = new QWidget;
@@ -95,6 +104,40 @@ class DeviceMaintenancePage : public page_test::PageTest {
     return found;
   }
   std::size_t receivedCount() { return firmware(0).received().size(); }
+  // The analog records written since request `from`, by index.
+  std::vector<std::uint8_t> analogWrites(std::size_t from) {
+    std::vector<std::uint8_t> indices;
+    for (const auto& request : requests(fw::kAnalogV2, from))
+      if (!request.payload.empty()) indices.push_back(request.index);
+    return indices;
+  }
+  // With the device's replies held: lets it answer what it holds, and waits
+  // for the next request it receives.
+  void answerHeld() {
+    processUntil([&] { return firmware(0).replies_held() > 0; });
+    const std::size_t before = receivedCount();
+    firmware(0).send_held_replies();
+    processUntil([&] { return receivedCount() > before; });
+  }
+  QString clearingText(QWidget* root) const {
+    auto* progress = find(root, "clearingProgress");
+    return progress && progress->isVisible() ? find<QLabel>(progress, "clearingText")->text() : QString();
+  }
+
+  // The Device Options page in the device's frame, in developer mode, its
+  // clear-calibration button in view; Reset will be clicked in the question.
+  QAbstractButton* clearCalibrationInFrame(const ZuviDevice& device) {
+    AppSettings::devMode = true;
+    show(new QWidget);
+    frame = page_test::openFrame(device, ConfigPage::deviceOption);
+    if (!frame || !page_test::loadedPage<DevicePage>(frame)) return nullptr;
+    auto* button = find<QAbstractButton>(frame->pageElement(), "clearCalibration");
+    if (!button) return nullptr;
+    find<QScrollArea>(frame->pageElement(), "optionsScroll")->ensureWidgetVisible(button);
+    settle();
+    dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton); });
+    return button;
+  }
 
   // Replies come in the order of their requests: once a later request has
   // been answered, the lock's answer has reached the page's event queue.
@@ -126,6 +169,7 @@ class DeviceMaintenancePage : public page_test::PageTest {
 
   std::unique_ptr<DeviceConfiguration> config;
   QPointer<DeviceMaintenance> page;
+  ConfigurationFrame* frame = nullptr;
 };
 
 Bytes ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -212,37 +256,46 @@ TEST_F(DeviceMaintenancePage, FactoryResetAsksFirstAndRebootDoesNot) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnceAllAreAnswered) {
+// The question closes at Reset; below the button the run says how far it
+// is, from the records' reading to the last key written, and ends in place.
+TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndShowsHowFarItIs) {
+  timing.reply_limit = std::chrono::seconds(30);
   AppSettings::devMode = true;
   const auto device = plug("keyboard").front();
-  open(device);
+  auto* maintenance = open(device);
   const std::size_t keys = model(0).record_count(fw::kAnalogV2);
   ASSERT_EQ(keys, 68u);
   std::vector<Bytes> before;
   for (std::size_t key = 0; key < keys; ++key) before.push_back(model(0).record(fw::kAnalogV2, std::uint8_t(key)));
   ASSERT_FALSE(unsaved(device));
+  auto* button = find<QAbstractButton>(maintenance, "clearCalibration");
+  const QRect buttonPlace = button->geometry();
+  const QRect rebootPlace = find(maintenance, "rebootDevice")->geometry();
 
   const std::size_t from = receivedCount();
-  std::size_t writesWhenClosed = 0;
+  firmware(0).hold_replies();
   dialogs.answerNext([&](QDialog* dialog) {
     EXPECT_EQ(find<QLabel>(dialog, "question")->text(), "Are you sure you want to clear all analog key calibration?");
-    QPointer<QDialog> shown(dialog);
-    QObject::connect(dialog, &QDialog::finished, [&, this] {
-      for (const auto& request : requests(fw::kAnalogV2, from)) writesWhenClosed += !request.payload.empty();
-    });
-    find<QAbstractButton>(dialog, "reset")->click();
-    // Neither Escape nor Cancel end the run.
-    dialog->reject();
-    EXPECT_TRUE(shown && shown->isVisible());
-    EXPECT_FALSE(find<QAbstractButton>(dialog, "cancel")->isEnabled());
+    QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton);
   });
-  click("clearCalibration");
-  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("clearCalibrationDialog"); }, 20000));
-  EXPECT_EQ(writesWhenClosed, keys);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("clearCalibrationDialog"); }));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window stays in use";
+  EXPECT_EQ(clearingText(maintenance), "Clearing calibration: reading the keys");
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->geometry(), buttonPlace);
+  EXPECT_EQ(find(maintenance, "rebootDevice")->geometry(), rebootPlace) << "the progress moves nothing";
 
-  std::vector<std::uint8_t> indices;
-  for (const auto& request : requests(fw::kAnalogV2, from))
-    if (!request.payload.empty()) indices.push_back(request.index);
+  for (int i = 0; i < 200 && analogWrites(from).empty(); ++i) answerHeld();
+  ASSERT_EQ(analogWrites(from).size(), 1u);
+  EXPECT_EQ(clearingText(maintenance), "Clearing calibration: 0 of 68 keys");
+  answerHeld();
+  ASSERT_TRUE(processUntil([&] { return clearingText(maintenance) == "Clearing calibration: 1 of 68 keys"; }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return clearingText(maintenance).isEmpty(); }, 20000));
+  EXPECT_TRUE(button->isEnabled());
+
+  const std::vector<std::uint8_t> indices = analogWrites(from);
   ASSERT_EQ(indices.size(), keys);
   for (std::size_t key = 0; key < keys; ++key) {
     SCOPED_TRACE(key);
@@ -252,33 +305,96 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndClosesOnce
     EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
   }
   EXPECT_TRUE(unsaved(device));
+  EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();
 }
 
-// Save pressed once the first key is written waits for the last one.
-TEST_F(DeviceMaintenancePage, ASavePressedDuringClearCalibrationStoresEveryKey) {
+// The device leaves during the run: the run ends, its progress goes, and
+// the keys it could not write are named.
+TEST_F(DeviceMaintenancePage, ClearCalibrationEndsInPlaceWhenTheDeviceLeaves) {
   AppSettings::devMode = true;
   const auto device = plug("keyboard").front();
-  open(device);
+  auto* maintenance = open(device);
+  auto* button = find<QAbstractButton>(maintenance, "clearCalibration");
+  const std::size_t from = receivedCount();
+  firmware(0).hold_replies();
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton); });
+  QTest::mouseClick(button, Qt::LeftButton);
+  for (int i = 0; i < 200 && analogWrites(from).size() < 3; ++i) answerHeld();
+  ASSERT_EQ(analogWrites(from).size(), 3u);
+  unplug(0);
+  ASSERT_TRUE(processUntil([&] { return clearingText(maintenance).isEmpty(); }, 10000));
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(shortMessage(), "Clear calibration: 66 of 68 keys were not written");
+}
+
+// Save clicked in the frame while the records go out waits for the last one.
+TEST_F(DeviceMaintenancePage, ASaveClickedDuringClearCalibrationStoresEveryKey) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const auto device = plug("keyboard").front();
+  QAbstractButton* clear = clearCalibrationInFrame(device);
+  ASSERT_NE(clear, nullptr);
   const std::size_t keys = model(0).record_count(fw::kAnalogV2);
   const std::size_t from = receivedCount();
-  const auto writes = [&] {
-    std::size_t count = 0;
-    for (const auto& request : requests(fw::kAnalogV2, from)) count += !request.payload.empty();
-    return count;
-  };
-  dialogs.answerNext([](QDialog* dialog) { find<QAbstractButton>(dialog, "reset")->click(); });
-  click("clearCalibration");
-  ASSERT_TRUE(processUntil([&] { return writes() > 0; }));
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device), 20000));
-  EXPECT_EQ(writes(), keys);
+  firmware(0).hold_replies();
+  QTest::mouseClick(clear, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("clearCalibrationDialog"); }));
+  for (int i = 0; i < 200 && analogWrites(from).empty(); ++i) answerHeld();
+  ASSERT_FALSE(analogWrites(from).empty());
+  // The page built again in another language shows the run and starts none.
+  const QPointer<QAbstractButton> first(clear);
+  AppLocale::setLocate(QLocale(QStringLiteral("ru")));
+  settle();
+  AppLocale::setLocate(std::nullopt);
+  settle();
+  EXPECT_FALSE(first);
+  clear = find<QAbstractButton>(frame->pageElement(), "clearCalibration");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(clear->isEnabled());
+  EXPECT_EQ(clearingText(frame), "Clearing calibration: 0 of 68 keys");
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return analogWrites(from).size() == keys && !unsaved(device); }, 20000));
   for (std::uint8_t key : {std::uint8_t(0), std::uint8_t(keys - 1)}) {
     SCOPED_TRACE(int(key));
     const Bytes record = model(0).stored_record(fw::kAnalogV2, key);
     EXPECT_EQ(record.at(kMaxValueAt), 0);
     EXPECT_EQ(record.at(kMaxValueAt + 1), 0);
   }
-  ASSERT_TRUE(processUntil([&] { return !openDialog("clearCalibrationDialog"); }));
-  EXPECT_FALSE(unsaved(device));
+  EXPECT_TRUE(clearingText(frame).isEmpty());
+}
+
+// The device switches profile by itself (its profile key) during the run:
+// the records read on the first profile stay out of the second, whose keys
+// keep their calibration, and the user is told.
+TEST_F(DeviceMaintenancePage, ClearCalibrationKeepsTheProfileItStartedOn) {
+  timing.reply_limit = std::chrono::seconds(30);
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+  const auto device = plugProfile(profile);
+  QAbstractButton* clear = clearCalibrationInFrame(device);
+  ASSERT_NE(clear, nullptr);
+  const std::size_t keys = model(0).record_count(fw::kAnalogV2);
+  const std::size_t from = receivedCount();
+  firmware(0).hold_replies();
+  QTest::mouseClick(clear, Qt::LeftButton);
+  for (int i = 0; i < 200 && analogWrites(from).size() < 3; ++i) answerHeld();
+  ASSERT_EQ(analogWrites(from).size(), 3u);
+  model(0).switch_profile(1);
+  ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(page_test::toldOfDroppedEdits(frame));
+  ASSERT_TRUE(processUntil([&] { return clearingText(frame).isEmpty(); }));
+  settle();
+
+  EXPECT_EQ(analogWrites(from).size(), 3u) << "no record of the first profile goes into the second";
+  const auto maxValue = [&](std::uint8_t key) {
+    const Bytes record = model(0).record(fw::kAnalogV2, key);
+    return record.at(kMaxValueAt) | record.at(kMaxValueAt + 1) << 8;
+  };
+  for (std::uint8_t key = 0; key < keys; ++key) EXPECT_EQ(maxValue(key), 3400) << "profile 2, key " << int(key);
+  model(0).switch_profile(0);
+  for (std::uint8_t key = 0; key < keys; ++key)
+    EXPECT_EQ(maxValue(key), key < 3 ? 0 : 3400) << "profile 1, key " << int(key);
 }
 
 TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {

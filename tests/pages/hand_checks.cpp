@@ -26,6 +26,8 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include "pages/ambient_light/range_slider.hpp"
+#include "pages/analog_key/advanced_range_slider.hpp"
+#include "pages/analog_key/analog_key_model.hpp"
 #include "pages/lcd_screen/draggable_number.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
@@ -54,6 +56,8 @@ QString valueOf(const QWidget* control) {
   if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
   if (auto* range = dynamic_cast<const RangeSlider*>(control))
     return QStringLiteral("%1 - %2").arg(range->start()).arg(range->end());
+  if (auto* levels = dynamic_cast<const AdvancedRangeSlider*>(control))
+    return QStringLiteral("%1 - %2").arg(levels->values().first).arg(levels->values().second);
   return {};
 }
 
@@ -289,7 +293,33 @@ std::vector<QPoint> thumbsOf(QWidget* w) {
   if (auto* slider = qobject_cast<QSlider*>(w)) return {SliderHandle::of(slider).center()};
   if (auto* range = dynamic_cast<RangeSlider*>(w))
     return {range->pointOf(range->start()).toPoint(), range->pointOf(range->end()).toPoint()};
+  // A level editor's thumb is its label and the line from the bar to it.
+  if (auto* levels = dynamic_cast<AdvancedRangeSlider*>(w))
+    return {levels->labelRect(true).center().toPoint(), levels->labelRect(false).center().toPoint(),
+            levels->barPoint(true).toPoint(), levels->barPoint(false).toPoint()};
   return {};
+}
+
+// A slider with two thumbs on one track: where the track shows a value, the
+// values the thumbs stand at, and how far from a press on the track the
+// thumb that comes may stand, in values: half the step a level editor snaps
+// to; a whole value on a range whose page takes in whole values only.
+struct RangeBar {
+  std::function<QPointF(double)> pointOf;
+  std::pair<double, double> values;
+  double maximum = 0;
+  double reach = 0;
+};
+
+std::optional<RangeBar> rangeBarOf(QWidget* w) {
+  if (auto* range = dynamic_cast<RangeSlider*>(w))
+    return RangeBar{[range](double value) { return range->pointOf(value); }, {range->start(), range->end()},
+                    range->maximum(), 1};
+  if (auto* levels = dynamic_cast<AdvancedRangeSlider*>(w))
+    return RangeBar{[levels](double value) { return QPointF(levels->barPoint(true).x(), levels->yOf(int(value))); },
+                    {levels->values().first, levels->values().second}, double(levels->maximum()),
+                    analog_key::kLevelStepUm / 2.0};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -525,6 +555,52 @@ std::size_t writesOfAll(const Records& records, const std::function<std::size_t(
   return writes;
 }
 
+// The track presses of the sliders with two thumbs: the thumb nearer to the
+// press comes there.
+QStringList rangeBarTrackPresses(QWidget* page, const std::function<Records()>& records,
+                                 const std::function<std::size_t(Records::key_type)>& writesOf) {
+  // Farther from a thumb than it takes to press on it.
+  constexpr double kOffThumb = 12;
+  QStringList faults;
+  std::vector<QPointer<QWidget>> bars;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (rangeBarOf(w) && offered(w)) bars.push_back(w);
+  for (const QPointer<QWidget>& bar : bars) {
+    if (!bar || !offered(bar)) continue;
+    const QString name = nameOf(bar, page);
+    bringIntoView(bar);
+    if (!shown(bar)) continue;
+    // Near either end, then in the middle.
+    for (const double aim : {0.1, 0.9, 0.5}) {
+      const RangeBar before = *rangeBarOf(bar);
+      const QPointF pressed = before.pointOf(aim * before.maximum);
+      const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+      if (std::min(distance(pressed, before.pointOf(before.values.first)),
+                   distance(pressed, before.pointOf(before.values.second))) < kOffThumb)
+        continue;
+      const QString what = name + QStringLiteral(" pressed at %1 (%2)").arg(aim * before.maximum).arg(valueOf(bar));
+      const Records held = records();
+      const std::size_t writes = writesOfAll(held, writesOf);
+      const quint64 marked = changesMarked();
+      click(bar, pressed.toPoint());
+      if (closeOpenDialog()) faults << what + QStringLiteral(": the press opened a dialog");
+      if (!bar) {
+        faults << what + QStringLiteral(": the press rebuilt the slider");
+        break;
+      }
+      const RangeBar after = *rangeBarOf(bar);
+      const double off = std::min(distance(pressed, after.pointOf(after.values.first)),
+                                  distance(pressed, after.pointOf(after.values.second)));
+      if (off > distance(after.pointOf(0), after.pointOf(after.reach)) + 1)
+        faults << what + QStringLiteral(": no thumb came to the press (now %1)").arg(valueOf(bar));
+      const std::size_t written = writesOfAll(records(), writesOf) - writes;
+      if (written != 1) faults << what + QStringLiteral(": %1 writes reached the device, not one").arg(written);
+      if (changesMarked() == marked) faults << what + QStringLiteral(": the device was not marked unsaved");
+    }
+  }
+  return faults;
+}
+
 }  // namespace
 
 QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records()>& records,
@@ -570,6 +646,7 @@ QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records
       if (changesMarked() == marked) faults << what + QStringLiteral(": the device was not marked unsaved");
     }
   }
+  faults << rangeBarTrackPresses(page, records, writesOf);
   return faults;
 }
 

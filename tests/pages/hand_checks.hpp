@@ -81,9 +81,10 @@ QStringList movedSince(QWidget* root, const Places& before);
 QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, const std::function<bool()>& brought);
 
 // Clicks every thumb of every slider `page` shows (the two of a range
-// slider too) a pixel left of its middle, without moving between the press
-// and the release: what the slider shows and `records()` must stay, and
-// the device must not be marked unsaved.
+// slider too, and a level editor's thumbs both on their labels and where
+// they meet the bar) a pixel left of its middle, without moving between the
+// press and the release: what the slider shows and `records()` must stay,
+// and the device must not be marked unsaved.
 QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
 
 // Enters every text field, number field and spin box `page` shows with a
@@ -93,11 +94,13 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
 // `records()` must stay and the device must not be marked unsaved.
 QStringList fieldsLeftUntypedWriteNothing(QWidget* page, const std::function<Records()>& records);
 
-// Presses and lets go on the track of every plain slider `page` shows,
-// near either end and in the middle, wherever that is off the thumb: the
-// thumb must be drawn at the press, half a step from it at most, the device
-// receive exactly one write (`writesOf` counts those of one record of
-// `records()`) and be marked unsaved.
+// Presses and lets go on the track of every slider `page` shows, plain or
+// with two thumbs (a range, a level editor), near either end and in the
+// middle, wherever that is off the thumbs: the thumb (the nearer one) must
+// be drawn at the press, half a step from it at most (a whole value on a
+// range that takes in whole values only), the device receive exactly one
+// write (`writesOf` counts those of one record of `records()`) and be
+// marked unsaved.
 QStringList trackPressesBringTheThumb(QWidget* page, const std::function<Records()>& records,
                                       const std::function<std::size_t(Records::key_type)>& writesOf);
 

@@ -142,6 +142,20 @@ void EmulatedFirmware::release_replies() {
   }
 }
 
+std::size_t EmulatedFirmware::replies_held() const {
+  std::lock_guard lock(mutex_);
+  return held_.size();
+}
+
+void EmulatedFirmware::send_held_replies() {
+  std::deque<std::vector<Bytes>> kept;
+  {
+    std::lock_guard lock(mutex_);
+    kept.swap(held_);
+  }
+  for (auto& reports : kept) send_now(std::move(reports));
+}
+
 void EmulatedFirmware::send_reports(std::vector<Bytes> reports) {
   {
     std::lock_guard lock(mutex_);

@@ -86,6 +86,11 @@ class EmulatedFirmware {
   // acts, without depending on how long that takes.
   void hold_replies();
   void release_replies();
+  // While holding: how many replies are kept, and sends those kept now, in
+  // order, keeping the ones made later (a test steps the host one answer
+  // at a time).
+  std::size_t replies_held() const;
+  void send_held_replies();
   // The most delayed replies that were waiting at once since the last
   // reset: the host's requests answered late that it had sent meanwhile.
   int most_replies_waiting() const { return most_waiting_; }

@@ -22,6 +22,19 @@ constexpr double kLabelLeft = 30;
 constexpr double kLabelHeight = 18;
 // How far a label's middle sits above (start) or below (end) its value.
 constexpr double kLabelOffset = 10;
+// Where a thumb's line bends towards its label.
+constexpr double kBendStart = 18;
+constexpr double kBendEnd = 24;
+// How near a press must come to a thumb's line to take hold of it.
+constexpr double kLineReach = 4;
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF along = b - a;
+  const double length = QPointF::dotProduct(along, along);
+  const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, along) / length, 0.0, 1.0) : 0.0;
+  const QPointF nearest = a + t * along;
+  return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
 
 QColor fillOf(QColor ColorScheme::*role, const ColorScheme& colors) {
   return role ? colors.*role : QColor(Qt::transparent);
@@ -38,7 +51,6 @@ AdvancedRangeSlider::AdvancedRangeSlider(Fills fills, QString startLabel, QStrin
       endLabel_(std::move(endLabel)),
       changed_(std::move(changed)),
       changeEnded_(std::move(changeEnded)) {
-  setObjectName(QStringLiteral("rangeSlider"));
   setCursor(Qt::SizeVerCursor);
 }
 
@@ -91,8 +103,8 @@ void AdvancedRangeSlider::paintEvent(QPaintEvent*) {
   const auto thumb = [&](double y, bool isStart, const QColor& line) {
     const QRectF box = labelRect(isStart);
     painter.setPen(QPen(line, 1));
-    painter.drawPolyline(
-        QList<QPointF>{{kBarLeft, y}, {18, y}, {24, box.center().y()}, {kLabelLeft, box.center().y()}});
+    painter.drawPolyline(QList<QPointF>{
+        {kBarLeft, y}, {kBendStart, y}, {kBendEnd, box.center().y()}, {kLabelLeft, box.center().y()}});
     painter.setPen(QPen(colors.onSurface, 1));
     painter.setBrush(colors.surface);
     painter.drawRoundedRect(box, ui::kRadiusS, ui::kRadiusS);
@@ -102,25 +114,80 @@ void AdvancedRangeSlider::paintEvent(QPaintEvent*) {
   thumb(endY, false, colors.tertiary);
 }
 
-void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const double y = event->position().y();
-  // The thumb whose label is nearer.
-  const bool startThumb = std::abs(y - labelRect(true).center().y()) <= std::abs(y - labelRect(false).center().y());
-  drag_ = Drag{startThumb, y, startThumb ? values_.first : values_.second};
+QPointF AdvancedRangeSlider::barPoint(bool startThumb) const {
+  const int value = std::min(startThumb ? values_.first : values_.second, maximum_);
+  return {kBarLeft + kBarWidth / 2, yOf(value)};
 }
 
-void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {
-  if (!drag_) return;
-  const int value =
-      analog_key::draggedValue(drag_->originValue, event->position().y() - drag_->originY, scalePixels(), maximum_);
-  values_ = analog_key::moveThumb(drag_->startThumb, value, values_);
+std::optional<bool> AdvancedRangeSlider::thumbAt(QPointF at) const {
+  std::optional<bool> nearest;
+  double nearestDistance = kLineReach;
+  for (const bool startThumb : {true, false}) {
+    const QRectF label = labelRect(startThumb);
+    if (label.contains(at)) return startThumb;
+    const double y = yOf(std::min(startThumb ? values_.first : values_.second, maximum_));
+    const QPointF line[] = {{kBarLeft, y}, {kBendStart, y}, {kBendEnd, label.center().y()}, {kLabelLeft, label.center().y()}};
+    for (int i = 0; i < 3; ++i) {
+      const double distance = distanceToSegment(at, line[i], line[i + 1]);
+      if (distance <= nearestDistance) {
+        nearestDistance = distance;
+        nearest = startThumb;
+      }
+    }
+  }
+  return nearest;
+}
+
+int AdvancedRangeSlider::valueAt(double y) const {
+  const double scale = scalePixels();
+  const double value = scale > 0 ? (y - kInset) / scale * maximum_ : 0;
+  const int stepped = int(std::lround(value / analog_key::kLevelStepUm)) * analog_key::kLevelStepUm;
+  return std::clamp(stepped, 0, maximum_);
+}
+
+void AdvancedRangeSlider::moveTo(Values values) {
+  if (values == values_) return;
+  values_ = values;
+  if (drag_) drag_->moved = true;
   update();
   if (changed_) changed_(values_);
 }
 
+void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || maximum_ <= 0) return;
+  const QPointF at = event->position();
+  if (const std::optional<bool> thumb = thumbAt(at)) {
+    drag_ = Drag{*thumb, at.y(), *thumb ? values_.first : values_.second};
+    return;
+  }
+  if (at.x() < kLabelLeft) {
+    // On the track: the nearer thumb comes to the press; on one spot, the
+    // start thumb goes up and the end thumb down.
+    const double toStart = std::abs(at.y() - barPoint(true).y());
+    const double toEnd = std::abs(at.y() - barPoint(false).y());
+    const bool startThumb = toStart < toEnd || (toStart == toEnd && at.y() < barPoint(true).y());
+    const int value = valueAt(at.y());
+    drag_ = Drag{startThumb, at.y(), value};
+    moveTo(analog_key::moveThumb(startThumb, value, values_));
+    return;
+  }
+  // Beside the labels: the thumb whose label is nearer, where it stands.
+  const bool startThumb = std::abs(at.y() - labelRect(true).center().y()) <= std::abs(at.y() - labelRect(false).center().y());
+  drag_ = Drag{startThumb, at.y(), startThumb ? values_.first : values_.second};
+}
+
+void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_) return;
+  const double moved = event->position().y() - drag_->originY;
+  // Back where it pressed, the thumb stands where it was taken.
+  const int value =
+      moved == 0 ? drag_->originValue : analog_key::draggedValue(drag_->originValue, moved, scalePixels(), maximum_);
+  moveTo(analog_key::moveThumb(drag_->startThumb, value, values_));
+}
+
 void AdvancedRangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !drag_) return;
+  const bool moved = drag_->moved;
   drag_.reset();
-  if (changeEnded_) changeEnded_(values_);
+  if (moved && changeEnded_) changeEnded_(values_);
 }

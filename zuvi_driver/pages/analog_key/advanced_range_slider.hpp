@@ -2,8 +2,14 @@
 // A vertical two-thumb slider: a narrow bar whose top is 0 and whose bottom
 // is its maximum, filled above the start value, between the two values and
 // below the end value, with a labelled thumb per value (the start label
-// above its value, the end label below). Dragging a thumb moves it in steps
-// of 0.1 mm, within 0 and the maximum, and never past the other thumb.
+// above its value, the end label below, a line from the value to it).
+// Dragging a thumb moves it in steps of 0.1 mm, within 0 and the maximum,
+// and never past the other thumb. A press on a thumb (its label or its
+// line) takes hold of it where it stands; a press on the track beside the
+// thumbs brings the nearer one there, on the nearest step, and a drag goes
+// on from there. A press elsewhere takes hold of the thumb whose label is
+// nearer. A press that changes nothing reports nothing: the end of a change
+// is reported only when a value moved since the press.
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -38,6 +44,9 @@ class AdvancedRangeSlider : public QWidget {
   double scalePixels() const;
   // Where a thumb's label is drawn: above the start value, below the end value.
   QRectF labelRect(bool startThumb) const;
+  // Where a thumb meets the bar, in the bar's middle.
+  QPointF barPoint(bool startThumb) const;
+  int maximum() const { return maximum_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,7 +59,15 @@ class AdvancedRangeSlider : public QWidget {
     bool startThumb = true;
     double originY = 0;
     int originValue = 0;
+    bool moved = false;  // a value changed since the press
   };
+
+  // The thumb drawn at `at` (its label, or its line within reach), if any.
+  std::optional<bool> thumbAt(QPointF at) const;
+  // The value on the step nearest to the track's point at height `y`.
+  int valueAt(double y) const;
+  // Shows `values` and reports them, when they differ from those shown.
+  void moveTo(Values values);
 
   Fills fills_;
   QString startLabel_;

@@ -23,10 +23,12 @@
 #include "services/ui_thread/awaited_write.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/busy_indicator.hpp"
 #include "widgets/common/flow_layout.hpp"
 #include "widgets/common/dragbox_overlay.hpp"
 #include "widgets/common/layout_emptying.hpp"
 #include "widgets/common/slider_settled.hpp"
+#include "widgets/common/surface_card.hpp"
 #include "widgets/common/switch_button.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/keyboard/key_layouts_builder.hpp"
@@ -50,6 +52,7 @@ constexpr int kGroupSpacing = 16;
 constexpr int kTriggerGap = 60;
 constexpr int kMatchSliderWidth = 200;
 constexpr int kBandSquare = 16;
+constexpr int kBusySide = 24;
 
 AdvancedKeyMark markOf(const AdvancedKeyInfo& info) {
   AdvancedKeyMark mark{info.fnLayer, info.srcKeyId, std::nullopt, info.binding};
@@ -289,13 +292,28 @@ QWidget* AnalogKeyConfig::buildContent() {
   calibrateAllButton_ = button(QStringLiteral("calibrateAllButton"), &AnalogKeyConfig::calibrateAll);
   resetZeroButton_ = button(QStringLiteral("resetZeroButton"), [this] { resetZeroPosition(); });
   applyToAllButton_ = button(QStringLiteral("applyToAllButton"), &AnalogKeyConfig::applyToAll);
-  cancelButton_ = button(QStringLiteral("cancelCalibrationButton"), &AnalogKeyConfig::cancelCalibration);
-  calibrationText_ = text(QString(), QStringLiteral("calibrationText"));
-  calibrationText_->setMinimumHeight(ui::kControlHeight);
-  flow->addWidget(calibrationText_);
   layout->addWidget(buttons);
   layout->addStretch(1);
   scroll->setWidget(inner);
+
+  // Below the scrolled part, so that it stays in view while Save waits for
+  // the calibration; it covers the foot of the page and moves nothing.
+  calibrationBar_ = new SurfaceCard;
+  calibrationBar_->setObjectName(QStringLiteral("calibrationBar"));
+  auto* bar = new QHBoxLayout(calibrationBar_);
+  bar->setContentsMargins(ui::kSpaceM, ui::kSpaceS, ui::kSpaceS, ui::kSpaceS);
+  bar->setSpacing(ui::kSpaceM);
+  bar->addWidget(new BusyIndicator(kBusySide));
+  calibrationText_ = text(QString(), QStringLiteral("calibrationText"));
+  calibrationText_->setWordWrap(true);
+  bar->addWidget(calibrationText_, 1);
+  cancelButton_ = new ThemedButton(QString(), ButtonVariant::raised);
+  cancelButton_->setObjectName(QStringLiteral("cancelCalibrationButton"));
+  connect(cancelButton_, &QPushButton::clicked, this, &AnalogKeyConfig::cancelCalibration);
+  bar->addWidget(cancelButton_);
+  calibrationBar_->hide();
+  outer->setSpacing(ui::kSpaceS);
+  outer->addWidget(calibrationBar_);
   retext();
   updateButtons();
   return content;
@@ -561,8 +579,8 @@ void AnalogKeyConfig::updateKeyMarks() {
   const ColorScheme& colors = Themes::active().colors;
   KeyboardUtility::setKeylayoutInfos(marks, config().fnLayer.value().value_or(0), keyInfos_, keyLayouts_, naming,
                                      colors, std::span<const AnalogKeyInfo2>(records_));
-  // A key the device still calibrates says so where an uncalibrated one
-  // would.
+  // A key the device still calibrates, or that the page's calibration has
+  // marked, says so where an uncalibrated one would.
   const auto calibratingMark = std::make_shared<const AnalogkeyNotCalibratedOverlay>(l10n.calibrating());
   KeyboardKeyStyle disabled = KeyboardKeyStyle::fromTheme(colors);
   disabled.disabledColor = colors.onInverseSurface.isValid() ? colors.onInverseSurface : colors.surface;
@@ -574,7 +592,8 @@ void AnalogKeyConfig::updateKeyMarks() {
     layout.selectable = analog;
     if (!analog) {
       layout.style = disabledStyle;
-    } else if (analog_key::calibrationOf(records_[std::size_t(index)]) == analog_key::Calibration::calibrating) {
+    } else if (analog_key::calibrationOf(records_[std::size_t(index)]) == analog_key::Calibration::calibrating ||
+               (started_ && started_->before.count(int(index)))) {
       layout.overlays.removeIf(
           [](const auto& overlay) { return dynamic_cast<const AnalogkeyNotCalibratedOverlay*>(overlay.get()); });
       layout.overlays.append(calibratingMark);
@@ -608,7 +627,7 @@ void AnalogKeyConfig::retext() {
   resetZeroButton_->setText(l10n.reset_zero_pos());
   applyToAllButton_->setText(l10n.apply_settings_to_all_keys());
   cancelButton_->setText(l10n.cancel());
-  calibrationText_->setText(calibrating_ ? l10n.calibrating() : QString());
+  calibrationText_->setText(calibrationPrompt());
   warningLine_->setText(warnings_.any() ? l10n.value_too_low() : QString());
   graph_->retext();
   updateKeyMarks();
@@ -620,8 +639,14 @@ void AnalogKeyConfig::updateButtons() {
   calibrateButton_->setEnabled(!calibrating_);
   calibrateAllButton_->setEnabled(!calibrating_);
   resetZeroButton_->setEnabled(!calibrating_);
-  cancelButton_->setVisible(calibrating_);
-  calibrationText_->setText(calibrating_ ? AppL10n::of().calibrating() : QString());
+  calibrationText_->setText(calibrationPrompt());
+  calibrationBar_->setVisible(calibrating_);
+}
+
+QString AnalogKeyConfig::calibrationPrompt() const {
+  if (!calibrating_) return {};
+  const AppL10n l10n = AppL10n::of();
+  return calibrationStart_ == CalibrationStart::allKeys ? l10n.calibration_press_keys() : l10n.calibration_press_key();
 }
 
 // ---- Writes ----
@@ -686,32 +711,61 @@ void AnalogKeyConfig::calibrateAll() {
 }
 
 // The wait still out ends when its clock fires and then finds itself
-// overtaken; the records are read again now.
+// overtaken. What the page marked goes back as it was; a calibration the page
+// found running when it opened has nothing of the page's to put back, and the
+// records are read again.
 void AnalogKeyConfig::cancelCalibration() {
   if (!calibrating_) return;
   ++calibrationTurn_;
   calibrating_ = false;
-  calibrationOnItsWay_.reset();
   updateButtons();
-  rereadRecords();
+  if (!started_) {
+    rereadRecords();
+    return;
+  }
+  putBack(std::move(*started_));
+  started_.reset();
+  updateKeyMarks();
+}
+
+// A write of the key's own values ends its calibration on the device. Not
+// bound to the page: a Save waiting for the calibration waits for these
+// writes, also once the page is gone.
+UiFlow AnalogKeyConfig::putBack(StartedCalibration cancelled) {
+  const bool sameProfile = cancelled.profile.madeOn.current();
+  std::vector<zuvi::runtime::Task<bool>> answers;
+  for (const auto& [key, value] : cancelled.before) {
+    if (std::size_t(key) >= records_.size()) continue;
+    // The page shows another profile's keys once the profile has changed;
+    // the write then goes nowhere, and the user is told.
+    if (sameProfile) records_[std::size_t(key)].max_value(value);
+    AnalogKeyInfo2 record = records_[std::size_t(key)].deep_clone();
+    record.max_value(value);
+    answers.push_back(writeRecord(key, record, cancelled.profile));
+  }
+  for (auto& answer : answers) co_await onUi(std::move(answer));
 }
 
 UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart start) {
   if (keys.empty() || records_.empty()) co_return;
   const int turn = ++calibrationTurn_;
   calibrating_ = true;
+  calibrationStart_ = start;
+  const auto shown = profileShown();
   // One the page found running when it opened writes nothing: only what
-  // the user started holds Save.
-  if (start != CalibrationStart::resume) calibrationOnItsWay_.emplace(config().device());
+  // the user started holds Save, and only that has something to put back.
+  if (start != CalibrationStart::resume)
+    started_.emplace(StartedCalibration{shown, {}, std::make_unique<FlowOnItsWay>(config().device())});
   updateButtons();
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
-  const auto shown = profileShown();
   const auto markCalibrating = [](AnalogKeyInfo2 record) {
     record.max_value(analog_key::kCalibrating);
     return record;
   };
   if (start == CalibrationStart::allKeys) {
+    for (int key : keys) started_->before[key] = records_[std::size_t(key)].max_value();
+    updateKeyMarks();
     auto marked = writeRecord(analog_key::kAllKeys, markCalibrating(records_[std::size_t(editedKey())].deep_clone()),
                               shown);
     co_await onUi(std::move(marked), this);
@@ -719,6 +773,8 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
   }
   for (int key : keys) {
     if (start == CalibrationStart::eachKey) {
+      started_->before[key] = records_[std::size_t(key)].max_value();
+      updateKeyMarks();
       auto marked = writeRecord(key, markCalibrating(records_[std::size_t(key)].deep_clone()), shown);
       co_await onUi(std::move(marked), this);
       if (turn != calibrationTurn_) co_return;
@@ -738,11 +794,12 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
     if (read->max_value() == analog_key::kCalibrating)
       logWarning(QStringLiteral("Analog key %1 is still calibrating").arg(key));
     records_[std::size_t(key)] = read->deep_clone();
+    if (started_) started_->before.erase(key);
     updateKeyMarks();
     if (key == editedKey()) rebuildSettings();
   }
   calibrating_ = false;
-  calibrationOnItsWay_.reset();
+  started_.reset();
   updateButtons();
   rereadRecords();
 }

@@ -13,17 +13,23 @@
 //
 // Calibration writes the calibration mark into a key's record (or, for all
 // keys, once at the index of every key) and reads the key again every
-// 100 ms until the device answers with a result, at most 1000 times; the
-// user can cancel the wait. A key the device still reports as calibrating
-// is marked so. A calibration the user started counts among the device's
-// writes until it ends or is cancelled: Save waits for its result. After a
-// calibration the page reads the records again, so that a later edit never
-// writes a stale record back. A zero-position reset reads each selected key
+// 100 ms until the device answers with a result, at most 1000 times. While
+// it waits, a bar below the page asks the user to press and release the
+// key and offers Cancel, and the keys being calibrated are marked so, as is
+// a key the device still reports as calibrating. Cancel ends the wait and
+// writes each key the page marked and whose result is not in back as it was
+// before, which ends its calibration on the device. A calibration the user
+// started counts among the device's writes until it ends, or until what
+// Cancel writes back has been answered: Save waits for it and stores that.
+// After a calibration the page reads the records again, so that a later
+// edit never writes a stale record back. A zero-position reset reads each selected key
 // and puts its raw reading into the page's record as the zero position,
 // which is written with any edit of the key still waiting.
 //
 // The live travel is polled only while the page shows; only keys whose
 // travel changed are painted again.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +53,7 @@ class LiveTravel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class QWidget;
 
 class AnalogKeyConfig : public DevicePage {
  public:
@@ -79,6 +86,16 @@ class AnalogKeyConfig : public DevicePage {
 
  private:
   enum class CalibrationStart { resume, eachKey, allKeys };
+  // A calibration the user started: what Cancel writes back, and where.
+  struct StartedCalibration {
+    LatestWinsWriter::PerProfile profile;  // the one it was started on
+    // The keys marked on the device whose result is not in yet, with the
+    // calibration value each had before.
+    std::map<int, std::optional<std::uint16_t>> before;
+    // Holds Save until the calibration ends, or what Cancel writes back has
+    // been answered.
+    std::unique_ptr<FlowOnItsWay> onItsWay;
+  };
 
   QWidget* buildContent();
   void buildKeyboard();
@@ -119,6 +136,9 @@ class AnalogKeyConfig : public DevicePage {
   void calibrateAll();
   void cancelCalibration();
   UiFlow runCalibration(std::vector<int> keys, CalibrationStart start);
+  // Writes the keys of a cancelled calibration back as they were.
+  UiFlow putBack(StartedCalibration cancelled);
+  QString calibrationPrompt() const;
   UiFlow resetZeroPosition();
   // Reads every analog record again and shows what the device holds.
   UiFlow rereadRecords();
@@ -136,8 +156,8 @@ class AnalogKeyConfig : public DevicePage {
   LatestWinsWriter writes_;
   bool calibrating_ = false;
   int calibrationTurn_ = 0;
-  // Registers the calibration the user started while it runs.
-  std::optional<FlowOnItsWay> calibrationOnItsWay_;
+  CalibrationStart calibrationStart_ = CalibrationStart::resume;
+  std::optional<StartedCalibration> started_;
 
   LowValueWarnings warnings_;
   LiveTravel* travel_ = nullptr;
@@ -155,6 +175,7 @@ class AnalogKeyConfig : public DevicePage {
   QPushButton* calibrateAllButton_ = nullptr;
   QPushButton* resetZeroButton_ = nullptr;
   QPushButton* applyToAllButton_ = nullptr;
+  QWidget* calibrationBar_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QLabel* calibrationText_ = nullptr;
   StateData<KeyStatus>::Listener keyStatusListener_;

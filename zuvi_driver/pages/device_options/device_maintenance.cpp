@@ -1,32 +1,34 @@
 #include "pages/device_options/device_maintenance.hpp"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <functional>
 #include <optional>
-#include <vector>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/device_options/calibration_clearing.hpp"
 #include "pages/device_options/device_lock_dialog.hpp"
-#include "services/device_list/flow_on_its_way.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/linear_progress.hpp"
 #include "widgets/common/short_message.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
 
 using zuvi::api::zuvi_device::ZuviDevice;
-using zuvi::api::zuvi_device::structures::AnalogKeyInfo2;
 using zuvi::api::zuvi_device::structures::StringContent;
 
 constexpr int kButtonMinWidth = 100;
 constexpr int kButtonHeight = 50;
+constexpr int kProgressWidth = 300;
 
 QPushButton* maintenanceButton(const char* name) {
   auto* button = makeButton(QString(), ButtonVariant::danger);
@@ -36,65 +38,29 @@ QPushButton* maintenanceButton(const char* name) {
   return button;
 }
 
-// A question with Cancel and Reset. While `busy` it can be neither answered
-// nor dismissed: a run that belongs to it closes it when done.
-class MaintenanceQuestion final : public QDialog {
- public:
-  MaintenanceQuestion(QWidget* parent, const char* name, const QString& title, const QString& text) {
-    const ConfirmButtons buttons = fillConfirmation(this, parent,
-                                                    {.name = name,
-                                                     .title = title,
-                                                     .text = text,
-                                                     .confirmText = AppL10n::of().reset(),
-                                                     .confirmName = "reset",
-                                                     .confirmVariant = ButtonVariant::danger});
-    cancel_ = buttons.cancel;
-    reset_ = buttons.confirm;
-  }
-
-  QPushButton* resetButton() const { return reset_; }
-
-  void setBusy(bool busy) {
-    busy_ = busy;
-    cancel_->setEnabled(!busy);
-    reset_->setEnabled(!busy);
-  }
-
-  void reject() override {
-    if (!busy_) QDialog::reject();
-  }
-
- private:
-  QPushButton* cancel_;
-  QPushButton* reset_;
-  bool busy_ = false;
-};
-
-// Clears the calibration of every analog key: each record is written back
-// with its maximum value 0, awaiting each write before the next, so that
-// they reach the device in key order; a failed write does not stop the run.
-// Each write marks the device unsaved. Bound to its dialog, which it closes
-// when the last write has been answered.
-UiFlow clearCalibration(ZuviDevice device, std::optional<std::uint16_t> version,
-                        QPointer<MaintenanceQuestion> dialog) {
-  // Registered with the device's writes: Save waits for the last record.
-  const FlowOnItsWay onItsWay(device);
-  dialog->setBusy(true);
-  std::vector<AnalogKeyInfo2> records = co_await onUi(device.get_analog_key_infos2(version), dialog.data());
-  for (std::size_t index = 0; index < records.size(); ++index) {
-    records[index].max_value(0);
-    co_await onUi(device.set_analog_key_info2(std::uint8_t(index), records[index].deep_clone(), version),
-                  dialog.data());
-    DeviceConfiguration::markUnsaved(device);
-  }
-  dialog->setBusy(false);
-  dialog->accept();
+// A question with Cancel and Reset.
+QDialog* maintenanceQuestion(QWidget* parent, const char* name, const QString& title, const QString& text,
+                             std::function<void()> reset) {
+  auto* dialog = new QDialog;
+  const ConfirmButtons buttons = fillConfirmation(dialog, parent,
+                                                  {.name = name,
+                                                   .title = title,
+                                                   .text = text,
+                                                   .confirmText = AppL10n::of().reset(),
+                                                   .confirmName = "reset",
+                                                   .confirmVariant = ButtonVariant::danger});
+  QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, [dialog, reset = std::move(reset)] {
+    reset();
+    dialog->accept();
+  });
+  return dialog;
 }
 
 }  // namespace
 
-DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config, QWidget* parent)
-    : QWidget(parent), config_(config) {
+DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
+                                     std::function<LatestWinsWriter::PerProfile()> profileShown, QWidget* parent)
+    : QWidget(parent), config_(config), profileShown_(std::move(profileShown)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(ui::kSpaceM);
@@ -108,7 +74,30 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config, QWidget* paren
     clearCalibration_ = maintenanceButton("clearCalibration");
     clearCalibration_->setText(QStringLiteral("Clear calibration"));
     connect(clearCalibration_, &QPushButton::clicked, this, &DeviceMaintenance::askClearCalibration);
-    column->addWidget(clearCalibration_, 0, Qt::AlignRight);
+    // How far a run is shows left of the button, in room of its own: nothing
+    // moves when it comes or goes.
+    clearingProgress_ = new QWidget;
+    clearingProgress_->setObjectName(QStringLiteral("clearingProgress"));
+    clearingProgress_->setFixedWidth(kProgressWidth);
+    auto* progress = new QVBoxLayout(clearingProgress_);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(ui::kSpaceXs);
+    clearingText_ = new QLabel;
+    clearingText_->setObjectName(QStringLiteral("clearingText"));
+    clearingText_->setTextFormat(Qt::PlainText);
+    clearingText_->setWordWrap(true);
+    progress->addWidget(clearingText_);
+    clearingBar_ = new LinearProgress;
+    clearingBar_->setObjectName(QStringLiteral("clearingBar"));
+    progress->addWidget(clearingBar_);
+    clearingProgress_->hide();
+    auto* clearingRow = new QHBoxLayout;
+    clearingRow->setSpacing(ui::kSpaceM);
+    clearingRow->addStretch(1);
+    clearingRow->addWidget(clearingProgress_, 0, Qt::AlignVCenter);
+    clearingRow->addWidget(clearCalibration_);
+    column->addLayout(clearingRow);
+    if (CalibrationClearing* running = CalibrationClearing::of(config_.device())) follow(running);
   }
 
   reboot_ = maintenanceButton("rebootDevice");
@@ -133,25 +122,45 @@ void DeviceMaintenance::retranslate() {
 
 void DeviceMaintenance::askFactoryReset() {
   const AppL10n texts = AppL10n::of();
-  auto* dialog = new MaintenanceQuestion(this, "factoryResetDialog", texts.reset_to_factory_title(),
-                                         texts.reset_to_factory_warn_content());
   const ZuviDevice device = config_.device();
-  connect(dialog->resetButton(), &QPushButton::clicked, dialog, [dialog, device] {
-    // Started, not awaited: the device erases its settings and restarts.
-    device.recovery();
-    dialog->accept();
-  });
-  dialog->open();
+  // Started, not awaited: the device erases its settings and restarts.
+  maintenanceQuestion(this, "factoryResetDialog", texts.reset_to_factory_title(), texts.reset_to_factory_warn_content(),
+                      [device] { device.recovery(); })
+      ->open();
 }
 
+// The question closes at Reset: the run shows below the button, and the
+// window stays in use meanwhile.
 void DeviceMaintenance::askClearCalibration() {
-  auto* dialog = new MaintenanceQuestion(this, "clearCalibrationDialog", QStringLiteral("Clear all analog key calibration"),
-                                         QStringLiteral("Are you sure you want to clear all analog key calibration?"));
-  const ZuviDevice device = config_.device();
-  const std::optional<std::uint16_t> version = config_.analogKeyInfoVer();
-  connect(dialog->resetButton(), &QPushButton::clicked, dialog,
-          [dialog, device, version] { clearCalibration(device, version, dialog); });
-  dialog->open();
+  const QPointer<DeviceMaintenance> self(this);
+  maintenanceQuestion(this, "clearCalibrationDialog", QStringLiteral("Clear all analog key calibration"),
+                      QStringLiteral("Are you sure you want to clear all analog key calibration?"),
+                      [self] {
+                        if (!self) return;
+                        self->follow(CalibrationClearing::start(self->config_.device(),
+                                                                self->config_.analogKeyInfoVer(),
+                                                                self->profileShown_(), self->window()));
+                      })
+      ->open();
+}
+
+void DeviceMaintenance::follow(CalibrationClearing* clearing) {
+  clearCalibration_->setEnabled(false);
+  showClearing(*clearing);
+  clearingProgress_->show();
+  connect(clearing, &CalibrationClearing::progressed, this, [this, clearing] { showClearing(*clearing); });
+  connect(clearing, &CalibrationClearing::finished, this, [this] {
+    clearingProgress_->hide();
+    clearCalibration_->setEnabled(true);
+  });
+}
+
+// A developer tool: its texts are not translated.
+void DeviceMaintenance::showClearing(const CalibrationClearing& clearing) {
+  const std::optional<int> keys = clearing.keys();
+  clearingText_->setText(keys ? QStringLiteral("Clearing calibration: %1 of %2 keys").arg(clearing.written()).arg(*keys)
+                              : QStringLiteral("Clearing calibration: reading the keys"));
+  clearingBar_->setValue(keys && *keys > 0 ? double(clearing.written()) / *keys : 0);
 }
 
 void DeviceMaintenance::askDeviceLock() {

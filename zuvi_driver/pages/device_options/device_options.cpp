@@ -167,7 +167,7 @@ void DeviceOptions::rebuild() {
   column->addSpacing(ui::kSpaceS);
   for (OptionRow row : device_options::shownRows(*optionalBytes_)) addRow(column, row);
   column->addSpacing(ui::kSpaceL);
-  column->addWidget(new DeviceMaintenance(config()));
+  column->addWidget(new DeviceMaintenance(config(), [this] { return profileShown(); }));
   column->addStretch(1);
 
   delete scroll_->takeWidget();

@@ -1,0 +1,61 @@
+#pragma once
+// Clearing the calibration of every analog key of a device: its records
+// are read, then each is written back with its maximum value 0, one after
+// the other in key order, each write marking the device unsaved; a write
+// that fails does not stop the run.
+//
+// The analog records belong to the profile the device is on. The run takes
+// the stamp of the profile shown when it starts (LatestWinsWriter's
+// PerProfile): once the device may have left that profile, the writes still
+// to come are dropped and the user told once, so that no profile receives
+// another's records.
+//
+// A run belongs to its device, not to a page: it goes on when the page that
+// started it is left or built again, and one device runs one at a time.
+// Save, a profile picked and the program's end wait for it. Whoever shows it
+// follows `progressed` and `finished`; what went wrong is said over the
+// screen it was started from when it ends.
+//
+// UI thread only.
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <optional>
+
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "services/ui_thread/ui_thread.hpp"
+#include "zuvi/api/zuvi_device/device.hpp"
+
+class QWidget;
+
+class CalibrationClearing : public QObject {
+  Q_OBJECT
+
+ public:
+  using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
+
+  // The run under way on `device`, or nullptr.
+  static CalibrationClearing* of(const ZuviDevice& device);
+  // Starts a run on `device` (records of analog version `version`, written
+  // for `profile`); `screen` hears what went wrong. The run under way when
+  // there is one.
+  static CalibrationClearing* start(ZuviDevice device, std::optional<std::uint16_t> version,
+                                    LatestWinsWriter::PerProfile profile, QWidget* screen);
+
+  // The keys written so far, and of how many; none until the records are read.
+  int written() const { return written_; }
+  std::optional<int> keys() const { return keys_; }
+
+ signals:
+  void progressed();
+  // The run is over; the object goes right after.
+  void finished();
+
+ private:
+  explicit CalibrationClearing(ZuviDevice device);
+  UiFlow run(std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile, QPointer<QWidget> screen);
+
+  ZuviDevice device_;
+  int written_ = 0;
+  std::optional<int> keys_;
+};
