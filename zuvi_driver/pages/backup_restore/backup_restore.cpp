@@ -374,8 +374,13 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   // What restore writes stays unsaved on the device until Save.
   DeviceConfiguration::markUnsaved(device);
   setBusy(true);
+  // What is left of it is counted record by record (the program's end shows it).
+  auto progress = [left = onItsWay.left(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
+    left->changes = total - done;
+    shown(tag, done, total);
+  };
   auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),
-                                              std::move(profile), progressOnUi(true));
+                                              std::move(profile), std::move(progress));
   // Not bound to the page: the flow ends with the writes, however long the
   // page stays. Only the summary needs the page.
   auto report = co_await onUi(pending);

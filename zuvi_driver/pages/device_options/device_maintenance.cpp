@@ -13,6 +13,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/device_options/calibration_clearing.hpp"
 #include "pages/device_options/device_lock_dialog.hpp"
+#include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
@@ -101,8 +102,12 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
   }
 
   reboot_ = maintenanceButton("rebootDevice");
-  // Started, not awaited: the device restarts and its failure is the library's to log.
-  connect(reboot_, &QPushButton::clicked, this, [this] { config_.device().reboot(); });
+  // Started, not awaited: the device restarts and its failure is the library's
+  // to log. On the device's line: a Save pressed meanwhile goes after it.
+  connect(reboot_, &QPushButton::clicked, this, [this] {
+    const ZuviDevice device = config_.device();
+    DeviceList::onItsWay(device, device.reboot());
+  });
   column->addWidget(reboot_, 0, Qt::AlignRight);
 
   deviceLock_ = maintenanceButton("deviceLock");
@@ -123,9 +128,10 @@ void DeviceMaintenance::retranslate() {
 void DeviceMaintenance::askFactoryReset() {
   const AppL10n texts = AppL10n::of();
   const ZuviDevice device = config_.device();
-  // Started, not awaited: the device erases its settings and restarts.
+  // Started, not awaited: the device erases its settings and restarts. On
+  // the device's line: a Save pressed meanwhile goes after it.
   maintenanceQuestion(this, "factoryResetDialog", texts.reset_to_factory_title(), texts.reset_to_factory_warn_content(),
-                      [device] { device.recovery(); })
+                      [device] { DeviceList::onItsWay(device, device.recovery()); })
       ->open();
 }
 
@@ -172,7 +178,8 @@ void DeviceMaintenance::askDeviceLock() {
 }
 
 UiFlow DeviceMaintenance::sendLock(StringContent record) {
-  const auto answer = co_await onUi(config_.device().lock_device(std::move(record)), this);
+  const ZuviDevice device = config_.device();
+  const auto answer = co_await onUi(DeviceList::onItsWay(device, device.lock_device(std::move(record))), this);
   // What was refused is never named: the password stays out of every message.
   if (!answer)
     showShortMessage(window(), AppL10n::of().device_lock_password_invalid());
