@@ -1,7 +1,6 @@
 #include "pages/configuration_frame/profile_pick.hpp"
 
 #include "device_context/device_configuration.hpp"
-#include "widgets/page/device_page.hpp"
 
 ProfilePick::ProfilePick(DeviceConfiguration& config, Frame frame, QObject* parent)
     : QObject(parent), config_(config), frame_(std::move(frame)) {}
@@ -23,26 +22,18 @@ UiFlow ProfilePick::run(zuvi::runtime::Task<DeviceConfiguration::ProfileSwitch> 
   picked_.reset();
   frame_.showPicked(std::nullopt);
   if (outcome == DeviceConfiguration::ProfileSwitch::failed) frame_.failed();
-  uncoverWhenLoaded();
+  // A page of the new profile's records shows its own loading state from
+  // here until it has read them: it takes no edit meanwhile.
+  delete cover_;
 }
 
 void ProfilePick::pageShown() {
-  if (!cover_ && !running_) return;
+  if (!running_) return;
   delete cover_;
   coverPage();
-  if (!running_) uncoverWhenLoaded();
 }
 
 void ProfilePick::coverPage() {
   if (cover_) return;
   if (QWidget* page = frame_.page()) cover_ = new BusyCover(page);
-}
-
-void ProfilePick::uncoverWhenLoaded() {
-  auto* page = dynamic_cast<DevicePage*>(frame_.page());
-  if (!page || !cover_) {
-    delete cover_;
-    return;
-  }
-  page->whenLoaded([cover = cover_] { delete cover; });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A profile the user picks in the frame, as one step the user sees: from
 // the click the profile picked shows as on its way and the page is covered
-// with a busy sign and takes no edit, until the device has switched and the
-// page shows the new profile's records. The switch waits for what was asked
+// with a busy sign and takes no edit, until the device has switched (a page
+// of per-profile records then shows its own loading state until it has read
+// the new profile's). The switch waits for what was asked
 // of the device before the click (DeviceConfiguration::switchProfile); a
 // second pick while one is on its way ends on the last one picked; a switch
 // the device refuses changes nothing and is told.
@@ -31,16 +32,12 @@ class ProfilePick : public QObject {
   ProfilePick(DeviceConfiguration& config, Frame frame, QObject* parent);
 
   void pick(int profile);
-  // Whether a pick is on its way, or its page still reads the new profile.
-  bool covering() const { return cover_ != nullptr; }
   // The frame shows another page: it is covered as long as the pick lasts.
   void pageShown();
 
  private:
   UiFlow run(zuvi::runtime::Task<DeviceConfiguration::ProfileSwitch> switched);
   void coverPage();
-  // Takes the cover away once the page shows what it read.
-  void uncoverWhenLoaded();
 
   DeviceConfiguration& config_;
   Frame frame_;

@@ -82,16 +82,6 @@ void DevicePage::leave() {
   leaving();
 }
 
-void DevicePage::whenLoaded(std::function<void()> loaded) {
-  if (state() != State::loading) return loaded();
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = connect(states_, &QStackedWidget::currentChanged, this, [this, connection, loaded = std::move(loaded)] {
-    if (state() == State::loading) return;
-    disconnect(*connection);
-    loaded();
-  });
-}
-
 DevicePage::LoadTurn::LoadTurn(DevicePage* page) : page_(page) { page->loadTurnHeld_ = true; }
 
 DevicePage::LoadTurn::~LoadTurn() {

@@ -63,9 +63,6 @@ class DevicePage : public QWidget {
   // though the page itself is deleted later. Answers of its loads are
   // dropped from now on. Once; a page that is deleted without it ends then.
   void leave();
-  // Calls `loaded` once the page shows what it read (its content, or its
-  // failure), at once when it does already.
-  void whenLoaded(std::function<void()> loaded);
 
  protected:
   // Reads what the page shows and ends in showContent or showFailure.
