@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -346,6 +347,10 @@ ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page) {
 QString shortMessage(const QObject* root) {
   auto* message = find<QLabel>(root, QStringLiteral("shortMessage"));
   return message ? message->text() : QString();
+}
+
+QString toolTipText(const QWidget* widget) {
+  return QTextDocumentFragment::fromHtml(widget->toolTip()).toPlainText().replace(QChar::Nbsp, u' ');
 }
 
 bool toldOfDroppedEdits(const QObject* root) {

@@ -702,7 +702,7 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
   calibrating_ = true;
   // One the page found running when it opened writes nothing: only what
   // the user started holds Save.
-  if (start != CalibrationStart::resume) calibrationOnItsWay_.emplace(config().device());
+  if (start != CalibrationStart::resume) calibrationOnItsWay_.emplace(config().device(), FlowKind::calibration);
   updateButtons();
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();

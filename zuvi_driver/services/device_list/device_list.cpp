@@ -129,11 +129,22 @@ Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
 }
 
-void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow) {
+void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow, const std::shared_ptr<const FlowKind>& running) {
   DeviceSession* known = session(device);
   if (!known || flow.is_ready()) return;
   Task<void>& pending = known->flows;
   pending = pending.is_ready() ? std::move(flow) : bothAnswered(pending, std::move(flow));
+  if (!running) return;
+  std::erase_if(known->runningFlows, [](const auto& kind) { return kind.expired(); });
+  known->runningFlows.push_back(running);
+}
+
+std::set<FlowKind> DeviceList::runningFlows(const ZuviDevice& device) {
+  std::set<FlowKind> kinds;
+  if (const auto found = sessions_.find(device.uuid); found != sessions_.end())
+    for (const auto& running : found->second.runningFlows)
+      if (const auto kind = running.lock()) kinds.insert(*kind);
+  return kinds;
 }
 
 void DeviceList::addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer) {

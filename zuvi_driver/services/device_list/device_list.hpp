@@ -56,8 +56,12 @@ class DeviceList {
   // nobody. At once when nothing is on its way, or the device is not listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
   // Adds a flow on its way to `device` (answered once it is over) to what
-  // givenBack(device) waits for, while the device is listed.
-  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow);
+  // givenBack(device) waits for, while the device is listed; with `running`,
+  // its kind counts among runningFlows(device) while `running` lives.
+  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow,
+                      const std::shared_ptr<const FlowKind>& running = nullptr);
+  // The kinds of the flows on their way to `device` now.
+  static std::set<FlowKind> runningFlows(const ZuviDevice& device);
   // Adds `write` to what givenBack(device) waits for, and answers it.
   template <typename T>
   static zuvi::runtime::Task<T> onItsWay(const ZuviDevice& device, zuvi::runtime::Task<T> write) {

@@ -13,6 +13,11 @@
 // A firmware channel of the firmware server.
 enum class FirmwareChannel { none = 0, stable = 1, nightly = 2 };
 
+// What a flow on its way to the device is, for the waits that tell the user
+// what they wait for: one that takes its time for a reason of its own (a
+// picture written block by block, a key waiting to be pressed) is named.
+enum class FlowKind { writes, upload, calibration };
+
 // How a page that holds settings of the device away from the user's own
 // values while it is open (the LCD screen page holds the screen in the mode
 // of the layer being laid out) keeps them out of a save: `giveBack` answers
@@ -54,6 +59,8 @@ struct DeviceSession {
   // (DeviceList::givenBack).
   zuvi::runtime::Task<void> flows = zuvi::runtime::Task<void>::ready();
   std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
+  // The kinds of the flows running now: each lives while its flow runs.
+  std::vector<std::weak_ptr<const FlowKind>> runningFlows;
   // The saves asked for and not answered yet, those still waiting for what
   // goes before them included; the program's end waits for them.
   zuvi::runtime::Task<void> saving = zuvi::runtime::Task<void>::ready();

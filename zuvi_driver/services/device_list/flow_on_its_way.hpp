@@ -5,7 +5,8 @@
 // for it when it started before them. Kept as a local of the flow, it
 // answers when the flow ends, however it ends (its page gone included). A
 // flow that waits for what goes before it takes that wait (givenBack) first,
-// or it would wait for itself.
+// or it would wait for itself. Its kind tells the waits what they wait for
+// (DeviceList::runningFlows).
 //
 //   UiFlow Page::runRestore(ZuviBak backup) {
 //     const FlowOnItsWay onItsWay(config().device());
@@ -13,16 +14,27 @@
 //   }
 //
 // UI thread only.
+#include <memory>
+
 #include "services/device_list/device_list.hpp"
 #include "zuvi/runtime/task.hpp"
 
 class FlowOnItsWay {
  public:
-  explicit FlowOnItsWay(const DeviceList::ZuviDevice& device) { DeviceList::addFlow(device, over_.task()); }
+  explicit FlowOnItsWay(const DeviceList::ZuviDevice& device, FlowKind kind = FlowKind::writes)
+      : kind_(std::make_shared<const FlowKind>(kind)) {
+    DeviceList::addFlow(device, over_.task(), kind_);
+  }
   FlowOnItsWay(const FlowOnItsWay&) = delete;
   FlowOnItsWay& operator=(const FlowOnItsWay&) = delete;
-  ~FlowOnItsWay() { over_.set(); }
+  ~FlowOnItsWay() {
+    // No longer running by the time those waiting for it hear of its end.
+    kind_.reset();
+    over_.set();
+  }
 
  private:
   zuvi::runtime::Promise<void> over_;
+  // Registered as running for as long as it lives.
+  std::shared_ptr<const FlowKind> kind_;
 };
