@@ -834,7 +834,8 @@ TEST_F(AnalogKeyPage, AZeroResetWithAnEditOfTheKeyWaitingEndsWithBoth) {
   EXPECT_EQ(page->records()[4].release_level(), 900);
 }
 
-// Save waits for a calibration under way and stores what it ends with.
+// Save waits for a calibration under way, saying so on its button, and
+// stores what it ends with.
 TEST_F(AnalogKeyPage, ASavePressedDuringACalibrationStoresItsResult) {
   const ZuviDevice device = plug("keyboard").front();
   AnalogKeyConfig* page = openInFrame(device);
@@ -842,11 +843,15 @@ TEST_F(AnalogKeyPage, ASavePressedDuringACalibrationStoresItsResult) {
   tap(page, 20);
   click(page, "calibrateButton");
   ASSERT_TRUE(processUntil([&] { return model(0).calibrating(20); }));
-  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  SaveButton* save = frame->sideMenu()->saveButton();
+  QTest::mouseClick(save, Qt::LeftButton);
   settle();
+  EXPECT_TRUE(save->busy());
+  EXPECT_EQ(page_test::toolTipText(save), "Waiting for the calibration to end");
   model(0).press_key(20, 3600);
   model(0).press_key(20, 0);
   ASSERT_TRUE(processUntil([&] { return !page->calibrating() && !unsaved(device); }));
+  EXPECT_TRUE(processUntil([&] { return !save->busy(); }));
   EXPECT_EQ(wordAt(stored(0, fw::kAnalogV2, 20), kMaxValueAt), 2050 + 1800);
   EXPECT_EQ(stored(0, fw::kAnalogV2, 20), working(0, fw::kAnalogV2, 20));
 }

@@ -1,9 +1,9 @@
 // The configuration frame against the emulated products: opening and its
 // reads, the side menu per API list, page switching, the status poll, the
-// profile switch, rename, USB ids, Save and the unsaved marks, leaving and
-// switching devices, a device that leaves while its frame is open, and the
-// narrow layout with its drawer. Screenshots of the frame per product, wide
-// and narrow, light and dark.
+// profile switch, rename, USB ids, Save with its busy sign and the unsaved
+// marks, leaving and switching devices, a device that leaves while its frame
+// is open, and the narrow layout with its drawer. Screenshots of the frame
+// per product, wide and narrow, light and dark.
 #include <algorithm>
 #include <numeric>
 #include <QLabel>
@@ -42,6 +42,7 @@ using page_test::find;
 using page_test::processUntil;
 using page_test::settle;
 using page_test::shortMessage;
+using page_test::toolTipText;
 using zuvi::api::zuvi_device::ZuviDevice;
 using zuvi::api::zuvi_device::structures::SystemInfo;
 namespace fw = zuvi::testing::fw_cmd;
@@ -401,6 +402,72 @@ TEST_F(ConfigurationFrames, ASavePressedWhileARenameIsOnItsWayStoresTheName) {
   EXPECT_TRUE(processUntil([&] { return !unsaved(device); }));
   settle();
   EXPECT_FALSE(unsaved(device));
+}
+
+// Save waits for the writes asked before it: meanwhile its button, in the
+// drawer and beside the page alike, turns its busy sign and says what the
+// save waits for, then that it saves, until the device has answered. A Save
+// pressed meanwhile goes out and answers too; a save the device does not
+// answer ends the sign as well.
+TEST_F(ConfigurationFrames, ASaveShowsThatItWaitsAndWhatForUntilItIsAnswered) {
+  const ZuviDevice device = plug("keypad").front();
+  window()->resize(1200, 800);
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto savesSent = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& request) { return request.cmd == fw::kSave; });
+  };
+  firmware(0).hold_replies();
+  dialogs.answerNext([](QDialog* dialog) {
+    find<QLineEdit>(dialog, "textField")->setText("Desk Pad");
+    find<QAbstractButton>(dialog, "ok")->click();
+  });
+  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !writesOf(fw::kDeviceName).empty(); }));
+
+  window()->resize(800, 800);
+  settle();
+  QTest::mouseClick(frame->bar()->menuButton(), Qt::LeftButton);
+  SaveButton* drawerSave = frame->drawerMenu()->saveButton();
+  EXPECT_FALSE(drawerSave->busy());
+  const QPoint place = drawerSave->mapTo(window(), QPoint(0, 0));
+  QTest::mouseClick(drawerSave, Qt::LeftButton);
+  QTest::mouseClick(drawerSave, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(drawerSave->busy());
+  EXPECT_EQ(toolTipText(drawerSave), "Waiting for the changes on their way to the device");
+  EXPECT_EQ(drawerSave->mapTo(window(), QPoint(0, 0)), place) << "the button stays under the pointer";
+  EXPECT_EQ(savesSent(), 0) << "the saves wait for the name";
+
+  // The name is answered: both saves go out, their answers held.
+  firmware(0).release_replies();
+  firmware(0).hold_replies();
+  ASSERT_TRUE(processUntil([&] { return savesSent() == 2; }));
+  settle();
+  EXPECT_TRUE(drawerSave->busy());
+  EXPECT_EQ(toolTipText(drawerSave), "Saving...");
+  // The menu beside the page shows the same once the frame is wide.
+  frame->drawer()->close();
+  window()->resize(1200, 800);
+  settle();
+  SaveButton* save = frame->sideMenu()->saveButton();
+  EXPECT_TRUE(save->busy());
+  EXPECT_EQ(toolTipText(save), "Saving...");
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return !save->busy(); }));
+  EXPECT_TRUE(toolTipText(save).isEmpty());
+  EXPECT_EQ(shortMessage(frame), "Save Succeeded");
+  EXPECT_FALSE(unsaved(device));
+  EXPECT_EQ(model(0).stored_record(fw::kDeviceName, 0), utf16Field("Desk Pad", 32));
+
+  const auto silent = silentDevice();
+  firmware(0).drop_replies(1000);
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_TRUE(save->busy());
+  ASSERT_TRUE(processUntil([&] { return shortMessage(frame) == "Save Failed"; }));
+  EXPECT_FALSE(save->busy());
+  firmware(0).drop_replies(0);
 }
 
 TEST_F(ConfigurationFrames, RenameMarksUnsavedAndSaveStoresIt) {

@@ -217,7 +217,11 @@ TEST_F(ImagesPage, ASavePressedDuringAnUploadWaitsForTheWholePicture) {
   firmware(0).hold_replies();
   QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return !imageStores(0).writes(fw::kImageStore).empty(); }, 10000));
-  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  SaveButton* saveButton = frame->sideMenu()->saveButton();
+  QTest::mouseClick(saveButton, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(saveButton->busy());
+  EXPECT_EQ(page_test::toolTipText(saveButton), "Waiting for the picture upload to end");
   firmware(0).release_replies();
   bool savedMidway = false;
   ASSERT_TRUE(processUntil([&] {
@@ -236,6 +240,45 @@ TEST_F(ImagesPage, ASavePressedDuringAnUploadWaitsForTheWholePicture) {
   const StoredRecord still = recordAt(userStore(), 0);
   EXPECT_EQ(still.width, 240);
   EXPECT_EQ(still.height, 135);
+  EXPECT_TRUE(processUntil([&] { return !saveButton->busy(); }));
+}
+
+// An upload shows as it goes: the picture stands after the stored ones from
+// the start of its write, where it stays, with the share written so far,
+// and the store's usage grows with it.
+TEST_F(ImagesPage, AnUploadShowsItsProgressInTheListAndTheUsage) {
+  ImageAssets* page = openImages();
+  ASSERT_NE(page, nullptr);
+  openStill(page, QSize(120, 60));
+  auto* share = find<QLabel>(page, "imageStoreShare");
+  ASSERT_EQ(share->text(), "0.00%");
+  firmware(0).delay_replies(std::chrono::milliseconds(5));
+  QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
+  QStringList shares, progress;
+  bool shownAtStart = false;
+  QRect pictureWhileAdded;
+  ASSERT_TRUE(processUntil([&] {
+    if (!shares.contains(share->text())) shares << share->text();
+    if (QWidget* item = page->list()->addingItem()) {
+      const auto* picture = item->findChild<QWidget*>("imagePicture");
+      pictureWhileAdded = QRect(picture->mapTo(page->list(), QPoint(0, 0)), picture->size());
+      auto* text = item->findChild<QLabel*>("imageProgressText");
+      if (text && text->isVisible() && !progress.contains(text->text())) progress << text->text();
+      shownAtStart = shownAtStart || (text && text->isVisible() && text->text() == "0%");
+    }
+    return page->list()->itemCount() == 1 && page->editor()->uploadButton()->isEnabled();
+  }, 30000));
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
+  EXPECT_TRUE(shownAtStart) << progress.join(' ').toStdString();
+  EXPECT_GE(progress.size(), 3) << progress.join(' ').toStdString();
+  EXPECT_GE(shares.size(), 4) << "the usage grows as the picture is written: " << shares.join(' ').toStdString();
+  EXPECT_EQ(page->list()->addingItem(), nullptr) << "the picture is stored";
+  settle();
+  const auto* stored = page->list()->item(0)->findChild<QWidget*>("imagePicture");
+  EXPECT_EQ(QRect(stored->mapTo(page->list(), QPoint(0, 0)), stored->size()), pictureWhileAdded)
+      << "the picture stays where it stood while it was written";
+  const StoredRecord still = recordAt(userStore(), 0);
+  EXPECT_EQ(share->text(), image_list_layout::shareOf(still.length, zuvi::testing::kUserStoreSize));
 }
 
 TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {

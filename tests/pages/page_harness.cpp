@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -364,6 +365,10 @@ ConfigurationFrame* openFrame(const ZuviDevice& device, ConfigPage page) {
 QString shortMessage(const QObject* root) {
   auto* message = find<QLabel>(root, QStringLiteral("shortMessage"));
   return message ? message->text() : QString();
+}
+
+QString toolTipText(const QWidget* widget) {
+  return QTextDocumentFragment::fromHtml(widget->toolTip()).toPlainText().replace(QChar::Nbsp, u' ');
 }
 
 bool toldOfDroppedEdits(const QObject* root) {

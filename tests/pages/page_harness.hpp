@@ -229,6 +229,8 @@ QDialog* openDialog(const QString& name);
 
 // The text of the short message under `root`, or empty when there is none.
 QString shortMessage(const QObject* root);
+// The tool tip of `widget` as the user reads it (tips are set as rich text).
+QString toolTipText(const QWidget* widget);
 // Waits until the short message under `root` says that edits made on a
 // profile the device has left were dropped.
 bool toldOfDroppedEdits(const QObject* root);

@@ -1,6 +1,7 @@
 // The start screen against the emulated products: a card per device that
 // comes and goes with it, what the cards show, Unlock, Connect with the
-// high-speed question, the pages closing when the open device leaves, the
+// high-speed question and its wait for the writes on their way, the unsaved
+// mark that moves nothing, the pages closing when the open device leaves, the
 // card's loading with its retries and late answers, the order of the cards,
 // what an empty screen says, the notice for devices that cannot be opened,
 // the help link and version block beside the cards, and screenshots.
@@ -335,6 +336,101 @@ TEST_F(StartScreen, NotNowOpensTheDeviceAndDontAskAgainIsRemembered) {
   connectAndAnswer(nullptr);  // asked no more
   EXPECT_EQ(opened.size(), 3u);
   EXPECT_EQ(model(0).record(fw_cmd::kOptions, 0).at(22), 0) << "the device keeps its rate";
+}
+
+// Connect waits for the writes still on their way to the device (its frame
+// was left a moment ago): meanwhile the card shows the busy sign and what it
+// waits for at its own height, and the clicks that follow open nothing more.
+// Once the device has answered, one frame opens.
+TEST_F(StartScreen, ConnectShowsWhatItWaitsForAndFurtherClicksOpenNothingMore) {
+  AppSettings::useSpeedNotification = false;
+  const auto devices = plug("keypad");
+  start();
+  openFramesAsPages();
+  DeviceCard* card = loaded(devices[0]);
+  const int height = card->height();
+  firmware(0).hold_replies();
+  DeviceList::onItsWay(devices[0], devices[0].set_device_name("Desk Pad", 32));
+  ASSERT_TRUE(processUntil([&] { return !writesOf(fw_cmd::kDeviceName).empty(); }));
+  auto* connect = find<QPushButton>(card, "connectButton");
+  // Where the user clicks, whatever the card shows there.
+  const QPoint place = connect->mapTo(card, connect->rect().center());
+  const auto clickThere = [&] {
+    QWidget* under = card->childAt(place);
+    QTest::mouseClick(under ? under : card, Qt::LeftButton, {}, under ? under->mapFrom(card, place) : place);
+    settle();
+  };
+  clickThere();
+  auto* busy = find<QWidget>(card, "connectingIndicator");
+  ASSERT_NE(busy, nullptr) << "the card shows that Connect works";
+  EXPECT_TRUE(busy->isVisible());
+  EXPECT_EQ(text(card, "connectingText"), "Waiting for the changes on their way to the device");
+  EXPECT_EQ(card->height(), height);
+  shoot(card, QStringLiteral("device_card_connecting"));
+  clickThere();
+  clickThere();
+  EXPECT_TRUE(opened.empty());
+
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return navigator()->currentWidget()->objectName() == "frame"; }));
+  settle();
+  EXPECT_EQ(opened.size(), 1u);
+  popPage(navigator()->currentWidget());
+  settle();
+  EXPECT_NE(find<QPushButton>(card, "connectButton"), nullptr) << "the card is back as it was";
+  EXPECT_EQ(find<QWidget>(card, "connectingIndicator"), nullptr);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+// The unsaved mark has its room on every card: when it comes, no card
+// grows and no Connect button moves, and its text shows whole, in every
+// language.
+TEST_F(StartScreen, TheUnsavedMarkMovesNothingAndShowsWholeInEveryLanguage) {
+  const auto devices = plug("keypad,keyboard");
+  start();
+  window()->resize(1920, 1200);
+  for (const auto& device : devices) batteryShown(device);
+  const auto markUnsaved = [&](bool unsaved) {
+    if (unsaved)
+      DeviceList::hasUnsavedChanges.value()->insert(devices[1].uuid);
+    else
+      DeviceList::hasUnsavedChanges.value()->erase(devices[1].uuid);
+    DeviceList::hasUnsavedChanges.notify();
+    DeviceList::devices.notify();  // the cards show the mark at their next build
+    settle();
+  };
+  // Each card's height and where its Connect button stands.
+  const auto places = [&] {
+    std::vector<int> shown;
+    for (const auto& device : devices) {
+      auto* connect = find<QPushButton>(cardOf(device), "connectButton");
+      const QPoint at = connect->mapTo(window(), QPoint(0, 0));
+      shown.insert(shown.end(), {cardOf(device)->height(), at.x(), at.y()});
+    }
+    return shown;
+  };
+  const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  for (const char* code : {"en", "es", "ru", "vi", "zh"}) {
+    SCOPED_TRACE(code);
+    AppLocale::setLocate(QLocale(QString::fromLatin1(code)));
+    markUnsaved(false);
+    const auto before = places();
+    markUnsaved(true);
+    auto* marker = find<QWidget>(cardOf(devices[1]), "unsavedMarker");
+    ASSERT_TRUE(marker && marker->isVisible());
+    EXPECT_EQ(places(), before);
+    QString shown;
+    for (QLabel* label : marker->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;
+      for (const layout_audit::PaintedText& line : layout_audit::paintedTexts(label)) {
+        EXPECT_TRUE(line.room.contains(line.box)) << line.text.toStdString() << " cut by the label's edges";
+        shown += line.text;
+      }
+    }
+    EXPECT_EQ(withoutBlanks(shown), withoutBlanks(AppL10n::of().has_unsaved_changes())) << "the whole text";
+    if (QString::fromLatin1(code) == "ru") shoot(window(), QStringLiteral("start_screen_unsaved_ru"));
+  }
+  AppLocale::setLocate(std::nullopt);
 }
 
 TEST_F(StartScreen, WhenTheOpenDeviceLeavesItsPagesAndDialogsClose) {
@@ -724,7 +820,10 @@ TEST_F(StartScreen, ScreenshotWithThreeDevices) {
   DeviceList::hasUnsavedChanges.value()->insert(devices[1].uuid);
   DeviceList::hasUnsavedChanges.notify();
   DeviceList::devices.notify();  // the cards show the mark at their next build
-  ASSERT_TRUE(processUntil([&] { return find<QWidget>(cardOf(devices[1]), "unsavedMarker") != nullptr; }));
+  ASSERT_TRUE(processUntil([&] {
+    auto* marker = find<QWidget>(cardOf(devices[1]), "unsavedMarker");
+    return marker && marker->isVisible();
+  }));
   shoot(window(), QStringLiteral("start_screen_three"));
   // Narrower than a row of three: the cards wrap.
   window()->resize(600, 800);

@@ -97,6 +97,9 @@ class ImageListData : public QObject {
 
   StateData<ImagePackList> images{ImagePackList{}};
   StateData<LoadingPreview> loadingPreview;
+  // The record an add is writing to the device, with the progress of its
+  // write; nullptr while none is. It joins `images` once written.
+  StateData<std::shared_ptr<ImagePack>> adding{nullptr};
 
   // Lists the store when the status is uninited; completes when the listing
   // has ended (at once otherwise).

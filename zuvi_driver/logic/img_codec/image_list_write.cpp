@@ -87,13 +87,18 @@ UiFlow ImageListData::runAdd(DisplayData record, quint32 used, Promise<std::opti
   ImagePackList after = before;
   after.append(pack);
   auto showProgress = [pack](double fraction) { pack->progress.set(fraction); };
+  adding.set(pack);
   const bool written = co_await onUi(writeToDeviceAt(used, after, showProgress), this);
   if (!written) {
     reportWriteFailed(used);
+    adding.set(nullptr);
     if (!co_await onUi(writeToDeviceAt(used, before, nullptr), this)) restoreFailed();
-  } else if (generation == generation_) {  // not cleared meanwhile
-    images.value()->append(pack);
-    images.notify();
+  } else {
+    adding.set(nullptr);
+    if (generation == generation_) {  // not cleared meanwhile
+      images.value()->append(pack);
+      images.notify();
+    }
   }
   changeEnded();
   answer.set(written ? std::nullopt : std::optional<QString>(kWriteFailed));

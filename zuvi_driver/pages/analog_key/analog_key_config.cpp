@@ -755,7 +755,8 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
   // One the page found running when it opened writes nothing: only what
   // the user started holds Save, and only that has something to put back.
   if (start != CalibrationStart::resume)
-    started_.emplace(StartedCalibration{shown, {}, std::make_unique<FlowOnItsWay>(config().device())});
+    started_.emplace(
+        StartedCalibration{shown, {}, std::make_unique<FlowOnItsWay>(config().device(), FlowKind::calibration)});
   updateButtons();
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();

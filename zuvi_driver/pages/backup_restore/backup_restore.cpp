@@ -375,8 +375,8 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   DeviceConfiguration::markUnsaved(device);
   setBusy(true);
   // What is left of it is counted record by record (the program's end shows it).
-  auto progress = [left = onItsWay.left(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
-    left->changes = total - done;
+  auto progress = [running = onItsWay.running(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
+    running->changesLeft = total - done;
     shown(tag, done, total);
   };
   auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),

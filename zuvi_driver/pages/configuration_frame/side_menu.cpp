@@ -7,8 +7,10 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_scope.hpp"
@@ -21,6 +23,9 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/focused_edit.hpp"
 #include "widgets/common/icons.hpp"
+#include "widgets/common/waited_for_text.hpp"
+
+using zuvi::runtime::Promise;
 
 namespace {
 
@@ -67,6 +72,7 @@ SideMenu::SideMenu(DeviceConfiguration& config, ConfigPage selected, bool inDraw
   build();
   if (!inDrawer) fitWidth();
   unsavedListener_ = DeviceList::hasUnsavedChanges.listen([this](const auto&) { refreshSaveButton(); });
+  followSaves();
   connectionListener_ = config_.connectionInfo.listen([this](const auto&) { refreshBadge(); });
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &SideMenu::refreshTexts);
 }
@@ -165,6 +171,7 @@ void SideMenu::refreshTexts() {
   for (auto& [page, entry] : entries_) entry->setText(pageLabel(page, l10n));
   for (auto& [group, heading] : headings_) heading->setText(headingOf(group, l10n));
   save_->setText(l10n.save());
+  refreshSaveProgress();
   if (!inDrawer_) fitWidth();
 }
 
@@ -190,6 +197,8 @@ void SideMenu::changeEvent(QEvent* event) {
 void SideMenu::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   revealSelected();
+  // A save asked in the other layout's menu meanwhile.
+  followSaves();
 }
 
 void SideMenu::paintEvent(QPaintEvent*) {
@@ -214,4 +223,52 @@ void SideMenu::save() {
     // Completes on the UI thread.
     if (self && self->onSaved_) self->onSaved_(ok);
   });
+  refreshSaveProgress();
+  followSaves();
+  // A save that has to wait says so at once, where the pointer is.
+  if (!DeviceList::givenBack(config_.device()).is_ready()) showSaveTip();
+}
+
+void SideMenu::refreshSaveProgress() {
+  const auto device = config_.device();
+  const DeviceSession* session = DeviceList::session(device);
+  const bool saving = session && !session->saving.is_ready();
+  save_->setBusy(saving);
+  QString tip;
+  if (saving) {
+    const AppL10n texts = AppL10n::of();
+    // Once what went before is out, the save itself is on its way.
+    tip = Qt::convertFromPlainText(DeviceList::givenBack(device).is_ready() ? texts.saving()
+                                                                             : waitedForText(device, texts));
+  }
+  const QString shown = save_->toolTip();
+  save_->setToolTip(tip);
+  // The tip on screen follows what the save does, and goes with it.
+  if (tip == shown || !QToolTip::isVisible() || QToolTip::text() != shown) return;
+  if (tip.isEmpty())
+    QToolTip::hideText();
+  else
+    showSaveTip();
+}
+
+void SideMenu::showSaveTip() {
+  QToolTip::showText(save_->mapToGlobal(QPoint(save_->width() / 2, save_->height())), save_->toolTip(), save_);
+}
+
+UiFlow SideMenu::followSaves() {
+  if (std::exchange(followingSaves_, true)) co_return;
+  const auto device = config_.device();
+  for (;;) {
+    refreshSaveProgress();
+    const DeviceSession* session = DeviceList::session(device);
+    if (!session || session->saving.is_ready()) break;
+    // Whichever comes first: what the saves wait for is out (they go out
+    // now), or the saves have answered.
+    Promise<void> changed;
+    if (const auto given = DeviceList::givenBack(device); !given.is_ready())
+      given.then([changed]() mutable { changed.set(); });
+    session->saving.then([changed]() mutable { changed.set(); });
+    co_await onUi(changed.task(), this);
+  }
+  followingSaves_ = false;
 }

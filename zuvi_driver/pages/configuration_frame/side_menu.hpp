@@ -5,6 +5,11 @@
 // whose icon and text take the unsaved colour while the device has unsaved
 // changes. Beside the page on wide frames, in the drawer on narrow ones.
 //
+// While a save of the device is on its way (this menu's, the other
+// layout's or one asked before the frame opened) the Save button shows the
+// busy sign, and its tool tip what the save waits for: the writes asked
+// before it, a calibration or an upload that runs, then the device storing.
+//
 // The menu never takes the keyboard focus: the page keeps receiving keys.
 #include <QWidget>
 #include <functional>
@@ -14,6 +19,7 @@
 #include "logic/pages/config_page.hpp"
 #include "services/firmware/device_connection_info.hpp"
 #include "services/state/state_data.hpp"
+#include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/u128.hpp"
 
 class DeviceConfiguration;
@@ -55,6 +61,12 @@ class SideMenu : public QWidget {
   void build();
   void refreshTexts();
   void refreshSaveButton();
+  // Shows the busy sign and what the save waits for while one is on its way.
+  void refreshSaveProgress();
+  // Shows the Save button's tool tip now, under the button.
+  void showSaveTip();
+  // Follows the saves of the device on their way until none is left.
+  UiFlow followSaves();
   void refreshBadge();
   void fitWidth();
   void selectPage(ConfigPage page);
@@ -71,6 +83,7 @@ class SideMenu : public QWidget {
   std::map<ConfigPage, MenuEntry*> entries_;
   std::map<MenuGroup, MenuSectionHeading*> headings_;
   SaveButton* save_ = nullptr;
+  bool followingSaves_ = false;
   StateData<std::set<zuvi::u128>>::Listener unsavedListener_;
   StateData<DeviceConnectionInfo>::Listener connectionListener_;
 };

@@ -176,6 +176,11 @@ void SaveButton::setUnsaved(bool unsaved) {
   update();
 }
 
+void SaveButton::setBusy(bool busy) {
+  turn_.setRunning(busy);
+  update();
+}
+
 QColor SaveButton::ink() const {
   const auto& theme = Themes::active();
   return unsaved_ ? unsavedChangesColor(theme.dark) : theme.colors.primary;
@@ -203,7 +208,11 @@ void SaveButton::paintEvent(QPaintEvent*) {
   const QColor color = ink();
   const int contentWidth = kIconSide + ui::kSpaceS + fontMetrics().horizontalAdvance(text());
   const int left = (width() - contentWidth) / 2;
-  appIcon(AppIcon::save, color).paint(&p, QRect(left, (height() - kIconSide) / 2, kIconSide, kIconSide));
+  const QRect iconBox(left, (height() - kIconSide) / 2, kIconSide, kIconSide);
+  if (busy())
+    paintBusyArc(p, iconBox, turn_.angle());
+  else
+    appIcon(AppIcon::save, color).paint(&p, iconBox);
   p.setPen(color);
   p.drawText(QRect(left + kIconSide + ui::kSpaceS, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

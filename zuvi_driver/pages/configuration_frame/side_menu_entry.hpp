@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QString>
 
+#include "widgets/common/busy_indicator.hpp"
 #include "widgets/common/icons.hpp"
 
 class MenuEntry : public QAbstractButton {
@@ -48,13 +49,17 @@ class MenuSectionHeading : public QAbstractButton {
 };
 
 // The Save button under the menu: a save icon, an 8 pixel gap and its text,
-// both in the unsaved colour while the device has unsaved changes.
+// both in the unsaved colour while the device has unsaved changes. While a
+// save is on its way the busy sign turns in place of the icon; the button
+// stays where it is and takes further clicks.
 class SaveButton : public QAbstractButton {
  public:
   explicit SaveButton(const QString& text, QWidget* parent = nullptr);
 
   void setUnsaved(bool unsaved);
   bool unsaved() const { return unsaved_; }
+  void setBusy(bool busy);
+  bool busy() const { return turn_.running(); }
   // The colour of the icon and the text now.
   QColor ink() const;
 
@@ -65,4 +70,5 @@ class SaveButton : public QAbstractButton {
 
  private:
   bool unsaved_ = false;
+  BusyTurn turn_{this};
 };

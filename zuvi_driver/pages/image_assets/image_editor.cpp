@@ -159,7 +159,7 @@ UiFlow ImageEditor::upload() {
     logWarning("Failed to clip image");
     co_return;
   }
-  const FlowOnItsWay onItsWay(device_);
+  const FlowOnItsWay onItsWay(device_, FlowKind::upload);
   canWrite_.set(false);
   ++busy_;
   refreshUpload();

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -25,6 +26,7 @@
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/icons.hpp"
 #include "widgets/common/popup_windows.hpp"
+#include "widgets/common/waited_for_text.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
 using zuvi::api::zuvi_device::structures::StringContent;
@@ -40,6 +42,8 @@ constexpr int kSpinner = 40;
 constexpr int kFirmwareIcon = 24;
 constexpr int kFirmwareIconTop = 5;
 constexpr int kFirmwareIconRight = 10;
+constexpr int kMarkIcon = 20;
+constexpr int kMarkGap = 10;
 
 // The unsaved-changes marker stands out from the scheme on purpose: yellow
 // on a dark theme, orange on a light one.
@@ -172,7 +176,11 @@ UiFlow DeviceCard::connectDevice() {
   connecting_ = true;
   // The options a closed page of the device gives back are read, not the
   // page's: the speed switch writes them back.
-  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) co_await onUi(givenBack, this);
+  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+    waitingToConnect_ = true;
+    refresh();
+    co_await onUi(givenBack, this);
+  }
   auto options = co_await onUi(device_.get_optional_bytes(), this);
   if (device_card::asksForHighSpeed(options) && AppSettings::useSpeedNotification) {
     zuvi::runtime::Promise<SpeedUpgradeDialogAction> asked;
@@ -186,12 +194,17 @@ UiFlow DeviceCard::connectDevice() {
       device_.set_optional_bytes(options->deep_clone());
       device_.save_all();
       device_.reboot();
-      connecting_ = false;
+      connectEnded();
       co_return;
     }
   }
-  connecting_ = false;
+  connectEnded();
   openConfiguration();
+}
+
+void DeviceCard::connectEnded() {
+  connecting_ = false;
+  if (std::exchange(waitingToConnect_, false)) refresh();
 }
 
 void DeviceCard::openConfiguration() {
@@ -237,7 +250,10 @@ UiFlow DeviceCard::upgradeFirmware() {
 // ---- Drawing ----
 
 void DeviceCard::refresh() {
-  QWidget* built = isLoading_ ? buildLoading() : buildLoaded();
+  const AppL10n texts = AppL10n::of();
+  QWidget* built = isLoading_           ? buildBusy(texts.loading(), QStringLiteral("loading"))
+                   : waitingToConnect_ ? buildBusy(waitedForText(device_, texts), QStringLiteral("connecting"))
+                                        : buildLoaded();
   if (content_) {
     // Unparented at once, so nothing finds the old controls any more; deleted
     // later, since a control of it may be the one that asked for this.
@@ -248,14 +264,14 @@ void DeviceCard::refresh() {
   }
   content_ = built;
   layout_->addWidget(content_);
-  if (isLoading_) loadedHeight_ = measureLoaded();
+  if (isLoading_ || waitingToConnect_) loadedHeight_ = measureLoaded();
   placeFirmwareIcon();
   update();
 }
 
 int DeviceCard::contentHeight() const {
   const int laidOut = heightAtCardWidth(layout_);
-  return isLoading_ ? std::max(laidOut, loadedHeight_) : laidOut;
+  return isLoading_ || waitingToConnect_ ? std::max(laidOut, loadedHeight_) : laidOut;
 }
 
 int DeviceCard::measureLoaded() {
@@ -267,26 +283,26 @@ int DeviceCard::measureLoaded() {
   return heightAtCardWidth(column);
 }
 
-QWidget* DeviceCard::buildLoading() {
+QWidget* DeviceCard::buildBusy(const QString& text, const QString& name) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  const AppL10n texts = AppL10n::of();
-  auto* name = plainLabel(device_card::productName(usb_, texts));
-  name->setObjectName(QStringLiteral("productName"));
-  name->setAlignment(Qt::AlignCenter);
-  name->setWordWrap(true);
+  auto* product = plainLabel(device_card::productName(usb_, AppL10n::of()));
+  product->setObjectName(QStringLiteral("productName"));
+  product->setAlignment(Qt::AlignCenter);
+  product->setWordWrap(true);
   auto* spinner = new BusyIndicator(kSpinner);
-  spinner->setObjectName(QStringLiteral("loadingIndicator"));
-  auto* loading = plainLabel(texts.loading());
-  loading->setObjectName(QStringLiteral("loadingText"));
-  loading->setAlignment(Qt::AlignCenter);
+  spinner->setObjectName(name + QStringLiteral("Indicator"));
+  auto* doing = plainLabel(text);
+  doing->setObjectName(name + QStringLiteral("Text"));
+  doing->setAlignment(Qt::AlignCenter);
+  doing->setWordWrap(true);
   column->addStretch();
-  column->addWidget(name);
+  column->addWidget(product);
   column->addStretch();
   column->addWidget(spinner, 0, Qt::AlignCenter);
   column->addStretch();
-  column->addWidget(loading);
+  column->addWidget(doing);
   column->addStretch();
   return box;
 }
@@ -357,24 +373,7 @@ QWidget* DeviceCard::buildButtons() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(ui::kSpaceS);
 
-  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
-  if (unsaved && unsaved->count(device_.uuid)) {
-    const QColor color = Themes::active().dark ? kUnsavedOnDark : kUnsavedOnLight;
-    auto* marker = new QWidget;
-    marker->setObjectName(QStringLiteral("unsavedMarker"));
-    auto* row = new QHBoxLayout(marker);
-    row->setContentsMargins(0, 0, 0, ui::kSpaceS);
-    row->setSpacing(10);
-    row->addStretch();
-    row->addWidget(iconLabel(AppIcon::warning, color, 20, this));
-    auto* text = plainLabel(texts.has_unsaved_changes());
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, color);
-    text->setPalette(palette);
-    row->addWidget(text);
-    row->addStretch();
-    column->addWidget(marker);
-  }
+  column->addWidget(buildUnsavedMark());
 
   const auto action = device_card::mainAction(connectionInfo_);
   if (action != device_card::MainAction::none) {
@@ -399,6 +398,38 @@ QWidget* DeviceCard::buildButtons() {
     column->addWidget(button);
   }
   return box;
+}
+
+QWidget* DeviceCard::buildUnsavedMark() {
+  const QColor color = Themes::active().dark ? kUnsavedOnDark : kUnsavedOnLight;
+  auto* marker = new QWidget;
+  marker->setObjectName(QStringLiteral("unsavedMarker"));
+  auto* row = new QHBoxLayout(marker);
+  row->setContentsMargins(0, 0, 0, ui::kSpaceS);
+  row->setSpacing(kMarkGap);
+  row->addStretch();
+  row->addWidget(iconLabel(AppIcon::warning, color, kMarkIcon, this), 0, Qt::AlignVCenter);
+  auto* text = plainLabel(AppL10n::of().has_unsaved_changes());
+  text->setObjectName(QStringLiteral("unsavedText"));
+  QPalette palette = text->palette();
+  palette.setColor(QPalette::WindowText, color);
+  text->setPalette(palette);
+  // A text longer than the card's line breaks between its words, its lines
+  // centred beside the icon.
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignCenter);
+  const int room = kWidth - 2 * ui::kSpaceS - kMarkIcon - kMarkGap;
+  text->setFixedWidth(std::min(room, text->fontMetrics().horizontalAdvance(text->text()) + 1));
+  row->addWidget(text);
+  row->addStretch();
+  // Its room is kept while it is hidden: the mark moves nothing when it
+  // comes or goes.
+  QSizePolicy keeps = marker->sizePolicy();
+  keeps.setRetainSizeWhenHidden(true);
+  marker->setSizePolicy(keeps);
+  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
+  if (!unsaved || !unsaved->count(device_.uuid)) marker->hide();
+  return marker;
 }
 
 bool DeviceCard::showsFirmwareIcon() const {

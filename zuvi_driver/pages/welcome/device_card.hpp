@@ -4,6 +4,12 @@
 // developer mode, its ids and model code), whether it has unsaved edits, and
 // what can be done with it: Connect, Unlock a locked device, Upgrade
 // Firmware, or the old configurator for a device the program cannot serve.
+// The unsaved mark has its room on every card, shown or not: it moves
+// nothing when it comes.
+//
+// Connect waits for the writes still on their way to the device (a frame
+// left a moment ago): meanwhile the card shows the busy sign and what it
+// waits for, and further clicks open nothing more.
 //
 // Loading: the card asks the device list for the connection information and
 // the device for its option record, then the firmware server's facts. Every
@@ -62,8 +68,9 @@ class DeviceCard : public QFrame {
   // Builds the card's content anew from what it knows (the device list calls
   // it on every change of the list).
   void refresh();
-  // The height its content takes at the card's width; while it loads, the
-  // height it takes once loaded, so that it does not grow under the pointer.
+  // The height its content takes at the card's width; while it loads or
+  // waits to connect, the height it takes once loaded, so that it does not
+  // grow under the pointer.
   int contentHeight() const;
 
  signals:
@@ -83,14 +90,19 @@ class DeviceCard : public QFrame {
   void loadFailed(const QString& why, int generation);
   UiFlow readUsbIdentity();
   UiFlow connectDevice();
+  // Connect is over: the card takes further clicks again.
+  void connectEnded();
   void openConfiguration();
   void unlockDevice();
   void reloadAfterUnlock();
   UiFlow upgradeFirmware();
   void runMainAction();
 
-  QWidget* buildLoading();
+  // The busy form: the name, the busy sign and `text`; its parts are named
+  // after `name`.
+  QWidget* buildBusy(const QString& text, const QString& name);
   QWidget* buildLoaded();
+  QWidget* buildUnsavedMark();
   // The height of the loaded content as far as the card knows it now (the
   // same rows as once every answer is in).
   int measureLoaded();
@@ -109,8 +121,9 @@ class DeviceCard : public QFrame {
   std::optional<device_card::UsbIdentity> usb_;
   int loadGeneration_ = 0;
   int retryCount_ = 0;
-  bool connecting_ = false;  // a Connect is under way
-  int loadedHeight_ = 0;     // measureLoaded while loading
+  bool connecting_ = false;        // a Connect is under way
+  bool waitingToConnect_ = false;  // and shows that it waits
+  int loadedHeight_ = 0;           // measureLoaded while the busy form shows
 
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;

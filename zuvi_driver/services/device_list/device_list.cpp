@@ -129,16 +129,25 @@ Task<void> DeviceList::givenBack(const ZuviDevice& device) {
   return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
 }
 
-void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow, std::shared_ptr<const FlowLeft> left) {
+void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow, std::shared_ptr<const RunningFlow> running) {
   DeviceSession* known = session(device);
   if (!known || flow.is_ready()) return;
-  if (!left) left = std::make_shared<FlowLeft>();
-  std::erase_if(known->flowsLeft, [](const auto& kept) { return kept.expired(); });
-  known->flowsLeft.push_back(left);
-  // The count is kept for as long as the flow is on its way.
-  flow.then([left] {});
+  if (!running) {
+    running = std::make_shared<RunningFlow>();
+    flow.then([running] {});
+  }
+  std::erase_if(known->runningFlows, [](const auto& kept) { return kept.expired(); });
+  known->runningFlows.push_back(running);
   Task<void>& pending = known->flows;
   pending = pending.is_ready() ? std::move(flow) : bothAnswered(pending, std::move(flow));
+}
+
+std::set<FlowKind> DeviceList::runningFlows(const ZuviDevice& device) {
+  std::set<FlowKind> kinds;
+  if (const auto found = sessions_.find(device.uuid); found != sessions_.end())
+    for (const auto& running : found->second.runningFlows)
+      if (const auto flow = running.lock()) kinds.insert(flow->kind);
+  return kinds;
 }
 
 int DeviceList::changesLeft(const ZuviDevice& device) {
@@ -146,8 +155,8 @@ int DeviceList::changesLeft(const ZuviDevice& device) {
   if (found == sessions_.end()) return 0;
   const DeviceSession& session = found->second;
   int left = session.saving.is_ready() ? 0 : 1;
-  for (const auto& flow : session.flowsLeft)
-    if (const auto kept = flow.lock()) left += kept->changes.load();
+  for (const auto& running : session.runningFlows)
+    if (const auto flow = running.lock()) left += flow->changesLeft.load();
   for (const auto& writer : session.writers)
     if (const auto kept = writer.lock()) left += kept->left();
   return left;

@@ -56,10 +56,13 @@ class DeviceList {
   // nobody. At once when nothing is on its way, or the device is not listed.
   static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
   // Adds a flow on its way to `device` (answered once it is over) to what
-  // givenBack(device) waits for, while the device is listed. `left` counts
-  // what it still writes (one change when none is given).
+  // givenBack(device) waits for, while the device is listed. `running` tells
+  // what it is and what it has left to write while it lives (it is kept
+  // until the flow is over when none is given: a single write).
   static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow,
-                      std::shared_ptr<const FlowLeft> left = nullptr);
+                      std::shared_ptr<const RunningFlow> running = nullptr);
+  // The kinds of the flows on their way to `device` now.
+  static std::set<FlowKind> runningFlows(const ZuviDevice& device);
   // The changes on their way to `device` and not answered yet: the writes of
   // its writers, what its flows have left and the saves asked for.
   static int changesLeft(const ZuviDevice& device);

@@ -15,6 +15,11 @@
 // A firmware channel of the firmware server.
 enum class FirmwareChannel { none = 0, stable = 1, nightly = 2 };
 
+// What a flow on its way to the device is, for the waits that tell the user
+// what they wait for: one that takes its time for a reason of its own (a
+// picture written block by block, a key waiting to be pressed) is named.
+enum class FlowKind { writes, upload, calibration };
+
 // How a page that holds settings of the device away from the user's own
 // values while it is open (the LCD screen page holds the screen in the mode
 // of the layer being laid out) keeps them out of a save: `giveBack` answers
@@ -37,11 +42,13 @@ struct WritesOnTheirWay {
   virtual int left() const = 0;
 };
 
-// How many changes a flow on its way still has to write: one until it is
-// over, unless the flow counts its own (a restore, record by record). Set on
-// any thread.
-struct FlowLeft {
-  std::atomic<int> changes{1};
+// A flow on its way, as the device's session sees it while it runs: what it
+// is, and how many changes it still has to write (one, unless the flow
+// counts its own: a restore, record by record; set on any thread).
+struct RunningFlow {
+  explicit RunningFlow(FlowKind kind = FlowKind::writes) : kind(kind) {}
+  const FlowKind kind;
+  std::atomic<int> changesLeft{1};
 };
 
 struct DeviceSession {
@@ -67,9 +74,8 @@ struct DeviceSession {
   // device's settings next waits for what was asked before it
   // (DeviceList::givenBack).
   zuvi::runtime::Task<void> flows = zuvi::runtime::Task<void>::ready();
-  // What each flow still on its way has left to write; a flow's goes with
-  // its end.
-  std::vector<std::weak_ptr<const FlowLeft>> flowsLeft;
+  // The flows running now: each lives while its flow runs.
+  std::vector<std::weak_ptr<const RunningFlow>> runningFlows;
   std::vector<std::weak_ptr<WritesOnTheirWay>> writers;
   // The saves asked for and not answered yet, those still waiting for what
   // goes before them included; the program's end waits for them.

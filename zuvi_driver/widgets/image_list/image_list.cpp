@@ -61,10 +61,12 @@ class ImageListItem : public QFrame {
   std::function<void()> onClick_;
 };
 
-// The progress of a write over a picture: "37%" above a bar.
+// The progress of a write over a picture: "37%" above a bar. Over a picture
+// being added it shows from the start of the write.
 class WriteProgress : public QWidget {
  public:
-  explicit WriteProgress(QWidget* over) : QWidget(over), label_(new QLabel), bar_(new LinearProgress) {
+  WriteProgress(QWidget* over, bool fromTheStart)
+      : QWidget(over), fromTheStart_(fromTheStart), label_(new QLabel), bar_(new LinearProgress) {
     setObjectName(QStringLiteral("imageProgress"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::kSpaceXs, 0, ui::kSpaceXs, ui::kSpaceXs);
@@ -79,7 +81,7 @@ class WriteProgress : public QWidget {
     hide();
   }
   void show(double progress) {
-    const bool running = progress > 0 && progress < 1;
+    const bool running = (progress > 0 || fromTheStart_) && progress < 1;
     setVisible(running);
     if (!running) return;
     label_->setText(QString::number(int(progress * 100)) + QLatin1Char('%'));
@@ -89,6 +91,7 @@ class WriteProgress : public QWidget {
   }
 
  private:
+  bool fromTheStart_;
   QLabel* label_;
   LinearProgress* bar_;
 };
@@ -124,6 +127,10 @@ ImageList::ImageList(ImageListData& store, StateData<bool>& canWrite, bool showS
     refreshPreview();
     refreshHeader();
   });
+  addingListener_ = store_.adding.listen([this](const auto&) {
+    refreshAdding();
+    refreshHeader();
+  });
   canWriteListener_ = canWrite_.listen([this](const auto&) {
     refreshHeader();
     const bool writable = canWrite_.value().value_or(false);
@@ -142,6 +149,8 @@ ImageList::ImageList(ImageListData& store, StateData<bool>& canWrite, bool showS
 ImageList::~ImageList() {
   imagesListener_->cancel();
   previewListener_->cancel();
+  addingListener_->cancel();
+  if (addedSoFarListener_) addedSoFarListener_->cancel();
   canWriteListener_->cancel();
 }
 
@@ -176,7 +185,10 @@ QWidget* ImageList::buildHeader() {
 
 void ImageList::refreshHeader() {
   if (!usage_) return;
-  const qint64 used = store_.usedLen();
+  qint64 used = store_.usedLen();
+  // A picture being added counts as far as it has reached the device.
+  if (const auto& adding = store_.adding.value(); adding && *adding)
+    used += qint64(double((*adding)->displayData.len()) * (*adding)->progress.value().value_or(0));
   const qint64 capacity = store_.capacity();
   usage_->setText(QStringLiteral("%1/%2").arg(used).arg(capacity));
   bar_->setValue(image_list_layout::fillLevel(used, capacity));
@@ -191,6 +203,7 @@ void ImageList::resizeEvent(QResizeEvent* event) {
   if (width() != laidOutFor_) {
     rebuildItems();
     refreshPreview();
+    refreshAdding();
   }
 }
 
@@ -204,15 +217,39 @@ void ImageList::rebuildItems() {
   const ImagePackList packs = store_.images.value().value_or(ImagePackList{});
   for (int index = 0; index < packs.size(); ++index) {
     const auto& pack = packs[index];
-    QWidget* item = buildItem(index, QImage(), &pack->image, quint32(pack->displayData.len()), pack);
+    QWidget* item =
+        buildItem(index, QImage(), &pack->image, quint32(pack->displayData.len()), pack, ItemOf::stored);
     flow_->addWidget(item);
     items_.push_back(item);
   }
-  // The picture being read comes after the stored ones.
-  if (preview_) {
-    flow_->removeWidget(preview_);
-    flow_->addWidget(preview_);
+  placeUnstored();
+}
+
+void ImageList::placeUnstored() {
+  // The picture being added, then the one being read, after the stored ones.
+  for (QWidget* item : {adding_, preview_}) {
+    if (!item) continue;
+    flow_->removeWidget(item);
+    flow_->addWidget(item);
   }
+}
+
+void ImageList::refreshAdding() {
+  if (addedSoFarListener_) addedSoFarListener_->cancel();
+  addedSoFarListener_.reset();
+  if (adding_) {
+    flow_->removeWidget(adding_);
+    delete adding_;
+    adding_ = nullptr;
+  }
+  const auto& adding = store_.adding.value();
+  if (!adding || !*adding) return;
+  const std::shared_ptr<ImagePack> pack = *adding;
+  adding_ = buildItem(itemCount(), QImage(), &pack->image, quint32(pack->displayData.len()), pack, ItemOf::adding);
+  adding_->setObjectName(QStringLiteral("imageAddingItem"));
+  addedSoFarListener_ = pack->progress.listen([this](const auto&) { refreshHeader(); }, false);
+  flow_->addWidget(adding_);
+  placeUnstored();
 }
 
 void ImageList::refreshPreview() {
@@ -223,7 +260,7 @@ void ImageList::refreshPreview() {
   }
   const auto& loading = store_.loadingPreview.value();
   if (!loading || loading->image.isNull()) return;
-  preview_ = buildItem(itemCount(), loading->image, nullptr, loading->recordSize, nullptr);
+  preview_ = buildItem(itemCount(), loading->image, nullptr, loading->recordSize, nullptr, ItemOf::listing);
   preview_->setObjectName(QStringLiteral("imageLoadingItem"));
   // The class has no meta-object: it is found by its name.
   if (auto* progress = preview_->findChild<QWidget*>(QStringLiteral("imageProgress")))
@@ -232,12 +269,13 @@ void ImageList::refreshPreview() {
 }
 
 QWidget* ImageList::buildItem(int index, const QImage& still, const Picture* picture, quint32 bytes,
-                              std::shared_ptr<ImagePack> pack) {
+                              std::shared_ptr<ImagePack> pack, ItemOf of) {
+  const bool stored = of == ItemOf::stored;
   const QSize pixels = picture ? picture->size : still.size();
   const int room = available();
   const QSize shown = image_list_layout::shownSize(pixels, room);
   std::function<void()> onClick;
-  if (pack && onTap_) onClick = [this, index, pack] { onTap_(index, *pack); };
+  if (stored && onTap_) onClick = [this, index, pack] { onTap_(index, *pack); };
   auto* item = new ImageListItem(index == selectedIndex_, std::move(onClick));
   item->setFixedSize(image_list_layout::itemWidth(pixels.width(), room), shown.height() + kItemChrome);
   item->setToolTip(QStringLiteral("%1 bytes").arg(bytes));
@@ -252,15 +290,24 @@ QWidget* ImageList::buildItem(int index, const QImage& still, const Picture* pic
   share->setObjectName(QStringLiteral("imageShare"));
   header->addWidget(number);
   header->addWidget(share, 1);
-  if (onRemove_ && pack) {
+  if (onRemove_ && of != ItemOf::listing) {
     auto* remove = new QToolButton;
-    remove->setObjectName(QStringLiteral("imageDelete"));
     remove->setAutoRaise(true);
     remove->setIcon(appIcon(AppIcon::remove, Themes::active().colors.error));
     remove->setIconSize(QSize(kDeleteSide, kDeleteSide));
-    remove->setToolTip(AppL10n::of().delete_());
-    remove->setEnabled(canWrite_.value().value_or(false));
-    connect(remove, &QToolButton::clicked, this, [this, index] { onRemove_(index); });
+    if (stored) {
+      remove->setObjectName(QStringLiteral("imageDelete"));
+      remove->setToolTip(AppL10n::of().delete_());
+      remove->setEnabled(canWrite_.value().value_or(false));
+      connect(remove, &QToolButton::clicked, this, [this, index] { onRemove_(index); });
+    } else {
+      // A picture being added keeps the room of the button it gets once
+      // stored: its item does not change its height then.
+      QSizePolicy keeps = remove->sizePolicy();
+      keeps.setRetainSizeWhenHidden(true);
+      remove->setSizePolicy(keeps);
+      remove->hide();
+    }
     header->addWidget(remove);
   }
   column->addLayout(header);
@@ -275,7 +322,7 @@ QWidget* ImageList::buildItem(int index, const QImage& still, const Picture* pic
   column->addWidget(view, 0, Qt::AlignHCenter);
   column->addStretch();
 
-  auto* progress = new WriteProgress(view);
+  auto* progress = new WriteProgress(view, of == ItemOf::adding);
   if (pack) {
     // The item goes with the list's next rebuild; its listener with it.
     auto listener = pack->progress.listen([progress](const std::optional<double>& value) {
