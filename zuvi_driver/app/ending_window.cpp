@@ -16,7 +16,8 @@ constexpr int kTextWidth = 420;
 EndingWindow::EndingWindow() {
   setObjectName(QStringLiteral("endingWindow"));
   setWindowTitle(QStringLiteral("Zuvi Device"));
-  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  // Nothing to do in it but read: it goes by itself.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   if (const auto& theme = AppTheme::theme().value()) Themes::apply(this, *theme);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
