@@ -116,6 +116,21 @@ class KeyPage : public page_test::PageTest {
     ASSERT_EQ(page->currentFnLayer(), layer);
   }
 
+  // On the keyboard, `keys` given mode 3 with the device's replies held: the
+  // first key's write on its way, the others waiting. `before`: how many key
+  // writes the device had received until then.
+  KeyConfig* giveKeysAModeWithRepliesHeld(std::initializer_list<std::size_t> keys, std::size_t& before) {
+    timing.reply_limit = std::chrono::seconds(30);
+    KeyConfig* page = openKeyPage(plug("keyboard").front());
+    if (!page) return nullptr;
+    chooseKeys(page, keys);
+    before = keyWrites().size();
+    firmware(0).hold_replies();
+    chooseMode(page, 3);
+    EXPECT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+    return page;
+  }
+
   // The key records the device received, by index, oldest first.
   std::vector<int> keyWrites(std::size_t product = 0) {
     std::vector<int> indexes;
@@ -383,16 +398,9 @@ TEST_F(KeyPage, KeysWaitingWhenTheDeviceSwitchesProfileStayOutOfTheNewProfile) {
 // written: the edit was made on the profile shown, so all its keys go out to
 // it first, and then the device switches.
 TEST_F(KeyPage, AProfilePickedInTheFrameTakesTheKeysEditedBeforeToTheirProfileFirst) {
-  timing.reply_limit = std::chrono::seconds(30);
-  const ZuviDevice device = plug("keyboard").front();
-  KeyConfig* page = openKeyPage(device);
+  std::size_t before = 0;
+  KeyConfig* page = giveKeysAModeWithRepliesHeld({20, 21, 22}, before);
   ASSERT_NE(page, nullptr);
-  chooseKeys(page, {20, 21, 22});
-  const std::size_t before = keyWrites().size();
-
-  firmware(0).hold_replies();
-  chooseMode(page, 3);
-  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
   auto* profileButton = find<QAbstractButton>(frame, "profile1");
   ASSERT_NE(profileButton, nullptr);
   QTest::mouseClick(profileButton, Qt::LeftButton);
@@ -471,17 +479,10 @@ void tapThroughTheWindow(KeyConfig* page, std::size_t key) {
 // the keys the user tried to edit meanwhile stay as they were in both
 // profiles.
 TEST_F(KeyPage, AProfilePickCoversThePageUntilTheNewProfileShows) {
-  timing.reply_limit = std::chrono::seconds(30);
-  const ZuviDevice device = plug("keyboard").front();
-  KeyConfig* page = openKeyPage(device);
+  std::size_t before = 0;
+  KeyConfig* page = giveKeysAModeWithRepliesHeld({20, 21, 22}, before);
   ASSERT_NE(page, nullptr);
   const std::map<int, Bytes> untouched{{30, working(0, fw::kKeys, 30)}, {31, working(0, fw::kKeys, 31)}};
-  chooseKeys(page, {20, 21, 22});
-  const std::size_t before = keyWrites().size();
-
-  firmware(0).hold_replies();
-  chooseMode(page, 3);
-  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
   auto* profileButton = find<ProfileButton>(frame, "profile1");
   QTest::mouseClick(profileButton, Qt::LeftButton);
   EXPECT_TRUE(profileButton->onItsWay());
@@ -512,16 +513,9 @@ TEST_F(KeyPage, AProfilePickCoversThePageUntilTheNewProfileShows) {
 // the profile the device stays on, the user is told the switch failed, and
 // the page takes edits again.
 TEST_F(KeyPage, AProfilePickTheDeviceRefusesDropsNothing) {
-  timing.reply_limit = std::chrono::seconds(30);
-  const ZuviDevice device = plug("keyboard").front();
-  KeyConfig* page = openKeyPage(device);
+  std::size_t before = 0;
+  KeyConfig* page = giveKeysAModeWithRepliesHeld({20, 21, 22}, before);
   ASSERT_NE(page, nullptr);
-  chooseKeys(page, {20, 21, 22});
-  const std::size_t before = keyWrites().size();
-
-  firmware(0).hold_replies();
-  chooseMode(page, 3);
-  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
   model(0).refuse_writes(fw::kSystemInfo, 1);
   QTest::mouseClick(find<QAbstractButton>(frame, "profile1"), Qt::LeftButton);
   firmware(0).release_replies();
@@ -541,16 +535,9 @@ TEST_F(KeyPage, AProfilePickTheDeviceRefusesDropsNothing) {
 // A second pick while the first waits ends on the one picked last, and a
 // Save pressed right after the picks goes out once the switch is over.
 TEST_F(KeyPage, PicksWhileOneWaitsEndOnTheLastAndSaveWaitsForThem) {
-  timing.reply_limit = std::chrono::seconds(30);
-  const ZuviDevice device = plug("keyboard").front();
-  KeyConfig* page = openKeyPage(device);
+  std::size_t before = 0;
+  KeyConfig* page = giveKeysAModeWithRepliesHeld({20, 21}, before);
   ASSERT_NE(page, nullptr);
-  chooseKeys(page, {20, 21});
-  const std::size_t before = keyWrites().size();
-
-  firmware(0).hold_replies();
-  chooseMode(page, 3);
-  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
   QTest::mouseClick(find<QAbstractButton>(frame, "profile2"), Qt::LeftButton);
   QTest::mouseClick(find<QAbstractButton>(frame, "profile1"), Qt::LeftButton);
   EXPECT_TRUE(find<ProfileButton>(frame, "profile1")->onItsWay());
@@ -559,7 +546,8 @@ TEST_F(KeyPage, PicksWhileOneWaitsEndOnTheLastAndSaveWaitsForThem) {
   firmware(0).release_replies();
 
   ASSERT_TRUE(processUntil([&] {
-    return frame->configuration().profile.value() == 1 && !unsaved(device) && !find<QWidget>(page, "busyCover");
+    return frame->configuration().profile.value() == 1 && !unsaved(frame->device()) &&
+           !find<QWidget>(page, "busyCover");
   }));
   EXPECT_EQ(model(0).selected_profile(), 1);
   std::vector<std::uint8_t> order;  // the profile selections and the save, in turn
