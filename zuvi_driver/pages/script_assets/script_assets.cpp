@@ -136,6 +136,10 @@ void ScriptAssets::showSlot(int slot) {
   editorArea_->addWidget(editor_);
 }
 
+void ScriptAssets::whenItMayGo(std::function<void()> go, std::function<void()> stay) {
+  whenTextMayGo(std::move(go), std::move(stay));
+}
+
 void ScriptAssets::whenTextMayGo(std::function<void()> go, std::function<void()> stay) {
   if (!editor_ || !editor_->holdsUnwrittenScript()) return go();
   const AppL10n texts = AppL10n::of();
