@@ -3,10 +3,10 @@
 // (auto save writes each new script into the slot), messages on their
 // lines, saves that write the slot being edited with its own assembly, the
 // badges, the instruction panel, the prompt list, the hex view, a failed
-// slot read, a rename that keeps the text, the import of script files, the
-// question before a script not yet written goes (another slot, a file,
-// every way out of the page), the recorder panel and its transfer, and
-// screenshots.
+// slot read, a rename that keeps the text, the import of script files (a
+// name the slot cannot hold said), the question before a script not yet
+// written goes (another slot, a file, every way out of the page), the
+// recorder panel and its transfer, and screenshots.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -948,6 +948,22 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOut, LeavingAnUnwrittenScript,
                            return ::testing::PrintToString(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) ? "Dropped" : "Kept");
                          });
+
+// A name the slot cannot hold leaves the slot's own, and the user is told;
+// the script is imported all the same.
+TEST_F(ScriptPage, AnImportedNameTheSlotCannotHoldIsSaid) {
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  importFile(page, "long_name.json");
+  EXPECT_EQ(edit(page)->toPlainText(), "MO_XYZ 2  -1\nTB_XY 1920  1080\nEND");
+  EXPECT_EQ(shortMessage(page),
+            AppL10n::of().script_name_too_long(QStringLiteral("A pointer script whose name runs past the slot")));
+  EXPECT_TRUE(processUntil([&] { return saves() == 1; }));
+  settle();
+  EXPECT_EQ(slotName(0), "burst");
+  EXPECT_EQ(page->slotList()->options()[0].second, "burst");
+  EXPECT_TRUE(writesOf(product, fw::kScriptNames).empty());
+}
 
 TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {
   AppSettings::devMode = true;

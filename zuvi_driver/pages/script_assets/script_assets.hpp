@@ -8,7 +8,7 @@
 // A script not yet written to its slot is never dropped unasked: picking
 // another slot, importing a file over it or leaving the page (another page,
 // the frame left, the window closed) asks first. A rename keeps the editor
-// and its text.
+// and its text; a name that does not fit the slot is refused and said.
 //
 // Each slot's images are written one after the other, the newest next, by
 // a latest-wins writer of the slot: a script typed just before the page is
