@@ -26,6 +26,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
+#include "pages/hand_checks_fields.hpp"
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "pages/lcd_screen/draggable_number.hpp"
 #include "pages/lcd_screen/lcd_data_configuration.hpp"
@@ -581,6 +582,45 @@ TEST_F(LcdScreenPage, ATextTheElementCannotHoldIsNotTaken) {
     return std::string(e.begin() + kText, e.begin() + kText + std::ptrdiff_t(bytes.size())) == bytes;
   }));
   EXPECT_EQ(page->options()->list(ScreenLayer::main)->row(1)->element().str(), taken.toStdString());
+}
+
+// A number typed at the end of its range shows whole once it is left: the
+// field is as wide as "-32768" needs.
+TEST_F(LcdScreenPage, APositionAtTheEndOfItsRangeShowsWhole) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  for (const char* name : {"positionX", "positionY"}) {
+    SCOPED_TRACE(name);
+    auto* number = find<DraggableNumber>(page->editor(), QString::fromLatin1(name));
+    ASSERT_NE(number, nullptr);
+    QLineEdit* line = number->field()->lineEdit();
+    line->setFocus();
+    type(line, QStringLiteral("-32768"));
+    find<QPlainTextEdit>(page->editor(), "elementText")->setFocus();
+    settle();
+    EXPECT_EQ(line->text(), "-32768");
+    EXPECT_TRUE(hand_checks::showsWhole(line)) << line->width() << " px wide";
+  }
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) {
+    return i16At(e, kX) == -32768 && i16At(e, kY) == -32768;
+  }));
+}
+
+// The screen's colours have 16 bits: a colour typed shows as the one the
+// device stores once its field is left.
+TEST_F(LcdScreenPage, AColourShowsAsTheScreenStoresIt) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* colour = find<ColorPicker>(page->editor(), "elementColor");
+  ASSERT_NE(colour, nullptr);
+  colour->field()->setFocus();
+  type(colour->field(), QStringLiteral("#123456"));
+  find<DraggableNumber>(page->editor(), "positionX")->field()->lineEdit()->setFocus();
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) { return u16At(e, kColor) == 0x11AA; }));
+  settle();
+  colour = find<ColorPicker>(page->editor(), "elementColor");
+  EXPECT_EQ(colour->field()->text(), "#103450");
+  EXPECT_EQ(colour->color(), QColor(0x10, 0x34, 0x50));
 }
 
 TEST_F(LcdScreenPage, TheTextsFieldShowsItsFiveLinesWholeNarrowAndWide) {

@@ -368,6 +368,9 @@ QWidget* LcdDataConfiguration::buildColor(const QString& label, const LcdDrawDat
                                      changed(element, true);
                                    });
     picker->setObjectName(background ? QStringLiteral("backgroundColor") : QStringLiteral("elementColor"));
+    // The screen's colours have 16 bits: the field shows the one stored.
+    picker->setStoredAs(
+        [](const QColor& color) { return ColorConverter::fromRGB565(ColorConverter::toRGB565(color)); });
     return picker;
   };
   auto picker = std::make_shared<ColorPicker*>(make());
