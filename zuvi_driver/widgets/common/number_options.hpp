@@ -11,7 +11,9 @@
 // showValue starts again from the value whatever was typed.
 //
 // The field is never narrower than the longest value of its range needs,
-// sign and suffix included: no digit or sign of a value is out of view.
+// sign and suffix included: no digit or sign of a value is out of view. (A
+// custom validator, which writes its value's text its own way, is measured
+// by the text it writes when the field is made.)
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -71,7 +73,8 @@ class NumberOptions : public QWidget {
  private:
   class NumberLine;
 
-  // The texts of both ends of the range, whose longer one the field fits.
+  // The texts of both ends of the range, whose longer one the field fits;
+  // a custom validator writes the text of the value it stands for.
   QStringList textsOfEnds() const;
   void take(std::int64_t value, bool keepText);
   void rebuild(bool keepText);
