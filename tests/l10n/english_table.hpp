@@ -484,6 +484,8 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"pair", "Pair"},
     {"pair_device", "Pair with device"},
     {"paired", "Paired"},
+    {"password_char_refused",
+     "That character was not typed: a password takes ASCII characters only, no more than its slot holds."},
     {"passwords", "Passwords"},
     {"pc_screen_bottom", "Bottom"},
     {"pc_screen_left", "Left"},

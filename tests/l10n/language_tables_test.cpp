@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 624u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 626u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 624u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 626u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -90,6 +90,7 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"battery_level", {"87"}, "Battery 87%"},
       {"script_not_saved", {"Script too long: 4092 > 4096"},
        "The script was not written to the device: Script too long: 4092 > 4096"},
+      {"script_name_too_long", {"Makro"}, "The name “Makro” is too long for this slot: the slot keeps its name."},
       {"script_unreadable", {"Invalid opcode: 238"},
        "This slot holds no script the editor can read: Invalid opcode: 238"},
       {"recording_failed", {"No X display"}, "Input recording could not start: No X display"},

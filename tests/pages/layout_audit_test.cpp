@@ -36,6 +36,7 @@
 #include "pages/hand_checks.hpp"
 #include "pages/hand_checks_dialogs.hpp"
 #include "pages/hand_checks_confirm.hpp"
+#include "pages/hand_checks_fields.hpp"
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "pages/lcd_screen/screen_config.hpp"
 #include "pages/lcd_screen/screen_options.hpp"
@@ -273,6 +274,7 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     };
     for (const QString& fault : hand_checks::trackPressesBringTheThumb(frame->pageElement(), records, writesOf))
       ADD_FAILURE() << fault.toStdString();
+    checkTheFields(records);
     for (const Selection& selection : kSelections) {
       if (selection.page != GetParam().page) continue;
       selection.select(frame->pageElement());
@@ -312,6 +314,42 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::confirmingAsItStandsWritesNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
+  }
+
+  // What the fields of the page and of the part a selection shows take, how
+  // wide its numbers are, and what leaving the page does with an edit still
+  // in a field. The page is shown anew afterwards, without the part.
+  void checkTheFields(const std::function<hand_checks::Records()>& records) {
+    const auto showPart = [&] {
+      for (const Selection& selection : kSelections)
+        if (selection.page == GetParam().page && !page_test::find(frame->pageElement(), selection.part)) {
+          selection.select(frame->pageElement());
+          settle();
+        }
+    };
+    const auto openAgain = [&](bool withPart) -> QWidget* {
+      frame->showPage(GetParam().page);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // Loaded, and so is any part that reads on its own (the script editor).
+      if (!processUntil([&] {
+            auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+            return (!page || page->state() != DevicePage::State::loading) &&
+                   !page_test::visibleTexts(frame->pageElement()).contains(AppL10n::of().loading());
+          }))
+        return nullptr;
+      settle();
+      if (withPart) showPart();
+      return frame->pageElement();
+    };
+    const hand_checks::Reopen reopen = [&] { return openAgain(true); };
+    showPart();
+    for (const QString& fault : hand_checks::numbersShowTheirEndsWhole(frame->pageElement()))
+      ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::typedPastTheirRoom(frame->pageElement(), records, reopen))
+      ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::leavingAsksOrWrites(frame, records, reopen))
+      ADD_FAILURE() << fault.toStdString();
+    openAgain(false);
   }
 
   ConfigurationFrame* frame = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
+#include "pages/hand_checks_fields.hpp"
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "pages/lcd_screen/draggable_number.hpp"
 #include "pages/lcd_screen/lcd_data_configuration.hpp"
@@ -40,7 +42,6 @@
 #include "widgets/common/color_picker/color_picker.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/number_options.hpp"
-#include "widgets/common/outlined_field.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/image_list/image_list.hpp"
 #include "widgets/keyboard/keyboard.hpp"
@@ -571,13 +572,83 @@ TEST_F(LcdScreenPage, ATextIsWrittenOnceItsFieldIsLeft) {
   settle();
   EXPECT_EQ(model(0).record_writes(fw::kLcdMain, 1), edits);
 
-  // A text the element cannot hold is not taken.
+}
+
+// Typed one key at a time, as a keyboard of any layout delivers it.
+void typeKeys(QWidget* field, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &release);
+  }
+}
+
+// The text field takes no more than the element holds, as the text slots
+// do: what it shows is what the device then holds.
+TEST_F(LcdScreenPage, ATextTheElementCannotHoldIsNotTaken) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* text = find<QPlainTextEdit>(page->editor(), "elementText");
+  ASSERT_NE(text, nullptr);
+  const std::size_t room = held(ScreenLayer::main, 1).size() - kText;  // the terminator's byte included
   text->setFocus();
-  QTest::keyClicks(text, QString(40, QLatin1Char('x')));
+  text->selectAll();
+  // "ä" takes two bytes.
+  typeKeys(text, QString::fromUtf8("\xC3\xA4") + QString(int(room), QLatin1Char('x')));
+  const QString taken = QString::fromUtf8("\xC3\xA4") + QString(int(room) - 3, QLatin1Char('x'));
+  EXPECT_EQ(text->toPlainText(), taken);
+  EXPECT_EQ(text->textCursor().position(), taken.size()) << "the cursor stays where the typing was";
+  // Nor one typed at its start.
+  text->moveCursor(QTextCursor::Start);
+  typeKeys(text, QStringLiteral("y"));
+  EXPECT_EQ(text->toPlainText(), taken);
+  EXPECT_EQ(text->textCursor().position(), 0);
+  find<DraggableNumber>(page->editor(), "positionX")->field()->lineEdit()->setFocus();
+  const std::string bytes = taken.toStdString() + '\0';
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [&](const Bytes& e) {
+    return std::string(e.begin() + kText, e.begin() + kText + std::ptrdiff_t(bytes.size())) == bytes;
+  }));
+  EXPECT_EQ(page->options()->list(ScreenLayer::main)->row(1)->element().str(), taken.toStdString());
+}
+
+// A number typed at the end of its range shows whole once it is left: the
+// field is as wide as "-32768" needs.
+TEST_F(LcdScreenPage, APositionAtTheEndOfItsRangeShowsWhole) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  for (const char* name : {"positionX", "positionY"}) {
+    SCOPED_TRACE(name);
+    auto* number = find<DraggableNumber>(page->editor(), QString::fromLatin1(name));
+    ASSERT_NE(number, nullptr);
+    QLineEdit* line = number->field()->lineEdit();
+    line->setFocus();
+    type(line, QStringLiteral("-32768"));
+    find<QPlainTextEdit>(page->editor(), "elementText")->setFocus();
+    settle();
+    EXPECT_EQ(line->text(), "-32768");
+    EXPECT_TRUE(hand_checks::showsWhole(line)) << line->width() << " px wide";
+  }
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) {
+    return i16At(e, kX) == -32768 && i16At(e, kY) == -32768;
+  }));
+}
+
+// The screen's colours have 16 bits: a colour typed shows as the one the
+// device stores once its field is left.
+TEST_F(LcdScreenPage, AColourShowsAsTheScreenStoresIt) {
+  ScreenConfig* page = openSelecting(1);
+  ASSERT_NE(page, nullptr);
+  auto* colour = find<ColorPicker>(page->editor(), "elementColor");
+  ASSERT_NE(colour, nullptr);
+  colour->field()->setFocus();
+  type(colour->field(), QStringLiteral("#123456"));
+  find<DraggableNumber>(page->editor(), "positionX")->field()->lineEdit()->setFocus();
+  ASSERT_TRUE(waitHeld(ScreenLayer::main, 1, [](const Bytes& e) { return u16At(e, kColor) == 0x11AA; }));
   settle();
-  auto* field = dynamic_cast<OutlinedField*>(text->parentWidget());
-  ASSERT_NE(field, nullptr);
-  EXPECT_TRUE(field->error());
+  colour = find<ColorPicker>(page->editor(), "elementColor");
+  EXPECT_EQ(colour->field()->text(), "#103450");
+  EXPECT_EQ(colour->color(), QColor(0x10, 0x34, 0x50));
 }
 
 TEST_F(LcdScreenPage, TheTextsFieldShowsItsFiveLinesWholeNarrowAndWide) {

@@ -3,9 +3,10 @@
 // (auto save writes each new script into the slot), messages on their
 // lines, saves that write the slot being edited with its own assembly, the
 // badges, the instruction panel, the prompt list, the hex view, a failed
-// slot read, a rename that keeps the text, the import of script files, the
-// question before a script not yet written goes, the recorder panel and
-// its transfer, and screenshots.
+// slot read, a rename that keeps the text, the import of script files (a
+// name the slot cannot hold said), the question before a script not yet
+// written goes (another slot, a file, every way out of the page), the
+// recorder panel and its transfer, and screenshots.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,10 +21,16 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+#include <tuple>
 
+#include "app/before_leave.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/drawer.hpp"
+#include "pages/configuration_frame/frame_bar.hpp"
+#include "pages/configuration_frame/side_menu.hpp"
+#include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/script_assets/editor/address_gutter.hpp"
 #include "pages/script_assets/editor/code_edit.hpp"
@@ -857,6 +864,105 @@ TEST_F(ScriptPage, AScriptNotYetWrittenGoesOnlyWhenTheUserAgrees) {
     EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";
     unplugAll();
   }
+}
+
+// Every way out of the page asks about a script not yet written, as a slot
+// switch does: kept, the page stays with its text; dropped, the way out
+// goes on. Either way the slot holds what it held.
+enum class WayOut { sideMenu, drawer, backArrow, anotherDevice, closingTheWindow };
+void PrintTo(WayOut way, std::ostream* out) {
+  constexpr const char* kNames[] = {"BySideMenu", "ByDrawer", "ByBackArrow", "ByAnotherDevice", "ByClosingTheWindow"};
+  *out << kNames[int(way)];
+}
+
+class LeavingAnUnwrittenScript : public ScriptPage, public ::testing::WithParamInterface<std::tuple<WayOut, bool>> {};
+
+TEST_P(LeavingAnUnwrittenScript, AsksFirst) {
+  const auto [way, drop] = GetParam();
+  followUnsavedChanges();
+  // No device of this test has unsaved changes, whatever earlier tests
+  // left: closing the window asks nothing about them.
+  unhookBeforeLeave();
+  watchCloseRequests(window());
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  const page_test::ZuviDevice other = plug("keypad").front();
+  ++plugged;
+  QTest::mouseClick(page->toolbar()->autoSaveBox(), Qt::LeftButton);
+  typeAtEnd(edit(page), "NOP");
+  settle();
+  ASSERT_TRUE(page->editor()->holdsUnwrittenScript());
+
+  answerDrop(drop);
+  switch (way) {
+    case WayOut::sideMenu:
+      QTest::mouseClick(frame->sideMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton);
+      break;
+    case WayOut::drawer:
+      window()->resize(700, 800);
+      settle();
+      frame->drawer()->open();
+      settle();
+      QTest::mouseClick(frame->drawerMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton);
+      break;
+    case WayOut::backArrow: QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton); break;
+    // As the other device's card does.
+    case WayOut::anotherDevice: ConfigurationFrame::open(other); break;
+    case WayOut::closingTheWindow: EXPECT_FALSE(window()->close()) << "closed before the answer"; break;
+  }
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); })) << "the way out did not ask";
+  settle();
+
+  if (!drop) {
+    EXPECT_EQ(ConfigurationFrame::current(), frame);
+    EXPECT_EQ(frame->pageElement(), page);
+    EXPECT_EQ(frame->sideMenu()->selectedPage(), ConfigPage::script);
+    EXPECT_EQ(frame->drawerMenu()->selectedPage(), ConfigPage::script);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(edit(page)->toPlainText(), kBurstText + "NOP");
+  } else {
+    switch (way) {
+      case WayOut::sideMenu:
+      case WayOut::drawer: EXPECT_EQ(frame->currentPage(), ConfigPage::keyConfig); break;
+      case WayOut::backArrow:
+        EXPECT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
+        break;
+      case WayOut::anotherDevice:
+        EXPECT_TRUE(processUntil([&] {
+          return ConfigurationFrame::current() && ConfigurationFrame::current()->device() == other;
+        }));
+        break;
+      case WayOut::closingTheWindow: EXPECT_FALSE(window()->isVisible()); break;
+    }
+  }
+  settle();
+  EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";
+  EXPECT_EQ(saves(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, LeavingAnUnwrittenScript,
+                         ::testing::Combine(::testing::Values(WayOut::sideMenu, WayOut::drawer, WayOut::backArrow,
+                                                              WayOut::anotherDevice, WayOut::closingTheWindow),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return ::testing::PrintToString(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "Dropped" : "Kept");
+                         });
+
+// A name the slot cannot hold leaves the slot's own, and the user is told;
+// the script is imported all the same.
+TEST_F(ScriptPage, AnImportedNameTheSlotCannotHoldIsSaid) {
+  auto* page = open();
+  ASSERT_NE(page, nullptr);
+  importFile(page, "long_name.json");
+  EXPECT_EQ(edit(page)->toPlainText(), "MO_XYZ 2  -1\nTB_XY 1920  1080\nEND");
+  EXPECT_EQ(shortMessage(page),
+            AppL10n::of().script_name_too_long(QStringLiteral("A pointer script whose name runs past the slot")));
+  EXPECT_TRUE(processUntil([&] { return saves() == 1; }));
+  settle();
+  EXPECT_EQ(slotName(0), "burst");
+  EXPECT_EQ(page->slotList()->options()[0].second, "burst");
+  EXPECT_TRUE(writesOf(product, fw::kScriptNames).empty());
 }
 
 TEST_F(ScriptPage, TheRecorderPanelShowsBesideTheEditorAndTransfersItsLines) {

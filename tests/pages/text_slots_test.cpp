@@ -1,8 +1,9 @@
 // The texts and passwords pages against the emulated screen pad: the slots
 // as the device holds them, edits written as typed (texts) or when done
-// (passwords) and refused when the slot cannot hold them, the encoding
-// choice, rows dragged into another order, the key page's copies dropped,
-// and screenshots.
+// (passwords) and refused when the slot cannot hold them (said for a
+// password, whose characters cannot be seen), the encoding choice, rows
+// dragged into another order, the key page's copies dropped, and
+// screenshots.
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -323,11 +324,27 @@ TEST_F(TextSlots, PasswordsAreMaskedAndWrittenWhenTheEditIsDone) {
   ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kPasswords, 1), kUtf8) == bytesOf("pin"); }));
 }
 
-TEST_F(TextSlots, APasswordTakesAsciiOnly) {
+// A character the field refuses cannot be seen among the dots: the field
+// says so, and the device holds what the field holds.
+TEST_F(TextSlots, APasswordTakesAsciiOnlyAndSaysWhatItRefused) {
   auto* page = open<PasswdAssets>(ConfigPage::passwords);
   ASSERT_NE(page, nullptr);
-  type(page->field(1), QString::fromUtf8("ab\xC3\xA9" "c"));
-  EXPECT_EQ(page->field(1)->text(), "abc");
+  type(page->field(1), QStringLiteral("ps"));
+  EXPECT_EQ(shortMessage(window()), "") << "nothing refused, nothing said";
+  type(page->field(1), QString::fromUtf8("\xC3\xA4"));
+  EXPECT_EQ(shortMessage(window()), AppL10n::of().password_char_refused());
+  type(page->field(1), QString::fromUtf8("sw\xC3\xB6rd"));
+  EXPECT_EQ(page->field(1)->text(), "psswrd");
+  QTest::keyClick(page->field(1), Qt::Key_Return);
+  ASSERT_TRUE(processUntil([&] { return textIn(working(0, fw::kPasswords, 1), kUtf8) == bytesOf("psswrd"); }));
+
+  // Past the slot's room too.
+  page->field(1)->selectAll();
+  type(page->field(1), QString(63, QLatin1Char('x')));
+  qDeleteAll(window()->findChildren<QLabel*>(QStringLiteral("shortMessage")));
+  type(page->field(1), QStringLiteral("x"));
+  EXPECT_EQ(page->field(1)->text(), QString(63, QLatin1Char('x')));
+  EXPECT_EQ(shortMessage(window()), AppL10n::of().password_char_refused());
 
   const auto record = page->slotRecords().at(1);
   EXPECT_TRUE(passwd_assets::acceptsPassword(record, QString(63, 'x')));

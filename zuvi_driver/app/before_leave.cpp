@@ -2,9 +2,13 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
+#include <utility>
 
 #include "l10n/l10n_wrap.hpp"
+#include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
 #include "widgets/common/focused_edit.hpp"
@@ -31,6 +35,30 @@ bool confirmExit(QWidget* window) {
 }
 
 bool guardInstalled = false;
+// The user agreed to lose what the page shown holds: the close asked again
+// goes on without asking the page again.
+bool pageAgreed = false;
+
+// Whether the page shown lets the window close now. Where it would lose an
+// edit it asks instead, and closes `window` again once the user agrees.
+bool pageLetsGo(QWidget* window) {
+  ConfigurationFrame* frame = ConfigurationFrame::current();
+  if (std::exchange(pageAgreed, false) || !frame) return true;
+  bool goesNow = false;
+  // Set once the page asks the user: the answer comes after this returns.
+  auto asked = std::make_shared<bool>(false);
+  frame->whenShownPageMayGo([asked, &goesNow, window = QPointer<QWidget>(window)] {
+    if (!*asked) {
+      goesNow = true;
+      return;
+    }
+    if (!window) return;
+    pageAgreed = true;
+    window->close();
+  });
+  *asked = !goesNow;
+  return goesNow;
+}
 
 // Watches the close requests of the frame's window, the only object it is
 // installed on. A filter on the application would see every event of the
@@ -42,7 +70,12 @@ class BeforeLeaveIO : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Close) return false;
-    handOnFocusedEdit(static_cast<QWidget*>(watched));
+    auto* window = static_cast<QWidget*>(watched);
+    handOnFocusedEdit(window);
+    if (!pageLetsGo(window)) {
+      event->ignore();
+      return true;
+    }
     if (!guardInstalled || !navigatorKey) return false;
     if (!confirmExit(navigatorKey->window())) {
       event->ignore();

@@ -13,5 +13,7 @@ void followUnsavedChanges();
 // Watches the close requests of the frame's `window` for the guard, for as
 // long as the window lives. A close first hands on the edit of the focused
 // field (a password left unfinished, say): it may be the first unsaved
-// change, which installs the guard.
+// change, which installs the guard. Then the page shown is asked whether it
+// may go (a script not yet written asks the user), whether or not the guard
+// is installed.
 void watchCloseRequests(QWidget* window);

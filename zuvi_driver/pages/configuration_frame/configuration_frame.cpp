@@ -226,11 +226,23 @@ void ConfigurationFrame::rebuildProfiles() {
 }
 
 void ConfigurationFrame::showPage(ConfigPage page) {
-  currentPage_ = page;
-  if (!config_->loaded.value().value_or(false)) return;  // built once the device is read
+  if (!config_->loaded.value().value_or(false)) {
+    currentPage_ = page;  // built once the device is read
+    return;
+  }
   // The menu never takes the focus: the page's focused field hands its edit
   // on while the page is whole, and the next page reads it.
   handOnFocusedEdit(this);
+  // The menus show the page shown until it has gone.
+  selectInMenus(currentPage_);
+  QPointer<ConfigurationFrame> self(this);
+  whenShownPageMayGo([self, page] {
+    if (self && !self->gone()) self->replacePage(page);
+  });
+}
+
+void ConfigurationFrame::replacePage(ConfigPage page) {
+  currentPage_ = page;
   // The page shown ends its work on the device before the next one reads it.
   leaveShownPage();
   QWidget* element = pageBuilder() ? pageBuilder()(page, *config_) : new QWidget;
@@ -245,8 +257,19 @@ void ConfigurationFrame::showPage(ConfigPage page) {
   }
   page_ = element;
   profilePick_->pageShown();
+  selectInMenus(page);
+}
+
+void ConfigurationFrame::selectInMenus(ConfigPage page) {
   if (sideMenu_) sideMenu_->setSelectedPage(page);
   if (SideMenu* menu = drawerMenu()) menu->setSelectedPage(page);
+}
+
+void ConfigurationFrame::whenShownPageMayGo(std::function<void()> go, std::function<void()> stay) {
+  if (auto* shown = dynamic_cast<DevicePage*>(page_); shown && !gone())
+    shown->whenItMayGo(std::move(go), std::move(stay));
+  else
+    go();
 }
 
 void ConfigurationFrame::leaveShownPage() {
@@ -402,6 +425,14 @@ void ConfigurationFrame::leave(std::function<void()> afterLeaving) {
   if (gone()) return;
   // It may be the device's first unsaved change: the question counts it.
   handOnFocusedEdit(this);
+  // What the page would lose is asked first, then what the device would.
+  QPointer<ConfigurationFrame> self(this);
+  whenShownPageMayGo([self, afterLeaving = std::move(afterLeaving)]() mutable {
+    if (self && !self->gone()) self->leaveAskingForUnsaved(std::move(afterLeaving));
+  });
+}
+
+void ConfigurationFrame::leaveAskingForUnsaved(std::function<void()> afterLeaving) {
   const auto& unsaved = DeviceList::hasUnsavedChanges.value();
   if (!unsaved || unsaved->count(device_.uuid) == 0) {
     dismiss();

@@ -61,12 +61,17 @@ class ConfigurationFrame : public QWidget {
   ConfigPage currentPage() const { return currentPage_; }
   // The page shown; nullptr until the device has been read.
   QWidget* pageElement() const { return page_; }
-  // Shows `page` (built anew), whatever the menu offers.
+  // Shows `page` (built anew), whatever the menu offers, once the page shown
+  // may go (DevicePage::whenItMayGo).
   void showPage(ConfigPage page);
 
-  // Leaves the frame, asking first while its device has unsaved changes;
-  // `afterLeaving` runs once the frame is gone (not when the user stays).
+  // Leaves the frame, asking first where the page shown would lose an edit
+  // and while its device has unsaved changes; `afterLeaving` runs once the
+  // frame is gone (not when the user stays).
   void leave(std::function<void()> afterLeaving = {});
+  // Runs `go` once the page shown may go, `stay` when the user keeps what
+  // it would lose (DevicePage::whenItMayGo); at once without a page.
+  void whenShownPageMayGo(std::function<void()> go, std::function<void()> stay = {});
 
   FrameBar* bar() const { return bar_; }
   DeviceHeader* header() const { return header_; }
@@ -88,6 +93,9 @@ class ConfigurationFrame : public QWidget {
 
  private:
   void buildBody();
+  void replacePage(ConfigPage page);
+  void selectInMenus(ConfigPage page);
+  void leaveAskingForUnsaved(std::function<void()> afterLeaving);
   void leaveShownPage();
   void onLoaded();
   void applyLayout();

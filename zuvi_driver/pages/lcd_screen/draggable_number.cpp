@@ -8,6 +8,7 @@
 
 namespace {
 
+// The least width of the field; its longest value ("-32768") takes more.
 constexpr int kFieldWidth = 64;
 
 }  // namespace
@@ -55,10 +56,11 @@ DraggableNumber::DraggableNumber(const QString& label, int value, OnChanged onCh
   NumberOptions::Options options;
   options.showLabel = false;
   options.showRange = false;
+  options.compact = true;
   field_ = new NumberOptions(
       value, label, [onChanged](std::int64_t typed) { onChanged(int(typed), false); }, {-32768, 32767},
       std::move(options));
-  field_->setFixedWidth(kFieldWidth);
+  field_->setMinimumWidth(kFieldWidth);
   label_ = new DragLabel(
       label, [this] { return int(field_->value()); },
       [this, onChanged](int dragged) {

@@ -1,8 +1,9 @@
 #pragma once
 // A position number: a label that can be dragged sideways beside a small
-// number field of the signed 16-bit range. Typing hands each accepted value
-// on as typed; dragging the label moves the value by half the pointer's
-// movement (DraggedNumber) and hands each new value on as dragged.
+// number field of the signed 16-bit range, as wide as "-32768" needs.
+// Typing hands each accepted value on as typed; dragging the label moves the
+// value by half the pointer's movement (DraggedNumber) and hands each new
+// value on as dragged.
 #include <QLabel>
 #include <QWidget>
 #include <functional>

@@ -30,6 +30,7 @@
 #include "widgets/common/number_options.hpp"
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/profile_button.hpp"
+#include "widgets/common/text_input_filter.hpp"
 #include "widgets/image_list/image_list.hpp"
 #include "widgets/page/page_scroll_area.hpp"
 
@@ -367,6 +368,9 @@ QWidget* LcdDataConfiguration::buildColor(const QString& label, const LcdDrawDat
                                      changed(element, true);
                                    });
     picker->setObjectName(background ? QStringLiteral("backgroundColor") : QStringLiteral("elementColor"));
+    // The screen's colours have 16 bits: the field shows the one stored.
+    picker->setStoredAs(
+        [](const QColor& color) { return ColorConverter::fromRGB565(ColorConverter::toRGB565(color)); });
     return picker;
   };
   auto picker = std::make_shared<ColorPicker*>(make());
@@ -431,11 +435,13 @@ QWidget* LcdDataConfiguration::buildText(const LcdDrawData& element) {
   text->setObjectName(QStringLiteral("elementText"));
   text->fill(textOf());
   text->setTabChangesFocus(true);
+  // The field takes no more than the element holds, as the text slots do.
+  installFilters(text, {acceptWhen([element](const QString& edited) {
+                   return element.deep_clone().str(edited.toStdString()).has_value();
+                 })});
+  connect(text, &QPlainTextEdit::textChanged, this,
+          [text, element] { element.str(text->toPlainText().toStdString()); });
   auto* field = new OutlinedField(AppL10n::of().texts(), text);
-  // A text longer than the element holds is not taken: the field says so.
-  connect(text, &QPlainTextEdit::textChanged, field, [text, field, element] {
-    field->setError(!element.str(text->toPlainText().toStdString()).has_value());
-  });
   follow([text, textOf] {
     if (text->hasFocus() || text->toPlainText() == textOf()) return;
     text->fill(textOf());

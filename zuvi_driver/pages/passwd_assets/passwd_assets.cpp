@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "device_context/device_configuration.hpp"
+#include "l10n/l10n_wrap.hpp"
 #include "pages/passwd_assets/passwd_assets_model.hpp"
 #include "widgets/common/password_edit.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
@@ -27,3 +28,5 @@ QLineEdit* PasswdAssets::makeField() { return makePasswordEdit(QStringLiteral("s
 bool PasswdAssets::accepts(const StringContent& record, const QString& text) const {
   return passwd_assets::acceptsPassword(record, text);
 }
+
+QString PasswdAssets::refusedNote() const { return AppL10n::of().password_char_refused(); }

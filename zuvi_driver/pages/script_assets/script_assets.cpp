@@ -36,7 +36,7 @@ namespace cmd = zuvi::api::zuvi_device::device::cmd;
 
 constexpr int kSlotListWidth = 320;
 constexpr int kIconSide = 24;
-// Long enough to read why a file was not imported.
+// Long enough to read why a file, or the name it gives, was not taken.
 constexpr int kImportMessageMs = 5000;
 
 }  // namespace
@@ -136,6 +136,10 @@ void ScriptAssets::showSlot(int slot) {
   editorArea_->addWidget(editor_);
 }
 
+void ScriptAssets::whenItMayGo(std::function<void()> go, std::function<void()> stay) {
+  whenTextMayGo(std::move(go), std::move(stay));
+}
+
 void ScriptAssets::whenTextMayGo(std::function<void()> go, std::function<void()> stay) {
   if (!editor_ || !editor_->holdsUnwrittenScript()) return go();
   const AppL10n texts = AppL10n::of();
@@ -209,6 +213,7 @@ UiFlow ScriptAssets::writeName(int slot, QString text) {
   const StringContent before = record.deep_clone();
   if (!text_slots::store(record, text)) {
     logWarning(QStringLiteral("Script name %1 does not fit slot %2's record").arg(text).arg(slot));
+    showShortMessage(this, AppL10n::of().script_name_too_long(text), kImportMessageMs);
     co_return;
   }
   logDebug(QStringLiteral("setScriptName: %1, %2").arg(slot).arg(text));

@@ -6,8 +6,9 @@
 // slot picked last.
 //
 // A script not yet written to its slot is never dropped unasked: picking
-// another slot or importing a file over it asks first. A rename keeps the
-// editor and its text.
+// another slot, importing a file over it or leaving the page (another page,
+// the frame left, the window closed) asks first. A rename keeps the editor
+// and its text; a name that does not fit the slot is refused and said.
 //
 // Each slot's images are written one after the other, the newest next, by
 // a latest-wins writer of the slot: a script typed just before the page is
@@ -45,6 +46,8 @@ class ScriptAssets : public DevicePage {
   ScriptToolbar* toolbar() const { return toolbar_; }
   // The editor of the slot shown; null while no slot shows.
   ScriptEditor* editor() const { return editor_; }
+
+  void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) override;
 
  protected:
   UiFlow load(int generation) override;

@@ -1,16 +1,69 @@
 #include "widgets/common/number_options.hpp"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/outlined_field.hpp"
+
+namespace {
+
+// The blank a line edit keeps on either side of its text (Qt's own, not
+// exposed).
+constexpr int kLineEditTextMargin = 2;
+
+}  // namespace
+
+// The line of the field: never narrower than its longest value needs, so
+// that no digit or sign of a value scrolls out of view once the field loses
+// the focus; a compact one is no wider either.
+class NumberOptions::NumberLine : public QLineEdit {
+ public:
+  NumberLine(QStringList longest, bool compact) : longest_(std::move(longest)), compact_(compact) {}
+
+  QSize minimumSizeHint() const override {
+    QSize hint = QLineEdit::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), widthOfLongest(hint.height())));
+    return hint;
+  }
+  QSize sizeHint() const override {
+    if (compact_) return minimumSizeHint();
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), widthOfLongest(hint.height())));
+    return hint;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+  }
+
+ private:
+  int widthOfLongest(int height) const {
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& text : longest_) widest = std::max(widest, metrics.horizontalAdvance(text));
+    const QMargins margins = textMargins();
+    // The text, the cursor after it and the blanks around it.
+    const int text = qCeil(widest) + 1 + 2 * kLineEditTextMargin + margins.left() + margins.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, height), this).width();
+  }
+
+  QStringList longest_;
+  bool compact_;
+};
 
 NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<void(std::int64_t)> onChanged,
                              NumberOptionsModel::Range range, Options options, QWidget* parent)
@@ -19,10 +72,10 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
       onChanged_(std::move(onChanged)),
       options_(std::move(options)),
       model_(value, range, options_.customValidator, options_.warnInput),
-      edit_(new QLineEdit),
+      edit_(new NumberLine(textsOfEnds(), options_.compact)),
       applied_(value) {
   setObjectName(QStringLiteral("numberOptions"));
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setSizePolicy(options_.compact ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
   edit_->setObjectName(QStringLiteral("numberField"));
   edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   field_ = new OutlinedField(caption(), edit_);
@@ -46,6 +99,14 @@ NumberOptions::NumberOptions(std::int64_t value, QString label, std::function<vo
     connect(edit_, &QLineEdit::returnPressed, this, &NumberOptions::submitted);
   }
   rebuild(/*keepText=*/false);
+}
+
+QStringList NumberOptions::textsOfEnds() const {
+  const auto [lowest, highest] = model_.range();
+  QStringList texts;
+  for (const std::int64_t end : {lowest, highest})
+    texts << NumberOptionsModel(end, model_.range(), options_.customValidator, options_.warnInput).initialText();
+  return texts;
 }
 
 void NumberOptions::setLabel(QString label) {
@@ -156,9 +217,14 @@ void NumberOptions::placeSuffix() {
   suffix_->adjustSize();
   const int right = ui::kSpaceM;
   suffix_->move(edit_->width() - suffix_->width() - right, (edit_->height() - suffix_->height()) / 2);
+  // The text ends a little before the suffix.
   QMargins margins = edit_->textMargins();
-  margins.setRight(suffix_->width() + ui::kSpaceXs);
+  const int room = right + suffix_->width() + ui::kSpaceXs;
+  if (margins.right() == room) return;
+  margins.setRight(room);
   edit_->setTextMargins(margins);
+  // The longest value needs the suffix's room beside it.
+  edit_->updateGeometry();
 }
 
 bool NumberOptions::eventFilter(QObject* watched, QEvent* event) {

@@ -9,7 +9,13 @@
 // The owner hands it each new value with setValue; text that already stands
 // for that value stays as typed, other text starts again from the value.
 // showValue starts again from the value whatever was typed.
+//
+// The field is never narrower than the longest value of its range needs,
+// sign and suffix included: no digit or sign of a value is out of view. (A
+// custom validator, which writes its value's text its own way, is measured
+// by the text it writes when the field is made.)
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -33,6 +39,9 @@ struct NumberOptionsOptions {
   // number equal to the one last applied is not applied again: for values
   // whose every write costs something (a save, a restart question).
   bool applyWhenDone = false;
+  // As wide as its longest value needs and no wider (a field in a row of
+  // others), rather than as wide as a field usually is.
+  bool compact = false;
 };
 
 class NumberOptions : public QWidget {
@@ -50,6 +59,7 @@ class NumberOptions : public QWidget {
   // drag of the owner's starts from. A typed value still waiting for Enter
   // is not yet it.
   std::int64_t value() const { return applied_; }
+  NumberOptionsModel::Range range() const { return model_.range(); }
   bool warning() const { return warning_; }
   QString caption() const;
   QLineEdit* lineEdit() const { return edit_; }
@@ -61,6 +71,11 @@ class NumberOptions : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  class NumberLine;
+
+  // The texts of both ends of the range, whose longer one the field fits;
+  // a custom validator writes the text of the value it stands for.
+  QStringList textsOfEnds() const;
   void take(std::int64_t value, bool keepText);
   void rebuild(bool keepText);
   void rememberCursor();

@@ -63,6 +63,16 @@ class DevicePage : public QWidget {
   // though the page itself is deleted later. Answers of its loads are
   // dropped from now on. Once; a page that is deleted without it ends then.
   void leave();
+  // Asked before every way out of the page (another page, the frame left,
+  // the window closed), once the focused field has handed its edit on:
+  // `go` runs once the page may go, at once unless it holds an edit that
+  // going would lose (one it cannot hand on by itself), else once the user
+  // agrees to lose it; `stay` runs when the user keeps it. Nothing is lost
+  // before `go` runs.
+  virtual void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) {
+    (void)stay;
+    go();
+  }
 
  protected:
   // Reads what the page shows and ends in showContent or showFailure.

@@ -85,10 +85,12 @@ QWidget* TextSlotsPage::buildRow(int slot) {
   QLineEdit* text = makeField();
   text->setObjectName(QStringLiteral("slotText"));
   text->setText(text_slots::textOf(slots_[std::size_t(slot)]));
-  installFilters(text, {acceptWhen([this, row](const QString& edited) {
+  installFilters(text,
+                 {acceptWhen([this, row](const QString& edited) {
                    const int at = slotOf(row);
                    return at >= 0 && accepts(slots_[std::size_t(at)], edited);
-                 })});
+                 })},
+                 [this] { return refusedNote(); });
   if (writesOnCommit()) {
     connect(text, &QLineEdit::editingFinished, this, [this, row, text] { fieldChanged(row, text->text()); });
     connect(text, &QLineEdit::textEdited, this, [this, row](const QString& edited) { countTyped(row, edited); });

@@ -2,10 +2,11 @@
 // What the texts page and the passwords page share: the device's slots read
 // whole when the page opens, one row per slot (its number, its text in a
 // field, the bytes used of the slot's size and what the page adds), edits
-// refused when the slot cannot hold them, and rows dragged into another
-// order. Every change writes a copy of each changed slot: one write in
-// flight per slot, the newest text next, also once the page is left. A
-// failed write is reported and the slots read again.
+// refused when the slot cannot hold them (and said where the field hides
+// its text), and rows dragged into another order. Every change writes a
+// copy of each changed slot: one write in flight per slot, the newest text
+// next, also once the page is left. A failed write is reported and the
+// slots read again.
 //
 // The key page keeps what it read of these slots; the page makes it read
 // them again when it opens and after every change it writes.
@@ -62,6 +63,10 @@ class TextSlotsPage : public DevicePage {
   virtual QLineEdit* makeField() = 0;
   // Whether `record` takes `text` (it fits; a page may refuse more).
   virtual bool accepts(const StringContent& record, const QString& text) const = 0;
+  // What a field says when it refuses a character the user typed, in the
+  // language of the moment; empty for a field that shows its text, where
+  // the refusal is seen.
+  virtual QString refusedNote() const { return {}; }
   // True: a field writes when its edit is done; false: at every change.
   virtual bool writesOnCommit() const = 0;
   // What the page adds at the end of the row built for the slot at `slot`;

@@ -81,9 +81,9 @@ void ColorPicker::onEdited(const QString& text) {
 }
 
 void ColorPicker::setCurrent(const QColor& color) {
-  current_ = color;
-  swatchColor_.set(color);
-  if (onChanged_) onChanged_(color);
+  current_ = storedAs_ ? storedAs_(color) : color;
+  swatchColor_.set(current_);
+  if (onChanged_) onChanged_(current_);
 }
 
 void ColorPicker::setLabel(const QString& label) { outline_->setLabel(label); }

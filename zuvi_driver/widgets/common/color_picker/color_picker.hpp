@@ -3,7 +3,8 @@
 // the colour dialog and, when asked for, an on/off box in front that turns
 // the colour's alpha to 255 or 0. The field keeps its own present colour,
 // taken from the initial colour once, and calls back with every colour the
-// user sets; once the user leaves the field it reads as that colour.
+// user sets; once the user leaves the field it reads as that colour. For a
+// record that holds fewer shades, the present colour is the one stored.
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,11 @@ class ColorPicker : public QWidget {
   // (and the colour it opened on when cancelled), not only the one chosen
   // with OK: for a colour the device shows at once.
   void setLive(bool live) { live_ = live; }
+  // From now on a colour the user sets becomes the colour `stored` makes of
+  // it (the nearest one a record of fewer shades holds): it is what the
+  // callback gets, the swatch shows at once and the field once it is left.
+  using StoredAs = std::function<QColor(const QColor&)>;
+  void setStoredAs(StoredAs stored) { storedAs_ = std::move(stored); }
 
   QLineEdit* field() const { return field_; }
   void setLabel(const QString& label);
@@ -46,6 +52,7 @@ class ColorPicker : public QWidget {
 
   QColor current_;
   bool live_ = false;
+  StoredAs storedAs_;
   OnChanged onChanged_;
   // The swatch shows what this holds.
   StateData<QColor> swatchColor_;
