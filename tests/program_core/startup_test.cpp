@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/firmware/firmware_upgrade_run.hpp"
 #include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "support/event_limit.hpp"
 #include "zuvi/api/hid/hid_backend.hpp"
@@ -92,13 +94,14 @@ TEST_F(Startup, StepsRunInOrderAndTheFrameComesUp) {
 }
 
 // Answers the exit dialog with the button of the given text once it shows.
-void answerExitDialog(const QString& button, bool& shown) {
-  QTimer::singleShot(0, [button, &shown] {
+void answerExitDialog(const QString& button, bool& shown,
+                      const QString& tip = "Some changes have not been saved to your device.") {
+  QTimer::singleShot(0, [button, &shown, tip] {
     auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!dialog) return;
     shown = true;
     EXPECT_EQ(dialog->text(), "Exit App?");
-    EXPECT_EQ(dialog->informativeText(), "Some changes have not been saved to your device.");
+    EXPECT_EQ(dialog->informativeText(), tip);
     for (auto* b : dialog->buttons())
       if (b->text() == button) b->click();
   });
@@ -157,6 +160,44 @@ TEST_F(Startup, WithUnsavedChangesOnlyConfirmLetsTheProgramExit) {
   text = printed();
   EXPECT_NE(text.find("[debug] unhookBeforeLeave io"), std::string::npos);
   EXPECT_EQ(text.find("unhookBeforeLeave io"), text.rfind("unhookBeforeLeave io"));
+}
+
+// Hears nothing: a run that only searches for its device.
+struct QuietObserver : UpgradeObserver {
+  void log(const QString&) override {}
+  void logOverwrite(const QString&) override {}
+  void stepState(UpgradeStep, UpgradeStepState) override {}
+  void stepProgress(UpgradeStep, std::optional<double>) override {}
+  void eraseVisible(bool) override {}
+  void deviceFields(const UpgradeDeviceFields&) override {}
+  void upgrading(bool) override {}
+};
+
+// A close while a firmware upgrade runs asks first, whatever is saved: the
+// device could be left half flashed.
+TEST_F(Startup, WhileAnUpgradeRunsTheCloseAsksFirst) {
+  QWidget* frame = nullptr;
+  start(frame);
+  QPointer<QWidget> window = frame;
+  QuietObserver observer;
+  auto run = std::make_unique<FirmwareUpgradeRun>(observer, UpgradeTexts{}, UpgradeLimits{.searchMs = 60000});
+  run->start({}, [](bool) {});
+  ASSERT_TRUE(run->running());
+
+  bool asked = false;
+  answerExitDialog("Cancel", asked,
+                   "A firmware upgrade is running. Leaving now can leave the device unusable until it is upgraded "
+                   "again.");
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(window->isVisible());
+
+  run.reset();
+  asked = false;
+  answerExitDialog("Cancel", asked);
+  EXPECT_TRUE(window->close());
+  settle();
+  EXPECT_FALSE(asked);
 }
 
 }  // namespace

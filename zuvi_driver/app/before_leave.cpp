@@ -10,14 +10,16 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
+#include "services/firmware/firmware_upgrade_run.hpp"
 #include "services/log/log.hpp"
 #include "widgets/common/focused_edit.hpp"
 #include "widgets/common/navigation.hpp"
 
 namespace {
 
-// Asks over the frame whether the program may exit; true only for Confirm.
-bool confirmExit(QWidget* window) {
+// Asks over the frame whether the program may exit, saying what would be
+// lost (`tip`); true only for Confirm.
+bool confirmExit(QWidget* window, const QString& tip) {
   const AppL10n l10n = AppL10n::of();
   QMessageBox dialog(window);
   dialog.setAttribute(Qt::WA_WindowPropagation);  // the frame's theme
@@ -25,7 +27,7 @@ bool confirmExit(QWidget* window) {
   dialog.setTextFormat(Qt::PlainText);
   dialog.setWindowTitle(l10n.exit_app());
   dialog.setText(l10n.exit_app());
-  dialog.setInformativeText(l10n.exit_app_tip());
+  dialog.setInformativeText(tip);
   QPushButton* confirm = dialog.addButton(l10n.confirm(), QMessageBox::AcceptRole);
   QPushButton* cancel = dialog.addButton(l10n.cancel(), QMessageBox::RejectRole);
   dialog.setDefaultButton(cancel);
@@ -76,8 +78,12 @@ class BeforeLeaveIO : public QObject {
       event->ignore();
       return true;
     }
-    if (!guardInstalled || !navigatorKey) return false;
-    if (!confirmExit(navigatorKey->window())) {
+    // A firmware upgrade cut off may leave its device unusable: the close
+    // asks as it does for unsaved changes.
+    const bool upgrading = FirmwareUpgradeRun::anyRunning();
+    if ((!guardInstalled && !upgrading) || !navigatorKey) return false;
+    const AppL10n l10n = AppL10n::of();
+    if (!confirmExit(navigatorKey->window(), upgrading ? l10n.exit_app_upgrade_tip() : l10n.exit_app_tip())) {
       event->ignore();
       return true;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The exit guard: while it is installed, closing the application frame asks
 // the user first, and the program exits only on "Confirm". Installed exactly
-// while some device has unsaved changes (start-up subscribes to them).
+// while some device has unsaved changes (start-up subscribes to them); a
+// close while a firmware upgrade runs asks the same, whatever is saved.
 class QWidget;
 
 void hookBeforeLeave();

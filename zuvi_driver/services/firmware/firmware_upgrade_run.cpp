@@ -44,6 +44,7 @@ FirmwareUpgradeRun::FirmwareUpgradeRun(UpgradeObserver& observer, UpgradeTexts t
     : QObject(parent), observer_(observer), texts_(std::move(texts)), limits_(limits), search_(new BootloaderSearch(this)) {}
 
 FirmwareUpgradeRun::~FirmwareUpgradeRun() {
+  setRunning(false);
   if (stop_) stop_->store(true);
   // A pause under way ends, so the flow waiting in it is dropped.
   if (pausing_) std::exchange(pausing_, std::nullopt)->set();
@@ -53,7 +54,7 @@ FirmwareUpgradeRun::~FirmwareUpgradeRun() {
 
 void FirmwareUpgradeRun::start(UpgradeOptions options, std::function<void(bool)> finished) {
   if (running_) return;
-  running_ = true;
+  setRunning(true);
   cancelled_ = false;
   finished_ = std::move(finished);
   stop_ = std::make_shared<std::atomic<bool>>(false);
@@ -71,6 +72,12 @@ void FirmwareUpgradeRun::cancel() {
   search_->cancel();
 }
 
+void FirmwareUpgradeRun::setRunning(bool running) {
+  if (running == running_) return;
+  running_ = running;
+  runsUnderWay_ += running ? 1 : -1;
+}
+
 void FirmwareUpgradeRun::log(const QString& line) {
   logInfo(line);
   observer_.log(line);
@@ -86,7 +93,7 @@ void FirmwareUpgradeRun::end(bool ok) {
   channel_.reset();
   claim_.release();
   if (!ok) log(texts_.failed);
-  running_ = false;
+  setRunning(false);
   observer_.upgrading(false);
   if (auto finished = std::exchange(finished_, nullptr)) finished(ok);
 }

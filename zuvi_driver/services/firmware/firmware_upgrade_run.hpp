@@ -80,6 +80,9 @@ class FirmwareUpgradeRun : public QObject {
   // firmware was verified and started.
   void start(UpgradeOptions options, std::function<void(bool)> finished);
   bool running() const { return running_; }
+  // Whether any run is under way: leaving the program now could leave a
+  // device half flashed.
+  static bool anyRunning() { return runsUnderWay_ > 0; }
   // Stops the search or a download at once; a run that flashes already
   // ends at its next request. The run then fails.
   void cancel();
@@ -96,7 +99,10 @@ class FirmwareUpgradeRun : public QObject {
   zuvi::runtime::Task<void> pause(int ms);
   void fail(UpgradeStep step);
   void end(bool ok);
+  void setRunning(bool running);
   void log(const QString& line);
+
+  static inline int runsUnderWay_ = 0;
 
   UpgradeObserver& observer_;
   const UpgradeTexts texts_;
