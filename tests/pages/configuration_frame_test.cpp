@@ -925,10 +925,16 @@ TEST_F(ConfigurationFrames, TheIdDialogShowsTheIdsTheDeviceHolds) {
     return record[12] | record[13] << 8;
   };
 
+  // Once the device has answered the write: what the frame then knows it holds.
+  const auto holds = [&](int id) {
+    return processUntil([&] {
+      return heldVendorId() == id && frame->configuration().heldVendorId() == id && dialogs.allAnswered();
+    });
+  };
   typeVendorId("0x1234", "0x8089");
-  ASSERT_TRUE(processUntil([&] { return heldVendorId() == 0x1234 && dialogs.allAnswered(); }));
+  ASSERT_TRUE(holds(0x1234));
   typeVendorId("0x8089", "0x1234");
-  ASSERT_TRUE(processUntil([&] { return heldVendorId() == 0x8089 && dialogs.allAnswered(); }));
+  ASSERT_TRUE(holds(0x8089));
   EXPECT_EQ(writesOf(fw::kSystemInfo).size(), 2u);
   EXPECT_TRUE(unsaved(device));
   EXPECT_EQ(frame->header()->vendorId()->text(), "VID: 0x8089") << "the connection's";

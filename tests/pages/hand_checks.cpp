@@ -25,6 +25,7 @@
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "pages/hand_checks_support.hpp"
 #include "pages/ambient_light/range_slider.hpp"
 #include "pages/analog_key/advanced_range_slider.hpp"
 #include "pages/analog_key/analog_key_model.hpp"
@@ -40,14 +41,6 @@ namespace {
 
 using program_test::settle;
 
-// The name a user would know the control by: its own object name or that
-// of the nearest named widget that holds it, within `page`.
-QString nameOf(const QWidget* control, const QWidget* page) {
-  for (const QWidget* w = control; w && w != page; w = w->parentWidget())
-    if (!w->objectName().isEmpty()) return w->objectName();
-  return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(control->metaObject()->className()));
-}
-
 // What the control shows as its value.
 QString valueOf(const QWidget* control) {
   if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
@@ -60,10 +53,6 @@ QString valueOf(const QWidget* control) {
     return QStringLiteral("%1 - %2").arg(levels->values().first).arg(levels->values().second);
   return {};
 }
-
-bool shown(const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty(); }
-// Shown, or shown once the areas that hold it scroll to it.
-bool offered(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 
 // Held so that one deleted by a rebuild while others are rolled over is
 // seen to be gone.
@@ -87,24 +76,6 @@ std::vector<QScrollBar*> scrollBarsAbove(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* area = qobject_cast<const QAbstractScrollArea*>(p)) bars.push_back(area->verticalScrollBar());
   return bars;
-}
-
-// Scrolls every area that holds `w` so that it shows.
-void bringIntoView(QWidget* w) {
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
-  settle();
-}
-
-// A click at `local` of `w` as the mouse makes it: the pointer moves there,
-// presses and lets go, through the window system.
-void click(QWidget* w, QPoint local) {
-  QWidget* top = w->window();
-  QWindow* window = top->windowHandle();
-  const QPoint at = w->mapTo(top, local);
-  QTest::mouseMove(window, at);
-  QTest::mouseClick(window, Qt::LeftButton, {}, at);
-  settle();
 }
 
 // Where the handle of `slider` is drawn.
@@ -272,20 +243,6 @@ bool isControl(QWidget* w) {
 }
 
 QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
-
-QString rectText(const QRect& r) {
-  return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// How many changes the program has marked on the devices connected: a
-// write of the values the device holds already is no write to see in its
-// records, but it marks the device unsaved all the same.
-quint64 changesMarked() {
-  quint64 marked = 0;
-  for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
-    if (const DeviceSession* session = DeviceList::session(device)) marked += session->changeCount;
-  return marked;
-}
 
 // Where the thumbs of a slider are drawn, in its own coordinates; none for
 // a widget that is no slider.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pages/hand_checks_support.hpp"
 #include "pages/advanced_key/advanced_key_dks.hpp"
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/color_table/color_swatch.hpp"
@@ -28,42 +29,6 @@ namespace {
 
 using program_test::processUntil;
 using program_test::settle;
-
-// The name a user would know the control by: its own object name or that
-// of the nearest named widget that holds it, within `page`.
-QString nameOf(const QWidget* control, const QWidget* page) {
-  for (const QWidget* w = control; w && w != page; w = w->parentWidget())
-    if (!w->objectName().isEmpty()) return w->objectName();
-  return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(control->metaObject()->className()));
-}
-
-bool offered(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
-bool shown(const QWidget* w) { return offered(w) && !w->visibleRegion().isEmpty(); }
-
-// Scrolls every area that holds `w` so that it shows.
-void bringIntoView(QWidget* w) {
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
-  settle();
-}
-
-// A click at `local` of `w` as the mouse makes it, through the window
-// system.
-void click(QWidget* w, QPoint local) {
-  QWidget* top = w->window();
-  const QPoint at = w->mapTo(top, local);
-  QTest::mouseMove(top->windowHandle(), at);
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-  settle();
-}
-
-// How many changes the program has marked on the devices connected.
-quint64 changesMarked() {
-  quint64 marked = 0;
-  for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
-    if (const DeviceSession* session = DeviceList::session(device)) marked += session->changeCount;
-  return marked;
-}
 
 // What the device holds and how many changes are marked, before a
 // confirmation.

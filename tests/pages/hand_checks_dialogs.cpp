@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pages/hand_checks_support.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "widgets/common/dialog_window_fit.hpp"
 
@@ -25,16 +26,6 @@ using program_test::settle;
 // most: the margin the dialog keeps from the window's edges, and a pixel
 // of rounding on either side.
 constexpr int kUnusedAtMost = 2 * dialog_window_fit::kWindowMargin + 2;
-
-QString nameOf(const QWidget* w, const QWidget* root) {
-  for (const QWidget* p = w; p && p != root; p = p->parentWidget())
-    if (!p->objectName().isEmpty()) return p->objectName();
-  return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(w->metaObject()->className()));
-}
-
-QString rectText(const QRect& r) {
-  return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 // The program's dialogs that show, in the order they came.
 std::vector<QPointer<QDialog>> dialogsShown() {

@@ -20,6 +20,7 @@
 #include <map>
 #include <vector>
 
+#include "pages/hand_checks_support.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
@@ -39,15 +40,13 @@ const QChar kNonAscii(0xE4);  // "ä"
 // The name a user would know the field by: its own object name or that of
 // the nearest named widget that holds it, within `root`; a number field by
 // the name its page gave it.
-QString nameOf(const QWidget* field, const QWidget* root) {
+QString fieldName(const QWidget* field, const QWidget* root) {
   for (const QWidget* w = field; w && w != root; w = w->parentWidget()) {
     const QString name = w->objectName();
     if (!name.isEmpty() && name != QLatin1String("numberField") && name != QLatin1String("numberOptions")) return name;
   }
   return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(field->metaObject()->className()));
 }
-
-bool offered(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 
 // Fields that hold nothing the device or the program keeps: the argument of
 // an action the user starts (the service binary's path) and the picture
@@ -57,7 +56,6 @@ bool holdsNoRecord(const QWidget* field) {
     if (w->objectName() == QLatin1String("servicePath") || w->objectName() == QLatin1String("imageEditor")) return true;
   return false;
 }
-bool shown(const QWidget* w) { return offered(w) && !w->visibleRegion().isEmpty(); }
 
 bool insideNumberField(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
@@ -123,24 +121,8 @@ bool same(const QWidget* field, const QString& a, const QString& b) {
 // The `nth` field of that name in `root`, or nullptr.
 QWidget* fieldNamed(QWidget* root, const QString& name, int nth, bool (*wanted)(const QWidget*)) {
   for (const QPointer<QWidget>& field : fieldsOf(root, wanted))
-    if (nameOf(field, root) == name && nth-- == 0) return field;
+    if (fieldName(field, root) == name && nth-- == 0) return field;
   return nullptr;
-}
-
-void bringIntoView(QWidget* w) {
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
-  settle();
-}
-
-// A click at `local` of `w` as the mouse makes it, through the window.
-void click(QWidget* w, QPoint local) {
-  QWidget* top = w->window();
-  QWindow* window = top->windowHandle();
-  const QPoint at = w->mapTo(top, local);
-  QTest::mouseMove(window, at);
-  QTest::mouseClick(window, Qt::LeftButton, {}, at);
-  settle();
 }
 
 // A click into `field` with its cursor then at the end of its text; false
@@ -203,10 +185,12 @@ QDialog* openQuestion() {
   return nullptr;
 }
 
-// The first entry of `menu` in view, of a page other than the one shown.
+// The first entry of `menu` in view, of a page other than the one shown
+// (a section's heading, which folds its entries, is none).
 MenuEntry* anotherPage(const SideMenu* menu) {
   for (MenuEntry* entry : menu->findChildren<MenuEntry*>())
-    if (entry->isVisible() && !entry->selected() && entry->visibleRegion().contains(entry->rect().center()))
+    if (entry->objectName().endsWith(QLatin1String("Entry")) && entry->isVisible() && !entry->selected() &&
+        entry->visibleRegion().contains(entry->rect().center()))
       return entry;
   return nullptr;
 }
@@ -241,7 +225,7 @@ QStringList typedPastTheirRoom(QWidget* root, const std::function<Records()>& re
   std::map<QString, int> seen;
   for (const QPointer<QWidget>& field : fieldsOf(root, &textField)) {
     if (!field || !offered(field)) continue;
-    const QString name = nameOf(field, root);
+    const QString name = fieldName(field, root);
     const int nth = seen[name]++;
     if (assembledText(field)) continue;
     if (!clickInto(field)) continue;
@@ -302,7 +286,7 @@ QStringList numbersShowTheirEndsWhole(QWidget* root) {
       number->showValue(end);
       settle();
       if (!showsWhole(line))
-        faults << nameOf(number, root) + QStringLiteral(": \"%1\" needs %2 px, the field shows %3 px of it")
+        faults << fieldName(number, root) + QStringLiteral(": \"%1\" needs %2 px, the field shows %3 px of it")
                                             .arg(line->text())
                                             .arg(qCeil(QFontMetricsF(line->font()).horizontalAdvance(line->text())) + 1)
                                             .arg(LineEditText::width(line));
@@ -319,7 +303,7 @@ QStringList leavingAsksOrWrites(ConfigurationFrame* frame, const std::function<R
   const auto wanted = &editableField;
   QStringList names;
   for (const QPointer<QWidget>& field : fieldsOf(frame->pageElement(), wanted))
-    if (const QString name = nameOf(field, frame->pageElement()); !names.contains(name)) names << name;
+    if (const QString name = fieldName(field, frame->pageElement()); !names.contains(name)) names << name;
 
   QWidget* root = frame->pageElement();
   for (const QString& name : names) {

@@ -257,7 +257,9 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     resizeWindow(1200);
     const auto records = [&] {
-      // Every write the page sent is in once the device answers a later read.
+      // Every write asked for so far has gone out (those waiting in a page's
+      // writer too), and is in once the device answers a later read.
+      program_test::await(page_test::writersAskedSoFar(device));
       program_test::await(device.get_device_info());
       return model(0).records();
     };

@@ -25,6 +25,7 @@
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
+#include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "support/attached_device.hpp"
 #include "themes/app_theme.hpp"
@@ -272,6 +273,14 @@ std::vector<QString> PageTest::shootDialog(const QString& name, const std::funct
   }
   useTheme(false);
   return paths;
+}
+
+zuvi::runtime::Task<void> writersAskedSoFar(const ZuviDevice& device) {
+  std::vector<zuvi::runtime::Task<void>> asked;
+  if (DeviceSession* session = DeviceList::session(device))
+    for (const auto& writer : session->writers)
+      if (const auto kept = writer.lock()) asked.push_back(kept->askedSoFar());
+  return allAnswered(std::move(asked));
 }
 
 void choose(const QWidget* root, const char* name, int value) {

@@ -203,6 +203,11 @@ class PageTest : public ::testing::Test {
   std::vector<std::unique_ptr<DeviceConfiguration>> contexts_;
 };
 
+// Answers once every write the page writers of `device` were asked for so
+// far has been answered: unlike DeviceList::givenBack, it does not wait for
+// the flows on their way (a calibration waiting for its key).
+zuvi::runtime::Task<void> writersAskedSoFar(const ZuviDevice& device);
+
 // The descendant of `root` with this object name, or nullptr.
 template <typename T = QWidget>
 T* find(const QObject* root, const QString& name) {

@@ -103,10 +103,11 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
 
   reboot_ = maintenanceButton("rebootDevice");
   // Started, not awaited: the device restarts and its failure is the library's
-  // to log. On the device's line: a Save pressed meanwhile goes after it.
+  // to log. In turn on the device's line: after the edits asked before it,
+  // and a Save pressed meanwhile goes after it.
   connect(reboot_, &QPushButton::clicked, this, [this] {
     const ZuviDevice device = config_.device();
-    DeviceList::onItsWay(device, device.reboot());
+    DeviceList::inTurn<bool>(device, [device] { return device.reboot(); });
   });
   column->addWidget(reboot_, 0, Qt::AlignRight);
 
@@ -128,10 +129,10 @@ void DeviceMaintenance::retranslate() {
 void DeviceMaintenance::askFactoryReset() {
   const AppL10n texts = AppL10n::of();
   const ZuviDevice device = config_.device();
-  // Started, not awaited: the device erases its settings and restarts. On
-  // the device's line: a Save pressed meanwhile goes after it.
+  // Started, not awaited: the device erases its settings and restarts. In
+  // turn on the device's line, as a restart.
   maintenanceQuestion(this, "factoryResetDialog", texts.reset_to_factory_title(), texts.reset_to_factory_warn_content(),
-                      [device] { DeviceList::onItsWay(device, device.recovery()); })
+                      [device] { DeviceList::inTurn<bool>(device, [device] { return device.recovery(); }); })
       ->open();
 }
 
@@ -179,7 +180,10 @@ void DeviceMaintenance::askDeviceLock() {
 
 UiFlow DeviceMaintenance::sendLock(StringContent record) {
   const ZuviDevice device = config_.device();
-  const auto answer = co_await onUi(DeviceList::onItsWay(device, device.lock_device(std::move(record))), this);
+  using Locked = zuvi::Result<bool, zuvi::api::zuvi_device::device::PasswordError>;
+  const auto answer = co_await onUi(
+      DeviceList::inTurn<Locked>(device, [device, record = std::move(record)] { return device.lock_device(record); }),
+      this);
   // What was refused is never named: the password stays out of every message.
   if (!answer)
     showShortMessage(window(), AppL10n::of().device_lock_password_invalid());

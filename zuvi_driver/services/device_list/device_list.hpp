@@ -72,6 +72,18 @@ class DeviceList {
     addFlow(device, answeredTask(write));
     return write;
   }
+  // Sends `send()` once what was asked of `device` before has been answered
+  // (a restart, a reset or the lock must not overtake the edits before
+  // them), and adds it to what givenBack(device) waits for from now on;
+  // answers what it answers.
+  template <typename T>
+  static zuvi::runtime::Task<T> inTurn(const ZuviDevice& device, std::function<zuvi::runtime::Task<T>()> send) {
+    zuvi::runtime::Task<void> before = givenBack(device);
+    zuvi::runtime::Promise<T> answer;
+    addFlow(device, answeredTask(answer.task()));
+    sendAfter(std::move(before), std::move(send), answer);
+    return answer.task();
+  }
   // Adds a writer whose writes givenBack(device) waits for, while the
   // device is listed and the writer lives; adding it again changes nothing.
   static void addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer);
@@ -153,6 +165,13 @@ class DeviceList {
   template <typename T>
   static zuvi::runtime::Task<void> answeredTask(zuvi::runtime::Task<T> task) {
     co_await task;
+  }
+  template <typename T>
+  static zuvi::runtime::Task<void> sendAfter(zuvi::runtime::Task<void> before,
+                                             std::function<zuvi::runtime::Task<T>()> send,
+                                             zuvi::runtime::Promise<T> answer) {
+    co_await before;
+    answer.set(co_await send());
   }
   static ConnectionInfoService& service();
   static void callListeners(const ZuviDevice& device, bool connected);

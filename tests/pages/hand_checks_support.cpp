@@ -1,0 +1,56 @@
+#include "pages/hand_checks_support.hpp"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <vector>
+
+#include "program_core/ui_test_support.hpp"
+#include "services/device_list/device_list.hpp"
+
+namespace hand_checks {
+
+using program_test::settle;
+
+QString nameOf(const QWidget* control, const QWidget* root) {
+  for (const QWidget* w = control; w && w != root; w = w->parentWidget())
+    if (!w->objectName().isEmpty()) return w->objectName();
+  return QStringLiteral("(unnamed %1)").arg(QString::fromLatin1(control->metaObject()->className()));
+}
+
+QString rectText(const QRect& r) {
+  return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool offered(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
+bool shown(const QWidget* w) { return offered(w) && !w->visibleRegion().isEmpty(); }
+
+void bringIntoView(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
+  settle();
+}
+
+void click(QWidget* w, QPoint local) {
+  const QPointer<QWidget> target(w);
+  QWidget* top = w->window();
+  QWindow* window = top->windowHandle();
+  QTest::mouseMove(window, w->mapTo(top, local));
+  settle();
+  if (!target) return;
+  const QPoint at = target->mapTo(top, local);
+  QTest::mouseMove(window, at);
+  QTest::mouseClick(window, Qt::LeftButton, {}, at);
+  settle();
+}
+
+quint64 changesMarked() {
+  quint64 marked = 0;
+  for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
+    if (const DeviceSession* session = DeviceList::session(device)) marked += session->changeCount;
+  return marked;
+}
+
+}  // namespace hand_checks

@@ -1,0 +1,37 @@
+#pragma once
+// What the hand checks share: naming a control as a user knows it, whether
+// it is offered and shows, bringing it into view, a click as the mouse
+// makes it, and the changes the program has marked on the devices.
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace hand_checks {
+
+// The name a user would know the control by: its own object name or that
+// of the nearest named widget that holds it, within `root`.
+QString nameOf(const QWidget* control, const QWidget* root);
+QString rectText(const QRect& r);
+
+bool offered(const QWidget* w);
+// Offered, and some of it shows in its window.
+bool shown(const QWidget* w);
+
+// Scrolls every area that holds `w` so that it shows.
+void bringIntoView(QWidget* w);
+
+// A click at `local` of `w` as the mouse makes it: the pointer moves there,
+// what the move brings runs (a hover, a view that scrolls to what it shows
+// now), and it presses and lets go where `w` then stands, through the
+// window system.
+void click(QWidget* w, QPoint local);
+
+// How many changes the program has marked on the devices connected: a
+// write of the values the device holds already is no write to see in its
+// records, but it marks the device unsaved all the same.
+quint64 changesMarked();
+
+}  // namespace hand_checks
