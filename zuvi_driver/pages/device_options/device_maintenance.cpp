@@ -181,9 +181,10 @@ void DeviceMaintenance::askDeviceLock() {
 UiFlow DeviceMaintenance::sendLock(StringContent record) {
   const ZuviDevice device = config_.device();
   using Locked = zuvi::Result<bool, zuvi::api::zuvi_device::device::PasswordError>;
-  const auto answer = co_await onUi(
-      DeviceList::inTurn<Locked>(device, [device, record = std::move(record)] { return device.lock_device(record); }),
-      this);
+  // Asked before the wait, in a statement of its own: GCC destroys a
+  // temporary of an awaited expression twice.
+  auto locked = DeviceList::inTurn<Locked>(device, [device, record] { return device.lock_device(record); });
+  const auto answer = co_await onUi(std::move(locked), this);
   // What was refused is never named: the password stays out of every message.
   if (!answer)
     showShortMessage(window(), AppL10n::of().device_lock_password_invalid());
