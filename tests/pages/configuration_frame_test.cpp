@@ -247,6 +247,69 @@ TEST_F(ConfigurationFrames, AProfileIsShownOnlyOnceTheDeviceTookIt) {
   EXPECT_EQ(*frame->configuration().systemInfo()->cfg_selection(), 2);
 }
 
+// The device's own profile key pressed while a profile picked in the frame
+// goes out: the device ends on whichever reached it last, and the frame
+// follows the device. A key pressed once the switch reached the device wins
+// (the frame shows the key's profile, although the switch answered after
+// it), also back to the profile the device was on; one pressed before is
+// switched away from.
+TEST_F(ConfigurationFrames, TheDevicesProfileKeyDuringAPickIsFollowedWhicheverCameLast) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto systemRequests = [&](bool writes) {
+    const auto requests = firmware(0).received();
+    return std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
+      return r.cmd == fw::kSystemInfo && r.payload.empty() != writes;
+    });
+  };
+  struct Case {
+    const char* name;
+    int from;
+    int pick;
+    bool afterTheWrite;  // else after the switch's read of the record
+    int key;
+    int ends;
+  };
+  for (const Case& c : {Case{"the key after the switch reached the device", 0, 1, true, 2, 2},
+                        Case{"the key before the switch reached it", 2, 1, false, 3, 1},
+                        Case{"the key back after the switch reached the device", 1, 0, true, 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(frame->configuration().profile.value(), c.from);
+    // The page has read the profile shown: the switch is all the device
+    // answers.
+    ASSERT_TRUE(processUntil([&] {
+      auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+      return page && page->state() == DevicePage::State::content;
+    }));
+    settle();
+    const auto reads = systemRequests(false);
+    const auto writes = systemRequests(true);
+    firmware(0).hold_replies();
+    QTest::mouseClick(frame->profileButtons()->buttons()[std::size_t(c.pick)], Qt::LeftButton);
+    // The switch reads the record (the device answers, the answer held),
+    // then writes it.
+    ASSERT_TRUE(processUntil([&] { return systemRequests(false) > reads && firmware(0).replies_held() > 0; }));
+    if (c.afterTheWrite) {
+      firmware(0).send_held_replies();
+      ASSERT_TRUE(processUntil([&] { return systemRequests(true) > writes && model(0).selected_profile() == c.pick; }));
+    }
+    const auto reports = DeviceList::profiles(device)->reports();
+    model(0).switch_profile(std::uint8_t(c.key));
+    ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->reports() > reports; }));
+    firmware(0).release_replies();
+
+    ASSERT_TRUE(processUntil([&] { return !frame->profileButtons()->buttons()[std::size_t(c.pick)]->onItsWay(); }));
+    settle();
+    ASSERT_EQ(model(0).selected_profile(), c.ends);
+    EXPECT_TRUE(processUntil([&] { return frame->configuration().profile.value() == c.ends; }))
+        << "the frame shows profile " << frame->configuration().profile.value().value_or(-1);
+    EXPECT_TRUE(frame->profileButtons()->buttons()[std::size_t(c.ends)]->selected());
+    EXPECT_EQ(DeviceList::profiles(device)->profile(), c.ends);
+  }
+}
+
 // The system information also holds the device's clock and its profile,
 // which change after the frame read it: a profile switch or a write of the
 // USB ids changes only its own fields of the record as the device holds it.

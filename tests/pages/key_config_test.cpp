@@ -7,12 +7,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
@@ -455,19 +457,11 @@ TEST_F(KeyPage, TheDevicesProfileKeyBackToTheProfileItBroadcastBeforeAPickIsFoll
   EXPECT_NE(bindingOnDevice(20, 0), binding(3, {0, 0, 0, 0})) << "profile 0 keeps its own key";
 }
 
-// The widget a user's click at `local` of `widget` lands on: whatever the
-// window shows there, a cover over it included.
-QWidget* widgetUnder(QWidget* widget, QPoint local) {
-  QWidget* top = widget->window();
-  QWidget* hit = top->childAt(widget->mapTo(top, local));
-  return hit ? hit : top;
-}
-
 // Clicks on the key as the user's hand does, wherever the click lands.
 void tapThroughTheWindow(KeyConfig* page, std::size_t key) {
   Keyboard* keyboard = page->keyboard();
   const QPoint local = keyboard->keyBox(page->keyLayouts().at(key)).center().toPoint();
-  QWidget* hit = widgetUnder(keyboard, local);
+  QWidget* hit = page_test::widgetUnder(keyboard, local);
   QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(keyboard->mapToGlobal(local)));
   QTest::qWait(320);
 }
@@ -569,6 +563,116 @@ TEST_F(KeyPage, PicksWhileOneWaitsEndOnTheLastAndSaveWaitsForThem) {
   }));
   EXPECT_EQ(page_test::shortMessage(frame), "Save Succeeded") << "the save's, and nothing since";
   for (std::size_t key : {20u, 21u}) EXPECT_EQ(bindingOnDevice(key, 0), binding(3, {0, 0, 0, 0})) << key;
+}
+
+// A pick that the device's own profile key took back: the frame ends on the
+// profile it showed, but the device was on the other one meanwhile, where a
+// read of the page may have gone (a read is not on the device's line). So
+// the page reads the device again and shows what it holds.
+TEST_F(KeyPage, APageReadsAgainAfterAPickThatTheDevicesKeyTookBack) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  const auto requests = [&](std::uint8_t cmd, bool writes) {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(),
+                         [&](const auto& r) { return r.cmd == cmd && r.payload.empty() != writes; });
+  };
+  const auto systemReads = requests(fw::kSystemInfo, false);
+
+  firmware(0).hold_replies();
+  QTest::mouseClick(find<QAbstractButton>(frame, "profile1"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return requests(fw::kSystemInfo, false) > systemReads && firmware(0).replies_held() > 0; }));
+  firmware(0).send_held_replies();
+  ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
+  const auto keyReads = requests(fw::kKeys, false);
+  const auto reports = DeviceList::profiles(device)->reports();
+  model(0).switch_profile(0);
+  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->reports() > reports; }));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return !find<QWidget>(page, "busyCover") && page->state() == DevicePage::State::content && page->writesDone();
+  }));
+  settle();
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_GT(requests(fw::kKeys, false), keyReads) << "the page read the device again";
+  std::size_t differing = 0;
+  for (std::size_t key = 0; key < page->keyInfos().size(); ++key)
+    differing += page->keyInfos()[key].into_vec() != working(0, fw::kKeys, std::uint8_t(key));
+  EXPECT_EQ(differing, 0u) << "keys shown otherwise than profile 0 holds them";
+}
+
+// The device's own profile key away and back while the page reads its keys:
+// the keys read meanwhile came from the other profile, although the device
+// is on the page's profile again by the time the program hears of it. The
+// page reads again and shows what its profile holds.
+TEST_F(KeyPage, TheDevicesKeyAwayAndBackDuringAReadMakesThePageReadAgain) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  const auto keyReads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(),
+                         [&](const auto& r) { return r.cmd == fw::kKeys && r.payload.empty(); });
+  };
+
+  firmware(0).hold_replies();
+  const auto before = keyReads();
+  ASSERT_TRUE(pressTheProfileKey(0, device, 1));
+  // The page reads profile 1's keys, the first answer held.
+  ASSERT_TRUE(processUntil([&] { return keyReads() > before && firmware(0).replies_held() > 0; }));
+  ASSERT_EQ(page->state(), DevicePage::State::loading);
+  // Away and back while the program's UI does not run: a few keys are read
+  // from profile 0 meanwhile, on the library's threads.
+  ASSERT_TRUE(pressTheProfileKey(0, device, 0));
+  const auto readsOnProfile0 = keyReads();
+  QDeadlineTimer answered(2000);
+  while (keyReads() < readsOnProfile0 + 3 && !answered.hasExpired()) {
+    firmware(0).send_held_replies();
+    QThread::msleep(1);
+  }
+  ASSERT_GE(keyReads(), readsOnProfile0 + 3);
+  ASSERT_TRUE(pressTheProfileKey(0, device, 1));
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] { return page->state() == DevicePage::State::content; }));
+  settle();
+  EXPECT_EQ(frame->configuration().profile.value(), 1);
+  std::string differing;
+  for (std::size_t key = 0; key < page->keyInfos().size(); ++key)
+    if (page->keyInfos()[key].into_vec() != model(0).record_in(1, fw::kKeys, std::uint8_t(key)))
+      differing += " " + std::to_string(key);
+  EXPECT_TRUE(differing.empty()) << "keys shown otherwise than profile 1 holds them:" << differing;
+}
+
+// Keys edited while a Save waits for the edit asked before it: their writes
+// would reach the device after the save, so the save waits for them too,
+// and the device is marked saved only with every key stored.
+TEST_F(KeyPage, KeysEditedWhileASaveWaitsAreStoredByIt) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  KeyConfig* page = openKeyPage(device);
+  ASSERT_NE(page, nullptr);
+  chooseKeys(page, {20});
+  const std::size_t before = keyWrites().size();
+
+  firmware(0).hold_replies();
+  chooseMode(page, 3);
+  ASSERT_TRUE(processUntil([&] { return keyWrites().size() == before + 1; }));
+  QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
+  chooseKeys(page, {30, 31});
+  chooseMode(page, 2);
+  firmware(0).release_replies();
+
+  ASSERT_TRUE(processUntil([&] {
+    return page->writesDone() && keyWrites().size() == before + 3 && DeviceList::changesLeft(device) == 0;
+  }));
+  settle();
+  EXPECT_FALSE(unsaved(device));
+  for (std::uint8_t key : {20, 30, 31}) EXPECT_EQ(stored(0, fw::kKeys, key), working(0, fw::kKeys, key)) << int(key);
 }
 
 // Counts the short messages shown over a screen.

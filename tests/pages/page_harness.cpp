@@ -1,6 +1,7 @@
 #include "pages/page_harness.hpp"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -222,6 +224,15 @@ std::vector<zuvi::testing::Bytes> PageTest::writesOf(std::size_t product, std::u
   return writes;
 }
 
+bool PageTest::pressTheProfileKey(std::size_t index, const ZuviDevice& device, std::uint8_t profile) {
+  const auto track = DeviceList::profiles(device);
+  const quint64 reports = track->reports();
+  model(index).switch_profile(profile);
+  QDeadlineTimer heard(2000);
+  while (track->reports() == reports && !heard.hasExpired()) QThread::msleep(1);
+  return track->reports() != reports;
+}
+
 zuvi::testing::Bytes PageTest::working(std::size_t product, std::uint8_t command, std::uint8_t index) {
   return model(product).record(command, index);
 }
@@ -383,6 +394,54 @@ QString toolTipText(const QWidget* widget) {
 bool toldOfDroppedEdits(const QObject* root) {
   const QString dropped = AppL10n::of().key_edits_dropped();
   return processUntil([&] { return shortMessage(root) == dropped; });
+}
+
+ShortMessageWatch::ShortMessageWatch(std::function<void(const QString& text)> shown) : shown_(std::move(shown)) {
+  qApp->installEventFilter(this);
+}
+
+ShortMessageWatch::~ShortMessageWatch() { qApp->removeEventFilter(this); }
+
+bool ShortMessageWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("shortMessage"))
+    if (auto* label = qobject_cast<QLabel*>(watched)) shown_(label->text());
+  return false;
+}
+
+QWidget* widgetUnder(const QWidget* widget, QPoint local) {
+  QWidget* top = widget->window();
+  QWidget* hit = top->childAt(widget->mapTo(top, local));
+  return hit ? hit : top;
+}
+
+bool clickThroughTheWindow(QWidget* widget, std::optional<QPoint> local, const std::function<void()>& beforePress) {
+  const QPointer<QWidget> target(widget);
+  QWidget* top = widget->window();
+  const QPoint inWindow = widget->mapTo(top, local.value_or(widget->rect().center()));
+  // A click into a window the window system has not activated (the
+  // offscreen one leaves it so when a popup or dialog closes) activates it,
+  // as a desktop does.
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    // A window left inactive still takes the click below.
+    (void)QTest::qWaitForWindowActive(top, 1000);
+  }
+  // The pointer comes to the place first (the program runs meanwhile), and
+  // what shows there then takes the press.
+  QTest::mouseMove(top->windowHandle(), inWindow);
+  if (beforePress) beforePress();
+  QWidget* hit = top->childAt(inWindow);
+  const bool reached = target && hit && (hit == target || target->isAncestorOf(hit));
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inWindow);
+  return reached;
+}
+
+void typeIntoTheFocus(const QString& keys) {
+  for (const QChar key : keys) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return;
+    QTest::keyClick(focused, key.toLatin1());
+  }
 }
 
 UrlRecorder::UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,12 @@ class PageTest : public ::testing::Test {
   // list forget them before the next test.
   void unplugAll();
   zuvi::testing::FirmwareModel& model(std::size_t index) { return *products_.at(index).model; }
+  // The `index`th product's own profile key, to `profile`: the device
+  // switches and broadcasts it, and the program hears the broadcast on the
+  // library's threads within that instant, while its UI does not run (no
+  // write or read of the program's crosses the key on its way). False when
+  // the broadcast was not heard.
+  bool pressTheProfileKey(std::size_t index, const ZuviDevice& device, std::uint8_t profile);
   // The context of `device` as a configuration frame makes it (read, with its
   // status poll running), for widgets tested outside a frame; it lives until
   // the test ends.
@@ -239,6 +246,36 @@ QString toolTipText(const QWidget* widget);
 // Waits until the short message under `root` says that edits made on a
 // profile the device has left were dropped.
 bool toldOfDroppedEdits(const QObject* root);
+
+// Hears every short message shown over any screen of the program (a page,
+// the frame, the window), as it shows, while it lives.
+class ShortMessageWatch : public QObject {
+ public:
+  explicit ShortMessageWatch(std::function<void(const QString& text)> shown);
+  ~ShortMessageWatch() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void(const QString&)> shown_;
+};
+
+// The widget a click at `local` of `widget` lands on: whatever its window
+// shows there, a cover over it included.
+QWidget* widgetUnder(const QWidget* widget, QPoint local);
+// Clicks at `local` of `widget` (its middle when none is given) as the
+// pointer does, through its window: the pointer moves there, and whatever
+// the window shows there then takes the click. Whether that was `widget` or
+// a part of it. The program runs during the click: `widget` may be gone
+// after it. `beforePress` runs once the pointer is there, right before the
+// press, with nothing of the program's run in between (what the user sees
+// as the button goes down).
+bool clickThroughTheWindow(QWidget* widget, std::optional<QPoint> local = std::nullopt,
+                           const std::function<void()>& beforePress = {});
+// Types `keys` as the keyboard does: each key goes to the widget that has
+// the keyboard focus when it is pressed (none: nothing is typed).
+void typeIntoTheFocus(const QString& keys);
 
 // Records the web addresses the program asks the desktop to open, while it
 // lives.

@@ -1,9 +1,10 @@
 #include "device_context/device_configuration.hpp"
 
 #include <QPointer>
-#include <mutex>
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
@@ -189,8 +190,16 @@ void DeviceConfiguration::followStatus() {
 
 void DeviceConfiguration::applyStatus(const LiveStatus& status) {
   if (closed_) return;
-  // The track heard the broadcast first and tells what it says.
-  if (const auto now = profiles_->profile()) profile.setIfChanged(*now);
+  // The track heard the broadcast first and tells what it says. The device's
+  // key away and back before this ran is told too, although the profile is
+  // the same again: a page's read may have met the other one.
+  if (const auto now = profiles_->profile()) {
+    const quint64 changes = profiles_->stamp().changes;
+    if (std::exchange(profileChangesTold_, changes) != changes)
+      profile.set(*now);
+    else
+      profile.setIfChanged(*now);
+  }
   cpuUsage.setIfChanged(status.cpuUsage);
   fnLayer.setIfChanged(status.fnLayer);
   keyStatus.setIfChanged(status.keys);
@@ -229,19 +238,33 @@ Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
   auto task = answer.task();
   session->saving = bothAnswered(session->saving, task);
   // What a page that closed gives back goes first: the save stores the
-  // user's values.
-  const auto givenBack = DeviceList::givenBack(device);
-  if (givenBack.is_ready())
-    sendSave(device, answer);
-  else
-    givenBack.then([device, answer] { postToUi([device, answer] { sendSave(device, answer); }); });
+  // user's values. An edit made while the save waits would be written after
+  // it: the save waits once more, for what was asked by then.
+  saveAfterWhatWasAsked(device, answer, /*againAfter=*/true);
   return task;
 }
 
-void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer) {
+void DeviceConfiguration::saveAfterWhatWasAsked(ZuviDevice device, Promise<bool> answer, bool againAfter) {
   const DeviceSession* session = DeviceList::session(device);
   if (!session) return answer.set(false);
-  const quint64 changesSent = session->changeCount;
+  // The changes counted now are those the save stores once what was asked
+  // until now is in; one made later keeps the device marked.
+  const quint64 changes = session->changeCount;
+  const auto givenBack = DeviceList::givenBack(device);
+  if (givenBack.is_ready()) return sendSave(device, answer, changes);
+  givenBack.then([device, answer, changes, againAfter] {
+    postToUi([device, answer, changes, againAfter] {
+      if (againAfter)
+        saveAfterWhatWasAsked(device, answer, false);
+      else
+        sendSave(device, answer, changes);
+    });
+  });
+}
+
+void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer, quint64 changesSent) {
+  const DeviceSession* session = DeviceList::session(device);
+  if (!session) return answer.set(false);
   const std::shared_ptr<SaveGuard> guard = session->saveGuard;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
@@ -313,13 +336,19 @@ class SwitchOnItsWay {
       : track_(std::move(track)), started_(track_->switchStarted()) {}
   SwitchOnItsWay(const SwitchOnItsWay&) = delete;
   SwitchOnItsWay& operator=(const SwitchOnItsWay&) = delete;
-  ~SwitchOnItsWay() { track_->switchEnded(selected_, started_); }
-  void selected(int profile) { selected_ = profile; }
+  ~SwitchOnItsWay() { track_->switchEnded(selected_, started_, reportsSeen_); }
+  // The device is on `profile` by its answer given when the track had
+  // counted `reportsSeen` reports.
+  void selected(int profile, quint64 reportsSeen) {
+    selected_ = profile;
+    reportsSeen_ = reportsSeen;
+  }
 
  private:
   std::shared_ptr<ProfileTrack> track_;
   quint64 started_;
   std::optional<int> selected_;
+  quint64 reportsSeen_ = 0;
 };
 
 }  // namespace
@@ -345,17 +374,35 @@ UiFlow DeviceConfiguration::runSwitchProfile(Promise<ProfileSwitch> done) {
     const auto selectProfile = [index](SystemInfo& info) {
       return info.cfg_selection(std::uint8_t(index)) ? SystemInfoEdit::write : SystemInfoEdit::refused;
     };
-    const auto written = co_await onUi(editSystemInfo(device_, profiles_, selectProfile), this);
+    quint64 reportsSeen = profiles_->reports();
+    auto written = co_await onUi(editSystemInfo(device_, profiles_, selectProfile), this);
     if (!written || closed_) {
       profileWanted_.reset();
       co_return;
     }
+    int selected = index;
+    // The device's own profile key pressed while the switch went out: the
+    // device took the key before or after the switch, which only it can
+    // tell. The record read again says where it is.
+    if (profiles_->reports() != reportsSeen) {
+      reportsSeen = profiles_->reports();
+      const auto keep = [](SystemInfo&) { return SystemInfoEdit::unchanged; };
+      auto now = co_await onUi(editSystemInfo(device_, profiles_, keep), this);
+      if (closed_) co_return;
+      if (now && now->cfg_selection()) selected = *now->cfg_selection();
+      else if (const auto reported = profiles_->lastReported()) selected = *reported;
+      if (now) written = std::move(now);
+    }
     // Over before the pages hear of the profile: what they write for it is
     // made on it.
-    onItsWay->selected(index);
+    onItsWay->selected(selected, reportsSeen);
     onItsWay.reset();
     systemInfo_ = written;
-    profile.set(index);
+    const int shown = profiles_->profile().value_or(selected);
+    // The key pressed after the pick ends it on the key's profile, unless
+    // another pick came since.
+    if (shown != index && profileWanted_ == index) profileWanted_.reset();
+    profile.set(shown);
   }
   profileWanted_.reset();
   answer.set(ProfileSwitch::switched);

@@ -167,8 +167,10 @@ class DeviceConfiguration : public QObject {
   // accepted them. They take effect after a save and a reconnection.
   zuvi::runtime::Task<bool> writeUsbIds(quint16 vid, quint16 pid);
 
-  // Makes the device store every setting written so far. On success its
-  // unsaved mark goes, unless a change was made after the save was sent; the
+  // Makes the device store every setting written so far. It goes out once
+  // what was asked of the device before it has been answered, and then what
+  // was asked while it waited. On success its unsaved mark goes, unless a
+  // change was made after that (it may reach the device after the save); the
   // answer also comes after its frame has closed, and the program's end
   // waits for it (DeviceSession::saving). Settings a page holds away
   // from the user's values (the session's save guard) are given back for
@@ -178,7 +180,12 @@ class DeviceConfiguration : public QObject {
   static void markUnsaved(ZuviDevice device);
 
  private:
-  static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer);
+  // Sends the save once what was asked of the device until now has been
+  // answered (`againAfter`: then waits once more for what was asked
+  // meanwhile).
+  static void saveAfterWhatWasAsked(ZuviDevice device, zuvi::runtime::Promise<bool> answer, bool againAfter);
+  // Sends the save, which stores the first `changesSent` changes.
+  static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer, quint64 changesSent);
   UiFlow runOpenSequence();
   // Tells the device's session the name read or written.
   void nameTheSession() const;
@@ -194,6 +201,8 @@ class DeviceConfiguration : public QObject {
   ZuviDevice device_;
   int modelCode_;
   bool closed_ = false;
+  // The track's profile changes the profile shown so far was told of.
+  quint64 profileChangesTold_ = 0;
   std::optional<DeviceInfo> deviceInfo_;
   std::optional<SystemInfo> systemInfo_;
   std::optional<QString> deviceName_;

@@ -161,7 +161,12 @@ RecordTable* FirmwareModel::table_of(Configuration& configuration, std::uint8_t 
 }
 
 const RecordTable& FirmwareModel::table_at(const Configuration& configuration, std::uint8_t cmd) const {
-  const auto& own = configuration.profiles.at(selection());
+  return table_in(configuration, selection(), cmd);
+}
+
+const RecordTable& FirmwareModel::table_in(const Configuration& configuration, std::uint8_t profile,
+                                           std::uint8_t cmd) const {
+  const auto& own = configuration.profiles.at(profile);
   if (auto it = own.find(cmd); it != own.end()) return it->second;
   return configuration.tables.at(cmd);
 }
@@ -320,8 +325,10 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
   if (!read && request.index == kAllKeys && is_analog(request.cmd)) {
     if (writes_calibration_marker(request.cmd, request.payload)) {
       // Calibrates every key; their settings stay.
-      for (std::size_t key = 0; key < table.records.size(); ++key)
+      for (std::size_t key = 0; key < table.records.size(); ++key) {
         start_calibration(table, static_cast<std::uint8_t>(key), request.cmd);
+        log_profile_write(request.cmd, static_cast<std::uint8_t>(key));
+      }
       return done(table.records.empty() ? Bytes{} : table.records.front());
     }
     calibration_depth_.clear();  // the host's values end every calibration
@@ -329,6 +336,7 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
     for (std::size_t key = 0; key < table.records.size(); ++key) {
       reply = store(table, static_cast<std::uint8_t>(key), request);
       if (reply.status != status::kDone) break;
+      log_profile_write(request.cmd, static_cast<std::uint8_t>(key));
     }
     return reply;
   }
@@ -339,10 +347,21 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
     if (auto bad = wrong_length(request.payload.size(), table.records[request.index].size())) return *bad;
     table.records[request.index] = request.payload;
     start_calibration(table, request.index, request.cmd);
+    log_profile_write(request.cmd, request.index);
     return done(table.records[request.index]);
   }
   if (is_analog(request.cmd)) calibration_depth_.erase(request.index);
-  return store(table, request.index, request);
+  FirmwareReply reply = store(table, request.index, request);
+  if (reply.status == status::kDone) log_profile_write(request.cmd, request.index);
+  return reply;
+}
+
+void FirmwareModel::log_profile_write(std::uint8_t cmd, std::uint8_t index) {
+  const std::uint8_t profile = selection();
+  const auto& own = working_.profiles.at(profile);
+  const auto table = own.find(cmd);
+  if (table == own.end()) return;
+  profile_writes_.push_back({profile, cmd, index, table->second.records.at(index)});
 }
 
 void FirmwareModel::start_calibration(RecordTable& table, std::uint8_t index, std::uint8_t cmd) {
@@ -598,6 +617,42 @@ std::size_t FirmwareModel::record_writes(std::uint8_t cmd, std::uint8_t index) c
   std::lock_guard lock(mutex_);
   auto it = record_writes_.find({cmd, index});
   return it == record_writes_.end() ? 0 : it->second;
+}
+
+std::vector<FirmwareModel::ProfileWrite> FirmwareModel::profile_writes() const {
+  std::lock_guard lock(mutex_);
+  return profile_writes_;
+}
+
+Bytes FirmwareModel::record_in(std::uint8_t profile, std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  return table_in(working_, profile, cmd).records.at(index);
+}
+
+Bytes FirmwareModel::stored_record_in(std::uint8_t profile, std::uint8_t cmd, std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  return table_in(stored_, profile, cmd).records.at(index);
+}
+
+std::vector<FirmwareModel::UnsavedRecord> FirmwareModel::unsaved_records() const {
+  std::lock_guard lock(mutex_);
+  std::vector<UnsavedRecord> unsaved;
+  const auto compare = [&](std::optional<std::uint8_t> profile, const std::map<std::uint8_t, RecordTable>& held,
+                           const std::map<std::uint8_t, RecordTable>& kept) {
+    for (const auto& [cmd, table] : held) {
+      if (!table.persistent) continue;
+      const RecordTable& stored = kept.at(cmd);
+      for (std::size_t i = 0; i < table.records.size(); ++i) {
+        const bool encodingKept = !table.texts() || table.encodings.at(i) == stored.encodings.at(i);
+        if (table.records[i] != stored.records.at(i) || !encodingKept)
+          unsaved.push_back({profile, cmd, static_cast<std::uint8_t>(i)});
+      }
+    }
+  };
+  compare(std::nullopt, working_.tables, stored_.tables);
+  for (std::size_t p = 0; p < working_.profiles.size(); ++p)
+    compare(static_cast<std::uint8_t>(p), working_.profiles[p], stored_.profiles.at(p));
+  return unsaved;
 }
 
 void FirmwareModel::set_record(std::uint8_t cmd, std::uint8_t index, Bytes record,

@@ -83,6 +83,34 @@ class FirmwareModel {
   // How many writes of one record (command, index) the device received.
   std::size_t record_writes(std::uint8_t cmd, std::uint8_t index) const;
 
+  // A record of a table each profile keeps its own, stored by a write into
+  // the profile selected when the write arrived.
+  struct ProfileWrite {
+    std::uint8_t profile = 0;
+    std::uint8_t cmd = 0;
+    std::uint8_t index = 0;
+    Bytes record;  // as stored
+  };
+  // Every such write, oldest first, logged under the model's lock as it is
+  // stored: which profile each write reached, whatever the timing of the
+  // host and of the device's own profile key.
+  std::vector<ProfileWrite> profile_writes() const;
+  // A record of `profile` (the shared one for a table the profiles share),
+  // as the device holds it now and as its last save stored it, whichever
+  // profile is selected.
+  Bytes record_in(std::uint8_t profile, std::uint8_t cmd, std::uint8_t index) const;
+  Bytes stored_record_in(std::uint8_t profile, std::uint8_t cmd, std::uint8_t index) const;
+  // A record the device holds otherwise than its last save stored it.
+  struct UnsavedRecord {
+    std::optional<std::uint8_t> profile;  // none: a table the profiles share
+    std::uint8_t cmd = 0;
+    std::uint8_t index = 0;
+  };
+  // Those records, of every profile and the shared tables (tables a restart
+  // does not keep aside): empty when what the device stores equals what it
+  // holds.
+  std::vector<UnsavedRecord> unsaved_records() const;
+
   // A record changed on the device itself (its own keys or menu), as it is
   // then held in the working configuration. A text keeps its area length
   // and takes `encoding` when given.
@@ -142,6 +170,12 @@ class FirmwareModel {
   std::uint16_t level_sample(std::uint16_t travel_um);
   // The analog table the device keeps (version 2 or 1), or nullptr.
   RecordTable* analog_table(std::uint8_t* cmd = nullptr);
+  // Logs a write stored into record `index` of `cmd` when the selected
+  // profile keeps that table its own.
+  void log_profile_write(std::uint8_t cmd, std::uint8_t index);
+  // The table of `cmd` of `profile` in `configuration`: its own, else the
+  // shared one (std::out_of_range when there is none).
+  const RecordTable& table_in(const Configuration& configuration, std::uint8_t profile, std::uint8_t cmd) const;
 
   Bytes device_info_record() const;
   void restart();
@@ -170,6 +204,7 @@ class FirmwareModel {
   int factory_resets_ = 0;
   std::vector<Bytes> key_status_writes_;
   std::map<std::pair<std::uint8_t, std::uint8_t>, std::size_t> record_writes_;
+  std::vector<ProfileWrite> profile_writes_;
   std::map<std::uint8_t, std::uint8_t> silenced_reads_;  // command: first silent index
   std::map<std::uint8_t, int> refused_writes_;           // command: writes still to refuse
 };

@@ -36,7 +36,9 @@ void ProfileTrack::opened(int profile) {
 
 void ProfileTrack::reported(std::optional<int> profile) {
   std::lock_guard lock(mutex_);
-  if (!profile || profile == lastReported_) return;
+  // While a switch from here goes out, the device may have left the profile
+  // it reported last: its key back to it is news.
+  if (!profile || (profile == lastReported_ && switching_ == 0)) return;
   lastReported_ = profile;
   ++reports_;
   if (profile == profile_) return;
@@ -50,7 +52,7 @@ quint64 ProfileTrack::switchStarted() {
   return ++changes_;
 }
 
-void ProfileTrack::switchEnded(std::optional<int> selected, quint64 started) {
+void ProfileTrack::switchEnded(std::optional<int> selected, quint64 started, quint64 reportsSeen) {
   std::lock_guard lock(mutex_);
   --switching_;
   if (!selected && changes_ == started) {
@@ -58,7 +60,8 @@ void ProfileTrack::switchEnded(std::optional<int> selected, quint64 started) {
     return;
   }
   ++changes_;
-  if (!selected) return;
+  // A report that came after the answer the selection rests on is newer.
+  if (!selected || reports_ != reportsSeen) return;
   profile_ = selected;
   lastReported_ = selected;
 }

@@ -44,17 +44,20 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   // The frame read the device's selection as it opened.
   void opened(int profile);
   // A status broadcast of the device named `profile`. Only a profile it
-  // reports anew counts. The library's live status takes the profile read or
-  // selected from here as well, and so does the track (opened,
-  // switchEnded): the device's own key back to the profile it broadcast
-  // before a switch from here is a change.
+  // reports anew counts, and any while a switch from here goes out (the
+  // device may have left the profile it reported). The library's live
+  // status takes the profile read or selected from here as well, and so
+  // does the track (opened, switchEnded): the device's own key back to the
+  // profile it broadcast before a switch from here is a change.
   void reported(std::optional<int> profile);
   // A switch asked from here is being written (answers what its end hands
   // back), and its answer: the profile selected, or none when it failed. A
   // switch that failed while nothing else changed leaves the device where it
-  // was: the stamps taken before it are current again.
+  // was: the stamps taken before it are current again. `reportsSeen`: the
+  // reports counted when the device gave the answer the selection rests
+  // on; a report after it is newer and stays.
   quint64 switchStarted();
-  void switchEnded(std::optional<int> selected, quint64 started);
+  void switchEnded(std::optional<int> selected, quint64 started, quint64 reportsSeen);
   // The device left: its stamps stay current from now on.
   void deviceLeft();
 

@@ -34,7 +34,10 @@ DevicePage::DevicePage(DeviceConfiguration& config, ConfigPage page, Reload relo
   if (reload == Reload::onProfileChange)
     profileListener_ = config_.profile.listen(
         [this](const std::optional<int>& profile) {
-          if (profile != loadedProfile_) this->reload();
+          // Also the profile it read, when the device left it meanwhile (a
+          // switch from here that its own profile key took back): the read
+          // may have met the other profile.
+          if (profile != loadedProfile_ || profileChanges() != loadedChanges_) this->reload();
         },
         /*invokeNow=*/false);
 }
@@ -44,9 +47,12 @@ DevicePage::~DevicePage() {
   if (profileListener_) profileListener_->cancel();
 }
 
+quint64 DevicePage::profileChanges() const { return DeviceList::profiles(config_.device())->stamp().changes; }
+
 void DevicePage::reload() {
   ++generation_;
   loadedProfile_ = config_.profile.value();
+  loadedChanges_ = profileChanges();
   states_->showLoading();
   if (loadTurnHeld_) {
     waitingLoad_ = generation_;

@@ -137,6 +137,8 @@ class DevicePage : public QWidget {
   void refreshTitle();
   void startLoad(int generation);
   UiFlow loadAfter(zuvi::runtime::Task<void> givenBack, int generation);
+  // How often the device's profile may have changed so far (ProfileTrack).
+  quint64 profileChanges() const;
 
   DeviceConfiguration& config_;
   ConfigPage page_;
@@ -148,6 +150,8 @@ class DevicePage : public QWidget {
   bool left_ = false;
   std::optional<int> waitingLoad_;
   std::optional<int> loadedProfile_;
+  // The device's profile changes (ProfileTrack) counted as the load began.
+  quint64 loadedChanges_ = 0;
   StateData<int>::Listener profileListener_;
   // Read on the UI thread only: false once the page is gone.
   std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
