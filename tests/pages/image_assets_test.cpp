@@ -253,10 +253,22 @@ TEST_F(ImagesPage, AnUploadShowsItsProgressInTheListAndTheUsage) {
   auto* share = find<QLabel>(page, "imageStoreShare");
   ASSERT_EQ(share->text(), "0.00%");
   firmware(0).delay_replies(std::chrono::milliseconds(5));
+  // The first block's answer waits: the upload's start is seen whatever the
+  // pace of the polls below.
+  firmware(0).hold_replies();
   QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
   QStringList shares, progress;
   bool shownAtStart = false;
   QRect pictureWhileAdded;
+  ASSERT_TRUE(processUntil([&] {
+    QWidget* item = page->list()->addingItem();
+    auto* text = item ? item->findChild<QLabel*>("imageProgressText") : nullptr;
+    if (!text || !text->isVisible() || firmware(0).replies_held() == 0) return false;
+    progress << text->text();
+    shownAtStart = text->text() == "0%";
+    return true;
+  }));
+  firmware(0).release_replies();
   ASSERT_TRUE(processUntil([&] {
     if (!shares.contains(share->text())) shares << share->text();
     if (QWidget* item = page->list()->addingItem()) {

@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -53,6 +52,7 @@
 #include "pages/key_config/key_config.hpp"
 #include "pages/key_config/key_option_list.hpp"
 #include "pages/light_config/light_config.hpp"
+#include "pages/hand_checks_support.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
@@ -294,8 +294,8 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
     // Where it shows once laid out, as the user sees it.
     settle();
     if (!field) return false;
-    for (QWidget* up = field->parentWidget(); up; up = up->parentWidget())
-      if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(field);
+    hand_checks::bringIntoView(field);
+    if (!field) return false;
     page_test::clickThroughTheWindow(field);
     return field && QApplication::focusWidget() == field;
   }

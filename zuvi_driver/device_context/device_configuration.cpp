@@ -234,19 +234,21 @@ void DeviceConfiguration::configChanged() { markUnsaved(device_); }
 Task<bool> DeviceConfiguration::saveAll(ZuviDevice device) {
   DeviceSession* session = DeviceList::session(device);
   if (!session) return Task<bool>::ready(false);
-  Promise<bool> answer;
-  auto task = answer.task();
+  Promise<bool> done;
+  auto task = done.task();
   session->saving = bothAnswered(session->saving, task);
   // What a page that closed gives back goes first: the save stores the
   // user's values. An edit made while the save waits would be written after
-  // it: the save waits once more, for what was asked by then.
-  saveAfterWhatWasAsked(device, answer, /*againAfter=*/true);
+  // it: the save waits once more, for what was asked by then. A wait that
+  // never ends (the program ends first) answers that nothing was saved, so
+  // that no one waiting for the save is left waiting.
+  saveAfterWhatWasAsked(device, std::make_shared<AnswerOnDrop<bool>>(done, false), /*againAfter=*/true);
   return task;
 }
 
-void DeviceConfiguration::saveAfterWhatWasAsked(ZuviDevice device, Promise<bool> answer, bool againAfter) {
+void DeviceConfiguration::saveAfterWhatWasAsked(ZuviDevice device, SaveAnswer answer, bool againAfter) {
   const DeviceSession* session = DeviceList::session(device);
-  if (!session) return answer.set(false);
+  if (!session) return answer->set(false);
   // The changes counted now are those the save stores once what was asked
   // until now is in; one made later keeps the device marked.
   const quint64 changes = session->changeCount;
@@ -262,9 +264,9 @@ void DeviceConfiguration::saveAfterWhatWasAsked(ZuviDevice device, Promise<bool>
   });
 }
 
-void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer, quint64 changesSent) {
+void DeviceConfiguration::sendSave(ZuviDevice device, SaveAnswer answer, quint64 changesSent) {
   const DeviceSession* session = DeviceList::session(device);
-  if (!session) return answer.set(false);
+  if (!session) return answer->set(false);
   const std::shared_ptr<SaveGuard> guard = session->saveGuard;
   // Not bound to a frame: the device's answer counts also after its frame
   // closed.
@@ -277,7 +279,7 @@ void DeviceConfiguration::sendSave(ZuviDevice device, Promise<bool> answer, quin
         DeviceList::hasUnsavedChanges.value()->erase(device.uuid);
         DeviceList::hasUnsavedChanges.notify();
       }
-      answer.set(ok);
+      answer->set(ok);
     });
   };
   if (!guard) {

@@ -32,6 +32,7 @@
 #include "services/firmware/device_connection_info.hpp"
 #include "services/firmware/firmware_site.hpp"
 #include "services/state/state_data.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/result.hpp"
@@ -183,9 +184,10 @@ class DeviceConfiguration : public QObject {
   // Sends the save once what was asked of the device until now has been
   // answered (`againAfter`: then waits once more for what was asked
   // meanwhile).
-  static void saveAfterWhatWasAsked(ZuviDevice device, zuvi::runtime::Promise<bool> answer, bool againAfter);
+  using SaveAnswer = std::shared_ptr<AnswerOnDrop<bool>>;
+  static void saveAfterWhatWasAsked(ZuviDevice device, SaveAnswer answer, bool againAfter);
   // Sends the save, which stores the first `changesSent` changes.
-  static void sendSave(ZuviDevice device, zuvi::runtime::Promise<bool> answer, quint64 changesSent);
+  static void sendSave(ZuviDevice device, SaveAnswer answer, quint64 changesSent);
   UiFlow runOpenSequence();
   // Tells the device's session the name read or written.
   void nameTheSession() const;
