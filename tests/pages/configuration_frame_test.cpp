@@ -67,6 +67,17 @@ class ConfigurationFrames : public page_test::PageTest {
     return frame;
   }
 
+  // Renames the device through the frame's edit button; true once the name
+  // is on its way to the device.
+  bool renameTo(ConfigurationFrame* frame, const QString& name) {
+    dialogs.answerNext([name](QDialog* dialog) {
+      find<QLineEdit>(dialog, "textField")->setText(name);
+      find<QAbstractButton>(dialog, "ok")->click();
+    });
+    QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
+    return processUntil([&] { return dialogs.allAnswered() && !writesOf(fw::kDeviceName).empty(); });
+  }
+
   QWidget* home = nullptr;
 };
 
@@ -453,12 +464,7 @@ TEST_F(ConfigurationFrames, ASavePressedWhileARenameIsOnItsWayStoresTheName) {
   ConfigurationFrame* frame = open(device);
   ASSERT_NE(frame, nullptr);
   firmware(0).hold_replies();
-  dialogs.answerNext([](QDialog* dialog) {
-    find<QLineEdit>(dialog, "textField")->setText("Desk Pad");
-    find<QAbstractButton>(dialog, "ok")->click();
-  });
-  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !writesOf(fw::kDeviceName).empty(); }));
+  ASSERT_TRUE(renameTo(frame, "Desk Pad"));
   QTest::mouseClick(frame->sideMenu()->saveButton(), Qt::LeftButton);
   firmware(0).release_replies();
   ASSERT_TRUE(processUntil([&] { return model(0).stored_record(fw::kDeviceName, 0) == utf16Field("Desk Pad", 32); }));
@@ -482,12 +488,7 @@ TEST_F(ConfigurationFrames, ASaveShowsThatItWaitsAndWhatForUntilItIsAnswered) {
     return std::count_if(received.begin(), received.end(), [](const auto& request) { return request.cmd == fw::kSave; });
   };
   firmware(0).hold_replies();
-  dialogs.answerNext([](QDialog* dialog) {
-    find<QLineEdit>(dialog, "textField")->setText("Desk Pad");
-    find<QAbstractButton>(dialog, "ok")->click();
-  });
-  QTest::mouseClick(frame->header()->editButton(), Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !writesOf(fw::kDeviceName).empty(); }));
+  ASSERT_TRUE(renameTo(frame, "Desk Pad"));
 
   window()->resize(800, 800);
   settle();

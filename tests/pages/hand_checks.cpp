@@ -761,16 +761,7 @@ bool typedInto(const QWidget* w) {
 // A click into the middle of `field` (into a text's viewport) and away from
 // any dialog it brings; false where the field does not show.
 bool clickInto(QWidget* field) {
-  // A list or dialog that closed may leave no window active: the click
-  // activates the window first, as the window system does.
-  if (QWidget* list = QApplication::activePopupWidget()) list->close();
-  field->window()->activateWindow();
-  settle();
-  bringIntoView(field);
-  if (!shown(field)) return false;
-  auto* area = qobject_cast<QAbstractScrollArea*>(field);
-  QWidget* part = area ? area->viewport() : field;
-  click(part, part->rect().center());
+  if (!clickIntoField(field)) return false;
   closeOpenDialog();
   return true;
 }

@@ -128,16 +128,7 @@ QWidget* fieldNamed(QWidget* root, const QString& name, int nth, bool (*wanted)(
 // A click into `field` with its cursor then at the end of its text; false
 // where it does not show or takes no focus.
 bool clickInto(QWidget* field) {
-  if (QWidget* list = QApplication::activePopupWidget()) list->close();
-  field->window()->activateWindow();
-  settle();
-  bringIntoView(field);
-  if (!shown(field)) return false;
-  auto* area = qobject_cast<QAbstractScrollArea*>(field);
-  QWidget* part = area ? area->viewport() : field;
-  // Into what shows of it: a tall text may show only in part.
-  click(part, part->visibleRegion().boundingRect().center());
-  if (!field->hasFocus()) return false;
+  if (!clickIntoField(field) || !field->hasFocus()) return false;
   QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "pages/hand_checks_support.hpp"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -44,6 +46,18 @@ void click(QWidget* w, QPoint local) {
   QTest::mouseMove(window, at);
   QTest::mouseClick(window, Qt::LeftButton, {}, at);
   settle();
+}
+
+bool clickIntoField(QWidget* field) {
+  if (QWidget* list = QApplication::activePopupWidget()) list->close();
+  field->window()->activateWindow();
+  settle();
+  bringIntoView(field);
+  if (!shown(field)) return false;
+  auto* area = qobject_cast<QAbstractScrollArea*>(field);
+  QWidget* part = area ? area->viewport() : field;
+  click(part, part->visibleRegion().boundingRect().center());
+  return true;
 }
 
 quint64 changesMarked() {

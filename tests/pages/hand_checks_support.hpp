@@ -29,6 +29,13 @@ void bringIntoView(QWidget* w);
 // window system.
 void click(QWidget* w, QPoint local);
 
+// A click into `field` as a user makes it: a list left open closes, the
+// window is activated (a dialog that closed may leave none active), the
+// field is brought into view and clicked in the middle of what shows of it
+// (of a text's viewport: a tall text may show only in part). False where it
+// does not show.
+bool clickIntoField(QWidget* field);
+
 // How many changes the program has marked on the devices connected: a
 // write of the values the device holds already is no write to see in its
 // records, but it marks the device unsaved all the same.
