@@ -141,7 +141,7 @@ class AnalogKeyPage : public page_test::PageTest {
   void applyToAllWithRepliesHeld(AnalogKeyConfig*& page, int& ownTrigger, std::size_t& from) {
     timing.reply_limit = std::chrono::seconds(30);
     zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-    for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+    profile.keep_per_profile(fw::kAnalogV2);
     putWord(profile.tables[fw::kAnalogV2].records[0], kTriggerAt, 2500);
     page = openInFrame(plugProfile(profile));
     ASSERT_NE(page, nullptr);

@@ -119,6 +119,16 @@ class DeviceMaintenancePage : public page_test::PageTest {
     firmware(0).send_held_replies();
     processUntil([&] { return receivedCount() > before; });
   }
+  // Clicks Clear Calibration (its confirmation answered) with the device's
+  // replies held and lets them through one at a time until `records` analog
+  // records are written; where the device's requests stood before.
+  std::size_t clearWithRepliesHeld(QAbstractButton* clear, std::size_t records) {
+    const std::size_t from = receivedCount();
+    firmware(0).hold_replies();
+    QTest::mouseClick(clear, Qt::LeftButton);
+    for (int i = 0; i < 200 && analogWrites(from).size() < records; ++i) answerHeld();
+    return from;
+  }
   QString clearingText(QWidget* root) const {
     auto* progress = find(root, "clearingProgress");
     return progress && progress->isVisible() ? find<QLabel>(progress, "clearingText")->text() : QString();
@@ -334,11 +344,8 @@ TEST_F(DeviceMaintenancePage, ASaveClickedDuringClearCalibrationStoresEveryKey) 
   QAbstractButton* clear = clearCalibrationInFrame(device);
   ASSERT_NE(clear, nullptr);
   const std::size_t keys = model(0).record_count(fw::kAnalogV2);
-  const std::size_t from = receivedCount();
-  firmware(0).hold_replies();
-  QTest::mouseClick(clear, Qt::LeftButton);
+  const std::size_t from = clearWithRepliesHeld(clear, 1);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !openDialog("clearCalibrationDialog"); }));
-  for (int i = 0; i < 200 && analogWrites(from).empty(); ++i) answerHeld();
   ASSERT_FALSE(analogWrites(from).empty());
   // The page built again in another language shows the run and starts none.
   const QPointer<QAbstractButton> first(clear);
@@ -369,15 +376,12 @@ TEST_F(DeviceMaintenancePage, ASaveClickedDuringClearCalibrationStoresEveryKey) 
 TEST_F(DeviceMaintenancePage, ClearCalibrationKeepsTheProfileItStartedOn) {
   timing.reply_limit = std::chrono::seconds(30);
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (auto& own : profile.other_profiles) own[fw::kAnalogV2] = profile.tables[fw::kAnalogV2];
+  profile.keep_per_profile(fw::kAnalogV2);
   const auto device = plugProfile(profile);
   QAbstractButton* clear = clearCalibrationInFrame(device);
   ASSERT_NE(clear, nullptr);
   const std::size_t keys = model(0).record_count(fw::kAnalogV2);
-  const std::size_t from = receivedCount();
-  firmware(0).hold_replies();
-  QTest::mouseClick(clear, Qt::LeftButton);
-  for (int i = 0; i < 200 && analogWrites(from).size() < 3; ++i) answerHeld();
+  const std::size_t from = clearWithRepliesHeld(clear, 3);
   ASSERT_EQ(analogWrites(from).size(), 3u);
   model(0).switch_profile(1);
   ASSERT_TRUE(processUntil([&] { return frame->configuration().profile.value() == 1; }));

@@ -55,24 +55,6 @@ constexpr std::uint8_t kNone = 255;
 // Where the factory record binds inputs: slot i to key i for i < 4.
 Bytes factoryRecord() { return zuvi::testing::analog_keyboard().tables.at(fw::kGamepad).records.at(0); }
 
-// Counts the short messages with one text shown anywhere while it lives.
-class MessagesShown : public QObject {
- public:
-  explicit MessagesShown(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
-  ~MessagesShown() override { qApp->removeEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("shortMessage"))
-      if (const auto* label = qobject_cast<QLabel*>(watched); label && label->text() == text_) ++count;
-    return false;
-  }
-
- private:
-  QString text_;
-};
-
 class GamepadPage : public page_test::PageTest {
  protected:
   void SetUp() override {
@@ -518,11 +500,12 @@ TEST_F(GamepadPage, AWriteTheDeviceRefusesIsReportedAndTheRecordReadAgain) {
 TEST_F(GamepadPage, ARecordWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewProfile) {
   timing.reply_limit = std::chrono::seconds(30);
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (auto& own : profile.other_profiles) own[fw::kGamepad] = profile.tables[fw::kGamepad];
+  profile.keep_per_profile(fw::kGamepad);
   const ZuviDevice device = plugProfile(profile);
   GamepadConfig* page = openGamepadPage(device);
   ASSERT_NE(page, nullptr);
-  MessagesShown dropped(AppL10n::of().key_edits_dropped());
+  int dropped = 0;
+  page_test::ShortMessageWatch messages([&](const QString& text) { dropped += text == AppL10n::of().key_edits_dropped(); });
 
   firmware(0).hold_replies();
   click(page, "gamepadTypeXbox");
@@ -533,11 +516,11 @@ TEST_F(GamepadPage, ARecordWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewPr
   firmware(0).release_replies();
 
   ASSERT_TRUE(processUntil([&] {
-    return page->writesDone() && page->state() == DevicePage::State::content && dropped.count > 0 &&
+    return page->writesDone() && page->state() == DevicePage::State::content && dropped > 0 &&
            page->record()->into_vec() == factoryRecord();
   }));
   settle();
-  EXPECT_EQ(dropped.count, 1);
+  EXPECT_EQ(dropped, 1);
   EXPECT_EQ(writesOf(fw::kGamepad).size(), 1u) << "only the write in flight when the profile changed";
   EXPECT_EQ(working(0, fw::kGamepad), factoryRecord()) << "the new profile keeps its own record";
   EXPECT_TRUE(find<QAbstractButton>(page, "gamepadTypeClassic")->isChecked());

@@ -280,7 +280,7 @@ TEST_F(LightPage, AProfilePickedInTheFrameTakesTheLedsEditedBeforeToTheirProfile
 TEST_F(LightPage, AnEffectWaitingWhenTheDeviceSwitchesProfileStaysOutOfTheNewProfile) {
   timing.reply_limit = std::chrono::seconds(30);
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (auto& own : profile.other_profiles) own[fw::kLedEffect] = profile.tables[fw::kLedEffect];
+  profile.keep_per_profile(fw::kLedEffect);
   Bytes& second = profile.other_profiles.at(0).at(fw::kLedEffect).records.at(0);
   second.at(7) = 20;  // its own brightness
   const Bytes secondOwn = second;

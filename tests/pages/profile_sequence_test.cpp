@@ -155,10 +155,10 @@ std::string hex(const Bytes& bytes) {
 // duration.
 zuvi::testing::DeviceProfile sequenceKeyboard() {
   zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
-  for (std::size_t p = 0; p < profile.other_profiles.size(); ++p) {
-    auto& analog = profile.other_profiles[p][fw::kAnalogV2] = profile.tables.at(fw::kAnalogV2);
-    for (Bytes& record : analog.records) record.back() = std::uint8_t(record.back() + 40 * (p + 1));
-  }
+  profile.keep_per_profile(fw::kAnalogV2);
+  for (std::size_t p = 0; p < profile.other_profiles.size(); ++p)
+    for (Bytes& record : profile.other_profiles[p].at(fw::kAnalogV2).records)
+      record.back() = std::uint8_t(record.back() + 40 * (p + 1));
   profile.tables.at(fw::kLedEffect).records.at(0).at(3) = 0;
   const auto blink = [](zuvi::testing::RecordTable& leds) {
     for (int position : kLeds) {

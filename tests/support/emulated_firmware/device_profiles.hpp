@@ -96,6 +96,11 @@ struct DeviceProfile {
   // holds profile p's. A command found here belongs to the profiles; a
   // profile without an entry starts as a copy of profile 0.
   std::vector<std::map<std::uint8_t, RecordTable>> other_profiles;
+  // Makes `cmd` a table each profile keeps its own, every profile starting
+  // from profile 0's records.
+  void keep_per_profile(std::uint8_t cmd) {
+    for (auto& own : other_profiles) own[cmd] = tables.at(cmd);
+  }
   // The image store's slots (0 built-in pictures, 1 the user's) as the
   // device's storage holds them, served by the product's AddressableStores.
   std::map<std::uint8_t, Bytes> image_stores;
