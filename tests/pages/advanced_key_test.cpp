@@ -890,7 +890,7 @@ TEST_F(AdvancedKeyFlow, AChangeOfSeveralRecordsStopsWhereTheDeviceLeftItsProfile
   ASSERT_TRUE(processUntil([&] { return writes().size() == before + 1; }));
   const Received first = writes().back();
   model(0).switch_profile(1);
-  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 1; }));
+  ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->profiles()->profile() == 1; }));
   const auto ownRecords = [&] {
     std::vector<Bytes> records{working(0, fw::kKeys, std::uint8_t(kKeyA))};
     for (std::uint8_t slot = 0; slot < 16; ++slot) records.push_back(working(0, fw::kAdvancedKeys, slot));

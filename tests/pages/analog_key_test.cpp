@@ -314,7 +314,7 @@ TEST_F(AnalogKeyPage, TypedLevelsGoToEverySelectedKeyAndASaveStoresThem) {
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kTriggerAt), 80);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 5), kReleaseAt), 30);
 
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   for (std::uint8_t key : {0, 5, 9}) EXPECT_EQ(stored(0, fw::kAnalogV2, key), working(0, fw::kAnalogV2, key));
   EXPECT_NE(stored(0, fw::kAnalogV2, 1), stored(0, fw::kAnalogV2, 5));
 }
@@ -489,7 +489,7 @@ TEST_F(AnalogKeyPage, ApplyToOtherKeysWritesEachKeyOnceAndKeepsTheirZeroPosition
     EXPECT_EQ(record[kStrokeAt], 70);
     EXPECT_EQ(wordAt(record, kZeroPosAt), key == 0 ? 1999 : 2050);
   }
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   EXPECT_EQ(wordAt(stored(0, fw::kAnalogV2, 67), kTriggerAt), 2500);
 }
 
@@ -630,7 +630,11 @@ TEST_F(AnalogKeyPage, ACancelledCalibrationOfAllKeysPutsBackEveryKeyWithoutAResu
   clock->fire();
   ASSERT_TRUE(processUntil([&] { return page->records()[0].max_value() == 2050 + 1500 && clock->waiting(); }));
   click(page, "cancelCalibrationButton");
-  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites().size() == 68; }));
+  // Over once what it put back has been answered; the page then reads the
+  // keys again.
+  ASSERT_TRUE(processUntil([&] {
+    return analogWrites().size() == 68 && !CalibrationRun::of(device) && calibrationMark(page, 67).isEmpty();
+  }));
   settle();
   EXPECT_EQ(analogWrites().front(), 255);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kMaxValueAt), 2050 + 1500);

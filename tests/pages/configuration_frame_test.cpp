@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
@@ -25,6 +26,7 @@
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
+#include "widgets/common/busy_cover.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/device_list/system_info_edits.hpp"
 #include "services/settings/app_settings.hpp"
@@ -306,9 +308,9 @@ TEST_F(ConfigurationFrames, TheDevicesProfileKeyDuringAPickIsFollowedWhicheverCa
       firmware(0).send_held_replies();
       ASSERT_TRUE(processUntil([&] { return systemRequests(true) > writes && model(0).selected_profile() == c.pick; }));
     }
-    const auto reports = DeviceList::profiles(device)->reports();
+    const auto reports = DeviceList::work(device)->profiles()->reports();
     model(0).switch_profile(std::uint8_t(c.key));
-    ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->reports() > reports; }));
+    ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->profiles()->reports() > reports; }));
     firmware(0).release_replies();
 
     ASSERT_TRUE(processUntil([&] { return !frame->profileButtons()->buttons()[std::size_t(c.pick)]->onItsWay(); }));
@@ -317,8 +319,91 @@ TEST_F(ConfigurationFrames, TheDevicesProfileKeyDuringAPickIsFollowedWhicheverCa
     EXPECT_TRUE(processUntil([&] { return frame->configuration().profile.value() == c.ends; }))
         << "the frame shows profile " << frame->configuration().profile.value().value_or(-1);
     EXPECT_TRUE(frame->profileButtons()->buttons()[std::size_t(c.ends)]->selected());
-    EXPECT_EQ(DeviceList::profiles(device)->profile(), c.ends);
+    EXPECT_EQ(DeviceList::work(device)->profiles()->profile(), c.ends);
   }
+}
+
+// A click on another profile queued as the device answers the first switch
+// (after the frame heard the profile, before the pick took the answer in)
+// starts a switch the frame follows: the page stays covered and the tab
+// marked until the device has switched, or until it refused, which is told.
+TEST_F(ConfigurationFrames, AClickQueuedAsASwitchAnswersIsFollowedToItsEnd) {
+  timing.reply_limit = std::chrono::seconds(30);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the second switch refused" : "the second switch taken");
+    const ZuviDevice device = plug("keyboard").back();
+    const std::size_t product = refused ? 1 : 0;
+    ConfigurationFrame* frame = open(device);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(processUntil([&] {
+      auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+      return page && page->state() == DevicePage::State::content;
+    }));
+    const auto& buttons = frame->profileButtons()->buttons();
+    bool queued = false;
+    auto heard = frame->configuration().profile.listen(
+        [&](const std::optional<int>& profile) {
+          if (profile != 1 || std::exchange(queued, true)) return;
+          QTimer::singleShot(0, [&] {
+            firmware(product).hold_replies();
+            if (refused) model(product).refuse_writes(fw::kSystemInfo, 1);
+            QTest::mouseClick(buttons[2], Qt::LeftButton);
+          });
+        },
+        /*invokeNow=*/false);
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return queued && firmware(product).replies_held() > 0; }));
+    heard->cancel();
+    settle();
+    EXPECT_TRUE(buttons[2]->onItsWay());
+    EXPECT_NE(find<QWidget>(frame->pageElement(), "busyCover"), nullptr) << "the second switch covers the page";
+
+    firmware(product).release_replies();
+    ASSERT_TRUE(processUntil([&] {
+      auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+      return !buttons[2]->onItsWay() && page && page->state() == DevicePage::State::content &&
+             !find<QWidget>(page, "busyCover");
+    }));
+    const int ends = refused ? 1 : 2;
+    EXPECT_EQ(model(product).selected_profile(), ends);
+    EXPECT_EQ(frame->configuration().profile.value(), ends);
+    EXPECT_TRUE(buttons[std::size_t(ends)]->selected());
+    if (refused)
+      EXPECT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
+  }
+}
+
+// A pick covers the page with a busy sign; over a page that shows its own
+// loading state (another page opened while the switch waits), the cover
+// leaves the sign to the page: one busy sign shows.
+TEST_F(ConfigurationFrames, APickOverALoadingPageShowsOneBusySign) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(processUntil([&] {
+    auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+    return page && page->state() == DevicePage::State::content;
+  }));
+  firmware(0).hold_replies();
+  QTest::mouseClick(frame->profileButtons()->buttons()[1], Qt::LeftButton);
+  auto* cover = find<BusyCover>(frame->pageElement(), "busyCover");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_TRUE(cover->signShown());
+
+  frame->showPage(ConfigPage::lightConfig);
+  auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->state(), DevicePage::State::loading);
+  cover = find<BusyCover>(page, "busyCover");
+  ASSERT_NE(cover, nullptr) << "the page shown while the switch waits is covered";
+  EXPECT_FALSE(cover->signShown()) << "the loading page shows its own";
+
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] {
+    return frame->configuration().profile.value() == 1 && page->state() == DevicePage::State::content &&
+           !find<BusyCover>(page, "busyCover");
+  }));
 }
 
 // The system information also holds the device's clock and its profile,
@@ -396,13 +481,13 @@ TEST_F(ConfigurationFrames, AClockEditKeepsTheProfileTheDeviceSwitchedToMeanwhil
   openContext(device);  // follows the device's status, as a frame does
   const std::size_t asked = firmware(0).received().size();
   firmware(0).hold_replies();
-  auto edit = editSystemInfo(device, DeviceList::profiles(device), [](SystemInfo& info) {
+  auto edit = editSystemInfo(device, DeviceList::work(device)->profiles(), [](SystemInfo& info) {
     info.sys_time_s(4242);
     return SystemInfoEdit::write;
   });
   ASSERT_TRUE(processUntil([&] { return firmware(0).received().size() > asked; }));
   model(0).switch_profile(2);
-  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 2; }));
+  ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->profiles()->profile() == 2; }));
   firmware(0).release_replies();
   ASSERT_TRUE(program_test::await(edit));
   EXPECT_EQ(model(0).selected_profile(), 2);
@@ -420,7 +505,7 @@ TEST_F(ConfigurationFrames, SystemInformationEditsGoOutInTheOrderTheyWereAskedFo
   constexpr std::uint32_t kEdits = 12;
   std::vector<zuvi::runtime::Task<std::optional<SystemInfo>>> edits;
   for (std::uint32_t i = 0; i < kEdits; ++i)
-    edits.push_back(editSystemInfo(device, DeviceList::profiles(device), [clock = kFirstClock + i](SystemInfo& info) {
+    edits.push_back(editSystemInfo(device, DeviceList::work(device)->profiles(), [clock = kFirstClock + i](SystemInfo& info) {
       info.sys_time_s(clock);
       return SystemInfoEdit::write;
     }));
@@ -583,7 +668,7 @@ TEST_F(ConfigurationFrames, ASaveClearsOnlyItsDeviceAndNoChangeMadeAfterIt) {
   const auto devices = plug("keypad,keyboard");
   ConfigurationFrame* frame = open(devices[1]);
   ASSERT_NE(frame, nullptr);
-  DeviceConfiguration::markUnsaved(devices[0]);
+  DeviceList::work(devices[0])->markUnsaved();
   frame->configuration().configChanged();
 
   // A change made while the save is on its way is not stored by it.
@@ -871,7 +956,7 @@ TEST_F(ConfigurationFrames, AnEditConfirmedUnchangedWritesNothing) {
     const std::size_t names = writesOf(fw::kDeviceName).size();
     const std::size_t systemInfos = writesOf(fw::kSystemInfo).size();
     // The changes marked, which a case before may have left marked.
-    const quint64 marked = DeviceList::session(device)->changeCount;
+    const quint64 marked = DeviceList::work(device)->changeCount();
     dialogs.answerNext([c](QDialog* dialog) {
       auto* field = dialog->findChild<QLineEdit*>("textField");
       if (c.typed) {
@@ -898,7 +983,7 @@ TEST_F(ConfigurationFrames, AnEditConfirmedUnchangedWritesNothing) {
     if (QDialog* asked = page_test::openDialog("usbIdConfirmDialog")) asked->reject();
     EXPECT_EQ(writesOf(fw::kDeviceName).size(), names);
     EXPECT_EQ(writesOf(fw::kSystemInfo).size(), systemInfos);
-    EXPECT_EQ(DeviceList::session(device)->changeCount, marked);
+    EXPECT_EQ(DeviceList::work(device)->changeCount(), marked);
   }
   EXPECT_FALSE(unsaved(device));
 }

@@ -73,13 +73,13 @@ TEST_F(DeviceContext, ADeviceThatLeftKeepsNoSessionAndComesBackAfresh) {
   unplug(0);
   ASSERT_TRUE(processUntil([&] { return switched.is_ready(); }));
   EXPECT_EQ(switched.get(), DeviceConfiguration::ProfileSwitch::failed);
-  DeviceConfiguration::markUnsaved(device);
+  DeviceList::work(device)->markUnsaved();
   EXPECT_EQ(DeviceList::session(device), nullptr);
   EXPECT_FALSE(unsaved(device));
 
   replug(0);
   EXPECT_FALSE(unsaved(device));
-  EXPECT_TRUE(DeviceList::profiles(device)->stamp().current());
+  EXPECT_TRUE(DeviceList::work(device)->profiles()->stamp().current());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class DeviceMaintenancePage : public page_test::PageTest {
     }
     EXPECT_TRUE(config->loaded.value().value_or(false));
     auto* maintenance = new DeviceMaintenance(*config, [device] {
-      return LatestWinsWriter::PerProfile{DeviceList::profiles(device)->stamp(), {}};
+      return LatestWinsWriter::PerProfile{DeviceList::work(device)->profiles()->stamp(), {}};
     });
     page = maintenance;
     // The buttons at the foot of a page: a column over the page's width.
@@ -552,7 +552,7 @@ TEST_F(DeviceMaintenancePage, ALongestPasswordLocksTheDeviceAcrossAPowerCycle) {
   EXPECT_EQ(set.payload, expected);
   EXPECT_EQ(shortMessage(), QString());
 
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   model(0).power_cycle();
   ASSERT_TRUE(model(0).locked());
   EXPECT_FALSE(*device.unlock_device(device_password::record("The quick brown fox jumps over")).get());
@@ -573,7 +573,7 @@ TEST_F(DeviceMaintenancePage, ALockTheDeviceRefusesIsShown) {
   ASSERT_TRUE(processUntil([&] { return !shortMessage().isEmpty(); }));
   EXPECT_EQ(shortMessage(), AppL10n::of().fw_manual_device_comm_failed());
   EXPECT_FALSE(shortMessage().contains("abcd"));
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   model(0).power_cycle();
   EXPECT_FALSE(model(0).locked());
 }

@@ -63,7 +63,7 @@ bool clickIntoField(QWidget* field) {
 quint64 changesMarked() {
   quint64 marked = 0;
   for (const auto& device : DeviceList::devices.value().value_or(std::vector<DeviceList::ZuviDevice>{}))
-    if (const DeviceSession* session = DeviceList::session(device)) marked += session->changeCount;
+    if (const DeviceSession* session = DeviceList::session(device)) marked += session->work->changeCount();
   return marked;
 }
 

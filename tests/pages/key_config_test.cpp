@@ -515,7 +515,11 @@ TEST_F(KeyPage, AProfilePickTheDeviceRefusesDropsNothing) {
   firmware(0).release_replies();
 
   ASSERT_TRUE(processUntil([&] { return page_test::shortMessage(frame) == "Failed to communicate with device"; }));
-  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !find<QWidget>(page, "busyCover"); }));
+  // The page reads its profile again: the stamps its edits carry went stale
+  // with the switch.
+  ASSERT_TRUE(processUntil([&] {
+    return page->writesDone() && !find<QWidget>(page, "busyCover") && page->state() == DevicePage::State::content;
+  }));
   EXPECT_EQ(model(0).selected_profile(), 0);
   EXPECT_EQ(frame->configuration().profile.value(), 0);
   EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20, 21, 22}));
@@ -587,9 +591,9 @@ TEST_F(KeyPage, APageReadsAgainAfterAPickThatTheDevicesKeyTookBack) {
   firmware(0).send_held_replies();
   ASSERT_TRUE(processUntil([&] { return model(0).selected_profile() == 1; }));
   const auto keyReads = requests(fw::kKeys, false);
-  const auto reports = DeviceList::profiles(device)->reports();
+  const auto reports = DeviceList::work(device)->profiles()->reports();
   model(0).switch_profile(0);
-  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->reports() > reports; }));
+  ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->profiles()->reports() > reports; }));
   firmware(0).release_replies();
 
   ASSERT_TRUE(processUntil([&] {
@@ -668,7 +672,7 @@ TEST_F(KeyPage, KeysEditedWhileASaveWaitsAreStoredByIt) {
   firmware(0).release_replies();
 
   ASSERT_TRUE(processUntil([&] {
-    return page->writesDone() && keyWrites().size() == before + 3 && DeviceList::changesLeft(device) == 0;
+    return page->writesDone() && keyWrites().size() == before + 3 && DeviceList::work(device)->changesLeft() == 0;
   }));
   settle();
   EXPECT_FALSE(unsaved(device));
@@ -710,7 +714,7 @@ TEST_F(KeyPage, KeysWaitingAfterBackStayOutOfTheProfileTheDeviceSwitchesToAndThe
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
   MessagesShown messages(window());
   model(0).switch_profile(1);
-  ASSERT_TRUE(processUntil([&] { return DeviceList::profiles(device)->profile() == 1; }));
+  ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->profiles()->profile() == 1; }));
   const auto keyReads = [&] {
     const auto received = firmware(0).received();
     return std::count_if(received.begin(), received.end(),
@@ -719,7 +723,7 @@ TEST_F(KeyPage, KeysWaitingAfterBackStayOutOfTheProfileTheDeviceSwitchesToAndThe
   const auto readsBefore = keyReads();
   firmware(0).release_replies();
 
-  ASSERT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready(); }));
+  ASSERT_TRUE(processUntil([&] { return DeviceList::work(device)->earlierWorkDone().is_ready(); }));
   settle();
   EXPECT_EQ(keyWritesSince(before), (std::vector<int>{20}));
   EXPECT_EQ(messages.count, 1);

@@ -88,7 +88,7 @@ class LeavingTheScreenPage : public page_test::PageTest {
   // the page's is still on its way.
   bool givenBack() {
     return processUntil([&] {
-      return DeviceList::givenBack(device).is_ready() && timeout() == kUserTimeout &&
+      return DeviceList::work(device)->earlierWorkDone().is_ready() && timeout() == kUserTimeout &&
              clock() >= zuvi::testing::kLcdClockSeconds;
     });
   }
@@ -127,7 +127,7 @@ TEST_F(LeavingTheScreenPage, TheNextPageShowsLoadingUntilTheValuesAreAnswered) {
   auto* next = dynamic_cast<DevicePage*>(frame->pageElement());
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->state(), DevicePage::State::loading);
-  EXPECT_FALSE(DeviceList::givenBack(device).is_ready());
+  EXPECT_FALSE(DeviceList::work(device)->earlierWorkDone().is_ready());
   ASSERT_NE(loadedOptions(), nullptr);
   EXPECT_EQ(find<NumberOptions>(frame->pageElement(), "lcdTimeout")->value(), kUserTimeout);
 }
@@ -231,7 +231,7 @@ TEST_F(LeavingTheScreenPage, ADeviceThatDoesNotAnswerTheValuesKeepsNobodyWaiting
   const auto silent = silentDevice();
   firmware(0).drop_replies(1);
   pick(ConfigPage::deviceOption);
-  EXPECT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready(); }));
+  EXPECT_TRUE(processUntil([&] { return DeviceList::work(device)->earlierWorkDone().is_ready(); }));
   EXPECT_NE(loadedOptions(), nullptr);
 }
 
@@ -240,7 +240,7 @@ TEST_F(LeavingTheScreenPage, ADeviceUnpluggedWhileItsValuesAreOnTheirWayKeepsNob
   ASSERT_NE(openScreen(ScreenLayer::sleep), nullptr);
   firmware(0).delay_replies(std::chrono::milliseconds(100));
   pick(ConfigPage::deviceOption);
-  const auto pending = DeviceList::givenBack(device);
+  const auto pending = DeviceList::work(device)->earlierWorkDone();
   ASSERT_FALSE(pending.is_ready());
   unplug(0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -750,7 +750,7 @@ TEST_F(LcdScreenPage, EachLayerHoldsTheScreenInItsModeAndTheDeviceShowsIt) {
   EXPECT_EQ(page->selectedIndex(), 2);
   // The device may still hold 255 before the boot-up's write lands: the
   // count starts once the writes on their way are answered.
-  EXPECT_TRUE(processUntil([&] { return DeviceList::givenBack(device).is_ready() && timeout() == 255; }));
+  EXPECT_TRUE(processUntil([&] { return DeviceList::work(device)->earlierWorkDone().is_ready() && timeout() == 255; }));
   settle();
   const std::size_t optionWrites = writesOf(fw::kOptions).size();
   chooseLayer(page, ScreenLayer::main);

@@ -210,7 +210,7 @@ TEST_F(MeterPage, ASaveAnswersWhileTheMeterKeepsWriting) {
   firmware(0).delay_replies(std::chrono::milliseconds(250));
   click(page, "cpuUsage");
   ASSERT_TRUE(processUntil([&] { return ledWrites() >= 2; }));
-  const auto save = DeviceConfiguration::saveAll(device);
+  const auto save = DeviceList::work(device)->save();
   ASSERT_TRUE(processUntil([&] { return save.is_ready(); }));
   EXPECT_TRUE(save.get());
   EXPECT_TRUE(page->meterRunning());

@@ -225,7 +225,7 @@ std::vector<zuvi::testing::Bytes> PageTest::writesOf(std::size_t product, std::u
 }
 
 bool PageTest::pressTheProfileKey(std::size_t index, const ZuviDevice& device, std::uint8_t profile) {
-  const auto track = DeviceList::profiles(device);
+  const auto track = DeviceList::work(device)->profiles();
   const quint64 reports = track->reports();
   model(index).switch_profile(profile);
   QDeadlineTimer heard(2000);
@@ -288,9 +288,7 @@ std::vector<QString> PageTest::shootDialog(const QString& name, const std::funct
 
 zuvi::runtime::Task<void> writersAskedSoFar(const ZuviDevice& device) {
   std::vector<zuvi::runtime::Task<void>> asked;
-  if (DeviceSession* session = DeviceList::session(device))
-    for (const auto& writer : session->writers)
-      if (const auto kept = writer.lock()) asked.push_back(kept->askedSoFar());
+  for (const auto& writer : DeviceList::work(device)->writers()) asked.push_back(writer->askedSoFar());
   return allAnswered(std::move(asked));
 }
 

@@ -211,7 +211,7 @@ class PageTest : public ::testing::Test {
 };
 
 // Answers once every write the page writers of `device` were asked for so
-// far has been answered: unlike DeviceList::givenBack, it does not wait for
+// far has been answered: unlike DeviceWork::earlierWorkDone, it does not wait for
 // the flows on their way (a calibration waiting for its key).
 zuvi::runtime::Task<void> writersAskedSoFar(const ZuviDevice& device);
 

@@ -492,7 +492,7 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
     if (held) release();
     const bool settled = processUntil(
         [&] {
-          if (DeviceList::changesLeft(device) != 0 || !DeviceList::givenBack(device).is_ready()) return false;
+          if (DeviceList::work(device)->changesLeft() != 0 || !DeviceList::work(device)->earlierWorkDone().is_ready()) return false;
           ConfigurationFrame* shown = frame();
           if (!shown) return true;
           auto* page = dynamic_cast<DevicePage*>(shown->pageElement());
@@ -512,7 +512,7 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   void watchQuietMoments() {
     quietWatch.setInterval(1);
     QObject::connect(&quietWatch, &QTimer::timeout, [this] {
-      if (DeviceList::changesLeft(device) != 0) return;
+      if (DeviceList::work(device)->changesLeft() != 0) return;
       if (quietMoments.empty() || quietMoments.back() != events) quietMoments.push_back(++events);
       if (!savedMarkFailed) checkSavedMark();
     });

@@ -504,7 +504,7 @@ TEST_F(RfPages, PairWritesTheReceiverAndSavesItThere) {
 TEST_F(RfPages, APairedReceiverIsSavedThroughItsOwnSession) {
   const ZuviDevice keyboard = plug("keyboard").front();
   const ZuviDevice receiver = plugProfile(bluetoothReceiver());
-  DeviceConfiguration::markUnsaved(receiver);
+  DeviceList::work(receiver)->markUnsaved();
   RFOptions* page = openRfPage(keyboard);
   PairDeviceDialog* dialog = openPairDialog(page);
   ASSERT_NE(dialog, nullptr);

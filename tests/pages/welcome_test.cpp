@@ -350,7 +350,7 @@ TEST_F(StartScreen, ConnectShowsWhatItWaitsForAndFurtherClicksOpenNothingMore) {
   DeviceCard* card = loaded(devices[0]);
   const int height = card->height();
   firmware(0).hold_replies();
-  DeviceList::onItsWay(devices[0], devices[0].set_device_name("Desk Pad", 32));
+  DeviceList::work(devices[0])->addWrite(devices[0].set_device_name("Desk Pad", 32));
   ASSERT_TRUE(processUntil([&] { return !writesOf(fw_cmd::kDeviceName).empty(); }));
   auto* connect = find<QPushButton>(card, "connectButton");
   // Where the user clicks, whatever the card shows there.

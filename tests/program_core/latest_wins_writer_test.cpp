@@ -64,7 +64,7 @@ TEST_F(Writes, AWaitEndsOnceTheWritesAskedBeforeItAreAnsweredWhileTheWriterKeeps
   LatestWinsWriter writer(nullptr, device);
   writer.write(send("a"));
   writer.write(send("b"));
-  const Task<void> save = DeviceList::givenBack(device);
+  const Task<void> save = DeviceList::work(device)->earlierWorkDone();
   writer.write(send("c"));  // takes b's place: what b asked for goes with it
   EXPECT_FALSE(answered(save));
 
@@ -75,7 +75,7 @@ TEST_F(Writes, AWaitEndsOnceTheWritesAskedBeforeItAreAnsweredWhileTheWriterKeeps
   answerNext();  // c
   EXPECT_TRUE(answered(save)) << "d was asked for after the wait";
   EXPECT_FALSE(writer.idle());
-  EXPECT_FALSE(answered(DeviceList::givenBack(device))) << "a later wait waits for d";
+  EXPECT_FALSE(answered(DeviceList::work(device)->earlierWorkDone())) << "a later wait waits for d";
 }
 
 // Records keyed apart keep their places: a wait asked between two records'
@@ -84,7 +84,7 @@ TEST_F(Writes, AWaitDoesNotWaitForARecordFirstWrittenAfterIt) {
   LatestWinsWriter writer(nullptr, device);
   writer.write(1, send("key 1"));
   writer.write(2, send("key 2, first"));
-  const Task<void> load = DeviceList::givenBack(device);
+  const Task<void> load = DeviceList::work(device)->earlierWorkDone();
   writer.write(3, send("key 3"));
   writer.write(2, send("key 2, last"));
   answerNext();
@@ -99,7 +99,7 @@ TEST_F(Writes, DroppedWritesEndTheWaitForThem) {
   LatestWinsWriter writer(nullptr, device);
   writer.append(send("a"));
   writer.append(send("b"));
-  const Task<void> wait = DeviceList::givenBack(device);
+  const Task<void> wait = DeviceList::work(device)->earlierWorkDone();
   writer.dropWaiting();
   EXPECT_FALSE(answered(wait));
   answerNext();
@@ -122,7 +122,7 @@ TEST_F(Writes, AWriterDeletedInItsAnswerStillSendsOneWriteAtATime) {
   answerNext();
   EXPECT_EQ(sent, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(mostInFlight, 1u);
-  EXPECT_TRUE(answered(DeviceList::givenBack(device)));
+  EXPECT_TRUE(answered(DeviceList::work(device)->earlierWorkDone()));
 }
 
 }  // namespace

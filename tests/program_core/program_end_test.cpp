@@ -150,7 +150,7 @@ TEST_F(ProgramEnd, AWriteAndASaveOnTheirWayAreAnsweredWithTheWindowGoneBeforeThe
           written.then([this](bool ok) { happened(ok ? "write answered" : "write failed"); });
           return written;
         });
-        DeviceConfiguration::saveAll(device).then([this](bool ok) { happened(ok ? "save answered" : "save failed"); });
+        DeviceList::work(device)->save().then([this](bool ok) { happened(ok ? "save answered" : "save failed"); });
       },
       /*releaseWhileEnding=*/true);
   EXPECT_EQ(exitCode, 0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,9 +39,9 @@ constexpr std::chrono::milliseconds kNotWrittenShownFor{4000};
 // A device with writes on their way as the window went.
 struct DeviceWait {
   ZuviDevice device;
+  std::shared_ptr<DeviceWork> work;
   QString name;
-  // What closed screens give back, the writes of the page writers
-  // (givenBack) and the saves, as asked until the window went.
+  // The device's work and its saves, as asked until the window went.
   Task<void> asked;
   std::uint64_t replies = 0;
   Clock::time_point lastAnswer;
@@ -60,11 +61,12 @@ std::vector<DeviceWait> devicesWithWritesOnTheirWay(const AppL10n& texts) {
   for (const auto& device : *devices) {
     const DeviceSession* session = DeviceList::session(device);
     if (!session) continue;
-    auto asked = allAnswered({DeviceList::givenBack(device), session->saving});
+    DeviceWork& work = *session->work;
+    auto asked = allAnswered({work.earlierWorkDone(), work.savesAnswered()});
     if (asked.is_ready()) continue;
     const QString name = session->name.isEmpty() ? texts.device() : session->name;
-    waits.push_back({device, name, std::move(asked), device.replies_received(), now,
-                     std::max(1, DeviceList::changesLeft(device)), std::nullopt});
+    waits.push_back({device, session->work, name, std::move(asked), device.replies_received(), now,
+                     std::max(1, work.changesLeft()), std::nullopt});
   }
   return waits;
 }
@@ -84,7 +86,7 @@ bool lookAt(std::vector<DeviceWait>& waits, const AppL10n& texts, QStringList& l
       if (replies != wait.replies) {
         wait.replies = replies;
         wait.lastAnswer = now;
-        wait.leftAtLastAnswer = std::max(1, DeviceList::changesLeft(wait.device));
+        wait.leftAtLastAnswer = std::max(1, wait.work->changesLeft());
       } else if (now - wait.lastAnswer >= limit) {
         wait.notWritten = wait.leftAtLastAnswer;
       }
@@ -93,7 +95,7 @@ bool lookAt(std::vector<DeviceWait>& waits, const AppL10n& texts, QStringList& l
       lines << texts.end_writes_not_answered(QString::number(*wait.notWritten), wait.name);
     } else if (!wait.asked.is_ready()) {
       allOver = false;
-      lines << texts.end_writes_left(QString::number(std::max(1, DeviceList::changesLeft(wait.device))), wait.name);
+      lines << texts.end_writes_left(QString::number(std::max(1, wait.work->changesLeft())), wait.name);
     }
   }
   return allOver;

@@ -29,10 +29,10 @@
 #include "device_context/live_status.hpp"
 #include "logic/img_codec/image_list_data.hpp"
 #include "services/device_list/device_session.hpp"
+#include "services/device_list/device_work.hpp"
 #include "services/firmware/device_connection_info.hpp"
 #include "services/firmware/firmware_site.hpp"
 #include "services/state/state_data.hpp"
-#include "services/ui_thread/answer_on_drop.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/result.hpp"
@@ -59,6 +59,9 @@ class DeviceConfiguration : public QObject {
   void close();
 
   const ZuviDevice& device() const { return device_; }
+  // Everything on its way to the device, its saves and its profile (the
+  // device's session's: it outlives the frame).
+  DeviceWork& work() const { return *work_; }
 
   // ---- Read when the frame opened ----
   // Set once the device information has been read; the frame shows
@@ -143,7 +146,7 @@ class DeviceConfiguration : public QObject {
   // A page wrote to the device: the device now has unsaved changes.
   void configChanged();
   // Whether the device has changes its Save has not stored yet (they outlive
-  // the frame: the device list keeps them per device).
+  // the frame: the device's work keeps them).
   bool hasUnsavedChanges() const;
   // The live status of the device, without device traffic.
   DeviceStatus getDeviceStatus() const;
@@ -152,14 +155,10 @@ class DeviceConfiguration : public QObject {
   // "Invalid layer" outside 0 .. count - 1, or the device's failure.
   zuvi::runtime::Task<zuvi::Result<void, QString>> setDeviceFnLayer(int layer);
 
-  enum class ProfileSwitch { unchanged, switched, failed };
-  // Selects profile `index` on the device (API 2) once what was asked of the
-  // device before has gone out (an edit belongs to the profile it was made
-  // on): the profile value follows only once the device has accepted it.
-  // The switch is on the device's line from the call (a save asked meanwhile
-  // waits for it). A call while a switch is on its way answers with it, and
-  // the switches end on the profile asked for last; a switch the device
-  // refuses ends them.
+  using ProfileSwitch = DeviceWork::ProfileSwitch;
+  // Selects profile `index` on the device (DeviceWork::switchProfile): the
+  // profile value follows only once the device has accepted it. Unchanged
+  // for a device without profiles to pick.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
   // Writes the name into the device's name record; true once the device
   // stored it (the name shown follows), false when it did not.
@@ -168,26 +167,7 @@ class DeviceConfiguration : public QObject {
   // accepted them. They take effect after a save and a reconnection.
   zuvi::runtime::Task<bool> writeUsbIds(quint16 vid, quint16 pid);
 
-  // Makes the device store every setting written so far. It goes out once
-  // what was asked of the device before it has been answered, and then what
-  // was asked while it waited. On success its unsaved mark goes, unless a
-  // change was made after that (it may reach the device after the save); the
-  // answer also comes after its frame has closed, and the program's end
-  // waits for it (DeviceSession::saving). Settings a page holds away
-  // from the user's values (the session's save guard) are given back for
-  // the save, and what a page that closed still gives back goes before it.
-  static zuvi::runtime::Task<bool> saveAll(ZuviDevice device);
-  // Marks `device` as having unsaved changes.
-  static void markUnsaved(ZuviDevice device);
-
  private:
-  // Sends the save once what was asked of the device until now has been
-  // answered (`againAfter`: then waits once more for what was asked
-  // meanwhile).
-  using SaveAnswer = std::shared_ptr<AnswerOnDrop<bool>>;
-  static void saveAfterWhatWasAsked(ZuviDevice device, SaveAnswer answer, bool againAfter);
-  // Sends the save, which stores the first `changesSent` changes.
-  static void sendSave(ZuviDevice device, SaveAnswer answer, quint64 changesSent);
   UiFlow runOpenSequence();
   // Tells the device's session the name read or written.
   void nameTheSession() const;
@@ -195,8 +175,12 @@ class DeviceConfiguration : public QObject {
   // Follows the device's status broadcasts from now on.
   void followStatus();
   void applyStatus(const LiveStatus& status);
+  // Tells the pages the profile the track knows, also when it is the same
+  // again after a change the track counted (their reads may have met
+  // another profile, or their stamps went stale).
+  void tellProfile();
+  void followSwitches();
   UiFlow runSetFnLayer(int layer, zuvi::runtime::Promise<zuvi::Result<void, QString>> done);
-  UiFlow runSwitchProfile(zuvi::runtime::Promise<ProfileSwitch> done);
   UiFlow runRename(QString name, zuvi::runtime::Promise<bool> done);
   UiFlow runWriteUsbIds(quint16 vid, quint16 pid, zuvi::runtime::Promise<bool> done);
 
@@ -215,15 +199,13 @@ class DeviceConfiguration : public QObject {
   int profileCount_ = 1;
   std::optional<std::uint16_t> analogKeyInfoVer_;
   std::optional<int> fnLayerCount_;
-  // The profile asked for last while switches are on their way, and their
-  // answer.
-  std::optional<int> profileWanted_;
-  zuvi::runtime::Task<ProfileSwitch> switching_ = zuvi::runtime::Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
   int keyboardRotation_ = 0;
   std::optional<QStringList> cachedTexts_;
   std::optional<int> cachedPasswordSlots_;
-  // The session's: which profile the device is on, also after the frame.
-  std::shared_ptr<ProfileTrack> profiles_;
+  std::shared_ptr<DeviceWork> work_;
+  // The switches the device made or refused that the pages were told of.
+  quint64 switchesTold_ = 0;
+  StateData<ProfileSwitchState>::Listener switchListener_;
   ImageStores imageStores_;
   // Read on the UI thread only: the context while it is open, nullptr after.
   std::shared_ptr<DeviceConfiguration*> self_ = std::make_shared<DeviceConfiguration*>(this);

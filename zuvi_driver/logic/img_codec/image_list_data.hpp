@@ -17,7 +17,7 @@
 // without them, so such a store refuses add and remove.
 //
 // Adds, removes and their transfers are registered on the device's line
-// (DeviceList::onItsWay): Save, a profile picked, the frame opened again and
+// (DeviceWork::addWrite): Save, a profile picked, the frame opened again and
 // the program's end wait for them. A store that is destroyed (its device's
 // frame closed) stops its listing; a write already on its way to the device
 // finishes there, still registered, and the tasks it handed out complete

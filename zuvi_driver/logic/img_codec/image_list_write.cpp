@@ -65,7 +65,7 @@ Task<std::optional<QString>> ImageListData::add(DisplayData record, const AppL10
   runAdd(record, used, answer);
   // On the device's line with its write-back after a failure: Save, a
   // profile picked and the frame opened again wait for the store to be whole.
-  return DeviceList::onItsWay(device_, task);
+  return DeviceList::work(device_)->addWrite(task);
 }
 
 UiFlow ImageListData::runAdd(DisplayData record, quint32 used, Promise<std::optional<QString>> done) {
@@ -115,7 +115,7 @@ Task<bool> ImageListData::remove(int index) {
   auto task = answer.task();
   changing_ = true;
   runRemove(index, answer);
-  return DeviceList::onItsWay(device_, task);
+  return DeviceList::work(device_)->addWrite(task);
 }
 
 UiFlow ImageListData::runRemove(int index, Promise<bool> done) {
@@ -164,7 +164,7 @@ UiFlow ImageListData::runWrite(quint32 offset, ImagePackList packs, std::functio
   };
   // The transfer itself is on the device's line too: it goes on once the
   // store is gone (its frame closed), and what follows waits for it.
-  auto transfer = DeviceList::onItsWay(device_, device_.set_display_assets(slot(), image, offset, progress));
+  auto transfer = DeviceList::work(device_)->addWrite(device_.set_display_assets(slot(), image, offset, progress));
   // Completes after the progress calls posted before it.
   answer.set(co_await onUi(std::move(transfer), this));
 }

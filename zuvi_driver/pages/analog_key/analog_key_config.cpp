@@ -19,6 +19,8 @@
 #include "pages/analog_key/legend_square.hpp"
 #include "pages/analog_key/live_travel.hpp"
 #include "pages/analog_key/trigger_colors.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/device_list/scoped_job.hpp"
 #include "services/log/log.hpp"
 #include "services/ui_thread/awaited_write.hpp"
 #include "themes/themes.hpp"
@@ -242,8 +244,20 @@ UiFlow AnalogKeyConfig::load(int generation) {
   rebuildSettings();
   showContent();
   if (isVisible()) travel_->start();
-  // A calibration that ran when the page opened: wait for it.
-  if (calibratingKey && !calibrating_) runCalibration({*calibratingKey}, CalibrationStart::resume);
+  // The calibration the user started, found again; else one the device
+  // was found running: wait for it.
+  if (calibrating()) co_return;
+  if (const auto run = CalibrationRun::of(config().device()); run && !run->cancelled()) {
+    follow(run);
+    // The key waited for is the one shown.
+    if (const auto key = run->current(); key && std::size_t(*key) < holderOf_.size() && holderOf_[std::size_t(*key)]) {
+      *keyboard_->selected() = {holderOf_[std::size_t(*key)]};
+      keyboard_->update();
+      selectionChanged();
+    }
+  } else if (calibratingKey) {
+    waitForResumed(*calibratingKey);
+  }
 }
 
 QWidget* AnalogKeyConfig::buildContent() {
@@ -593,7 +607,7 @@ void AnalogKeyConfig::updateKeyMarks() {
     if (!analog) {
       layout.style = disabledStyle;
     } else if (analog_key::calibrationOf(records_[std::size_t(index)]) == analog_key::Calibration::calibrating ||
-               (started_ && started_->before.count(int(index)))) {
+               (run_ && run_->marked().contains(int(index)))) {
       layout.overlays.removeIf(
           [](const auto& overlay) { return dynamic_cast<const AnalogkeyNotCalibratedOverlay*>(overlay.get()); });
       layout.overlays.append(calibratingMark);
@@ -636,17 +650,19 @@ void AnalogKeyConfig::retext() {
 
 void AnalogKeyConfig::updateButtons() {
   if (!calibrateButton_) return;
-  calibrateButton_->setEnabled(!calibrating_);
-  calibrateAllButton_->setEnabled(!calibrating_);
-  resetZeroButton_->setEnabled(!calibrating_);
+  const bool running = calibrating();
+  calibrateButton_->setEnabled(!running);
+  calibrateAllButton_->setEnabled(!running);
+  resetZeroButton_->setEnabled(!running);
   calibrationText_->setText(calibrationPrompt());
-  calibrationBar_->setVisible(calibrating_);
+  calibrationBar_->setVisible(running);
 }
 
 QString AnalogKeyConfig::calibrationPrompt() const {
-  if (!calibrating_) return {};
+  if (!calibrating()) return {};
   const AppL10n l10n = AppL10n::of();
-  return calibrationStart_ == CalibrationStart::allKeys ? l10n.calibration_press_keys() : l10n.calibration_press_key();
+  const bool allKeys = run_ && run_->scope() == CalibrationRun::Scope::allKeys;
+  return allKeys ? l10n.calibration_press_keys() : l10n.calibration_press_key();
 }
 
 // ---- Writes ----
@@ -667,8 +683,12 @@ void AnalogKeyConfig::applyToAll() {
 // A key whose write still waits is not queued again: its newer record takes
 // the place of the older one.
 void AnalogKeyConfig::write(const std::vector<int>& keys) {
-  for (int key : keys)
-    if (std::size_t(key) < records_.size()) writeRecord(key, records_[std::size_t(key)], profileShown());
+  for (int key : keys) {
+    if (std::size_t(key) >= records_.size()) continue;
+    // A key being calibrated keeps its edit when Cancel writes it back.
+    if (run_) run_->recordEdited(key, records_[std::size_t(key)]);
+    writeRecord(key, records_[std::size_t(key)], profileShown());
+  }
 }
 
 zuvi::runtime::Task<bool> AnalogKeyConfig::writeRecord(int key, const AnalogKeyInfo2& record,
@@ -694,113 +714,92 @@ void AnalogKeyConfig::written(bool ok) {
 // ---- Calibration and zero position ----
 
 void AnalogKeyConfig::calibrateSelected() {
-  if (calibrating_) return;
+  if (calibrating()) return;
   std::vector<std::pair<int, QPointF>> centres;
   const std::vector<int> keys = selectedKeys();
   for (int key : keys)
     if (const KeyHolder& holder = holderOf_[std::size_t(key)]) centres.emplace_back(key, holder->value()->center);
-  runCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationStart::eachKey);
+  startCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationRun::Scope::eachKey);
 }
 
 void AnalogKeyConfig::calibrateAll() {
-  if (calibrating_) return;
+  if (calibrating()) return;
   std::vector<std::pair<int, QPointF>> centres;
   for (std::size_t key = 0; key < records_.size(); ++key)
     if (const KeyHolder& holder = holderOf_[key]) centres.emplace_back(int(key), holder->value()->center);
-  runCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationStart::allKeys);
+  startCalibration(analog_key::layoutOrder(std::move(centres)), CalibrationRun::Scope::allKeys);
 }
 
-// The wait still out ends when its clock fires and then finds itself
-// overtaken. What the page marked goes back as it was; a calibration the page
-// found running when it opened has nothing of the page's to put back, and the
-// records are read again.
-void AnalogKeyConfig::cancelCalibration() {
-  if (!calibrating_) return;
-  ++calibrationTurn_;
-  calibrating_ = false;
+void AnalogKeyConfig::startCalibration(std::vector<int> keys, CalibrationRun::Scope scope) {
+  if (keys.empty() || records_.empty()) return;
+  CalibrationRun::Start start{config().device(), config().analogKeyInfoVer(), scope, keys, {}, editedKey(),
+                              profileShown(), clock_};
+  for (int key : keys) start.before.emplace(key, records_[std::size_t(key)].deep_clone());
+  start.before.emplace(start.edited, records_[std::size_t(start.edited)].deep_clone());
+  follow(CalibrationRun::start(std::move(start)));
+}
+
+void AnalogKeyConfig::follow(std::shared_ptr<CalibrationRun> run) {
+  run_ = std::move(run);
+  CalibrationRun* followed = run_.get();
+  connect(followed, &CalibrationRun::changed, this, [this, followed] {
+    if (run_.get() != followed) return;
+    updateKeyMarks();
+    updateButtons();
+  });
+  connect(followed, &CalibrationRun::keyAnswered, this, [this, followed](int key) {
+    const auto result = followed->result(key);
+    if (run_.get() != followed || !result || std::size_t(key) >= records_.size()) return;
+    records_[std::size_t(key)] = result->deep_clone();
+    if (key == editedKey()) rebuildSettings();
+  });
+  connect(followed, &CalibrationRun::finished, this, [this, followed] {
+    if (run_.get() == followed) calibrationEnded();
+  });
+  updateKeyMarks();
   updateButtons();
-  if (!started_) {
-    rereadRecords();
+}
+
+void AnalogKeyConfig::calibrationEnded() {
+  run_.reset();
+  updateKeyMarks();
+  updateButtons();
+  rereadRecords();
+}
+
+// A calibration the user started ends on the device: the keys it marked go
+// back as they were, and the page reads them once they are. One the page
+// found running has nothing of the program's to put back: the page stops
+// waiting and reads the records again.
+void AnalogKeyConfig::cancelCalibration() {
+  if (run_) {
+    run_->cancel();
+    updateButtons();
     return;
   }
-  putBack(std::move(*started_));
-  started_.reset();
-  updateKeyMarks();
+  if (!resumed_) return;
+  ++resumeTurn_;
+  resumed_.reset();
+  updateButtons();
+  rereadRecords();
 }
 
-// A write of the key's own values ends its calibration on the device. Not
-// bound to the page: a Save waiting for the calibration waits for these
-// writes, also once the page is gone.
-UiFlow AnalogKeyConfig::putBack(StartedCalibration cancelled) {
-  const bool sameProfile = cancelled.profile.madeOn.current();
-  std::vector<zuvi::runtime::Task<bool>> answers;
-  for (const auto& [key, value] : cancelled.before) {
-    if (std::size_t(key) >= records_.size()) continue;
-    // The page shows another profile's keys once the profile has changed;
-    // the write then goes nowhere, and the user is told.
-    if (sameProfile) records_[std::size_t(key)].max_value(value);
-    AnalogKeyInfo2 record = records_[std::size_t(key)].deep_clone();
-    record.max_value(value);
-    answers.push_back(writeRecord(key, record, cancelled.profile));
-  }
-  for (auto& answer : answers) co_await onUi(std::move(answer));
-}
-
-UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart start) {
-  if (keys.empty() || records_.empty()) co_return;
-  const int turn = ++calibrationTurn_;
-  calibrating_ = true;
-  calibrationStart_ = start;
-  const auto shown = profileShown();
-  // One the page found running when it opened writes nothing: only what
-  // the user started holds Save, and only that has something to put back.
-  if (start != CalibrationStart::resume)
-    started_.emplace(
-        StartedCalibration{shown, {}, std::make_unique<FlowOnItsWay>(config().device(), FlowKind::calibration)});
+UiFlow AnalogKeyConfig::waitForResumed(int key) {
+  const int turn = ++resumeTurn_;
+  resumed_ = key;
   updateButtons();
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
-  const auto markCalibrating = [](AnalogKeyInfo2 record) {
-    record.max_value(analog_key::kCalibrating);
-    return record;
-  };
-  if (start == CalibrationStart::allKeys) {
-    for (int key : keys) started_->before[key] = records_[std::size_t(key)].max_value();
-    updateKeyMarks();
-    auto marked = writeRecord(analog_key::kAllKeys, markCalibrating(records_[std::size_t(editedKey())].deep_clone()),
-                              shown);
-    co_await onUi(std::move(marked), this);
-    if (turn != calibrationTurn_) co_return;
+  auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
+  if (turn != resumeTurn_) co_return;
+  for (int poll = 0; poll < analog_key::kCalibrationPolls && !analog_key::calibrationAnswered(read); ++poll) {
+    co_await onUi(clock_->after(std::chrono::milliseconds(analog_key::kCalibrationPollMs)), this);
+    if (turn != resumeTurn_) co_return;
+    read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
+    if (turn != resumeTurn_) co_return;
   }
-  for (int key : keys) {
-    if (start == CalibrationStart::eachKey) {
-      started_->before[key] = records_[std::size_t(key)].max_value();
-      updateKeyMarks();
-      auto marked = writeRecord(key, markCalibrating(records_[std::size_t(key)].deep_clone()), shown);
-      co_await onUi(std::move(marked), this);
-      if (turn != calibrationTurn_) co_return;
-    }
-    auto read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
-    if (turn != calibrationTurn_) co_return;
-    for (int poll = 0; poll < analog_key::kCalibrationPolls && !analog_key::calibrationAnswered(read); ++poll) {
-      co_await onUi(clock_->after(std::chrono::milliseconds(analog_key::kCalibrationPollMs)), this);
-      if (turn != calibrationTurn_) co_return;
-      read = co_await onUi(device.get_analog_key_info2(std::uint8_t(key), version), this);
-      if (turn != calibrationTurn_) co_return;
-    }
-    if (!read) {
-      logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
-      continue;
-    }
-    if (read->max_value() == analog_key::kCalibrating)
-      logWarning(QStringLiteral("Analog key %1 is still calibrating").arg(key));
-    records_[std::size_t(key)] = read->deep_clone();
-    if (started_) started_->before.erase(key);
-    updateKeyMarks();
-    if (key == editedKey()) rebuildSettings();
-  }
-  calibrating_ = false;
-  started_.reset();
+  resumed_.reset();
+  if (!read) logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
   updateButtons();
   rereadRecords();
 }
@@ -808,7 +807,7 @@ UiFlow AnalogKeyConfig::runCalibration(std::vector<int> keys, CalibrationStart s
 // The zero goes into the page's record of the key, so a write of the key
 // still waiting takes it along and no later write takes it back.
 UiFlow AnalogKeyConfig::resetZeroPosition() {
-  const FlowOnItsWay onItsWay(config().device());
+  const ScopedJob onTheLine(DeviceList::work(config().device()));
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
   const auto shown = profileShown();

@@ -11,20 +11,18 @@
 // calibration mark, a new zero position) goes through the page's writer,
 // one write per key waiting, stamped with the profile shown.
 //
-// Calibration writes the calibration mark into a key's record (or, for all
-// keys, once at the index of every key) and reads the key again every
-// 100 ms until the device answers with a result, at most 1000 times. While
-// it waits, a bar below the page asks the user to press and release the
-// key and offers Cancel, and the keys being calibrated are marked so, as is
-// a key the device still reports as calibrating. Cancel ends the wait and
-// writes each key the page marked and whose result is not in back as it was
-// before, which ends its calibration on the device. A calibration the user
-// started counts among the device's writes until it ends, or until what
-// Cancel writes back has been answered: Save waits for it and stores that.
-// After a calibration the page reads the records again, so that a later
-// edit never writes a stale record back. A zero-position reset reads each selected key
-// and puts its raw reading into the page's record as the zero position,
-// which is written with any edit of the key still waiting.
+// Calibration is a job of the device's work (CalibrationRun): it outlives
+// the page, and the page opened again finds it and shows it (its keys
+// marked as calibrating, the key waited for selected, a bar below the page
+// that asks the user to press and release the key, with Cancel). Cancel
+// ends it on the device: each key still marked is written back as it was.
+// Save waits for it. A calibration the device was found running when the
+// page opened (started elsewhere) is waited for by the page alone: its
+// Cancel stops the wait. After a calibration the page reads the records
+// again, so that a later edit never writes a stale record back. A
+// zero-position reset reads each selected key and puts its raw reading into
+// the page's record as the zero position, which is written with any edit
+// of the key still waiting.
 //
 // The live travel is polled only while the page shows; only keys whose
 // travel changed are painted again.
@@ -37,9 +35,9 @@
 #include "logic/advanced_keys/advanced_key_info.hpp"
 #include "pages/analog_key/analog_key_indicator.hpp"
 #include "pages/analog_key/analog_key_model.hpp"
+#include "pages/analog_key/calibration_run.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/analog_key/wait_clock.hpp"
-#include "services/device_list/flow_on_its_way.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "widgets/keyboard/key_holders.hpp"
 #include "widgets/keyboard/usb_port.hpp"
@@ -74,7 +72,7 @@ class AnalogKeyConfig : public DevicePage {
   LiveTravel* liveTravel() const { return travel_; }
   const LiveTravelValues& travelValues() const { return *travelValues_; }
   AnalogKeyRecord* recordGraph() const { return graph_; }
-  bool calibrating() const { return calibrating_; }
+  bool calibrating() const { return (run_ && !run_->cancelled()) || resumed_.has_value(); }
   // No write waiting or in flight.
   bool writesDone() const { return writes_.idle(); }
 
@@ -85,18 +83,6 @@ class AnalogKeyConfig : public DevicePage {
   void changeEvent(QEvent* event) override;
 
  private:
-  enum class CalibrationStart { resume, eachKey, allKeys };
-  // A calibration the user started: what Cancel writes back, and where.
-  struct StartedCalibration {
-    LatestWinsWriter::PerProfile profile;  // the one it was started on
-    // The keys marked on the device whose result is not in yet, with the
-    // calibration value each had before.
-    std::map<int, std::optional<std::uint16_t>> before;
-    // Holds Save until the calibration ends, or what Cancel writes back has
-    // been answered.
-    std::unique_ptr<FlowOnItsWay> onItsWay;
-  };
-
   QWidget* buildContent();
   void buildKeyboard();
   void rotate();
@@ -134,10 +120,13 @@ class AnalogKeyConfig : public DevicePage {
 
   void calibrateSelected();
   void calibrateAll();
+  void startCalibration(std::vector<int> keys, CalibrationRun::Scope scope);
+  // Shows `run` while it runs: its marks, its prompt, its results.
+  void follow(std::shared_ptr<CalibrationRun> run);
+  void calibrationEnded();
   void cancelCalibration();
-  UiFlow runCalibration(std::vector<int> keys, CalibrationStart start);
-  // Writes the keys of a cancelled calibration back as they were.
-  UiFlow putBack(StartedCalibration cancelled);
+  // Waits for a calibration of `key` the device was found running.
+  UiFlow waitForResumed(int key);
   QString calibrationPrompt() const;
   UiFlow resetZeroPosition();
   // Reads every analog record again and shows what the device holds.
@@ -154,10 +143,11 @@ class AnalogKeyConfig : public DevicePage {
 
   // One write per key, the newest record of a key waiting in its place.
   LatestWinsWriter writes_;
-  bool calibrating_ = false;
-  int calibrationTurn_ = 0;
-  CalibrationStart calibrationStart_ = CalibrationStart::resume;
-  std::optional<StartedCalibration> started_;
+  // The calibration the user started, while the page shows it.
+  std::shared_ptr<CalibrationRun> run_;
+  // The key of a calibration found running, while the page waits for it.
+  std::optional<int> resumed_;
+  int resumeTurn_ = 0;
 
   LowValueWarnings warnings_;
   LiveTravel* travel_ = nullptr;

@@ -16,7 +16,8 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/backup_restore/backup_dialogs.hpp"
 #include "pages/backup_restore/backup_tile.hpp"
-#include "services/device_list/flow_on_its_way.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/device_list/scoped_job.hpp"
 #include "services/files/file_save.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
@@ -370,13 +371,14 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   const auto device = config().device();
   // One flow on the device's line, also once the page is left: Save, a
   // profile picked and the program's end wait for all of it.
-  const FlowOnItsWay onItsWay(device);
+  const auto work = DeviceList::work(device);
+  const ScopedJob onTheLine(work);
   // What restore writes stays unsaved on the device until Save.
-  DeviceConfiguration::markUnsaved(device);
+  work->markUnsaved();
   setBusy(true);
   // What is left of it is counted record by record (the program's end shows it).
-  auto progress = [running = onItsWay.running(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
-    running->changesLeft = total - done;
+  auto progress = [job = onTheLine.job(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
+    job->changesLeft = total - done;
     shown(tag, done, total);
   };
   auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),
@@ -386,7 +388,7 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   auto report = co_await onUi(pending);
   // A save sent while the records went out (asked before the restore) did
   // not store the later ones.
-  DeviceConfiguration::markUnsaved(device);
+  work->markUnsaved();
   if (!self) co_return;
   setBusy(false);
   const bool anyFailed = std::any_of(report.begin(), report.end(), [](const auto& g) { return g.failed > 0; });

@@ -221,7 +221,7 @@ UiFlow ColorTableAssets::writeTable(int table) {
   config().configChanged();
   const auto device = config().device();
   const auto copy = tables_[std::size_t(table)].deep_clone();
-  auto write = DeviceList::onItsWay(device, device.set_color_table(std::uint8_t(table), copy));
+  auto write = DeviceList::work(device)->addWrite(device.set_color_table(std::uint8_t(table), copy));
   const auto answer = co_await onUi(std::move(write), this);
   if (!answer) writeFailed();
 }

@@ -1,39 +1,80 @@
 #include "pages/configuration_frame/profile_pick.hpp"
 
-#include "device_context/device_configuration.hpp"
+#include "l10n/l10n_wrap.hpp"
+#include "widgets/common/waited_for_text.hpp"
+#include "widgets/page/device_page.hpp"
+#include "widgets/page/page_state_view.hpp"
 
 ProfilePick::ProfilePick(DeviceConfiguration& config, Frame frame, QObject* parent)
-    : QObject(parent), config_(config), frame_(std::move(frame)) {}
-
-void ProfilePick::pick(int profile) {
-  if (picked_ ? picked_ == profile : profile == config_.profile.value()) return;
-  auto switched = config_.switchProfile(profile);
-  if (switched.is_ready()) return;  // nothing to switch
-  picked_ = profile;
-  frame_.showPicked(profile);
-  coverPage();
-  // A pick while one is on its way ends with it, on the last profile picked.
-  if (!std::exchange(running_, true)) run(std::move(switched));
+    : QObject(parent), config_(config), frame_(std::move(frame)) {
+  DeviceWork& work = config_.work();
+  refusalsTold_ = work.profileSwitch.value()->refusals;
+  switchListener_ = work.profileSwitch.listen([this](const std::optional<ProfileSwitchState>& state) {
+    if (state) follow(*state);
+  });
+  lineListener_ = work.lineChanged.listen([this](const auto&) { refreshCover(); }, /*invokeNow=*/false);
 }
 
-UiFlow ProfilePick::run(zuvi::runtime::Task<DeviceConfiguration::ProfileSwitch> switched) {
-  const auto outcome = co_await onUi(std::move(switched), this);
-  running_ = false;
-  picked_.reset();
-  frame_.showPicked(std::nullopt);
-  if (outcome == DeviceConfiguration::ProfileSwitch::failed) frame_.failed();
-  // A page of the new profile's records shows its own loading state from
-  // here until it has read them: it takes no edit meanwhile.
+ProfilePick::~ProfilePick() {
+  switchListener_->cancel();
+  lineListener_->cancel();
   delete cover_;
+}
+
+void ProfilePick::pick(int profile) {
+  const ProfileSwitchState& state = *config_.work().profileSwitch.value();
+  if (state.wanted ? state.wanted == profile : profile == config_.profile.value()) return;
+  // The work tells what becomes of it (follow).
+  config_.switchProfile(profile);
+}
+
+void ProfilePick::follow(const ProfileSwitchState& state) {
+  frame_.showPicked(state.wanted);
+  if (state.wanted)
+    coverPage();
+  else
+    // A page of the new profile's records shows its own loading state from
+    // here until it has read them: it takes no edit meanwhile.
+    delete cover_;
+  refreshCover();
+  if (std::exchange(refusalsTold_, state.refusals) != state.refusals) frame_.failed();
 }
 
 void ProfilePick::pageShown() {
-  if (!running_) return;
+  if (!cover_) return;
   delete cover_;
   coverPage();
+  refreshCover();
 }
 
 void ProfilePick::coverPage() {
   if (cover_) return;
-  if (QWidget* page = frame_.page()) cover_ = new BusyCover(page);
+  QWidget* page = frame_.page();
+  if (!page) return;
+  cover_ = new BusyCover(page);
+  // A page that shows its own loading state under the cover shows the one
+  // busy sign.
+  if (auto* shown = dynamic_cast<DevicePage*>(page))
+    connect(shown->stateView(), &QStackedWidget::currentChanged, cover_, [this] { refreshCover(); });
+}
+
+void ProfilePick::refreshCover() {
+  if (!cover_) return;
+  DeviceWork& work = config_.work();
+  const auto* page = dynamic_cast<const DevicePage*>(frame_.page());
+  cover_->setSignShown(!page || page->state() != DevicePage::State::loading);
+  if (!work.profileSwitch.value()->waitingForEarlierWork) {
+    cover_->setWaitedFor({});
+    return;
+  }
+  // Nothing beneath the cover can be reached: the Cancel of the work the
+  // switch waits for is the cover's.
+  const auto cancellable = work.cancellableJobs();
+  std::function<void()> cancel;
+  if (!cancellable.empty())
+    cancel = [jobs = std::vector<std::weak_ptr<DeviceJob>>(cancellable.begin(), cancellable.end())] {
+      for (const auto& job : jobs)
+        if (const auto running = job.lock()) running->cancel();
+    };
+  cover_->setWaitedFor(waitedForText(work, AppL10n::of()), std::move(cancel));
 }

@@ -1,19 +1,21 @@
 #pragma once
-// A profile the user picks in the frame, as one step the user sees: from
-// the click the profile picked shows as on its way and the page is covered
-// with a busy sign and takes no edit, until the device has switched (a page
-// of per-profile records then shows its own loading state until it has read
-// the new profile's). The switch waits for what was asked
-// of the device before the click (DeviceConfiguration::switchProfile); a
-// second pick while one is on its way ends on the last one picked; a switch
-// the device refuses changes nothing and is told.
+// A profile the user picks in the frame, as one step the user sees. The
+// pick is the device's work (DeviceWork::switchProfile, its profileSwitch
+// state): this follows it. From the click the profile picked shows as on
+// its way and the page is covered with a busy sign and takes no edit, until
+// the device has switched (a page of per-profile records then shows its own
+// loading state until it has read the new profile's). While the switch
+// waits for the work asked before the click, the cover says what it waits
+// for and offers the Cancel of the work the user may stop (a calibration
+// waiting for its key). A second pick while one is on its way ends on the
+// last one picked; a switch the device refuses changes nothing and is told.
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <optional>
 
 #include "device_context/device_configuration.hpp"
-#include "services/ui_thread/ui_thread.hpp"
+#include "services/state/state_data.hpp"
 #include "widgets/common/busy_cover.hpp"
 
 class QWidget;
@@ -30,18 +32,22 @@ class ProfilePick : public QObject {
   };
 
   ProfilePick(DeviceConfiguration& config, Frame frame, QObject* parent);
+  ~ProfilePick() override;
 
   void pick(int profile);
   // The frame shows another page: it is covered as long as the pick lasts.
   void pageShown();
 
  private:
-  UiFlow run(zuvi::runtime::Task<DeviceConfiguration::ProfileSwitch> switched);
+  void follow(const ProfileSwitchState& state);
   void coverPage();
+  // What the cover says and offers, and whether it draws its own busy sign.
+  void refreshCover();
 
   DeviceConfiguration& config_;
   Frame frame_;
-  std::optional<int> picked_;
-  bool running_ = false;
+  quint64 refusalsTold_ = 0;
   QPointer<BusyCover> cover_;
+  StateData<ProfileSwitchState>::Listener switchListener_;
+  StateData<quint64>::Listener lineListener_;
 };

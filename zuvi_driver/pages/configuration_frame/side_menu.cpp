@@ -72,13 +72,14 @@ SideMenu::SideMenu(DeviceConfiguration& config, ConfigPage selected, bool inDraw
   build();
   if (!inDrawer) fitWidth();
   unsavedListener_ = DeviceList::hasUnsavedChanges.listen([this](const auto&) { refreshSaveButton(); });
-  followSaves();
+  lineListener_ = config_.work().lineChanged.listen([this](const auto&) { refreshSaveProgress(); });
   connectionListener_ = config_.connectionInfo.listen([this](const auto&) { refreshBadge(); });
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &SideMenu::refreshTexts);
 }
 
 SideMenu::~SideMenu() {
   unsavedListener_->cancel();
+  lineListener_->cancel();
   connectionListener_->cancel();
 }
 
@@ -198,7 +199,7 @@ void SideMenu::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   revealSelected();
   // A save asked in the other layout's menu meanwhile.
-  followSaves();
+  refreshSaveProgress();
 }
 
 void SideMenu::paintEvent(QPaintEvent*) {
@@ -219,27 +220,25 @@ void SideMenu::save() {
   handOnFocusedEdit(this);
   QPointer<SideMenu> self(this);
   // The save stays possible while one runs; each answers for itself.
-  DeviceConfiguration::saveAll(config_.device()).then([self](bool ok) {
+  config_.work().save().then([self](bool ok) {
     // Completes on the UI thread.
     if (self && self->onSaved_) self->onSaved_(ok);
   });
   refreshSaveProgress();
-  followSaves();
   // A save that has to wait says so at once, where the pointer is.
-  if (!DeviceList::givenBack(config_.device()).is_ready()) showSaveTip();
+  if (!config_.work().lineIdle()) showSaveTip();
 }
 
+// The busy sign and the tip follow the device's work (lineChanged).
 void SideMenu::refreshSaveProgress() {
-  const auto device = config_.device();
-  const DeviceSession* session = DeviceList::session(device);
-  const bool saving = session && !session->saving.is_ready();
+  const DeviceWork& work = config_.work();
+  const bool saving = work.saving();
   save_->setBusy(saving);
   QString tip;
   if (saving) {
     const AppL10n texts = AppL10n::of();
     // Once what went before is out, the save itself is on its way.
-    tip = Qt::convertFromPlainText(DeviceList::givenBack(device).is_ready() ? texts.saving()
-                                                                             : waitedForText(device, texts));
+    tip = Qt::convertFromPlainText(work.lineIdle() ? texts.saving() : waitedForText(work, texts));
   }
   const QString shown = save_->toolTip();
   save_->setToolTip(tip);
@@ -253,22 +252,4 @@ void SideMenu::refreshSaveProgress() {
 
 void SideMenu::showSaveTip() {
   QToolTip::showText(save_->mapToGlobal(QPoint(save_->width() / 2, save_->height())), save_->toolTip(), save_);
-}
-
-UiFlow SideMenu::followSaves() {
-  if (std::exchange(followingSaves_, true)) co_return;
-  const auto device = config_.device();
-  for (;;) {
-    refreshSaveProgress();
-    const DeviceSession* session = DeviceList::session(device);
-    if (!session || session->saving.is_ready()) break;
-    // Whichever comes first: what the saves wait for is out (they go out
-    // now), or the saves have answered.
-    Promise<void> changed;
-    if (const auto given = DeviceList::givenBack(device); !given.is_ready())
-      given.then([changed]() mutable { changed.set(); });
-    session->saving.then([changed]() mutable { changed.set(); });
-    co_await onUi(changed.task(), this);
-  }
-  followingSaves_ = false;
 }

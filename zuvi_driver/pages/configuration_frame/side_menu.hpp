@@ -65,8 +65,6 @@ class SideMenu : public QWidget {
   void refreshSaveProgress();
   // Shows the Save button's tool tip now, under the button.
   void showSaveTip();
-  // Follows the saves of the device on their way until none is left.
-  UiFlow followSaves();
   void refreshBadge();
   void fitWidth();
   void selectPage(ConfigPage page);
@@ -83,7 +81,7 @@ class SideMenu : public QWidget {
   std::map<ConfigPage, MenuEntry*> entries_;
   std::map<MenuGroup, MenuSectionHeading*> headings_;
   SaveButton* save_ = nullptr;
-  bool followingSaves_ = false;
   StateData<std::set<zuvi::u128>>::Listener unsavedListener_;
+  StateData<quint64>::Listener lineListener_;
   StateData<DeviceConnectionInfo>::Listener connectionListener_;
 };

@@ -10,37 +10,40 @@
 // to come are dropped and the user told once, so that no profile receives
 // another's records.
 //
-// A run belongs to its device, not to a page: it goes on when the page that
-// started it is left or built again, and one device runs one at a time.
-// Save, a profile picked and the program's end wait for it. Whoever shows it
-// follows `progressed` and `finished`; what went wrong is said over the
-// screen it was started from when it ends.
+// A run is a job of its device's work, not of a page: it goes on when the
+// page that started it is left or built again, and one device runs one at a
+// time. Save, a profile picked and the program's end wait for it. Whoever
+// shows it finds it in the device's work and follows `progressed` and
+// `finished`; what went wrong is said over the screen it was started from
+// when it ends.
 //
 // UI thread only.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "services/device_list/device_job.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 
 class QWidget;
 
-class CalibrationClearing : public QObject {
+class CalibrationClearing : public QObject, public DeviceJob {
   Q_OBJECT
 
  public:
   using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
 
   // The run under way on `device`, or nullptr.
-  static CalibrationClearing* of(const ZuviDevice& device);
+  static std::shared_ptr<CalibrationClearing> of(const ZuviDevice& device);
   // Starts a run on `device` (records of analog version `version`, written
   // for `profile`); `screen` hears what went wrong. The run under way when
   // there is one.
-  static CalibrationClearing* start(ZuviDevice device, std::optional<std::uint16_t> version,
-                                    LatestWinsWriter::PerProfile profile, QWidget* screen);
+  static std::shared_ptr<CalibrationClearing> start(ZuviDevice device, std::optional<std::uint16_t> version,
+                                                    LatestWinsWriter::PerProfile profile, QWidget* screen);
 
   // The keys written so far, and of how many; none until the records are read.
   int written() const { return written_; }
@@ -53,7 +56,8 @@ class CalibrationClearing : public QObject {
 
  private:
   explicit CalibrationClearing(ZuviDevice device);
-  UiFlow run(std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile, QPointer<QWidget> screen);
+  static UiFlow run(std::shared_ptr<CalibrationClearing> self, std::optional<std::uint16_t> version,
+                    LatestWinsWriter::PerProfile profile, QPointer<QWidget> screen);
 
   ZuviDevice device_;
   int written_ = 0;

@@ -98,7 +98,7 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
     clearingRow->addWidget(clearingProgress_, 0, Qt::AlignVCenter);
     clearingRow->addWidget(clearCalibration_);
     column->addLayout(clearingRow);
-    if (CalibrationClearing* running = CalibrationClearing::of(config_.device())) follow(running);
+    if (const auto running = CalibrationClearing::of(config_.device())) follow(running.get());
   }
 
   reboot_ = maintenanceButton("rebootDevice");
@@ -107,7 +107,7 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
   // and a Save pressed meanwhile goes after it.
   connect(reboot_, &QPushButton::clicked, this, [this] {
     const ZuviDevice device = config_.device();
-    DeviceList::inTurn<bool>(device, [device] { return device.reboot(); });
+    config_.work().sendAfterEarlierWork<bool>([device] { return device.reboot(); });
   });
   column->addWidget(reboot_, 0, Qt::AlignRight);
 
@@ -132,7 +132,9 @@ void DeviceMaintenance::askFactoryReset() {
   // Started, not awaited: the device erases its settings and restarts. In
   // turn on the device's line, as a restart.
   maintenanceQuestion(this, "factoryResetDialog", texts.reset_to_factory_title(), texts.reset_to_factory_warn_content(),
-                      [device] { DeviceList::inTurn<bool>(device, [device] { return device.recovery(); }); })
+                      [device] {
+                        DeviceList::work(device)->sendAfterEarlierWork<bool>([device] { return device.recovery(); });
+                      })
       ->open();
 }
 
@@ -146,7 +148,8 @@ void DeviceMaintenance::askClearCalibration() {
                         if (!self) return;
                         self->follow(CalibrationClearing::start(self->config_.device(),
                                                                 self->config_.analogKeyInfoVer(),
-                                                                self->profileShown_(), self->window()));
+                                                                self->profileShown_(), self->window())
+                                         .get());
                       })
       ->open();
 }
@@ -183,7 +186,7 @@ UiFlow DeviceMaintenance::sendLock(StringContent record) {
   using Locked = zuvi::Result<bool, zuvi::api::zuvi_device::device::PasswordError>;
   // Asked before the wait, in a statement of its own: GCC destroys a
   // temporary of an awaited expression twice.
-  auto locked = DeviceList::inTurn<Locked>(device, [device, record] { return device.lock_device(record); });
+  auto locked = config_.work().sendAfterEarlierWork<Locked>([device, record] { return device.lock_device(record); });
   const auto answer = co_await onUi(std::move(locked), this);
   // What was refused is never named: the password stays out of every message.
   if (!answer)

@@ -114,7 +114,7 @@ UiFlow DeviceOptions::chooseUsbSpeed(int speed) {
   // the record first, or it would come back at the old speed.
   const auto device = config().device();
   const QPointer<DeviceOptions> self(this);
-  if (!co_await onUi(DeviceConfiguration::saveAll(device))) {
+  if (!co_await onUi(config().work().save())) {
     if (self) showShortMessage(self, AppL10n::of().save_failed());
     co_return;
   }

@@ -544,7 +544,7 @@ UiFlow GamepadConfig::rebootNow() {
   const auto device = config().device();
   rebooting_ = true;
   refresh();
-  const bool saved = co_await onUi(DeviceConfiguration::saveAll(device));
+  const bool saved = co_await onUi(config().work().save());
   bool rebooted = false;
   if (saved) rebooted = co_await onUi(device.reboot());
   if (!self) co_return;

@@ -14,7 +14,8 @@
 #include "logic/img_codec/image_process.hpp"
 #include "pages/image_assets/canvas_viewer.hpp"
 #include "pages/image_assets/image_editor_tool_bar.hpp"
-#include "services/device_list/flow_on_its_way.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/device_list/scoped_job.hpp"
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
@@ -159,7 +160,7 @@ UiFlow ImageEditor::upload() {
     logWarning("Failed to clip image");
     co_return;
   }
-  const FlowOnItsWay onItsWay(device_, FlowKind::upload);
+  const ScopedJob onTheLine(DeviceList::work(device_), JobKind::upload);
   canWrite_.set(false);
   ++busy_;
   refreshUpload();

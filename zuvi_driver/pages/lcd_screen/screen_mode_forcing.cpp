@@ -45,7 +45,7 @@ Task<bool> writeTimeout(ZuviDevice device, std::uint8_t timeout) {
 }  // namespace
 
 ScreenModeForcing::ScreenModeForcing(ZuviDevice device, ScreenLayer layer, QObject* parent)
-    : QObject(parent), device_(device), profiles_(DeviceList::profiles(device)), layer_(layer) {
+    : QObject(parent), device_(device), work_(DeviceList::work(device)), profiles_(work_->profiles()), layer_(layer) {
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (saving_ == 0) apply();
   });
@@ -57,11 +57,9 @@ void ScreenModeForcing::finish() {
   setParent(QCoreApplication::instance());
   timer_.stop();
   finishing_ = true;
-  if (state_ && DeviceList::listed(device_)) {
-    Promise<void> given;
-    userValuesGiven_ = given.task();
-    DeviceList::addFlow(device_, userValuesGiven_);
-    givenBack_ = std::make_unique<AnswerOnDrop<void>>(given);
+  if (state_ && !work_->left()) {
+    userValuesGiven_ = std::make_shared<DeviceJob>();
+    work_->add(userValuesGiven_);
   }
   // Behind any write of the mode still on its way, so that the user's
   // values are the last the device gets.
@@ -72,14 +70,12 @@ void ScreenModeForcing::finish() {
 void ScreenModeForcing::deleteOnceWritten() {
   if (!finishing_ || !clockWriter_.idle() || !timeoutWriter_.idle()) return;
   releaseGuard();
-  givenBack_.reset();
+  if (userValuesGiven_) userValuesGiven_->end();
   deleteLater();
 }
 
 void ScreenModeForcing::releaseGuard() {
-  // A device that left has no session any more.
-  if (DeviceSession* session = DeviceList::session(device_); guard_ && session && session->saveGuard == guard_)
-    session->saveGuard.reset();
+  if (guard_ && work_->saveGuard == guard_) work_->saveGuard.reset();
   guard_.reset();
 }
 
@@ -92,7 +88,7 @@ void ScreenModeForcing::start(std::uint32_t clock, std::uint8_t timeout, Clock::
       [self] {
         if (self) self->holdAgain();
       }});
-  if (DeviceSession* session = DeviceList::session(device_)) session->saveGuard = guard_;
+  work_->saveGuard = guard_;
   apply();
   timer_.start(kHoldInterval);
 }
@@ -130,7 +126,7 @@ std::chrono::microseconds ScreenModeForcing::elapsed() const {
 Task<void> ScreenModeForcing::giveBackForSave() {
   // The page has left and gives the user's values back already: a save
   // pressed before, that goes out only now, waits for them.
-  if (finishing_) return userValuesGiven_;
+  if (finishing_) return userValuesGiven_ ? userValuesGiven_->whenEnded() : Task<void>::ready();
   ++saving_;
   Promise<void> given;
   auto task = given.task();

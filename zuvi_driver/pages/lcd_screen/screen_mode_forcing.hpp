@@ -17,7 +17,7 @@
 // mode still on its way, and goes once they are written (a save that goes
 // out meanwhile waits for them, though pressed before); until the device
 // has answered them, whatever reads or writes the device's settings next
-// waits (DeviceList::givenBack), so no other page reads the held values and
+// waits (DeviceWork::earlierWorkDone), so no other page reads the held values and
 // writes them back as the user's. A device that leaves cannot be told; it
 // comes back from its loss of power with what it stored, which never holds
 // the page's values.
@@ -29,12 +29,11 @@
 #include <optional>
 
 #include "pages/lcd_screen/lcd_screen_model.hpp"
-#include "services/ui_thread/answer_on_drop.hpp"
+#include "services/device_list/device_work.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/runtime/task.hpp"
 
-struct SaveGuard;
 
 class ScreenModeForcing : public QObject {
  public:
@@ -72,6 +71,7 @@ class ScreenModeForcing : public QObject {
 
   ZuviDevice device_;
   // Which profile the device is on: setting the clock keeps it.
+  std::shared_ptr<DeviceWork> work_;
   std::shared_ptr<const ProfileTrack> profiles_;
   ScreenLayer layer_;
   std::optional<lcd_screen::ScreenModeState> state_;
@@ -84,8 +84,8 @@ class ScreenModeForcing : public QObject {
   std::shared_ptr<SaveGuard> guard_;
   // The answer of the last save's writes while they are still on their way.
   std::weak_ptr<void> saveWrites_;
-  // Answers DeviceList::givenBack once the user's values are answered.
-  std::unique_ptr<AnswerOnDrop<void>> givenBack_;
-  // The same answer, for a save that goes out while they are on their way.
-  zuvi::runtime::Task<void> userValuesGiven_ = zuvi::runtime::Task<void>::ready();
+  // On the device's line until the user's values are answered: what reads
+  // or writes the device next, and a save that goes out meanwhile, wait
+  // for it.
+  std::shared_ptr<DeviceJob> userValuesGiven_;
 };

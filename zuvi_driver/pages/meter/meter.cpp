@@ -61,7 +61,7 @@ Meter::~Meter() {
 }
 
 UiFlow Meter::load(int generation) {
-  const ProfileStamp readOn = DeviceList::profiles(device_)->stamp();
+  const ProfileStamp readOn = DeviceList::work(device_)->profiles()->stamp();
   auto read = wholeList(device_, zuvi::api::zuvi_device::device::cmd::kLedInfo, device_.get_led_infos());
   const auto records = co_await onUi(std::move(read), this);
   if (!isCurrent(generation)) co_return;
@@ -123,5 +123,5 @@ void Meter::clearMenuAssets() {
   // Not awaited: the transfer runs on while the page stays usable. It is on
   // the device's line: what comes after waits for it.
   const auto pattern = RwBytes::new_(meter::menuAssetsTestPattern());
-  DeviceList::onItsWay(device_, device_.set_menu_assets(kMenuAssetsSlot, pattern, 0, onProgress));
+  DeviceList::work(device_)->addWrite(device_.set_menu_assets(kMenuAssetsSlot, pattern, 0, onProgress));
 }

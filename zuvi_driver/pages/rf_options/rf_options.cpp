@@ -42,10 +42,11 @@ UiFlow runPairAndStore(rf_options::ZuviDevice self, rf_options::ZuviDevice other
   AnswerOnDrop<bool> answer(done, false);
   const auto pairing = co_await onUi(rf_options::readPairing(self, other));
   if (!pairing) co_return;
-  DeviceConfiguration::markUnsaved(other);
-  const bool written = co_await onUi(DeviceList::onItsWay(other, rf_options::writePairing(other, *pairing)));
+  const auto work = DeviceList::work(other);
+  work->markUnsaved();
+  const bool written = co_await onUi(work->addWrite(rf_options::writePairing(other, *pairing)));
   if (!written) co_return;
-  answer.set(co_await onUi(DeviceConfiguration::saveAll(other)));
+  answer.set(co_await onUi(work->save()));
 }
 
 Task<bool> pairAndStore(rf_options::ZuviDevice self, rf_options::ZuviDevice other) {
@@ -245,7 +246,7 @@ QWidget* RFOptions::pairButton() {
 zuvi::runtime::Task<std::optional<RFOptions::RFConfig>> RFOptions::setDeviceRfConfig(const RFConfig& record) {
   config().configChanged();
   const ZuviDevice device = config().device();
-  return DeviceList::onItsWay(device, device.set_rf_config(record.deep_clone()));
+  return DeviceList::work(device)->addWrite(device.set_rf_config(record.deep_clone()));
 }
 
 UiFlow RFOptions::writeRecord() {
@@ -287,7 +288,7 @@ UiFlow RFOptions::saveThenReboot(bool reboot) {
   // confirmed save still restarts it.
   const QPointer<RFOptions> self(this);
   const ZuviDevice device = config().device();
-  const bool saved = co_await onUi(DeviceConfiguration::saveAll(device));
+  const bool saved = co_await onUi(DeviceList::work(device)->save());
   // A restart drops what was not stored: only after a confirmed save.
   if (saved && reboot) device.reboot();
   if (!saved && self) showShortMessage(self, AppL10n::of().save_failed());

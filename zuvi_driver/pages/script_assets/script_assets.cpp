@@ -221,7 +221,7 @@ UiFlow ScriptAssets::writeName(int slot, QString text) {
   refreshSlotList();
   config().configChanged();
   const auto device = config().device();
-  auto write = DeviceList::onItsWay(device, device.set_script_name(std::uint8_t(slot), record.deep_clone()));
+  auto write = DeviceList::work(device)->addWrite(device.set_script_name(std::uint8_t(slot), record.deep_clone()));
   const auto stored = co_await onUi(std::move(write), this);
   if (stored) co_return;
   names_[std::size_t(slot)] = before;

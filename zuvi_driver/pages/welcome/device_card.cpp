@@ -161,6 +161,10 @@ UiFlow DeviceCard::readUsbIdentity() {
   refresh();
 }
 
+DeviceCard::~DeviceCard() {
+  if (waitListener_) waitListener_->cancel();
+}
+
 // ---- Actions ----
 
 void DeviceCard::runMainAction() {
@@ -176,10 +180,15 @@ UiFlow DeviceCard::connectDevice() {
   connecting_ = true;
   // The options a closed page of the device gives back are read, not the
   // page's: the speed switch writes them back.
-  if (const auto givenBack = DeviceList::givenBack(device_); !givenBack.is_ready()) {
+  const auto work = DeviceList::work(device_);
+  if (const auto before = work->earlierChangesWritten(); !before.is_ready()) {
     waitingToConnect_ = true;
+    // What it waits for may change as it waits (a calibration cancelled,
+    // the writes after it).
+    waitListener_ = work->lineChanged.listen([this](const auto&) { refresh(); }, /*invokeNow=*/false);
     refresh();
-    co_await onUi(givenBack, this);
+    co_await onUi(before, this);
+    waitListener_->cancel();
   }
   auto options = co_await onUi(device_.get_optional_bytes(), this);
   if (device_card::asksForHighSpeed(options) && AppSettings::useSpeedNotification) {
@@ -252,7 +261,7 @@ UiFlow DeviceCard::upgradeFirmware() {
 void DeviceCard::refresh() {
   const AppL10n texts = AppL10n::of();
   QWidget* built = isLoading_           ? buildBusy(texts.loading(), QStringLiteral("loading"))
-                   : waitingToConnect_ ? buildBusy(waitedForText(device_, texts), QStringLiteral("connecting"))
+                   : waitingToConnect_ ? buildBusy(waitedForText(*DeviceList::work(device_), texts), QStringLiteral("connecting"))
                                         : buildLoaded();
   if (content_) {
     // Unparented at once, so nothing finds the old controls any more; deleted

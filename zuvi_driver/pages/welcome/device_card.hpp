@@ -57,6 +57,7 @@ class DeviceCard : public QFrame {
   // `onDisconnect` is registered for the device while its frame is open.
   DeviceCard(ZuviDevice device, DeviceList::ConnectionListenerHandle onDisconnect, CardRequests requests,
              QWidget* parent = nullptr);
+  ~DeviceCard() override;
 
   const ZuviDevice& device() const { return device_; }
   bool isLoading() const { return isLoading_; }
@@ -123,6 +124,7 @@ class DeviceCard : public QFrame {
   int retryCount_ = 0;
   bool connecting_ = false;        // a Connect is under way
   bool waitingToConnect_ = false;  // and shows that it waits
+  StateData<quint64>::Listener waitListener_;
   int loadedHeight_ = 0;           // measureLoaded while the busy form shows
 
   QVBoxLayout* layout_;

@@ -6,7 +6,6 @@
 
 #include "services/log/log.hpp"
 #include "services/settings/app_settings.hpp"
-#include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/hid/hid_api.hpp"
 
@@ -77,8 +76,7 @@ void DeviceList::forget(u128 uuid) {
   std::erase_if(deviceList_, [&](const ZuviDevice& d) { return d.uuid == uuid; });
   deviceConListeners_.erase(uuid);
   if (const auto found = sessions_.find(uuid); found != sessions_.end()) {
-    found->second.profiles->deviceLeft();
-    ZuviDevice{uuid}.unsub_device_status_changed();
+    found->second.work->deviceLeft();
     sessions_.erase(found);
   }
   forgetConnectionInfo(ZuviDevice{uuid});
@@ -113,82 +111,12 @@ bool DeviceList::onDeviceConnectonChanged(u128 uuid, bool connected) {
 
 DeviceSession* DeviceList::session(const ZuviDevice& device) {
   if (!listed(device)) return nullptr;
-  return &sessions_[device.uuid];
+  return &sessions_.try_emplace(device.uuid, device).first->second;
 }
 
-Task<void> DeviceList::givenBack(const ZuviDevice& device) {
-  const auto found = sessions_.find(device.uuid);
-  if (found == sessions_.end()) return Task<void>::ready();
-  DeviceSession& session = found->second;
-  std::vector<Task<void>> pending;
-  if (!session.flows.is_ready()) pending.push_back(session.flows);
-  std::erase_if(session.writers, [](const auto& writer) { return writer.expired(); });
-  for (const auto& writer : session.writers)
-    if (auto asked = writer.lock()->askedSoFar(); !asked.is_ready()) pending.push_back(std::move(asked));
-  if (pending.empty()) return Task<void>::ready();
-  return pending.size() == 1 ? pending.front() : allAnswered(std::move(pending));
-}
-
-void DeviceList::addFlow(const ZuviDevice& device, Task<void> flow, std::shared_ptr<const RunningFlow> running) {
-  DeviceSession* known = session(device);
-  if (!known || flow.is_ready()) return;
-  if (!running) {
-    running = std::make_shared<RunningFlow>();
-    flow.then([running] {});
-  }
-  std::erase_if(known->runningFlows, [](const auto& kept) { return kept.expired(); });
-  known->runningFlows.push_back(running);
-  Task<void>& pending = known->flows;
-  pending = pending.is_ready() ? std::move(flow) : bothAnswered(pending, std::move(flow));
-}
-
-std::set<FlowKind> DeviceList::runningFlows(const ZuviDevice& device) {
-  std::set<FlowKind> kinds;
-  if (const auto found = sessions_.find(device.uuid); found != sessions_.end())
-    for (const auto& running : found->second.runningFlows)
-      if (const auto flow = running.lock()) kinds.insert(flow->kind);
-  return kinds;
-}
-
-int DeviceList::changesLeft(const ZuviDevice& device) {
-  const auto found = sessions_.find(device.uuid);
-  if (found == sessions_.end()) return 0;
-  const DeviceSession& session = found->second;
-  int left = session.saving.is_ready() ? 0 : 1;
-  for (const auto& running : session.runningFlows)
-    if (const auto flow = running.lock()) left += flow->changesLeft.load();
-  for (const auto& writer : session.writers)
-    if (const auto kept = writer.lock()) left += kept->left();
-  return left;
-}
-
-void DeviceList::addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer) {
-  DeviceSession* known = session(device);
-  if (!known) return;
-  auto& writers = known->writers;
-  std::erase_if(writers, [](const auto& kept) { return kept.expired(); });
-  if (std::none_of(writers.begin(), writers.end(), [&](const auto& kept) { return kept.lock() == writer; }))
-    writers.push_back(writer);
-}
-
-std::shared_ptr<ProfileTrack> DeviceList::profiles(const ZuviDevice& device) {
-  if (DeviceSession* known = session(device)) return known->profiles;
-  auto own = std::make_shared<ProfileTrack>();
-  own->deviceLeft();
-  return own;
-}
-
-void DeviceList::followStatus(const ZuviDevice& device,
-                              std::function<void(const zuvi::api::zuvi_device::DeviceStatus&)> alsoOnLibraryThread) {
-  const DeviceSession* known = session(device);
-  if (!known) return;
-  auto onStatus = [track = known->profiles, also = std::move(alsoOnLibraryThread)](
-                      Promise<bool> answer, zuvi::api::zuvi_device::DeviceStatus status) {
-    answer.set(true);
-    if (status.profile) track->reported(int(*status.profile));
-    if (also) also(status);
-  };
-  device.sub_device_status_changed(zuvi::api::utility::create_safe_callback_device_status(std::move(onStatus)));
+std::shared_ptr<DeviceWork> DeviceList::work(const ZuviDevice& device) {
+  if (DeviceSession* known = session(device)) return known->work;
+  return DeviceWork::detached(device);
 }
 
 bool DeviceList::listed(const ZuviDevice& device) {

@@ -5,7 +5,8 @@
 // ordered device list and publishes a fresh copy in `devices`, calls the
 // per-device connection listeners, keeps the set of devices with unsaved
 // edits, the session of each device and caches each device's connection
-// information.
+// information. What is on its way to a device is its session's work
+// (DeviceWork).
 //
 // Static members only; UI thread only.
 #include <QString>
@@ -48,55 +49,9 @@ class DeviceList {
   // listeners have heard of the device's leaving. None for a device the list
   // does not hold.
   static DeviceSession* session(const ZuviDevice& device);
-  // Answers once what was asked of `device` until now has been answered: the
-  // flows the pages started (addFlow) and the writes of its writers. The
-  // next page, a save, a profile switch, a Connect and the program's end
-  // wait for it before they read or write the device's settings. What is
-  // asked later is not waited for, so a writer that keeps writing holds
-  // nobody. At once when nothing is on its way, or the device is not listed.
-  static zuvi::runtime::Task<void> givenBack(const ZuviDevice& device);
-  // Adds a flow on its way to `device` (answered once it is over) to what
-  // givenBack(device) waits for, while the device is listed. `running` tells
-  // what it is and what it has left to write while it lives (it is kept
-  // until the flow is over when none is given: a single write).
-  static void addFlow(const ZuviDevice& device, zuvi::runtime::Task<void> flow,
-                      std::shared_ptr<const RunningFlow> running = nullptr);
-  // The kinds of the flows on their way to `device` now.
-  static std::set<FlowKind> runningFlows(const ZuviDevice& device);
-  // The changes on their way to `device` and not answered yet: the writes of
-  // its writers, what its flows have left and the saves asked for.
-  static int changesLeft(const ZuviDevice& device);
-  // Adds `write` to what givenBack(device) waits for, and answers it.
-  template <typename T>
-  static zuvi::runtime::Task<T> onItsWay(const ZuviDevice& device, zuvi::runtime::Task<T> write) {
-    addFlow(device, answeredTask(write));
-    return write;
-  }
-  // Sends `send()` once what was asked of `device` before has been answered
-  // (a restart, a reset or the lock must not overtake the edits before
-  // them), and adds it to what givenBack(device) waits for from now on;
-  // answers what it answers.
-  template <typename T>
-  static zuvi::runtime::Task<T> inTurn(const ZuviDevice& device, std::function<zuvi::runtime::Task<T>()> send) {
-    zuvi::runtime::Task<void> before = givenBack(device);
-    zuvi::runtime::Promise<T> answer;
-    addFlow(device, answeredTask(answer.task()));
-    sendAfter(std::move(before), std::move(send), answer);
-    return answer.task();
-  }
-  // Adds a writer whose writes givenBack(device) waits for, while the
-  // device is listed and the writer lives; adding it again changes nothing.
-  static void addWriter(const ZuviDevice& device, const std::shared_ptr<WritesOnTheirWay>& writer);
-  // The profile `device` is on, with the stamps of its per-profile writes;
-  // a track of its own (whose stamps never go stale) for a device not
-  // listed.
-  static std::shared_ptr<ProfileTrack> profiles(const ZuviDevice& device);
-  // Follows the device's status broadcasts: the session's profile track hears
-  // each, and `alsoOnLibraryThread` (the open frame's, if any) after it. A
-  // frame that closes follows with none: the profile is still tracked for the
-  // writes that outlive it. One follower per device; each call replaces it.
-  static void followStatus(const ZuviDevice& device,
-                           std::function<void(const zuvi::api::zuvi_device::DeviceStatus&)> alsoOnLibraryThread = {});
+  // Everything on its way to `device`, its saves and its profile: its
+  // session's, or one that goes nowhere for a device not listed.
+  static std::shared_ptr<DeviceWork> work(const ZuviDevice& device);
 
   // Whether `device` is connected (in the device list).
   static bool listed(const ZuviDevice& device);
@@ -162,17 +117,6 @@ class DeviceList {
 
  private:
   static const zuvi::api::utility::SafeCallback2U128Bool& connectionCallback();
-  template <typename T>
-  static zuvi::runtime::Task<void> answeredTask(zuvi::runtime::Task<T> task) {
-    co_await task;
-  }
-  template <typename T>
-  static zuvi::runtime::Task<void> sendAfter(zuvi::runtime::Task<void> before,
-                                             std::function<zuvi::runtime::Task<T>()> send,
-                                             zuvi::runtime::Promise<T> answer) {
-    co_await before;
-    answer.set(co_await send());
-  }
   static ConnectionInfoService& service();
   static void callListeners(const ZuviDevice& device, bool connected);
   static void forget(zuvi::u128 uuid);

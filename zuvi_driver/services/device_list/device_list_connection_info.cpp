@@ -136,10 +136,7 @@ void DeviceList::clearFirmwareConfigCache() { service().clearFirmwareConfigCache
 
 void DeviceList::dispose() {
   deviceConListeners_.clear();
-  for (const auto& [uuid, session] : sessions_) {
-    session.profiles->deviceLeft();
-    ZuviDevice{uuid}.unsub_device_status_changed();
-  }
+  for (const auto& [uuid, session] : sessions_) session.work->deviceLeft();
   sessions_.clear();
   deviceList_.clear();
   devices.set(std::vector<ZuviDevice>{});

@@ -46,19 +46,15 @@ void ProfileTrack::reported(std::optional<int> profile) {
   ++changes_;
 }
 
-quint64 ProfileTrack::switchStarted() {
+void ProfileTrack::switchStarted() {
   std::lock_guard lock(mutex_);
   ++switching_;
-  return ++changes_;
+  ++changes_;
 }
 
-void ProfileTrack::switchEnded(std::optional<int> selected, quint64 started, quint64 reportsSeen) {
+void ProfileTrack::switchEnded(std::optional<int> selected, quint64 reportsSeen) {
   std::lock_guard lock(mutex_);
   --switching_;
-  if (!selected && changes_ == started) {
-    --changes_;
-    return;
-  }
   ++changes_;
   // A report that came after the answer the selection rests on is newer.
   if (!selected || reports_ != reportsSeen) return;

@@ -50,14 +50,14 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   // does the track (opened, switchEnded): the device's own key back to the
   // profile it broadcast before a switch from here is a change.
   void reported(std::optional<int> profile);
-  // A switch asked from here is being written (answers what its end hands
-  // back), and its answer: the profile selected, or none when it failed. A
-  // switch that failed while nothing else changed leaves the device where it
-  // was: the stamps taken before it are current again. `reportsSeen`: the
-  // reports counted when the device gave the answer the selection rests
-  // on; a report after it is newer and stays.
-  quint64 switchStarted();
-  void switchEnded(std::optional<int> selected, quint64 started, quint64 reportsSeen);
+  // A switch asked from here is being written, and its answer: the profile
+  // selected, or none when it failed. The count of changes only goes up:
+  // the stamps taken before a switch are stale after it, however it ended
+  // (a page that still shows the profile reads it again for new ones).
+  // `reportsSeen`: the reports counted when the device gave the answer the
+  // selection rests on; a report after it is newer and stays.
+  void switchStarted();
+  void switchEnded(std::optional<int> selected, quint64 reportsSeen);
   // The device left: its stamps stay current from now on.
   void deviceLeft();
 

@@ -34,6 +34,8 @@ struct LatestWinsWriter::Line : WritesOnTheirWay {
   };
 
   ZuviDevice device;
+  // The device's work, told when a write is asked or answered.
+  std::weak_ptr<DeviceWork> work;
   LatestWinsWriter* owner = nullptr;  // nullptr once the writer is gone
   std::deque<Waiting> waiting;        // in the order of their places
   std::optional<quint64> inFlight;    // the place of the write in flight
@@ -105,7 +107,11 @@ void LatestWinsWriter::append(Send send, PerProfile profile) {
 }
 
 void LatestWinsWriter::enqueue(std::optional<int> key, Send send, std::optional<PerProfile> profile) {
-  if (line_->idle()) DeviceList::addWriter(line_->device, line_);
+  if (line_->idle()) {
+    const auto work = DeviceList::work(line_->device);
+    work->addWriter(line_);
+    line_->work = work;
+  }
   auto& waiting = line_->waiting;
   const auto same = key ? std::find_if(waiting.begin(), waiting.end(), [&](const Line::Waiting& w) { return w.key == key; })
                         : waiting.end();
@@ -179,6 +185,7 @@ UiFlow LatestWinsWriter::Line::run(std::shared_ptr<Line> line, Send send) {
   if (line->owner && line->owner->answered_) Answered(line->owner->answered_)(ok);
   // Nobody is left to tell the user; the log still says so.
   if (!ok && !line->owner) logWarning("A write asked for on a page that was left failed");
+  if (const auto work = line->work.lock()) work->writerChanged();
   // The owner may be gone since, even from its own answer, and its
   // destructor may have sent the next write already.
   if (line->owner)

@@ -34,7 +34,7 @@
 // owner, if at all, through a QPointer). Whatever reads or writes the
 // device's settings next (a page's load, a save, a profile switch, the frame
 // opened again) waits for the writes asked for before it
-// (DeviceList::givenBack), and not for those asked later: a writer kept
+// (DeviceWork::earlierWorkDone), and not for those asked later: a writer kept
 // busy (a meter, a slider still dragged) holds it for one answer or two.
 //
 // UI thread only. `answered` hears each answer while the writer lives.

@@ -47,7 +47,7 @@ DevicePage::~DevicePage() {
   if (profileListener_) profileListener_->cancel();
 }
 
-quint64 DevicePage::profileChanges() const { return DeviceList::profiles(config_.device())->stamp().changes; }
+quint64 DevicePage::profileChanges() const { return config_.work().profiles()->stamp().changes; }
 
 void DevicePage::reload() {
   ++generation_;
@@ -62,16 +62,16 @@ void DevicePage::reload() {
 }
 
 void DevicePage::startLoad(int generation) {
-  const auto givenBack = DeviceList::givenBack(config_.device());
-  if (givenBack.is_ready()) {
+  const auto before = config_.work().earlierChangesWritten();
+  if (before.is_ready()) {
     load(generation);
     return;
   }
-  loadAfter(givenBack, generation);
+  loadAfter(before, generation);
 }
 
-UiFlow DevicePage::loadAfter(zuvi::runtime::Task<void> givenBack, int generation) {
-  co_await onUi(std::move(givenBack), this);
+UiFlow DevicePage::loadAfter(zuvi::runtime::Task<void> earlierWork, int generation) {
+  co_await onUi(std::move(earlierWork), this);
   if (!isCurrent(generation)) co_return;
   if (loadTurnHeld_) {
     waitingLoad_ = generation;
@@ -109,7 +109,12 @@ void DevicePage::writeFailed() {
 }
 
 LatestWinsWriter::PerProfile DevicePage::profileShown() {
-  const auto track = DeviceList::profiles(config_.device());
+  const auto track = config_.work().profiles();
+  // The records a page of per-profile records shows are those of the
+  // profile its load read: an edit of them belongs there, also when the
+  // device was heard leaving it before the page could read the new one.
+  const ProfileStamp madeOn =
+      reloadMode_ == Reload::onProfileChange ? ProfileStamp{track, loadedChanges_} : track->stamp();
   auto dropped = [track, page = QPointer(this), screen = QPointer(window()), shown = config_.profile.value()] {
     const bool tell = track->firstToTellOfDrop();
     const QString text = AppL10n::of().key_edits_dropped();
@@ -124,7 +129,7 @@ LatestWinsWriter::PerProfile DevicePage::profileShown() {
       showShortMessage(screen, text);
     }
   };
-  return {track->stamp(), std::move(dropped)};
+  return {madeOn, std::move(dropped)};
 }
 
 void DevicePage::refreshTitle() { title_->setText(pageLabel(page_, AppL10n::of())); }

@@ -54,9 +54,12 @@ class DevicePage : public QWidget {
   ~DevicePage() override;
 
   State state() const { return states_->state(); }
+  // Its states as shown (a cover over the page follows them).
+  const PageStateView* stateView() const { return states_; }
   // Starts a new load; answers of older ones are dropped from now on. A load
-  // starts once what a page that closed gives back to the device has been
-  // answered (DeviceList::givenBack), so that it reads the user's values.
+  // starts once the work asked of the device before it is done
+  // (DeviceWork::earlierChangesWritten), what a page that closed gives back
+  // included, so that it reads the user's values.
   void reload();
   // The frame takes the page away (for another page, the start screen): its
   // work on the device ends now, before the next page reads the device, even
@@ -114,8 +117,9 @@ class DevicePage : public QWidget {
   // page's data again.
   void writeFailed();
   // For a record the device keeps per profile, written through a page
-  // writer: the profile shown now, which the write goes to or is dropped for
-  // (see LatestWinsWriter). A drop is told once for the device's profile
+  // writer: the profile of the records the page shows (for a page that
+  // reloads on a profile change, the one its last load read), which the
+  // write goes to or is dropped for (see LatestWinsWriter). A drop is told once for the device's profile
   // change, on the page or, once it was left, on the window; a page that
   // shows the records of a profile and has not read the new one reads the
   // device again.
@@ -136,7 +140,7 @@ class DevicePage : public QWidget {
  private:
   void refreshTitle();
   void startLoad(int generation);
-  UiFlow loadAfter(zuvi::runtime::Task<void> givenBack, int generation);
+  UiFlow loadAfter(zuvi::runtime::Task<void> earlierWork, int generation);
   // How often the device's profile may have changed so far (ProfileTrack).
   quint64 profileChanges() const;
 

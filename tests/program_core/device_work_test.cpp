@@ -1,0 +1,91 @@
+// The device's work without a device behind it: what its waits wait for,
+// a command that throws on its way, and the profile track's count of
+// changes, which only goes up.
+#include "services/device_list/device_work.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+#include "program_core/ui_test_support.hpp"
+#include "services/device_list/device_list.hpp"
+#include "services/device_list/scoped_job.hpp"
+
+namespace {
+
+using program_test::settle;
+using zuvi::runtime::Task;
+using ZuviDevice = DeviceList::ZuviDevice;
+
+struct Work : ::testing::Test {
+  int argc = 0;
+  QCoreApplication app{argc, nullptr};
+  const ZuviDevice device{9};
+
+  Work() { DeviceList::onDeviceConnectonChanged(device.uuid, true); }
+  ~Work() override {
+    settle();
+    DeviceList::dispose();
+  }
+  std::shared_ptr<DeviceWork> work() const { return DeviceList::work(device); }
+};
+
+// A command sent after the earlier work answers whatever its way of
+// failing, and the work after it goes on.
+TEST_F(Work, ACommandThatFailsOnItsWayAnswersAndHoldsNobody) {
+  const auto before = std::make_shared<DeviceJob>();
+  work()->add(before);
+  const Task<bool> thrown = work()->sendAfterEarlierWork<bool>([]() -> Task<bool> {
+    throw std::runtime_error("the device is gone");
+  });
+  bool sent = false;
+  const Task<bool> refused = work()->sendAfterEarlierWork<bool>([&] {
+    sent = true;
+    return Task<bool>::ready(false);
+  });
+  settle();
+  EXPECT_FALSE(thrown.is_ready()) << "it waits for the work before it";
+  EXPECT_FALSE(sent);
+  before->end();
+  settle();
+  ASSERT_TRUE(thrown.is_ready());
+  EXPECT_FALSE(thrown.get());
+  ASSERT_TRUE(refused.is_ready());
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(work()->earlierWorkDone().is_ready());
+  EXPECT_TRUE(work()->lineIdle());
+}
+
+// A wait waits for the jobs added before it, not for those added after.
+TEST_F(Work, AWaitEndsWithTheJobsBeforeIt) {
+  auto first = std::make_unique<ScopedJob>(work(), JobKind::calibration);
+  const Task<void> wait = work()->earlierWorkDone();
+  auto later = std::make_unique<ScopedJob>(work(), JobKind::upload);
+  EXPECT_EQ(work()->runningKinds(), (std::set<JobKind>{JobKind::calibration, JobKind::upload}));
+  EXPECT_EQ(work()->changesLeft(), 2);
+  first.reset();
+  settle();
+  EXPECT_TRUE(wait.is_ready());
+  EXPECT_FALSE(work()->earlierWorkDone().is_ready());
+  later.reset();
+  EXPECT_TRUE(work()->lineIdle());
+}
+
+// A switch that failed leaves the stamps taken before it stale, and a drop
+// after it is told anew: the count of changes never goes back.
+TEST_F(Work, AFailedSwitchCountsAsAChangeAndADropAfterItIsToldAnew) {
+  ProfileTrack& track = *work()->profiles();
+  track.opened(0);
+  const ProfileStamp before = track.stamp();
+  EXPECT_TRUE(track.firstToTellOfDrop());
+  track.switchStarted();
+  EXPECT_FALSE(before.current());
+  track.switchEnded(std::nullopt, track.reports());
+  EXPECT_FALSE(before.current()) << "a stamp taken before a switch stays stale";
+  EXPECT_TRUE(track.stamp().current());
+  EXPECT_TRUE(track.firstToTellOfDrop()) << "a drop after the failed switch is told";
+  EXPECT_EQ(track.profile(), 0);
+}
+
+}  // namespace
