@@ -152,25 +152,29 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
   self->over();
 }
 
+// Cancel: the job is marked cancelled before this runs.
 void CalibrationRun::stop() {
-  if (cancelled_) return;
-  cancelled_ = true;
   ++turn_;
   current_.reset();
   emit changed();
   putBack(std::static_pointer_cast<CalibrationRun>(shared_from_this()));
 }
 
-// A write of the key's own values ends its calibration on the device.
+// A write of the key's own values ends its calibration on the device; the
+// record written back is the key's as it is now.
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
-  std::vector<Task<bool>> answers;
+  std::vector<std::pair<int, Task<bool>>> answers;
   for (int key : self->marked_)
     if (const auto before = self->start_.before.find(key); before != self->start_.before.end())
-      answers.push_back(self->write(key, before->second));
+      answers.emplace_back(key, self->write(key, before->second));
   bool allWritten = true;
-  for (auto& answer : answers) {
+  for (auto& [key, answer] : answers) {
     const bool written = co_await onUi(std::move(answer));
     allWritten = allWritten && written;
+    if (!written) continue;
+    self->marked_.erase(key);
+    self->results_.insert_or_assign(key, self->start_.before.at(key).deep_clone());
+    emit self->keyAnswered(key);
   }
   // A key left marked on the device is a change Save would store.
   if (!allWritten) DeviceList::work(self->start_.device)->markUnsaved();

@@ -63,9 +63,9 @@ class CalibrationRun : public QObject, public DeviceJob {
   std::set<int> marked() const;
   // The key waited for now; none before the first and once it ends.
   std::optional<int> current() const { return current_; }
-  // The record the device answered for `key` when its calibration ended.
+  // The record the device holds for `key` since its calibration ended: its
+  // answer, or the record Cancel wrote back.
   std::optional<AnalogKeyInfo2> result(int key) const;
-  bool cancelled() const { return cancelled_; }
   // The page wrote `record` as `key`'s while the key is marked: Cancel
   // writes that back, with the calibration value the key had before.
   void recordEdited(int key, const AnalogKeyInfo2& record);
@@ -92,7 +92,6 @@ class CalibrationRun : public QObject, public DeviceJob {
   std::set<int> marked_;
   std::optional<int> current_;
   std::map<int, AnalogKeyInfo2> results_;
-  bool cancelled_ = false;
   // Counted up by Cancel: the wait still out finds itself overtaken.
   int turn_ = 0;
 };

@@ -72,9 +72,11 @@ void ProfilePick::refreshCover() {
   const auto cancellable = work.cancellableJobs();
   std::function<void()> cancel;
   if (!cancellable.empty())
-    cancel = [jobs = std::vector<std::weak_ptr<DeviceJob>>(cancellable.begin(), cancellable.end())] {
+    cancel = [this, jobs = std::vector<std::weak_ptr<DeviceJob>>(cancellable.begin(), cancellable.end())] {
       for (const auto& job : jobs)
         if (const auto running = job.lock()) running->cancel();
+      // What it waits for now: what the cancel writes back.
+      refreshCover();
     };
   cover_->setWaitedFor(waitedForText(work, AppL10n::of()), std::move(cancel));
 }

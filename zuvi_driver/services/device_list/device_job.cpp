@@ -11,6 +11,7 @@ void DeviceJob::end() {
 
 void DeviceJob::cancel() {
   if (!cancellable()) return;
+  cancelled_ = true;
   // A copy: the cancel may end the job and drop its last owner.
   auto cancel = cancel_;
   cancel();

@@ -30,20 +30,23 @@ class DeviceJob : public std::enable_shared_from_this<DeviceJob> {
   // A job that is dropped unended ends then.
   virtual ~DeviceJob();
 
-  JobKind kind() const { return kind_; }
+  // What it does now: a job cancelled writes back what it changed.
+  JobKind kind() const { return cancelled_ ? JobKind::writes : kind_; }
   // A job that waits for the user (a calibration waits for its key to be
   // pressed) holds the writes after it, never a read: what it changes the
   // device reports as it goes.
-  bool waitsForTheUser() const { return kind_ == JobKind::calibration; }
+  bool waitsForTheUser() const { return kind() == JobKind::calibration; }
 
   // Ends the job: those waiting for it go on. Once; any thread.
   void end();
   bool ended() const { return ended_.task().is_ready(); }
   zuvi::runtime::Task<void> whenEnded() const { return ended_.task(); }
 
-  // Whether the user may stop it, and stops it (UI thread).
-  bool cancellable() const { return bool(cancel_) && !ended(); }
+  // Whether the user may stop it (it was not stopped yet), and stops it
+  // (UI thread).
+  bool cancellable() const { return bool(cancel_) && !cancelled_ && !ended(); }
   void cancel();
+  bool cancelled() const { return cancelled_; }
 
   // The changes it still has to write: one unless it counts its own (a
   // restore, record by record). Set on any thread.
@@ -56,5 +59,6 @@ class DeviceJob : public std::enable_shared_from_this<DeviceJob> {
  private:
   const JobKind kind_;
   std::function<void()> cancel_;
+  bool cancelled_ = false;
   zuvi::runtime::Promise<void> ended_;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/l10n_wrap.hpp"
 #include "themes/themes.hpp"
@@ -33,7 +34,6 @@ BusyCover::BusyCover(QWidget* covered)
   waitedFor_->setTextFormat(Qt::PlainText);
   waitedFor_->setWordWrap(true);
   waitedFor_->setAlignment(Qt::AlignCenter);
-  waitedFor_->setMaximumWidth(kTextWidth);
   waitedFor_->hide();
   column->addWidget(waitedFor_, 0, Qt::AlignHCenter);
   cancelButton_->setObjectName(QStringLiteral("busyCoverCancel"));
@@ -57,6 +57,7 @@ bool BusyCover::signShown() const { return !sign_->isHidden(); }
 
 void BusyCover::setWaitedFor(const QString& text, std::function<void()> cancel) {
   waitedFor_->setText(text);
+  fitText();
   waitedFor_->setVisible(!text.isEmpty());
   cancel_ = std::move(cancel);
   cancelButton_->setText(AppL10n::of().cancel());
@@ -84,8 +85,18 @@ bool BusyCover::event(QEvent* event) {
 }
 
 bool BusyCover::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parent() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    fitText();
+  }
   return false;
+}
+
+// On one line where it fits, else wrapped at words within the cover.
+void BusyCover::fitText() {
+  const int room = std::max(0, width() - 4 * ui::kSpaceL);
+  const int line = waitedFor_->fontMetrics().horizontalAdvance(waitedFor_->text()) + 2;
+  waitedFor_->setFixedWidth(std::min({line, kTextWidth, room}));
 }
 
 // Tab and Backtab stay on the cover and its Cancel: no field beneath takes

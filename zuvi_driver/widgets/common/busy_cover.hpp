@@ -38,6 +38,8 @@ class BusyCover : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void fitText();
+
   BusyIndicator* sign_;
   QLabel* waitedFor_;
   QPushButton* cancelButton_;
