@@ -148,7 +148,6 @@ int AdvancedRangeSlider::valueAt(double y) const {
 void AdvancedRangeSlider::moveTo(Values values) {
   if (values == values_) return;
   values_ = values;
-  if (drag_) drag_->moved = true;
   update();
   if (changed_) changed_(values_);
 }
@@ -157,7 +156,7 @@ void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || maximum_ <= 0) return;
   const QPointF at = event->position();
   if (const std::optional<bool> thumb = thumbAt(at)) {
-    drag_ = Drag{*thumb, at.y(), *thumb ? values_.first : values_.second};
+    drag_ = Drag{*thumb, at.y(), *thumb ? values_.first : values_.second, values_};
     return;
   }
   if (at.x() < kLabelLeft) {
@@ -167,13 +166,13 @@ void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
     const double toEnd = std::abs(at.y() - barPoint(false).y());
     const bool startThumb = toStart < toEnd || (toStart == toEnd && at.y() < barPoint(true).y());
     const int value = valueAt(at.y());
-    drag_ = Drag{startThumb, at.y(), value};
+    drag_ = Drag{startThumb, at.y(), value, values_};
     moveTo(analog_key::moveThumb(startThumb, value, values_));
     return;
   }
   // Beside the labels: the thumb whose label is nearer, where it stands.
   const bool startThumb = std::abs(at.y() - labelRect(true).center().y()) <= std::abs(at.y() - labelRect(false).center().y());
-  drag_ = Drag{startThumb, at.y(), startThumb ? values_.first : values_.second};
+  drag_ = Drag{startThumb, at.y(), startThumb ? values_.first : values_.second, values_};
 }
 
 void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {
@@ -187,7 +186,7 @@ void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {
 
 void AdvancedRangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !drag_) return;
-  const bool moved = drag_->moved;
+  const bool changed = drag_->pressedOn != values_;
   drag_.reset();
-  if (moved && changeEnded_) changeEnded_(values_);
+  if (changed && changeEnded_) changeEnded_(values_);
 }

@@ -9,7 +9,8 @@
 // thumbs brings the nearer one there, on the nearest step, and a drag goes
 // on from there. A press elsewhere takes hold of the thumb whose label is
 // nearer. A press that changes nothing reports nothing: the end of a change
-// is reported only when a value moved since the press.
+// is reported only when the values it is let go at are not those it was
+// pressed on (a thumb dragged away and back changed nothing).
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -59,7 +60,7 @@ class AdvancedRangeSlider : public QWidget {
     bool startThumb = true;
     double originY = 0;
     int originValue = 0;
-    bool moved = false;  // a value changed since the press
+    Values pressedOn;  // the values at the press
   };
 
   // The thumb drawn at `at` (its label, or its line within reach), if any.
