@@ -15,13 +15,15 @@ StringContent password_record(Bytes with_encoding) {
   return *StringContent::create(RwBytes::new_(std::move(with_encoding)));
 }
 
-// Encoding 4, the characters and the program's terminating zero.
-StringContent ascii_password(const std::string& text) {
+// Encoding 4 and the characters, without a terminating zero.
+StringContent ascii_content(const std::string& text) {
   Bytes bytes{4};
   bytes.insert(bytes.end(), text.begin(), text.end());
-  bytes.push_back(0);
   return password_record(std::move(bytes));
 }
+
+// Encoding 4, the characters and the program's terminating zero.
+StringContent ascii_password(const std::string& text) { return ascii_content(text + '\0'); }
 
 struct LockOp {
   const char* name;
@@ -51,9 +53,11 @@ TEST_F(Lock, PasswordRecordsOutsideTheRulesAreRefusedBeforeSending) {
       {"no encoding byte", no_encoding, PasswordError::NotAscii},
       {"3 bytes", password_record({4, 'a', 'b', 'c'}), PasswordError::BadLength},
       {"one character and its zero", ascii_password("a"), PasswordError::BadLength},
-      {"33 bytes", ascii_password(std::string(32, 'x')), PasswordError::BadLength},
+      {"33 characters and their zero", ascii_password(std::string(33, 'x')), PasswordError::BadLength},
+      {"33 bytes without a zero", ascii_content(std::string(33, 'x')), PasswordError::BadLength},
       {"4 bytes", ascii_password("abc"), std::nullopt},
-      {"32 bytes", ascii_password(std::string(31, 'x')), std::nullopt},
+      {"32 bytes without a zero", ascii_content(std::string(32, 'x')), std::nullopt},
+      {"32 characters and their zero", ascii_password(std::string(32, 'x')), std::nullopt},
       {"the clear-lock content", password_record({4, 1, 0, 0, 0, 0}), std::nullopt},
   };
   Product& p = product(small_keypad);
@@ -118,6 +122,29 @@ TEST_F(Lock, ALockedDeviceOpensOnlyWithItsPassword) {
   p.model->power_cycle();
   EXPECT_FALSE(p.model->locked());
   EXPECT_EQ(p.device().get_key_infos().get().size(), 4u);
+}
+
+// The longest password the device keeps, 32 characters, goes out with the
+// program's terminating zero: it locks the device and opens it again.
+TEST_F(Lock, ThirtyTwoCharactersLockAndOpenTheDevice) {
+  Product& p = product(small_keypad);
+  const std::string password = "0123456789abcdefghijklmnopqrstuv";
+  ASSERT_EQ(password.size(), 32u);
+  ASSERT_TRUE(p.device().lock_device(ascii_password(password)).get().value_or(false));
+  ASSERT_TRUE(p.device().save_all().get());
+  p.model->power_cycle();
+  ASSERT_TRUE(p.model->locked());
+
+  const auto before = p.firmware().received().size();
+  const auto tooLong = p.device().unlock_device(ascii_password(password + "w")).get();
+  ASSERT_FALSE(tooLong.ok());
+  EXPECT_EQ(tooLong.error(), PasswordError::BadLength);
+  EXPECT_EQ(p.firmware().received().size(), before);
+  EXPECT_FALSE(*p.device().unlock_device(ascii_password(password.substr(0, 31))).get());
+  const auto opened = p.device().unlock_device(ascii_password(password)).get();
+  ASSERT_TRUE(opened.ok());
+  EXPECT_TRUE(*opened);
+  EXPECT_FALSE(p.model->locked());
 }
 
 TEST_F(Lock, ADeviceThatIsGoneIsAFailureNotARefusal) {

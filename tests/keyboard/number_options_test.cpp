@@ -112,11 +112,17 @@ TEST_F(NumberOptionsField, AConvertingValidatorShowsItsTextAndAFailingOneKeepsTh
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(unit->text(), QStringLiteral("mm"));
   EXPECT_GE(edit()->textMargins().right(), unit->width());
+  // "1.50" stands for the number the field holds, and a refused key keeps
+  // it: neither hands a number on.
   edit()->end(false);
   QTest::keyClick(edit(), Qt::Key_Backspace);
-  EXPECT_EQ(applied, std::vector<int>{1500});
   QTest::keyClick(edit(), Qt::Key_X);
   EXPECT_EQ(edit()->text(), QStringLiteral("1.50"));
+  EXPECT_EQ(applied, std::vector<int>{});
+  QTest::keyClick(edit(), Qt::Key_Backspace);
+  QTest::keyClick(edit(), Qt::Key_Backspace);
+  EXPECT_EQ(edit()->text(), QStringLiteral("1."));
+  EXPECT_EQ(applied, std::vector<int>{1000});
   shoot(page, QStringLiteral("number_field_unit"));
 }
 
@@ -142,7 +148,7 @@ TEST_F(NumberOptionsField, TheCursorGoesWhereTheValidatorPutsIt) {
   QTest::keyClick(edit(), Qt::Key_7);  // 3.07000: the validator keeps 3
   EXPECT_EQ(edit()->cursorPosition(), 1);
   EXPECT_EQ(cursorsBefore, (std::vector<int>{0, 3})) << "the selection's start, then the cursor moved by hand";
-  EXPECT_EQ(applied, (std::vector<int>{3000, 3000}));
+  EXPECT_EQ(applied, (std::vector<int>{3000})) << "the number kept is handed on once";
 
   // Text that stands for the owner's value stays, cursor and all, unless
   // the owner asks for the value's own text.

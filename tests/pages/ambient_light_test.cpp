@@ -3,12 +3,15 @@
 // colour and range edits written to their strip, the sliders written when
 // let go (a press on a track brings the thumb there) and to strip 0, every
 // write marking the device unsaved.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,12 +108,17 @@ TEST_F(AmbientPage, TheRangeIsWrittenWhenLetGo) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(range, &release);
   ASSERT_TRUE(written(page, 1, 1));
-  drag(range, 3, 2.4);
+  drag(range, 3, 1.6);
   ASSERT_TRUE(written(page, 1, 2));
+  // Let go short of the next LED, the thumb keeps the range the strip holds:
+  // nothing to write.
+  drag(range, 2, 1.6);
+  ASSERT_TRUE(program_test::await(frame->configuration().device().get_device_info()));
   settle();
+  EXPECT_EQ(model(0).record_writes(fw::kAmbient, 1), 2u);
   const Bytes strip = working(0, fw::kAmbient, 1);
-  EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{0xF8, 0x01, 0x00})) << "LEDs 3 to 8";
-  EXPECT_EQ(text->text(), "LED Range: 3 - 8");
+  EXPECT_EQ((Bytes(strip.begin() + kMap, strip.begin() + kMap + 3)), (Bytes{0xFC, 0x01, 0x00})) << "LEDs 2 to 8";
+  EXPECT_EQ(text->text(), "LED Range: 2 - 8");
 }
 
 // Thumbs dragged by the pointer (press, moves, release through the window)
@@ -168,10 +176,10 @@ TEST_F(AmbientPage, DraggedThumbsStandWhereTheRangeIs) {
 }
 
 // A press on a thumb takes hold of it where it stands: let go without
-// moving, nothing changes and nothing is written; moved, it goes as far as
-// the pointer went, not to the pointer. A press on the track away from the
-// thumbs takes the nearer one there. Every press is a pixel left of where
-// it aims.
+// moving, or dragged away and back, nothing changes and nothing is written;
+// moved, it goes as far as the pointer went, not to the pointer. A press on
+// the track away from the thumbs takes the nearer one there. Every press is
+// a pixel left of where it aims.
 TEST_F(AmbientPage, APressOnAThumbTakesHoldOfItWhereItStands) {
   AmbientLightConfig* page = open();
   ASSERT_NE(page, nullptr);
@@ -186,22 +194,24 @@ TEST_F(AmbientPage, APressOnAThumbTakesHoldOfItWhereItStands) {
 
   struct Press {
     double on;
-    std::optional<double> movedTo;  // as far as from `on` to this value
+    std::vector<double> moves;  // as far as from `on` to each; let go at the last
     int start, end;
     bool written;
     Bytes map;  // the strip's first three bytes of flags
   };
   const Press presses[] = {
-      {23, std::nullopt, 0, 23, false, {0xFF, 0xFF, 0xFF}},  // on the end thumb
-      {23, 20, 0, 20, true, {0xFF, 0xFF, 0x1F}},
-      {8, std::nullopt, 8, 20, true, {0x00, 0xFF, 0x1F}},  // on the track
+      {23, {}, 0, 23, false, {0xFF, 0xFF, 0xFF}},  // on the end thumb
+      {23, {20}, 0, 20, true, {0xFF, 0xFF, 0x1F}},
+      {20, {14, 20}, 0, 20, false, {0xFF, 0xFF, 0x1F}},  // away and back
+      {0, {5, 0}, 0, 20, false, {0xFF, 0xFF, 0x1F}},
+      {8, {}, 8, 20, true, {0x00, 0xFF, 0x1F}},  // on the track
   };
   std::size_t writes = 0;
   for (const Press& press : presses) {
     SCOPED_TRACE(testing::Message() << "pressed at " << press.on);
     QTest::mousePress(window, Qt::LeftButton, {}, at(press.on));
-    if (press.movedTo) QTest::mouseMove(window, at(*press.movedTo));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at(press.movedTo.value_or(press.on)));
+    for (double value : press.moves) QTest::mouseMove(window, at(value));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(press.moves.empty() ? press.on : press.moves.back()));
     if (press.written) {
       ASSERT_TRUE(written(page, 0, ++writes));
     }
@@ -282,6 +292,80 @@ TEST_F(AmbientPage, AColourIsWrittenAsRedGreenBlue) {
   const Bytes strip = working(0, fw::kAmbient, 0);
   EXPECT_EQ((Bytes(strip.begin() + 9, strip.begin() + 12)), (Bytes{0x12, 0xAB, 0x34}));
   EXPECT_EQ(strip[12], 0) << "the byte after the colour stays";
+}
+
+// A keystroke the colour field cannot take (no hex digit, a seventh digit),
+// typed where a user's cursor stands, is refused: the text stays, nothing is
+// written, nothing marked unsaved. An edit that gives the colour held
+// writes nothing either; a paste keeps its leading six digits.
+TEST_F(AmbientPage, TheColourFieldRefusesAKeystrokeItCannotTake) {
+  AmbientLightConfig* page = open();
+  ASSERT_NE(page, nullptr);
+  const auto device = frame->configuration().device();
+  QLineEdit* field = find<ColorPicker>(page->tile(0), "ambientColor0")->field();
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, "#FF5000");
+  const auto holds = [&](Bytes color) {
+    const Bytes strip = working(0, fw::kAmbient, 0);
+    return page->writesIdle() && Bytes(strip.begin() + 5, strip.begin() + 8) == color;
+  };
+  ASSERT_TRUE(processUntil([&] { return holds({0xFF, 0x50, 0x00}); }));
+  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_FALSE(unsaved(device));
+  const std::size_t writes = model(0).record_writes(fw::kAmbient, 0);
+
+  struct Keys {
+    const char* what;
+    std::function<void()> type;
+    QString shown;
+  };
+  const auto press = [field](Qt::Key key, int times = 1, Qt::KeyboardModifiers modifiers = {}) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(field, key, modifiers);
+  };
+  const Keys cases[] = {
+      {"x after #FF",
+       [&] {
+         press(Qt::Key_Home);
+         press(Qt::Key_Right, 3);
+         QTest::keyClicks(field, "x");
+       },
+       "#FF5000"},
+      {"x over all",
+       [&] {
+         press(Qt::Key_A, 1, Qt::ControlModifier);
+         QTest::keyClicks(field, "x");
+       },
+       "#FF5000"},
+      {"a seventh digit",
+       [&] {
+         press(Qt::Key_End);
+         QTest::keyClicks(field, "1");
+       },
+       "#FF5000"},
+      {"a digit taken away: the colour held",
+       [&] {
+         press(Qt::Key_End);
+         press(Qt::Key_Backspace);
+       },
+       "#FF500"},
+  };
+  for (const Keys& keys : cases) {
+    SCOPED_TRACE(keys.what);
+    keys.type();
+    EXPECT_EQ(field->text(), keys.shown);
+    ASSERT_TRUE(program_test::await(device.get_device_info()));
+    settle();
+    EXPECT_EQ(model(0).record_writes(fw::kAmbient, 0), writes);
+    EXPECT_FALSE(unsaved(device));
+  }
+
+  QApplication::clipboard()->setText(QStringLiteral("#12345678"));
+  press(Qt::Key_A, 1, Qt::ControlModifier);
+  press(Qt::Key_V, 1, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("#123456"));
+  EXPECT_TRUE(processUntil([&] { return holds({0x12, 0x34, 0x56}); }));
+  EXPECT_TRUE(unsaved(device));
 }
 
 TEST_F(AmbientPage, Screenshots) {

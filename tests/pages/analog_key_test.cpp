@@ -398,12 +398,16 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   EXPECT_EQ(analogWrites(from), (std::vector<int>{0, 3}));
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 3), kReleaseAt), 1150);
 
-  // The trigger thumb dragged to the top stays 50 µm beyond the release.
+  // The trigger thumb dragged to the top stays 50 µm beyond the release,
+  // where it stood: nothing changed, nothing is written.
   const int triggerLabel = int(editor->yOf(1200)) + 10;
   QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel));
   QTest::mouseMove(editor, QPoint(40, triggerLabel - int(editor->scalePixels())));
+  EXPECT_EQ(page->records()[0].trigger_level(), 1200);
   QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, triggerLabel - int(editor->scalePixels())));
-  ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 4; }));
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  EXPECT_EQ(analogWrites(from).size(), 2u);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 1200);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1150);
 }
@@ -441,6 +445,53 @@ TEST_F(AnalogKeyPage, ALevelBarTakesATrackPressAsADragAndAStillPressAsNothing) {
   EXPECT_EQ(analogWrites(from), std::vector<int>{0});
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 2400);
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kReleaseAt), 1100);
+}
+
+// A drag that ends where it started is no edit: each thumb of the RT levels
+// dragged away and back writes nothing and marks nothing unsaved, also
+// where the pair's rule lifted the RT trigger to its least 0.1 mm on the
+// way (the key holds 0.05 mm). Nor is a key a level's field cannot take,
+// typed past its end and inside its text.
+TEST_F(AnalogKeyPage, ALevelDraggedBackOrAKeyItsFieldRefusesIsNoEdit) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::analog_keyboard();
+  putWord(profile.tables[fw::kAnalogV2].records[0], kRtTriggerAt, 50);
+  const ZuviDevice device = plugProfile(profile);
+  AnalogKeyConfig* page = openInFrame(device);
+  ASSERT_NE(page, nullptr);
+  AdvancedRangeSlider* bar = find<DraggableLevels>(page, "rtLevelEditor")->slider();
+  const AdvancedRangeSlider::Values taken = bar->values();
+  ASSERT_EQ(taken, (AdvancedRangeSlider::Values{50, 150}));
+  const std::size_t from = firmware(0).received().size();
+  QWindow* window = this->window()->windowHandle();
+  for (const bool startThumb : {true, false}) {
+    SCOPED_TRACE(startThumb ? "RT trigger" : "RT release");
+    const QPoint at = bar->mapTo(this->window(), bar->labelRect(startThumb).center().toPoint());
+    QTest::mouseMove(window, at);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(0, int(bar->scalePixels() / 3)));
+    settle();
+    EXPECT_NE(bar->values(), taken) << "moved on the way";
+    QTest::mouseMove(window, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(bar->values(), taken);
+  }
+  EXPECT_EQ(page->records()[0].rapid_trigger_level(), 50);
+
+  QLineEdit* trigger = find<TriggerOption>(page, "triggerField")->numberField()->lineEdit();
+  const QString shown = trigger->text();
+  QTest::mouseClick(trigger, Qt::LeftButton);
+  QTest::keyClick(trigger, Qt::Key_End);
+  QTest::keyClicks(trigger, "x");
+  QTest::keyClick(trigger, Qt::Key_Home);
+  QTest::keyClick(trigger, Qt::Key_Right);
+  QTest::keyClicks(trigger, "x");
+  EXPECT_EQ(trigger->text(), shown);
+  trigger->clearFocus();
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  EXPECT_TRUE(analogWrites(from).empty());
+  EXPECT_FALSE(unsaved(device));
 }
 
 // A thumb dragged to either end of the travel keeps its label in view.

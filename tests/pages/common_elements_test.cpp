@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "widgets/common/outlined_field.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/common/state_builder.hpp"
+#include "widgets/common/text_input_filter.hpp"
 #include "widgets/common/widget_container.hpp"
 
 namespace {
@@ -229,6 +231,80 @@ TEST_F(Elements, ColorFieldReportsTypedColoursAndItsSwitchTurnsAlphaOnAndOff) {
   QTest::keyClick(picker->field(), Qt::Key_Return);
   EXPECT_EQ(picker->field()->text(), QStringLiteral("#120000"));
   EXPECT_EQ(reports.back(), 0xFF120000u);
+}
+
+// A field of one line and one of several, each taking three characters at
+// most: typed "abcd" key by key, each shows "abc" and its own listeners
+// hear "a", "ab" and "abc", never the refused "abcd"; a refused key
+// typed inside the text is not heard either, and the cursor stays.
+TEST_F(Elements, AFilteredFieldsListenersNeverHearARefusedText) {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  auto* line = new QLineEdit;
+  auto* text = new QPlainTextEdit;
+  column->addWidget(line);
+  column->addWidget(text);
+  show(page);
+  const auto atMostThree = [] { return std::vector<TextInputFilter>{acceptWhen([](const QString& t) { return t.size() <= 3; })}; };
+  installFilters(line, atMostThree());
+  installFilters(text, atMostThree());
+  QStringList heardInLine, heardInText;
+  QObject::connect(line, &QLineEdit::textChanged, line, [&](const QString& t) { heardInLine << t; });
+  QObject::connect(text, &QPlainTextEdit::textChanged, text, [&] { heardInText << text->toPlainText(); });
+  const struct {
+    QWidget* field;
+    std::function<QString()> shown;
+    std::function<int()> cursor;
+    const QStringList& heard;
+  } fields[] = {
+      {line, [&] { return line->text(); }, [&] { return line->cursorPosition(); }, heardInLine},
+      {text, [&] { return text->toPlainText(); }, [&] { return text->textCursor().position(); }, heardInText},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.field->metaObject()->className());
+    f.field->setFocus();
+    QTest::keyClicks(f.field, QStringLiteral("abcd"));
+    EXPECT_EQ(f.shown(), QStringLiteral("abc"));
+    QTest::keyClick(f.field, Qt::Key_Left);
+    QTest::keyClicks(f.field, QStringLiteral("x"));
+    EXPECT_EQ(f.shown(), QStringLiteral("abc"));
+    EXPECT_EQ(f.cursor(), 2);
+    EXPECT_EQ(f.heard, (QStringList{"a", "ab", "abc"}));
+  }
+}
+
+// A filter that keeps a leading part takes a paste as far as it fits in
+// front of what follows it, the cursor after it; a typed key that does not
+// fit is refused whole, in a field of one line and in one of several.
+TEST(TextInputFilter, AnEditCutShortKeepsWhatFitsOfItAndNeverWhatStood) {
+  const std::vector<TextInputFilter> hex{keepLeadingMatch(QRegularExpression(QStringLiteral("#?[0-9A-F]{0,6}")))};
+  struct Case {
+    const char* what;
+    QString before, edited;
+    std::optional<QString> taken;
+    std::optional<int> cursor;
+  };
+  const Case cases[] = {
+      {"typed, it fits", "#FF50", "#FF500", "#FF500", std::nullopt},
+      {"no hex digit typed inside", "#FF5000", "#FFx5000", std::nullopt, std::nullopt},
+      {"no hex digit over all", "#FF5000", "x", std::nullopt, std::nullopt},
+      {"a seventh digit at the end", "#FF5000", "#FF50001", std::nullopt, std::nullopt},
+      {"a seventh digit inside", "#FF5000", "#F1F5000", std::nullopt, std::nullopt},
+      {"a paste over all", "#FF5000", "#12345678", "#123456", 7},
+      {"a paste into an empty field", "", "#ABCDEF01", "#ABCDEF", 7},
+      {"a paste inside, cut to the room", "#F0", "#1234F0", "#1234F0", std::nullopt},
+      {"a paste inside, too long", "#F0", "#123456F0", "#1234F0", 5},
+      {"a paste of no digit", "#F0", "#xyzF0", std::nullopt, std::nullopt},
+      {"taken away", "#FF5000", "#FF500", "#FF500", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<TakenEdit> taken = takeEdit(hex, c.before, c.edited);
+    ASSERT_EQ(taken.has_value(), c.taken.has_value());
+    if (!taken) continue;
+    EXPECT_EQ(taken->text, *c.taken);
+    EXPECT_EQ(taken->cursor, c.cursor);
+  }
 }
 
 TEST_F(Elements, ALiveColourFieldFollowsTheDialogAndCancelGoesBack) {

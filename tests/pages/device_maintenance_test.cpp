@@ -17,13 +17,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
-#include "logic/device_password/device_password.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
@@ -34,6 +34,7 @@
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/log_capture.hpp"
+#include "widgets/common/popup_windows.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -416,8 +417,7 @@ TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {
       {"two characters", "ab", "ab", true, false, false},
       {"three characters", "abc", "abc", true, false, false},
       {"four characters", "abcd", "abcd", false, false, true},
-      {"31 characters", QString(31, 'x'), QString(31, 'x'), false, false, true},
-      {"32 characters", QString(32, 'x'), QString(32, 'x'), true, false, false},
+      {"32 characters", QString(32, 'x'), QString(32, 'x'), false, false, true},
       {"33 characters", QString(33, 'x'), QString(33, 'x'), true, false, false},
       {"non-ASCII first", QString::fromUtf8("éabcd"), QString::fromUtf8("éabcd"), true, false, false},
       {"non-ASCII inside", QString::fromUtf8("ab中cd"), QString::fromUtf8("ab中cd"), true, false, false},
@@ -540,26 +540,53 @@ TEST_F(DeviceMaintenancePage, TheDeviceReceivesTheSetAndRemoveRecords) {
   EXPECT_FALSE(model(0).locked());
 }
 
+// The longest password, typed key by key into both dialogs: 32 characters
+// lock the device and, after a power cycle, open it again; a 33rd typed in
+// either dialog makes the password invalid.
 TEST_F(DeviceMaintenancePage, ALongestPasswordLocksTheDeviceAcrossAPowerCycle) {
   const auto device = plug("keypad").front();
   open(device);
-  const std::string password = "The quick brown fox jumps over.";
-  ASSERT_EQ(password.size(), 31u);
+  const QString password = "The quick brown fox jumps over 3";
+  ASSERT_EQ(password.size(), 32);
 
-  const FirmwareRequest set = lockWith(QString::fromStdString(password));
-  Bytes expected = ascii(password);
+  const std::size_t before = receivedCount();
+  dialogs.answerNext([password](QDialog* dialog) {
+    auto* submit = find<QAbstractButton>(dialog, "submitPassword");
+    for (const char* field : {"lockPassword", "lockConfirmation"}) {
+      QTest::keyClicks(find<QLineEdit>(dialog, field), password + "!");
+      EXPECT_FALSE(submit->isEnabled()) << field << ": 33 characters";
+      QTest::keyClick(find<QLineEdit>(dialog, field), Qt::Key_Backspace);
+    }
+    EXPECT_TRUE(find<QLabel>(dialog, "lockPasswordError")->text().isEmpty());
+    ASSERT_TRUE(submit->isEnabled());
+    QTest::mouseClick(submit, Qt::LeftButton);
+  });
+  click("deviceLock");
+  ASSERT_TRUE(processUntil([&] { return !requests(fw::kLock, before).empty(); }));
+  awaitLockAnswer();
+  Bytes expected = ascii(password.toStdString());
   expected.push_back(0);
-  EXPECT_EQ(set.payload, expected);
+  EXPECT_EQ(requests(fw::kLock, before).front().payload, expected);
   EXPECT_EQ(shortMessage(), QString());
 
   ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   model(0).power_cycle();
   ASSERT_TRUE(model(0).locked());
-  EXPECT_FALSE(*device.unlock_device(device_password::record("The quick brown fox jumps over")).get());
-  EXPECT_TRUE(model(0).locked());
-  const auto unlocked = device.unlock_device(device_password::record(QString::fromStdString(password))).get();
-  ASSERT_TRUE(unlocked.ok());
-  EXPECT_TRUE(*unlocked);
+
+  std::optional<UnlockOutcome> outcome;
+  QPointer<QDialog> dialog = showDeviceUnlockDialog(
+      window(), [device](zuvi::api::zuvi_device::structures::StringContent record) { return device.unlock_device(std::move(record)); },
+      [&](UnlockOutcome answer) { outcome = answer; });
+  settle();
+  auto* field = find<QLineEdit>(dialog, "unlockPassword");
+  auto* unlock = find<QAbstractButton>(dialog, "unlockButton");
+  QTest::keyClicks(field, password + "!");
+  EXPECT_FALSE(unlock->isEnabled()) << "33 characters";
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_TRUE(unlock->isEnabled());
+  QTest::mouseClick(unlock, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome, UnlockOutcome::unlocked);
   EXPECT_FALSE(model(0).locked());
 }
 

@@ -351,6 +351,26 @@ TEST_F(OptionsPage, ADraggedSliderKeepsItsPositionInTheRecordAndWritesOnceWhenLe
   EXPECT_TRUE(unsaved(device));
 }
 
+// A drag that ends where it started is no edit: the slider dragged from 1
+// to 3 and back to 1 and let go writes nothing and marks nothing unsaved,
+// and the record holds 1 again.
+TEST_F(OptionsPage, ASliderDraggedBackToWhereItWasTakenWritesNothing) {
+  const ZuviDevice device = plug("lcd").front();
+  DeviceOptions* page = open(device);
+  ASSERT_NE(page, nullptr);
+  auto* slider = find<QSlider>(page, "hkMultisampling");
+  ASSERT_NE(slider, nullptr);
+  ASSERT_EQ(slider->value(), 1);
+  const std::size_t before = writesOf(fw::kOptions).size();
+  page_test::dragSlider(slider, {2, 3, 2, 1});
+  ASSERT_TRUE(program_test::await(device.get_device_info()));
+  settle();
+  EXPECT_EQ(slider->value(), 1);
+  EXPECT_EQ(page->optionalBytes()->hk_multisampling(), 1);
+  EXPECT_EQ(writesOf(fw::kOptions).size(), before);
+  EXPECT_FALSE(unsaved(device));
+}
+
 // The slider's write is on its way and its next waits when a layout is
 // chosen: the device ends with both, and no write of the record takes the
 // choice back.

@@ -35,8 +35,8 @@ TEST(DevicePassword, ValidExactlyWhenBothTheDeviceAndTheLibraryAcceptIt) {
       {"ab", false},
       {"abc", false},  // the device takes four characters at least
       {"abcd", true},
-      {QString(31, 'x'), true},
-      {QString(32, 'x'), false},  // 33 bytes: the library refuses it
+      {QString(32, 'x'), true},  // the device's longest
+      {QString(33, 'x'), false},
       {"pa ss~", true},
       {QStringLiteral("pässwort"), false},
       {QStringLiteral("tab\there"), false},
@@ -195,8 +195,8 @@ TEST_F(Unlock, TheButtonFollowsThePasswordRuleAndTheErrorShowsOnlyForATypedInval
       {"ab", false, true},
       {"abc", false, true},
       {"abcd", true, false},
-      {QString(31, 'k'), true, false},
-      {QString(32, 'k'), false, true},
+      {QString(32, 'k'), true, false},
+      {QString(33, 'k'), false, true},
       {QStringLiteral("abcé"), false, true},
   };
   for (const auto& c : cases) {

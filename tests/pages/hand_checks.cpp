@@ -477,6 +477,59 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
 
 namespace {
 
+bool horizontal(const QWidget* w) {
+  if (auto* slider = qobject_cast<const QSlider*>(w)) return slider->orientation() == Qt::Horizontal;
+  return !dynamic_cast<const AdvancedRangeSlider*>(w);
+}
+
+}  // namespace
+
+QStringList dragsBackChangeNothing(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  std::vector<QPointer<QWidget>> sliders;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (!thumbsOf(w).empty() && offered(w)) sliders.push_back(w);
+  for (const QPointer<QWidget>& slider : sliders) {
+    if (!slider || !offered(slider)) continue;
+    const QString name = nameOf(slider, page);
+    bringIntoView(slider);
+    if (!shown(slider)) continue;
+    const std::size_t count = thumbsOf(slider).size();
+    for (std::size_t thumb = 0; thumb < count && slider; ++thumb) {
+      const QString what = count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name;
+      const QPoint at = thumbsOf(slider)[thumb];
+      const bool across = horizontal(slider);
+      const int length = across ? slider->width() : slider->height();
+      const int from = across ? at.x() : at.y();
+      // Towards the end with more room first.
+      const int towards = from < length / 2 ? 1 : -1;
+      for (const int direction : {towards, -towards}) {
+        if (!slider) break;
+        const QPoint away = at + (across ? QPoint(direction * length / 3, 0) : QPoint(0, direction * length / 3));
+        const QString value = valueOf(slider);
+        const Records held = records();
+        const quint64 marked = changesMarked();
+        bool moved = false;
+        dragAwayAndBack(slider, at, away, [&] { moved = valueOf(slider) != value; });
+        if (closeOpenDialog()) faults << what + QStringLiteral(": the drag opened a dialog");
+        if (!slider) {
+          faults << what + QStringLiteral(": the drag rebuilt the slider");
+          break;
+        }
+        if (valueOf(slider) != value)
+          faults << what + QStringLiteral(": dragged away and back, it changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
+        if (records() != held) faults << what + QStringLiteral(": dragged away and back, it wrote to the device");
+        if (changesMarked() != marked)
+          faults << what + QStringLiteral(": dragged away and back, it marked the device unsaved");
+        if (moved) break;
+      }
+    }
+  }
+  return faults;
+}
+
+namespace {
+
 // Where the groove of `slider` is laid out.
 struct SliderGroove : QSlider {
   static QRect of(const QSlider* slider) {

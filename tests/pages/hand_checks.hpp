@@ -87,6 +87,16 @@ QStringList clickMovesNothing(QWidget* root, QWidget* target, QPoint local, cons
 // and the device must not be marked unsaved.
 QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records);
 
+// Drags every thumb of every slider `page` shows (the two of a range
+// slider too, and a level editor's thumbs both by their labels and where
+// they meet the bar) as the mouse does: pressed where it stands, moved a
+// third of the slider's length away (towards the end with more room, or
+// the other way where that moves nothing) with the button held, back to
+// where it was taken, and let go there. What the slider shows and
+// `records()` must be as before the press, and the device must not be
+// marked unsaved: a drag that ends where it started is no edit.
+QStringList dragsBackChangeNothing(QWidget* page, const std::function<Records()>& records);
+
 // Enters every text field, number field and spin box `page` shows with a
 // click and leaves it, typing nothing, with a click into the next one (the
 // last by the focus moving away); then each one-line field again, pressing

@@ -261,6 +261,66 @@ QStringList typedPastTheirRoom(QWidget* root, const std::function<Records()>& re
   return faults;
 }
 
+QStringList refusedKeysChangeNothing(QWidget* root, const std::function<Records()>& records) {
+  const QChar refused(QLatin1Char('x'));
+  QStringList faults;
+  for (const QPointer<QWidget>& field : fieldsOf(root, &editableField)) {
+    if (!field || !offered(field) || assembledText(field)) continue;
+    const QString name = fieldName(field, root);
+    Records held = records();
+    quint64 marked = changesMarked();
+    if (!clickInto(field)) continue;
+    // Filled to its room where it takes the key, and entered again.
+    int taken = 0;
+    for (QString before = textOf(field); taken < kMostTyped && field; ++taken, before = textOf(field)) {
+      typeKey(field, refused);
+      if (!field || textOf(field) == before) break;
+    }
+    if (!field) {
+      faults << name + QStringLiteral(": typing took the field away");
+      continue;
+    }
+    if (taken == kMostTyped) {
+      field->clearFocus();
+      settle();
+      continue;
+    }
+    if (taken > 0) {
+      field->clearFocus();
+      settle();
+      held = records();
+      marked = changesMarked();
+      if (!clickInto(field)) continue;
+      const QString full = textOf(field);
+      typeKey(field, refused);
+      if (field && textOf(field) != full)
+        faults << name + QStringLiteral(": full, \"%1\" typed past its end changed %2 to %3")
+                             .arg(refused)
+                             .arg(quoted(field, full), quoted(field, textOf(field)));
+    }
+    if (!field) continue;
+    const QString text = textOf(field);
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Right);
+    typeKey(field, refused);
+    if (!field) {
+      faults << name + QStringLiteral(": typing took the field away");
+      continue;
+    }
+    if (textOf(field) != text)
+      faults << name + QStringLiteral(": \"%1\" typed inside changed %2 to %3")
+                           .arg(refused)
+                           .arg(quoted(field, text), quoted(field, textOf(field)));
+    field->clearFocus();
+    settle();
+    if (records() != held)
+      faults << name + QStringLiteral(": \"%1\" it cannot take, typed in, wrote to the device").arg(refused);
+    if (changesMarked() != marked)
+      faults << name + QStringLiteral(": \"%1\" it cannot take, typed in, marked the device unsaved").arg(refused);
+  }
+  return faults;
+}
+
 QStringList numbersShowTheirEndsWhole(QWidget* root) {
   QStringList faults;
   std::vector<QPointer<NumberOptions>> numbers;

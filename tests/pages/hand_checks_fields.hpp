@@ -41,6 +41,17 @@ using Reopen = std::function<QWidget*()>;
 // must show what it showed when it was left.
 QStringList typedPastTheirRoom(QWidget* root, const std::function<Records()>& records, const Reopen& reopen);
 
+// Types, into every text and number field `root` shows, a key it cannot
+// take, one key at a time as a user does: "x" (no digit, no hex digit),
+// at its end first; a field that takes it is filled with "x" to its room
+// and left (what that writes is written), then entered again and "x" typed
+// past its end. Then "x" once more inside its text, the cursor after its
+// first character (Home, then Right). Each time the field must keep its
+// text; once it is left, `records()` must hold what they held before the
+// key and no change may be marked. A field that takes a few hundred keys
+// has no room to check.
+QStringList refusedKeysChangeNothing(QWidget* root, const std::function<Records()>& records);
+
 // Shows every number field `root` shows at both ends of its range, without
 // the focus, as the program fills it in (nothing is written): its whole
 // text must fit the field. The field shows its value again afterwards.

@@ -48,6 +48,23 @@ void click(QWidget* w, QPoint local) {
   settle();
 }
 
+void dragAwayAndBack(QWidget* w, QPoint from, QPoint to, const std::function<void()>& away) {
+  constexpr int kSteps = 4;
+  QWidget* top = w->window();
+  QWindow* window = top->windowHandle();
+  const QPointer<QWidget> held(w);
+  const QPoint start = w->mapTo(top, from);
+  const QPoint end = w->mapTo(top, to);
+  QTest::mouseMove(window, start);
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= kSteps; ++step) QTest::mouseMove(window, start + (end - start) * step / kSteps);
+  settle();
+  if (held && away) away();
+  for (int step = kSteps - 1; step >= 0; --step) QTest::mouseMove(window, start + (end - start) * step / kSteps);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start);
+  settle();
+}
+
 bool clickIntoField(QWidget* field) {
   if (QWidget* list = QApplication::activePopupWidget()) list->close();
   field->window()->activateWindow();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QWidget;
 
@@ -28,6 +29,11 @@ void bringIntoView(QWidget* w);
 // now), and it presses and lets go where `w` then stands, through the
 // window system.
 void click(QWidget* w, QPoint local);
+
+// A drag as the mouse makes it through the window: a press at `from` of
+// `w`, moves in a few steps to `to` and back, and the release at `from`.
+// `away` runs with the button down at `to` (unless `w` is gone by then).
+void dragAwayAndBack(QWidget* w, QPoint from, QPoint to, const std::function<void()>& away = {});
 
 // A click into `field` as a user makes it: a list left open closes, the
 // window is activated (a dialog that closed may leave none active), the

@@ -10,8 +10,9 @@
 // On the same opening the page then meets a user's hand: the window narrowed
 // to 700 px in one step in every language, its drawn keyboard at every width
 // before and after a key is chosen, the wheel over its controls with and
-// without the focus, a choice in each drop-down and a click on each
-// slider's thumb (hand_checks.hpp); a part the page shows only once
+// without the focus, a choice in each drop-down, a click on each slider's
+// thumb and a drag of it away and back (hand_checks.hpp), and a key each
+// field cannot take typed inside its text and past its end; a part the page shows only once
 // something is selected in it (the screen page's element editor) meets the
 // wheel, its drop-downs, its ticks and a drag of its numbers after typing; a
 // click that brings a prompt or takes a line away moves no control, and a
@@ -244,7 +245,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
   // What the user's hand meets on the page, in English: its drawn keyboard
   // at every width before and after a key is chosen; then, with the key
   // chosen and at 1200 px, the wheel over its controls, a choice in each
-  // drop-down, a click on each slider's thumb and presses on its track;
+  // drop-down, a click on each slider's thumb, a drag of it away and back
+  // and presses on its track;
   // then the same in each part shown on a selection, its ticks and its
   // dragged numbers; then the clicks that bring a prompt or take a line
   // away; last, a click on each switch, check box and chip.
@@ -269,6 +271,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::thumbClicksMoveNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::dragsBackChangeNothing(frame->pageElement(), records))
+      ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::fieldsLeftUntypedWriteNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
     const auto writesOf = [&](hand_checks::Records::key_type key) {
@@ -292,6 +296,7 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
       for (const QString& fault : hand_checks::ticksKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::choicesKeepPlace(part)) inPart(fault);
       for (const QString& fault : hand_checks::thumbClicksMoveNothing(part, records)) inPart(fault);
+      for (const QString& fault : hand_checks::dragsBackChangeNothing(part, records)) inPart(fault);
       for (const QString& fault : hand_checks::trackPressesBringTheThumb(part, records, writesOf)) inPart(fault);
       for (const QString& fault : hand_checks::dragsStartFromTheTypedNumber(part)) inPart(fault);
     }
@@ -346,6 +351,8 @@ class LayoutAudit : public page_test::PageTest, public ::testing::WithParamInter
     const hand_checks::Reopen reopen = [&] { return openAgain(true); };
     showPart();
     for (const QString& fault : hand_checks::numbersShowTheirEndsWhole(frame->pageElement()))
+      ADD_FAILURE() << fault.toStdString();
+    for (const QString& fault : hand_checks::refusedKeysChangeNothing(frame->pageElement(), records))
       ADD_FAILURE() << fault.toStdString();
     for (const QString& fault : hand_checks::typedPastTheirRoom(frame->pageElement(), records, reopen))
       ADD_FAILURE() << fault.toStdString();

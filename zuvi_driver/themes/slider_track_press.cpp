@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,16 +51,37 @@ class TrackPressFilter final : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonPress) return false;
     auto* slider = static_cast<QSlider*>(watched);
-    const auto* press = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: return pressed(slider, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseMove: return moved(slider, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonRelease: taken_.reset(); return false;
+      default: return false;
+    }
+  }
+
+ private:
+  // Where the pointer took hold of a thumb, and the value it stood at.
+  struct Taken {
+    QPointer<QSlider> slider;
+    QPoint at;
+    int value;
+  };
+
+  bool pressed(QSlider* slider, const QMouseEvent* press) {
+    taken_.reset();
     const QPoint at = press->position().toPoint();
     if (press->button() != Qt::LeftButton || press->buttons() != Qt::LeftButton || !slider->isEnabled() ||
-        slider->minimum() == slider->maximum() || SliderParts::rectOf(slider, QStyle::SC_SliderHandle).contains(at))
+        slider->minimum() == slider->maximum())
       return false;
+    if (SliderParts::rectOf(slider, QStyle::SC_SliderHandle).contains(at)) {
+      taken_ = Taken{slider, at, slider->value()};
+      return false;
+    }
     // Held before it moves: the move belongs to the drag this press starts.
     slider->setSliderDown(true);
     slider->setSliderPosition(valueUnder(slider, at));
+    taken_ = Taken{slider, at, slider->sliderPosition()};
     // The slider takes hold of its thumb through a press on its middle, a
     // step's fraction from the press at most.
     const QPoint thumb = SliderParts::rectOf(slider, QStyle::SC_SliderHandle).center();
@@ -67,6 +90,15 @@ class TrackPressFilter final : public QObject {
     QApplication::sendEvent(slider, &hold);
     return true;
   }
+
+  bool moved(QSlider* slider, const QMouseEvent* move) {
+    if (!taken_ || taken_->slider != slider || !slider->isSliderDown() || move->position().toPoint() != taken_->at)
+      return false;
+    slider->setSliderPosition(taken_->value);
+    return true;
+  }
+
+  std::optional<Taken> taken_;
 };
 
 }  // namespace

@@ -9,16 +9,15 @@ namespace {
 using zuvi::api::zuvi_device::byte_converter::RwBytes;
 using zuvi::api::zuvi_device::structures::StringContent;
 
-// The device's shortest password, and the library's bound on a password
-// record's content, zero included.
+// The device's shortest and longest password.
 constexpr qsizetype kMinCharacters = 4;
-constexpr qsizetype kMaxRecordBytes = 32;
+constexpr qsizetype kMaxCharacters = 32;
 constexpr std::uint8_t kAsciiEncoding = 4;
 
 }  // namespace
 
 bool isValid(const QString& password) {
-  if (password.size() < kMinCharacters || password.size() + 1 > kMaxRecordBytes) return false;
+  if (password.size() < kMinCharacters || password.size() > kMaxCharacters) return false;
   return std::all_of(password.begin(), password.end(),
                      [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
 }

@@ -2,12 +2,10 @@
 // Device passwords (the device's own lock): which texts may be one, and the
 // record the lock and unlock operations take.
 //
-// A password is 4 to 31 printable ASCII characters (0x20 to 0x7E, one byte
-// each). The device takes 4 characters at least; the library refuses,
-// before sending, a record whose content (the characters and the
-// terminating zero the program appends) is longer than 32 bytes. The
-// dialogs accept exactly these, so nothing the user may submit is refused
-// unseen.
+// A password is 4 to 32 printable ASCII characters (0x20 to 0x7E, one byte
+// each): what the device keeps, and what the library sends (the characters
+// and the terminating zero the program appends). The dialogs accept exactly
+// these, so nothing the user may submit is refused unseen.
 #include <QString>
 
 #include "zuvi/api/zuvi_device/structures/string_content.hpp"

@@ -78,6 +78,7 @@ void RangeSlider::mousePressEvent(QMouseEvent* event) {
   const bool onThumb = std::min(toStart, toEnd) <= kThumbRadius;
   pressedAt_ = x;
   moved_ = false;
+  pressedOn_ = {start_, end_};
   if (toStart == toEnd && onThumb) {
     dragging_ = Thumb::either;
     return;
@@ -103,7 +104,7 @@ void RangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_ == Thumb::none || event->button() != Qt::LeftButton) return;
   if (dragging_ != Thumb::either) moveThumb(event->position().x());
   dragging_ = Thumb::none;
-  if (moved_ && onReleased) onReleased(start_, end_);
+  if (moved_ && std::pair(start_, end_) != pressedOn_ && onReleased) onReleased(start_, end_);
 }
 
 void RangeSlider::take(Thumb thumb) {

@@ -4,12 +4,14 @@
 // numbers. A press on a thumb takes hold of it where it stands and the
 // thumb follows the pointer's moves from there; a press on the track
 // beside the thumbs moves the nearer one to it. It reports the range while
-// a thumb is dragged and once more when it is let go, unless it stood
-// still. Thumbs on one spot part either way: the drag's first move says
+// a thumb is dragged and once more when it is let go, unless the range is
+// then the one it was pressed on (the thumb stood still, or went away and
+// back). Thumbs on one spot part either way: the drag's first move says
 // which one goes. A slider whose maximum is 0 has no span and takes no
 // drags.
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class RangeSlider : public QWidget {
  public:
@@ -53,4 +55,5 @@ class RangeSlider : public QWidget {
   double pressedAt_ = 0;
   double takenAt_ = 0;  // the dragged thumb's value at the press
   bool moved_ = false;  // since the press
+  std::pair<double, double> pressedOn_;  // the range at the press
 };

@@ -43,12 +43,13 @@ QColor fillOf(QColor ColorScheme::*role, const ColorScheme& colors) {
 }  // namespace
 
 AdvancedRangeSlider::AdvancedRangeSlider(Fills fills, QString startLabel, QString endLabel,
-                                         std::function<void(Values)> changed, std::function<void(Values)> changeEnded,
-                                         QWidget* parent)
+                                         std::function<void()> taken, std::function<void(Values)> changed,
+                                         std::function<void(Values)> changeEnded, QWidget* parent)
     : QWidget(parent),
       fills_(fills),
       startLabel_(std::move(startLabel)),
       endLabel_(std::move(endLabel)),
+      taken_(std::move(taken)),
       changed_(std::move(changed)),
       changeEnded_(std::move(changeEnded)) {
   setCursor(Qt::SizeVerCursor);
@@ -148,7 +149,6 @@ int AdvancedRangeSlider::valueAt(double y) const {
 void AdvancedRangeSlider::moveTo(Values values) {
   if (values == values_) return;
   values_ = values;
-  if (drag_) drag_->moved = true;
   update();
   if (changed_) changed_(values_);
 }
@@ -156,8 +156,9 @@ void AdvancedRangeSlider::moveTo(Values values) {
 void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || maximum_ <= 0) return;
   const QPointF at = event->position();
+  if (taken_) taken_();
   if (const std::optional<bool> thumb = thumbAt(at)) {
-    drag_ = Drag{*thumb, at.y(), *thumb ? values_.first : values_.second};
+    drag_ = Drag{*thumb, at.y(), *thumb ? values_.first : values_.second, values_, values_};
     return;
   }
   if (at.x() < kLabelLeft) {
@@ -167,27 +168,29 @@ void AdvancedRangeSlider::mousePressEvent(QMouseEvent* event) {
     const double toEnd = std::abs(at.y() - barPoint(false).y());
     const bool startThumb = toStart < toEnd || (toStart == toEnd && at.y() < barPoint(true).y());
     const int value = valueAt(at.y());
-    drag_ = Drag{startThumb, at.y(), value};
+    drag_ = Drag{startThumb, at.y(), value, values_, values_};
     moveTo(analog_key::moveThumb(startThumb, value, values_));
+    if (drag_) drag_->takenOn = values_;
     return;
   }
   // Beside the labels: the thumb whose label is nearer, where it stands.
   const bool startThumb = std::abs(at.y() - labelRect(true).center().y()) <= std::abs(at.y() - labelRect(false).center().y());
-  drag_ = Drag{startThumb, at.y(), startThumb ? values_.first : values_.second};
+  drag_ = Drag{startThumb, at.y(), startThumb ? values_.first : values_.second, values_, values_};
 }
 
 void AdvancedRangeSlider::mouseMoveEvent(QMouseEvent* event) {
   if (!drag_) return;
   const double moved = event->position().y() - drag_->originY;
-  // Back where it pressed, the thumb stands where it was taken.
-  const int value =
-      moved == 0 ? drag_->originValue : analog_key::draggedValue(drag_->originValue, moved, scalePixels(), maximum_);
-  moveTo(analog_key::moveThumb(drag_->startThumb, value, values_));
+  // Back where it pressed, the thumbs stand where they were taken, also
+  // where the owner moved the other one on the way.
+  if (moved == 0) return moveTo(drag_->takenOn);
+  moveTo(analog_key::moveThumb(drag_->startThumb,
+                               analog_key::draggedValue(drag_->originValue, moved, scalePixels(), maximum_), values_));
 }
 
 void AdvancedRangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !drag_) return;
-  const bool moved = drag_->moved;
+  const bool changed = drag_->pressedOn != values_;
   drag_.reset();
-  if (moved && changeEnded_) changeEnded_(values_);
+  if (changed && changeEnded_) changeEnded_(values_);
 }

@@ -8,8 +8,11 @@
 // line) takes hold of it where it stands; a press on the track beside the
 // thumbs brings the nearer one there, on the nearest step, and a drag goes
 // on from there. A press elsewhere takes hold of the thumb whose label is
-// nearer. A press that changes nothing reports nothing: the end of a change
-// is reported only when a value moved since the press.
+// nearer. The pointer back where it pressed puts both thumbs back where the
+// press took them, also one the owner moved on the way. A press that
+// changes nothing reports nothing: the end of a change is reported only
+// when the values it is let go at are not those it was pressed on (a thumb
+// dragged away and back changed nothing).
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -30,10 +33,12 @@ class AdvancedRangeSlider : public QWidget {
     QColor ColorScheme::*lower = nullptr;
   };
 
+  // `taken` when a press takes hold of a thumb, before anything moves;
   // `changed` at every step of a drag, `changeEnded` when it ends; both with
   // the values as the slider shows them.
-  AdvancedRangeSlider(Fills fills, QString startLabel, QString endLabel, std::function<void(Values)> changed,
-                      std::function<void(Values)> changeEnded, QWidget* parent = nullptr);
+  AdvancedRangeSlider(Fills fills, QString startLabel, QString endLabel, std::function<void()> taken,
+                      std::function<void(Values)> changed, std::function<void(Values)> changeEnded,
+                      QWidget* parent = nullptr);
 
   // What the slider shows; its owner sets them again after every change.
   void setRange(int maximum, Values values);
@@ -59,7 +64,8 @@ class AdvancedRangeSlider : public QWidget {
     bool startThumb = true;
     double originY = 0;
     int originValue = 0;
-    bool moved = false;  // a value changed since the press
+    Values pressedOn;  // the values at the press
+    Values takenOn;    // the values once the press took a thumb (on the track: moved there)
   };
 
   // The thumb drawn at `at` (its label, or its line within reach), if any.
@@ -72,6 +78,7 @@ class AdvancedRangeSlider : public QWidget {
   Fills fills_;
   QString startLabel_;
   QString endLabel_;
+  std::function<void()> taken_;
   std::function<void(Values)> changed_;
   std::function<void(Values)> changeEnded_;
   int maximum_ = 0;

@@ -261,6 +261,23 @@ std::optional<DraggableLevelField> applyLevels(DraggableLevelsType pair, const A
   return std::nullopt;
 }
 
+void copyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& from, const AnalogKeyInfo2& to) {
+  switch (pair) {
+    case DraggableLevelsType::pressRelease:
+      to.trigger_level(from.trigger_level());
+      to.release_level(from.release_level());
+      return;
+    case DraggableLevelsType::rapidTriggerBound:
+      to.rapid_trigger_top(from.rapid_trigger_top());
+      to.rapid_trigger_area(from.rapid_trigger_area());
+      return;
+    case DraggableLevelsType::rapidTriggerPressRelease:
+      to.rapid_trigger_level(from.rapid_trigger_level());
+      to.rapid_release_level(from.rapid_release_level());
+      return;
+  }
+}
+
 int draggedValue(int origin, double pointerMoved, double scalePixels, int maximum) {
   const double fraction = scalePixels > 0 ? std::clamp(pointerMoved / scalePixels, -1.0, 1.0) : 0.0;
   const double value = std::clamp(origin + maximum * fraction, 0.0, double(maximum));

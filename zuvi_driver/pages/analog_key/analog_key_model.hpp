@@ -136,6 +136,8 @@ enum class DraggableLevelField { triggerLevel, releaseLevel };
 // never come closer than 50 µm; an RT trigger never below 100 µm.
 std::optional<DraggableLevelField> applyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& record, int start,
                                                int end);
+// Sets the pair's two levels of `to` to those of `from`.
+void copyLevels(DraggableLevelsType pair, const AnalogKeyInfo2& from, const AnalogKeyInfo2& to);
 // A thumb dragged `pointerMoved` pixels from where it was at `origin`, on a
 // scale of `scalePixels` for the whole travel `maximum`: clamped to the
 // travel and snapped down to 100 µm.

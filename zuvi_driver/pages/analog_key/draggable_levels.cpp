@@ -53,8 +53,13 @@ DraggableLevels::DraggableLevels(analog_key::AnalogKeyInfo2 record, DraggableLev
   const auto [startLabel, endLabel] = labelsOf(type);
   slider_ = new AdvancedRangeSlider(
       fillsOf(type), startLabel, endLabel,
+      [this] { taken_ = Taken{record_.deep_clone(), analog_key::levelValues(type_, record_)}; },
       [this](AdvancedRangeSlider::Values values) {
-        const auto moved = analog_key::applyLevels(type_, record_, values.first, values.second);
+        // Back on the values it was taken at, the levels are as they were:
+        // the pair's rule may have moved the other one on the way.
+        std::optional<analog_key::DraggableLevelField> moved;
+        if (taken_ && values == taken_->values) analog_key::copyLevels(type_, taken_->record, record_);
+        else moved = analog_key::applyLevels(type_, record_, values.first, values.second);
         // The thumbs follow the record, which may keep the levels apart.
         refresh();
         if (changed_) changed_(moved);

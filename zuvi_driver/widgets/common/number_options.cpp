@@ -156,7 +156,8 @@ void NumberOptions::edited(const QString& newText) {
   try {
     result = model_.edit(old, typed);
     if (result.warning) setWarning(*result.warning);
-    if (result.applied && !options_.applyWhenDone) apply(*result.applied);
+    // A keystroke refused, or an edit back to the number applied, is none.
+    if (result.applied && !options_.applyWhenDone && *result.applied != applied_) apply(*result.applied);
   } catch (const std::exception&) {
     result.shown = old;  // a failing conversion or owner keeps what was there
   }

@@ -4,7 +4,8 @@
 // acceptable entry at once (rules in number_options_model.hpp). A value that
 // the warning test flags is shown in the error colour and waits for Enter.
 // Enter on the number last applied or set applies nothing: a value the
-// field was filled with is no edit.
+// field was filled with is no edit; nor is typing that stands for that
+// number (a keystroke the field refuses, a digit put back).
 //
 // The owner hands it each new value with setValue; text that already stands
 // for that value stays as typed, other text starts again from the value.

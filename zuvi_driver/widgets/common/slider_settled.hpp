@@ -4,8 +4,9 @@
 // the track, which brings the thumb there: themes/slider_track_press.hpp).
 // While the slider is held its page keeps each value in its record
 // (valueChanged) and writes nothing; the device gets the value the slider
-// is let go at, once. A press on the handle let go where it was taken is
-// no edit: it writes nothing and marks nothing unsaved.
+// is let go at, once. A press let go at the value it was taken at, whether
+// the thumb stood still or was dragged away and back, is no edit: it
+// writes nothing and marks nothing unsaved.
 #include <functional>
 
 class QSlider;

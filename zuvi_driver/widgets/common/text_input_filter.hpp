@@ -1,7 +1,14 @@
 #pragma once
 // Input filters of text fields. Each edit the user makes (typing, pasting,
 // deleting) passes the field's filters in order: a filter answers the text to
-// keep, or nothing to refuse the edit, which leaves the field as it was.
+// keep (the edited text, or a leading part of it), or nothing to refuse the
+// edit, which leaves the field as it was.
+//
+// An edit the filters cut short is taken only as far as the characters it
+// brings fit in front of what followed them: a paste keeps its leading
+// part that fits, and a keystroke the field cannot take (a character it
+// does not hold, one past its room) is refused whole, never taken at the
+// cost of what already stood in the field.
 #include <QRegularExpression>
 #include <QString>
 #include <functional>
@@ -22,6 +29,17 @@ TextInputFilter keepLeadingMatch(const QRegularExpression& pattern);
 // What `filters` make of an edit; nothing when one of them refuses it.
 std::optional<QString> applyFilters(const std::vector<TextInputFilter>& filters, const QString& edited);
 
+// What stands in a field once an edit turned `before` into `edited`, and
+// where the cursor goes: the edited text as the filters keep it whole (the
+// cursor where the edit left it: none given), or the part of the edit that
+// fits as said above; nothing when the edit is refused.
+struct TakenEdit {
+  QString text;
+  std::optional<int> cursor;
+};
+std::optional<TakenEdit> takeEdit(const std::vector<TextInputFilter>& filters, const QString& before,
+                                  const QString& edited);
+
 // What a field says when it refuses an edit, in the language of the moment
 // (nothing when empty).
 using RefusedNote = std::function<QString()>;
@@ -33,5 +51,6 @@ using RefusedNote = std::function<QString()>;
 // character would otherwise go unseen.
 void installFilters(QLineEdit* field, std::vector<TextInputFilter> filters, RefusedNote refusedNote = {});
 // The same for a text of several lines: a refused edit (typed, pasted,
-// dropped) leaves the text as it was, with the cursor where the edit was.
+// dropped) leaves the text as it was, with the cursor where the edit was,
+// and none of the field's own listeners (textChanged) hears of it.
 void installFilters(QPlainTextEdit* field, std::vector<TextInputFilter> filters);

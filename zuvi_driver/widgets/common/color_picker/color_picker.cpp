@@ -73,6 +73,8 @@ void ColorPicker::onEdited(const QString& text) {
     logDebug(QStringLiteral("Invalid colour text: ") + text);
     return;
   }
+  // An edit that gives the colour held ("#FF500" for #FF5000) is none.
+  if ((storedAs_ ? storedAs_(*parsed) : *parsed) == current_) return;
   setCurrent(*parsed);
   if (switch_) {
     const QSignalBlocker quiet(switch_);

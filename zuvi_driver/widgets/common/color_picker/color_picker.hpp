@@ -3,8 +3,11 @@
 // the colour dialog and, when asked for, an on/off box in front that turns
 // the colour's alpha to 255 or 0. The field keeps its own present colour,
 // taken from the initial colour once, and calls back with every colour the
-// user sets; once the user leaves the field it reads as that colour. For a
-// record that holds fewer shades, the present colour is the one stored.
+// user sets (an edit that gives the colour held sets none); once the user
+// leaves the field it reads as that colour. For a record that holds fewer
+// shades, the present colour is the one stored. A keystroke the field
+// cannot take (no hex digit, a seventh digit) is refused, and a paste keeps
+// its leading digits that fit.
 #include <QColor>
 #include <QString>
 #include <QWidget>

@@ -84,7 +84,8 @@ Timing timing();
 // Why lock_device or unlock_device refused a password before sending it.
 enum class PasswordError {
   NotAscii,   // the record's encoding byte is not 4 (UTF-8, ASCII passwords)
-  BadLength,  // its content is not 4 to 32 bytes long
+  BadLength,  // its content is shorter than 4 bytes, or longer than 32 bytes
+              // before the one terminating zero it may end with
 };
 // "Password must be ASCII", "Password length must be between 4 and 32".
 const char* password_error_text(PasswordError error);

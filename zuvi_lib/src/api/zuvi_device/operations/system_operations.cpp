@@ -11,8 +11,12 @@ using byte_converter::Bytes;
 
 namespace {
 
+// A password record's content: 4 bytes at least, terminator included (the
+// program's shortest, 3 characters and their zero, still goes out), and 32
+// bytes at most before the terminator, so that the 32 characters the device
+// keeps fit with the zero the program appends.
 constexpr std::size_t kMinPasswordBytes = 4;
-constexpr std::size_t kMaxPasswordBytes = 32;
+constexpr std::size_t kMaxPasswordCharacters = 32;
 
 Bytes guard_bytes() {
   return {static_cast<std::uint8_t>(system_command::kGuard & 0xFF),
@@ -43,8 +47,9 @@ runtime::Task<bool> restart_command(u128 uuid, std::uint8_t action) {
 // measured, never shown.
 std::optional<PasswordError> check_password(const StringContent& password) {
   if (password.encoding_byte() != byte_converter::kEncodingUtf8) return PasswordError::NotAscii;
-  const std::size_t length = password.bytes_len();
-  if (length < kMinPasswordBytes || length > kMaxPasswordBytes) return PasswordError::BadLength;
+  const Bytes content = password.into_vec();
+  const std::size_t characters = !content.empty() && content.back() == 0 ? content.size() - 1 : content.size();
+  if (content.size() < kMinPasswordBytes || characters > kMaxPasswordCharacters) return PasswordError::BadLength;
   return std::nullopt;
 }
 
