@@ -5,8 +5,8 @@
 // cancelled and one that names its file, nothing to back up or restore, the
 // selection list that scrolls only when its entries do not fit, also as the
 // window changes, nothing moved by the lines a click brings, the profile a
-// restore writes into named before it, and screenshots of the page and its
-// dialogs.
+// restore writes into and the one a backup reads from named before them,
+// and screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -927,6 +927,58 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   EXPECT_EQ(notes, expected);
   EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "profile 1 holds profile 2's keys";
   EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+}
+
+// A backup taken while profile 2 is shown holds profile 2's keys and
+// lights, and no other profile's: the selection says so before it is
+// confirmed, naming the groups kept per profile that are ticked and the
+// profile shown, above the passwords' note.
+TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  std::vector<QString> notes;  // the note shown after each tick; empty when none shows
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    const auto look = [&] {
+      settle();
+      notes.push_back(note->isVisible() ? note->text() : QString());
+    };
+    look();
+    for (const char* entry : {"entry_3", "entry_17", "entry_16", "entry_22"}) {
+      QTest::mouseClick(find<QCheckBox>(dialog, entry), Qt::LeftButton);
+      look();
+    }
+    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+  });
+  const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+
+  const QString profile2 = l10n.profile() + QStringLiteral(" 2");
+  const QString keysAndLights =
+      l10n.backup_from_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile2);
+  const std::vector<QString> expected{
+      QString(),  // nothing ticked
+      QString(),  // the options belong to no profile
+      l10n.backup_from_profile(l10n.api_0x11(), profile2),
+      keysAndLights,
+      keysAndLights + QLatin1Char('\n') + l10n.backup_includes_passwords()};
+  EXPECT_EQ(notes, expected);
+
+  // What the note says is what the file holds: the second profile's records.
+  const auto backup = decodeFile(path);
+  ASSERT_TRUE(backup);
+  std::map<std::uint8_t, std::vector<Bytes>> held;
+  for (const auto& segment : backup->segments)
+    held[segment.cmd()].emplace_back(segment.data().begin(), segment.data().end());
+  EXPECT_EQ(held[fw::kKeys], own(1, fw::kKeys));
+  EXPECT_EQ(held[fw::kLeds], own(1, fw::kLeds));
+  EXPECT_NE(held[fw::kKeys], own(0, fw::kKeys));
 }
 
 // Save waits for the restore: it stores every restored record, and the
