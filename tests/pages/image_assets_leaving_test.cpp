@@ -2,9 +2,10 @@
 // uploaded: every way out (the side menu, the drawer, Back, another device,
 // the window closed) asks first; kept, the page stays with the picture as
 // placed, dropped, the way out goes on. A picture only opened, placed back
-// where it was, or uploaded as it stands goes unasked; one the store refused
-// asks. A profile picked keeps the page and its picture, and asks nothing.
-// The device's image store holds only what was uploaded.
+// where it was, uploaded as it stands or being written by the store goes
+// unasked; one the store refused asks. A profile picked keeps the page and
+// its picture, and asks nothing. The device's image store holds only what
+// was uploaded.
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
@@ -315,6 +316,28 @@ TEST_F(LeavingAnEditedPicture, AnUploadedPictureGoesUnaskedUntilEditedAgain) {
   ASSERT_EQ(page->list()->itemCount(), 2);
   EXPECT_TRUE(leaveBySideMenu(page)) << "both placements are in the store";
   EXPECT_EQ(asked, 1);
+}
+
+// Once the store writes the picture, the write goes on without the page:
+// leaving asks nothing, and the device's store ends up holding it.
+TEST_F(LeavingAnEditedPicture, APictureBeingWrittenGoesUnasked) {
+  ImageAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  openPicture(page);
+  movePicture(page);
+  firmware(0).hold_replies();
+  QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return !imageStores(0).writes(fw::kImageStore).empty(); }, 10000));
+  EXPECT_TRUE(leaveBySideMenu(page));
+  EXPECT_EQ(asked, 0);
+  firmware(0).release_replies();
+  ImageListData& store = frame->configuration().imageStores().store(ImageListStorageIndex::user);
+  ASSERT_TRUE(processUntil([&] { return store.images.value()->size() == 1; }, 30000));
+  // The record's header as the device holds it: one frame of the LCD's size.
+  const Bytes held = userStore();
+  EXPECT_EQ(held[1], 1);
+  EXPECT_EQ(held[4] | held[5] << 8, 240);
+  EXPECT_EQ(held[6] | held[7] << 8, 135);
 }
 
 TEST_F(LeavingAnEditedPicture, APictureTheStoreRefusedStillAsks) {
