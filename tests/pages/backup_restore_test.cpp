@@ -607,9 +607,18 @@ TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
 }
 
-// The list takes the room its entries need, with no empty band under it,
-// as long as the window has that room; in a window too low for it, it
-// scrolls. "Select all", which brings the passwords note, changes neither.
+// The top of the selection's last row, the note (shown or keeping its room)
+// beside Confirm.
+int actionsTop(const QDialog* dialog) {
+  const QWidget* confirm = find<QWidget>(dialog, "confirm");
+  const QWidget* note = find<QWidget>(dialog, "selectionNote");
+  return std::min(confirm->mapTo(dialog, QPoint(0, 0)).y(), note->mapTo(dialog, QPoint(0, 0)).y());
+}
+
+// The list takes the room its entries need, with no empty band between it
+// and the row of the note and Confirm (whose room the note keeps from the
+// start), as long as the window has that room; in a window too low for it,
+// it scrolls. "Select all", which brings the notes, changes neither.
 TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoom) {
   struct Case {
     const char* product;
@@ -637,8 +646,7 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
         if (!c.scrolls) {
           for (QCheckBox* entry : entries)
             EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
-          const QWidget* confirm = find<QWidget>(dialog, "confirm");
-          const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
+          const int band = actionsTop(dialog) -
                            entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
           EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
         }
@@ -657,8 +665,8 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
 
 // The list follows the window as it changes: it scrolls only while the
 // window is too low for the whole dialog, and then the dialog takes the
-// window's height (no empty band under it); Confirm always shows within the
-// window.
+// window's height (no empty band under the list); Confirm always shows
+// within the window.
 TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
   struct Case {
     const char* name;
@@ -695,8 +703,8 @@ TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
         EXPECT_EQ(frame.height(), whole);
         for (QCheckBox* entry : entries)
           EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
-        const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
-                         entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
+        const int band =
+            actionsTop(dialog) - entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
         EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
       }
       dialog->reject();
