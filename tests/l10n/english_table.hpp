@@ -155,6 +155,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"image_mirror_vertical", "Mirror top and bottom"},
     {"image_open_picture", "Open a picture"},
     {"image_save_store", "Save the image store to a file"},
+    {"image_unuploaded_lost", "The picture in the editor has not been uploaded to the device and will be lost. Continue?"},
     {"instr_desc_0x00", "End of program\n"},
     {"instr_desc_0x01", "No operation\n"},
     {"instr_desc_0x02", "PC = i;\nLong jump"},

@@ -24,11 +24,11 @@ TEST(LanguageTables, FiveLanguagesEnglishFirst) {
 }
 
 TEST(LanguageTables, EveryKeyAnswersInEveryLanguage) {
-  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 626u);
+  EXPECT_EQ(std::size(kPlainTextKeys) + std::size(kPlaceholderTextKeys), 629u);
   std::set<std::string> keys;
   for (const auto& k : kPlainTextKeys) keys.insert(k.key);
   for (const auto& k : kPlaceholderTextKeys) keys.insert(k.key);
-  EXPECT_EQ(keys.size(), 626u) << "a key stands twice";
+  EXPECT_EQ(keys.size(), 629u) << "a key stands twice";
 
   for (const QString& code : AppLocalizations::supportedLanguages()) {
     auto t = AppLocalizations::forLanguage(code);
@@ -87,6 +87,9 @@ TEST(LanguageTables, EnglishPlaceholderTextsJoinTheirPiecesUnchanged) {
       {"backup_saved", {"zuvibk.zuvibak"}, "Backup saved as zuvibk.zuvibak."},
       {"restore_into_profile", {"Key Binding, Lights", "Profile 1"},
        "Profile 1, the profile shown now, takes these in place of its own: Key Binding, Lights."},
+      {"backup_from_profile", {"Key Binding, Lights", "Profile 2"},
+       "These are taken from Profile 2, the profile shown now, and from no other: Key Binding, Lights."},
+      {"image_not_opened", {"notes.txt"}, "“notes.txt” could not be opened as a picture."},
       {"battery_level", {"87"}, "Battery 87%"},
       {"script_not_saved", {"Script too long: 4092 > 4096"},
        "The script was not written to the device: Script too long: 4092 > 4096"},

@@ -5,8 +5,8 @@
 // cancelled and one that names its file, nothing to back up or restore, the
 // selection list that scrolls only when its entries do not fit, also as the
 // window changes, nothing moved by the lines a click brings, the profile a
-// restore writes into named before it, and screenshots of the page and its
-// dialogs.
+// restore writes into and the one a backup reads from named before them,
+// and screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -607,9 +607,18 @@ TEST_F(BackupRestorePage, AScriptSlotThatCannotBeReadFailsTheBackup) {
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
 }
 
-// The list takes the room its entries need, with no empty band under it,
-// as long as the window has that room; in a window too low for it, it
-// scrolls. "Select all", which brings the passwords note, changes neither.
+// The top of the selection's last row, the note (shown or keeping its room)
+// beside Confirm.
+int actionsTop(const QDialog* dialog) {
+  const QWidget* confirm = find<QWidget>(dialog, "confirm");
+  const QWidget* note = find<QWidget>(dialog, "selectionNote");
+  return std::min(confirm->mapTo(dialog, QPoint(0, 0)).y(), note->mapTo(dialog, QPoint(0, 0)).y());
+}
+
+// The list takes the room its entries need, with no empty band between it
+// and the row of the note and Confirm (whose room the note keeps from the
+// start), as long as the window has that room; in a window too low for it,
+// it scrolls. "Select all", which brings the notes, changes neither.
 TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoom) {
   struct Case {
     const char* product;
@@ -637,8 +646,7 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
         if (!c.scrolls) {
           for (QCheckBox* entry : entries)
             EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
-          const QWidget* confirm = find<QWidget>(dialog, "confirm");
-          const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
+          const int band = actionsTop(dialog) -
                            entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
           EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
         }
@@ -657,8 +665,8 @@ TEST_F(BackupRestorePage, TheSelectionListShowsAllItsEntriesWhereTheWindowHasRoo
 
 // The list follows the window as it changes: it scrolls only while the
 // window is too low for the whole dialog, and then the dialog takes the
-// window's height (no empty band under it); Confirm always shows within the
-// window.
+// window's height (no empty band under the list); Confirm always shows
+// within the window.
 TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
   struct Case {
     const char* name;
@@ -695,8 +703,8 @@ TEST_F(BackupRestorePage, TheSelectionListFollowsTheWindowAsItChanges) {
         EXPECT_EQ(frame.height(), whole);
         for (QCheckBox* entry : entries)
           EXPECT_EQ(entry->visibleRegion().boundingRect(), entry->rect()) << entry->text().toStdString();
-        const int band = confirm->mapTo(dialog, QPoint(0, 0)).y() -
-                         entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
+        const int band =
+            actionsTop(dialog) - entries.back()->mapTo(dialog, QPoint(0, entries.back()->height())).y();
         EXPECT_LE(band, ui::kSpaceL) << "empty room under the list";
       }
       dialog->reject();
@@ -927,6 +935,58 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   EXPECT_EQ(notes, expected);
   EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "profile 1 holds profile 2's keys";
   EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
+}
+
+// A backup taken while profile 2 is shown holds profile 2's keys and
+// lights, and no other profile's: the selection says so before it is
+// confirmed, naming the groups kept per profile that are ticked and the
+// profile shown, above the passwords' note.
+TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  std::vector<QString> notes;  // the note shown after each tick; empty when none shows
+  dialogs.answerNext([&](QDialog* dialog) {
+    auto* note = find<QLabel>(dialog, "selectionNote");
+    const auto look = [&] {
+      settle();
+      notes.push_back(note->isVisible() ? note->text() : QString());
+    };
+    look();
+    for (const char* entry : {"entry_3", "entry_17", "entry_16", "entry_22"}) {
+      QTest::mouseClick(find<QCheckBox>(dialog, entry), Qt::LeftButton);
+      look();
+    }
+    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+  });
+  const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+
+  const QString profile2 = l10n.profile() + QStringLiteral(" 2");
+  const QString keysAndLights =
+      l10n.backup_from_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile2);
+  const std::vector<QString> expected{
+      QString(),  // nothing ticked
+      QString(),  // the options belong to no profile
+      l10n.backup_from_profile(l10n.api_0x11(), profile2),
+      keysAndLights,
+      keysAndLights + QLatin1Char('\n') + l10n.backup_includes_passwords()};
+  EXPECT_EQ(notes, expected);
+
+  // What the note says is what the file holds: the second profile's records.
+  const auto backup = decodeFile(path);
+  ASSERT_TRUE(backup);
+  std::map<std::uint8_t, std::vector<Bytes>> held;
+  for (const auto& segment : backup->segments)
+    held[segment.cmd()].emplace_back(segment.data().begin(), segment.data().end());
+  EXPECT_EQ(held[fw::kKeys], own(1, fw::kKeys));
+  EXPECT_EQ(held[fw::kLeds], own(1, fw::kLeds));
+  EXPECT_NE(held[fw::kKeys], own(0, fw::kKeys));
 }
 
 // Save waits for the restore: it stores every restored record, and the

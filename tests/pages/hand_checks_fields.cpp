@@ -50,7 +50,9 @@ QString fieldName(const QWidget* field, const QWidget* root) {
 
 // Fields that hold nothing the device or the program keeps: the argument of
 // an action the user starts (the service binary's path) and the picture
-// being composed, which only its upload writes. Leaving lets them go.
+// being composed, which only its upload writes. Leaving lets them go; the
+// images page asks first once a picture is edited, which its own tests see
+// to (no picture shows here).
 bool holdsNoRecord(const QWidget* field) {
   for (const QWidget* w = field; w; w = w->parentWidget())
     if (w->objectName() == QLatin1String("servicePath") || w->objectName() == QLatin1String("imageEditor")) return true;

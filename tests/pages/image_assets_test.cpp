@@ -1,9 +1,13 @@
 // The images page against the emulated screen pad and its image store: the
 // LCD size read first, the user store listed, a still picture opened from a
 // file and an animated one uploaded, both listed back from the device and
-// playing, a delete, the selection from the list, and screenshots of the
-// page and of the editor with a picture.
+// playing, a delete, the selection from the list, a file that is no picture
+// said where it was opened, and screenshots of the page and of the editor
+// with a picture.
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -15,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "l10n/l10n_wrap.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
@@ -121,6 +126,16 @@ class ImagesPage : public page_test::PageTest {
     // has room past the default five.
     ASSERT_TRUE(processUntil(
         [&] { return page->list()->itemCount() == items && page->editor()->uploadButton()->isEnabled(); }, 30000));
+  }
+
+  // Picks `path` in the next file dialog.
+  void answerFile(const QString& path) {
+    dialogs.answerNext([path](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(path);
+      QMetaObject::invokeMethod(files, "accept");
+    });
   }
 
   QTemporaryDir dir;
@@ -327,6 +342,56 @@ TEST_F(ImagesPage, AnUploadTheStoreCannotHoldIsToldAndNothingIsWritten) {
   EXPECT_EQ(page->list()->itemCount(), 0);
   EXPECT_EQ(userStore(), Bytes(4096, 0xFF)) << "nothing was written";
   EXPECT_TRUE(processUntil([&] { return page->editor()->uploadButton()->isEnabled(); }));
+}
+
+// A file the open button picks that is no picture (or not a whole one) is
+// said over the canvas, naming the file; the editor keeps what it showed,
+// and nothing reaches the device.
+TEST_F(ImagesPage, AFileThatIsNoPictureIsSaidWhereItWasOpened) {
+  QByteArray cutPng;
+  {
+    QBuffer buffer(&cutPng);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(twoColours(80, 40).save(&buffer, "PNG"));
+  }
+  cutPng.truncate(cutPng.size() / 2);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool pictureShown;  // a picture is in the editor before
+  };
+  const Case cases[] = {{"notes.png", "These are notes, not a picture.\n", false},
+                        {"cut.png", cutPng, true}};
+  ImageAssets* page = openImages();
+  ASSERT_NE(page, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.pictureShown) openStill(page, QSize(120, 60));
+    const ImageEditResult placed = page->editor()->canvas()->editResult();
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    answerFile(path);
+    QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::shortMessage(page).isEmpty(); }));
+    EXPECT_EQ(page_test::shortMessage(page), AppL10n::of().image_not_opened(QString::fromLatin1(c.name)));
+    // Over the canvas, on the error colour.
+    auto* message = find<QLabel>(page, "shortMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(page->editor()->isAncestorOf(message));
+    const QImage shown = message->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(message->width() / 2, 4).rgb(), Themes::active().colors.error.rgb());
+    EXPECT_EQ(find<QWidget>(page, "imageEditorEmpty")->isVisible(), !c.pictureShown);
+    EXPECT_EQ(page->selected.value().has_value(), c.pictureShown);
+    if (c.pictureShown) EXPECT_EQ(page->selected.value()->size, QSize(120, 60));
+    EXPECT_EQ(page->editor()->canvas()->editResult(), placed);
+    EXPECT_EQ(page->editor()->uploadButton()->isEnabled(), c.pictureShown);
+    delete message;
+  }
+  EXPECT_TRUE(imageStores(0).writes(fw::kImageStore).empty());
+  EXPECT_FALSE(unsaved(frame->device()));
 }
 
 TEST_F(ImagesPage, ATapLoadsTheStoredPictureIntoTheEditor) {

@@ -34,6 +34,17 @@ const QString kSuggestedFile = QStringLiteral("zuvibk.zuvibak");
 
 QString groupName(std::uint8_t tag) { return ApisL10n::api(backup_groups::apiOfTag(tag)); }
 
+// The names of the groups among `tags` that the device keeps per profile,
+// in their order; empty when there are none.
+QString perProfileGroups(const std::vector<std::uint8_t>& tags) {
+  QStringList groups;
+  for (std::uint8_t tag : tags)
+    if (backup_groups::keptPerProfile(tag)) groups << groupName(tag);
+  return groups.join(QStringLiteral(", "));
+}
+
+QString profileName(int profile) { return AppL10n::of().profile() + QLatin1Char(' ') + QString::number(profile + 1); }
+
 // "Keys (4), Texts (2)": the groups with a non-zero count.
 QString groupCounts(const RestoreReport& report, int RestoreGroupResult::*count) {
   QStringList parts;
@@ -229,17 +240,26 @@ UiFlow BackupRestore::runBackup() {
     showMessage([] { return AppL10n::of().backup_nothing_to_back_up(); }, false);
     co_return;
   }
-  auto passwordsNote = [](const std::vector<std::uint8_t>& chosen) {
-    return std::find(chosen.begin(), chosen.end(), zuvi::api::zuvi_device::device::cmd::kPassword) != chosen.end()
-               ? AppL10n::of().backup_includes_passwords()
-               : QString();
+  // The records kept per profile come from the profile shown only: the
+  // note names it, as a restore's names the profile they go into.
+  const int profile = config().profile.value().value_or(0);
+  auto note = [profile](const std::vector<std::uint8_t>& chosen) {
+    std::vector<std::uint8_t> tags;
+    for (std::uint8_t api : chosen)
+      if (const auto tag = backup_groups::tagOfApi(api)) tags.push_back(*tag);
+    QStringList lines;
+    if (const QString groups = perProfileGroups(tags); !groups.isEmpty())
+      lines << AppL10n::of().backup_from_profile(groups, profileName(profile));
+    if (std::find(chosen.begin(), chosen.end(), zuvi::api::zuvi_device::device::cmd::kPassword) != chosen.end())
+      lines << AppL10n::of().backup_includes_passwords();
+    return lines.join(QLatin1Char('\n'));
   };
   // The dialog belongs to the window: the page may be gone when it answers.
   popupSelection(this, AppL10n::of().select_backup_content(), std::move(offered),
                  [page = QPointer(this)](std::vector<std::uint8_t> chosen) {
                    if (page) page->takeBackup(std::move(chosen));
                  },
-                 passwordsNote);
+                 std::move(note));
 }
 
 UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
@@ -347,13 +367,8 @@ void BackupRestore::offerRestore(ZuviBak backup) {
   // confirms, whichever profile the backup was taken on: the note names it.
   const int profile = config().profile.value().value_or(0);
   auto profileNote = [profile](const std::vector<std::uint8_t>& chosen) {
-    QStringList groups;
-    for (std::uint8_t tag : chosen)
-      if (backup_groups::keptPerProfile(tag)) groups << groupName(tag);
-    if (groups.isEmpty()) return QString();
-    const AppL10n l10n = AppL10n::of();
-    return l10n.restore_into_profile(groups.join(QStringLiteral(", ")),
-                                     l10n.profile() + QLatin1Char(' ') + QString::number(profile + 1));
+    const QString groups = perProfileGroups(chosen);
+    return groups.isEmpty() ? QString() : AppL10n::of().restore_into_profile(groups, profileName(profile));
   };
   popupSelection(this, AppL10n::of().select_restore_content(), std::move(offered),
                  [page = QPointer(this), backup = std::move(backup), madeOn = profileShown()](

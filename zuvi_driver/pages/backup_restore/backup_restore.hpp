@@ -10,7 +10,9 @@
 // profile go into the profile shown as the restore is confirmed (whichever
 // profile the backup was taken on), which its selection names: once the
 // device leaves that profile by itself, those not yet written are skipped
-// and the user told. A backup says which file it was saved to.
+// and the user told. A backup takes those records from the profile shown
+// alone, which its selection names. A backup says which file it was saved
+// to.
 #include <atomic>
 #include <cstdint>
 #include <functional>

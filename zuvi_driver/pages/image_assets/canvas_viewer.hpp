@@ -28,6 +28,8 @@ struct ImageEditResult {
   QRectF sourceRect;  // the picture's frame before it is turned
   QRectF targetRect;  // inside the LCD area
   double angle = 0;   // radians, clockwise on screen, about the picture's centre
+
+  bool operator==(const ImageEditResult&) const = default;
 };
 
 class CanvasViewer : public QWidget {

@@ -11,6 +11,7 @@
 #include "services/files/file_save.hpp"
 #include "services/log/log.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/confirm_dialog.hpp"
 #include "widgets/image_list/image_list.hpp"
 #include "widgets/page/page_scroll_area.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -68,6 +69,21 @@ QWidget* ImageAssets::buildContent() {
   list_->setFixedWidth(kListWidth - scroll->verticalScrollBar()->sizeHint().width());
   row->addWidget(scroll);
   return content;
+}
+
+void ImageAssets::whenItMayGo(std::function<void()> go, std::function<void()> stay) {
+  if (!editor_ || !editor_->holdsUnuploadedEdit()) return go();
+  const AppL10n texts = AppL10n::of();
+  showConfirmation(this,
+                   {.name = "unuploadedPictureQuestion",
+                    .title = texts.has_unsaved_changes(),
+                    .text = texts.image_unuploaded_lost()},
+                   [go = std::move(go), stay = std::move(stay)](bool drop) {
+                     if (drop)
+                       go();
+                     else if (stay)
+                       stay();
+                   });
 }
 
 UiFlow ImageAssets::removePicture(int index) {

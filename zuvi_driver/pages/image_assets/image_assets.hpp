@@ -9,7 +9,12 @@
 //
 // The stores belong to the device's configuration: coming back to the page
 // shows the store as listed before, without reading it again.
+//
+// A picture edited in the editor and not uploaded is never dropped unasked:
+// leaving the page (another page, the frame left, the window closed) asks
+// first. A profile picked leaves the page and its picture as they are.
 #include <QSize>
+#include <functional>
 #include <optional>
 
 #include "logic/img_codec/picture.hpp"
@@ -32,6 +37,8 @@ class ImageAssets : public DevicePage {
 
   // The picture the editor shows; the list's taps set it.
   StateData<Picture> selected;
+
+  void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) override;
 
  protected:
   UiFlow load(int generation) override;

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kUploadFailureMs = 3000;
+// Long enough to read which file was not taken.
+constexpr int kOpenFailureMs = 5000;
 
 // The picture of a file, its frames of duration 0 set to show 100 ms; nothing
 // when the file cannot be read or decoded.
@@ -137,6 +139,10 @@ UiFlow ImageEditor::openFile(QString path) {
   refreshUpload();
   if (!picture) {
     logWarning("Failed to decode image");
+    // Over the canvas, where the picture would have shown; the editor keeps
+    // what it showed.
+    showShortMessage(area_, AppL10n::of().image_not_opened(QFileInfo(path).fileName()), kOpenFailureMs,
+                     ShortMessageRole::error);
     co_return;
   }
   selected_.set(*picture);
@@ -146,7 +152,19 @@ void ImageEditor::showPicture(const std::optional<Picture>& picture) {
   picture_ = picture && !picture->frames.isEmpty() ? picture : std::nullopt;
   if (picture_) canvas_->setPicture(*picture_);
   area_->setCurrentIndex(picture_ ? 1 : 0);
+  ++shown_;
+  kept_ = composition();
+  uploading_.reset();
   refreshUpload();
+}
+
+ImageEditor::Composition ImageEditor::composition() const {
+  return {canvas_->editResult(), background_, flipHorizontal_, flipVertical_};
+}
+
+bool ImageEditor::holdsUnuploadedEdit() const {
+  const Composition now = composition();
+  return picture_ && now != kept_ && now != uploading_;
 }
 
 void ImageEditor::refreshUpload() { upload_->setEnabled(canWrite_.value().value_or(false) && picture_ && !busy()); }
@@ -165,6 +183,8 @@ UiFlow ImageEditor::upload() {
   ++busy_;
   refreshUpload();
   const ImageEditResult placed = canvas_->editResult();
+  const Composition sent = composition();
+  const int uploadedPicture = shown_;
   auto cut = [picture = *picture_, placed, background = background_, flipX = flipHorizontal_,
               flipY = flipVertical_]() -> std::optional<DisplayData> {
     const Picture clipped =
@@ -184,8 +204,15 @@ UiFlow ImageEditor::upload() {
   }
   encodedSize_ = int(record->len());
   refreshSize();
+  // From here the store writes it, also once the page is gone.
+  if (shown_ == uploadedPicture) uploading_ = sent;
   const std::optional<QString> failure = co_await onUi(onEditDone_(*record), this);
   // Over the canvas: the encoded size under it stays readable.
   if (failure) showShortMessage(area_, *failure, kUploadFailureMs, ShortMessageRole::error);
+  if (shown_ == uploadedPicture) {
+    // Stored, leaving loses nothing of it; refused, it is still the user's only copy.
+    if (!failure) kept_ = sent;
+    uploading_.reset();
+  }
   canWrite_.set(true);
 }

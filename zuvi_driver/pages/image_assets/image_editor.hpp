@@ -8,6 +8,10 @@
 // and a picture is chosen; it closes the gate until the upload has ended.
 // An upload is on the device's line from the click on: a Save pressed while
 // it is cut and encoded waits for it too.
+//
+// A picture placed, resized, coloured or mirrored since it was opened (or
+// last uploaded) lives only here: the page asks before it goes. A file that
+// is no picture is said over the canvas.
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -16,13 +20,13 @@
 #include <optional>
 
 #include "logic/img_codec/picture.hpp"
+#include "pages/image_assets/canvas_viewer.hpp"
 #include "services/state/state_data.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 #include "zuvi/api/zuvi_device/structures/display_data.hpp"
 #include "zuvi/runtime/task.hpp"
 
-class CanvasViewer;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -56,8 +60,23 @@ class ImageEditor : public QWidget {
   StateData<QSize>& targetSize() { return targetSize_; }
   bool flipHorizontal() const { return flipHorizontal_; }
   bool flipVertical() const { return flipVertical_; }
+  // The picture shown is composed otherwise than when it was opened, last
+  // uploaded or handed to the store for the upload under way: leaving would
+  // lose it.
+  bool holdsUnuploadedEdit() const;
 
  private:
+  // What an upload composes the picture with, beside the picture itself.
+  struct Composition {
+    ImageEditResult placed;
+    QColor background;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+
+    bool operator==(const Composition&) const = default;
+  };
+  Composition composition() const;
+
   void showPicture(const std::optional<Picture>& picture);
   void refreshUpload();
   void refreshSize();
@@ -74,6 +93,12 @@ class ImageEditor : public QWidget {
   bool flipVertical_ = false;
   int encodedSize_ = 0;
   int busy_ = 0;
+  // Counts the pictures shown: an upload's end speaks for its own only.
+  int shown_ = 0;
+  // The composition as the picture was opened or last uploaded.
+  Composition kept_;
+  // The composition of the upload the store is writing.
+  std::optional<Composition> uploading_;
 
   QStackedWidget* area_;
   CanvasViewer* canvas_;
