@@ -19,6 +19,7 @@
 #include "l10n/l10n_wrap.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
@@ -610,6 +611,32 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   delete second;
   delete indicator.data();
   ASSERT_TRUE(processUntil([&] { return !BatteryLevel::polling(device.uuid); }, 3000));
+}
+
+// A device that reports level 0 has no battery to tell of: its indicator
+// shows nothing and the device is not asked again, until a new indicator of
+// it starts a poll of its own.
+TEST_F(Elements, BatteryLevelZeroEndsThePollUntilANewIndicator) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::small_keypad();
+  profile.battery = 0;
+  const auto device = plugProfile(profile);
+  const auto reads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
+  };
+  auto* page = new QWidget;
+  show(page);
+  for (const char* indicatorMade : {"first", "second"}) {
+    SCOPED_TRACE(indicatorMade);
+    const auto readsBefore = reads();
+    QWidget* indicator = BatteryLevel::batteryWidget(device, page);
+    EXPECT_TRUE(BatteryLevel::polling(device.uuid));
+    ASSERT_TRUE(processUntil([&] { return !BatteryLevel::polling(device.uuid); }, 4000)) << "the poll goes on";
+    EXPECT_EQ(reads(), readsBefore + 1);
+    QTest::qWait(2500);
+    EXPECT_EQ(reads(), readsBefore + 1) << "the device was asked again";
+    EXPECT_EQ(batteryText(indicator), QString());
+  }
 }
 
 }  // namespace
