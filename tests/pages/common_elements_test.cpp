@@ -18,8 +18,10 @@
 
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "services/device_list/device_list.hpp"
+#include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/battery_level.hpp"
 #include "widgets/common/color_picker/color_picker.hpp"
@@ -591,6 +593,64 @@ TEST_F(Elements, AnOutlinedControlKeepsItsHeightInAColumnTooShortForIt) {
   EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 }
 
+// A caption longer than its field breaks between words into the lines it
+// needs: it shows whole, the outline runs through its last line, and the
+// control stands below the lines before it. Wide again, it takes one line.
+TEST_F(Elements, AFieldCaptionLongerThanItsFieldShowsWholeOnTheLinesItNeeds) {
+  auto* line = new QLineEdit;
+  auto* field = new OutlinedField(QStringLiteral("Смещение мыши по горизонтали (-128, 127)"), line);
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(field);
+  layout->addStretch();
+  show(page);
+  auto* caption = field->findChild<QLabel*>();
+  ASSERT_NE(caption, nullptr);
+  for (const int width : {600, 200, 130, 600}) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 300);
+    settle();
+    const int lineHeight = caption->heightForWidth(QWIDGETSIZE_MAX);
+    EXPECT_TRUE(field->rect().contains(caption->geometry()));
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << "its lines need more height";
+    EXPECT_EQ(caption->height() == lineHeight, width == 600) << "one line where the field has room for it";
+    EXPECT_EQ(line->y(), caption->height() - lineHeight / 2);
+    EXPECT_EQ(line->height(), ui::kControlHeight);
+  }
+}
+
+// A drop-down whose longest label does not fit on one line shows each label
+// whole on the lines it needs, and is as tall as the longest needs whichever
+// is chosen: a choice moves nothing below it. Wide, it takes one line.
+TEST_F(Elements, ADropDownLabelTooLongForOneLineShowsWholeAndAChoiceMovesNothing) {
+  auto* dropdown = new DropDownSingleSelection(QStringLiteral("Режим клавиши"), 0, {},
+                                               {{0, QStringLiteral("Мышь")},
+                                                {1, QStringLiteral("Мультимедиа: нажатие/удержание")}});
+  auto* below = new QLineEdit;
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(dropdown);
+  layout->addWidget(below);
+  layout->addStretch();
+  show(page);
+  window()->resize(240, 300);
+  settle();
+  const int belowAt = below->y();
+  for (const int value : {1, 0}) {
+    SCOPED_TRACE(value);
+    dropdown->setValue(value);
+    settle();
+    window()->grab();  // painted as a screenshot paints it
+    const auto findings = layout_audit::audit(window());
+    for (const auto& finding : findings) ADD_FAILURE() << layout_audit::describe(finding).toStdString();
+    EXPECT_EQ(below->y(), belowAt);
+  }
+  EXPECT_GT(dropdown->comboBox()->height(), ui::kControlHeight);
+  window()->resize(600, 300);
+  settle();
+  EXPECT_EQ(dropdown->comboBox()->height(), ui::kControlHeight);
+}
+
 TEST(BatteryView, ThresholdsAndSpecialLevels) {
   using Kind = BatteryView::Kind;
   struct Case {
@@ -686,6 +746,32 @@ TEST_F(Elements, BatteryPollShowsTheLevelKeepsPollingThroughFailuresAndStopsWith
   delete second;
   delete indicator.data();
   ASSERT_TRUE(processUntil([&] { return !BatteryLevel::polling(device.uuid); }, 3000));
+}
+
+// A device that reports level 0 has no battery to tell of: its indicator
+// shows nothing and the device is not asked again, until a new indicator of
+// it starts a poll of its own.
+TEST_F(Elements, BatteryLevelZeroEndsThePollUntilANewIndicator) {
+  zuvi::testing::DeviceProfile profile = zuvi::testing::small_keypad();
+  profile.battery = 0;
+  const auto device = plugProfile(profile);
+  const auto reads = [&] {
+    const auto received = firmware(0).received();
+    return std::count_if(received.begin(), received.end(), [](const auto& r) { return r.cmd == 0x00; });
+  };
+  auto* page = new QWidget;
+  show(page);
+  for (const char* indicatorMade : {"first", "second"}) {
+    SCOPED_TRACE(indicatorMade);
+    const auto readsBefore = reads();
+    QWidget* indicator = BatteryLevel::batteryWidget(device, page);
+    EXPECT_TRUE(BatteryLevel::polling(device.uuid));
+    ASSERT_TRUE(processUntil([&] { return !BatteryLevel::polling(device.uuid); }, 4000)) << "the poll goes on";
+    EXPECT_EQ(reads(), readsBefore + 1);
+    QTest::qWait(2500);
+    EXPECT_EQ(reads(), readsBefore + 1) << "the device was asked again";
+    EXPECT_EQ(batteryText(indicator), QString());
+  }
 }
 
 }  // namespace

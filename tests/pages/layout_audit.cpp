@@ -170,8 +170,30 @@ void checkOverlaps(QWidget* window, const std::vector<QWidget*>& shown, std::vec
 
 // ---- Texts that show only in part ----
 
-// Why what `widget` paints now shows only in part; empty when it shows whole.
-QString cutAsPainted(QWidget* widget) {
+// Whether an ancestor of `widget` scrolls in `orientation` (shows its bar).
+bool scrollsTo(const QWidget* widget, Qt::Orientation orientation) {
+  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent)) {
+      const QScrollBar* bar =
+          orientation == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+      if (bar->isVisible()) return true;
+    }
+  return false;
+}
+
+// The part of `widget` that shows across, in its own coordinates: its
+// ancestors cut it (a field its caption), unless one of them scrolls
+// sideways.
+QRectF shownAcross(const QWidget* widget, const QWidget* window) {
+  const QRectF own = widget->rect();
+  if (scrollsTo(widget, Qt::Horizontal)) return own;
+  const QRect shown = visibleRect(widget, window).translated(-widget->mapTo(window, QPoint(0, 0)));
+  return {double(shown.left()), own.top(), double(shown.width()), own.height()};
+}
+
+// Why what `widget` paints now shows only in part; empty when it shows
+// whole. `shown` is the part of the widget its ancestors let show.
+QString cutAsPainted(QWidget* widget, const QRectF& shown) {
   const QChar ellipsis(0x2026);
   const bool ownEllipsis = shownText(widget).contains(ellipsis);
   // Fields scroll their text: what lies beyond their ends is not cut.
@@ -180,11 +202,12 @@ QString cutAsPainted(QWidget* widget) {
   if (paintsElidedText(widget))
     return showsCutText(widget) ? QStringLiteral("its text is cut with an ellipsis") : QString();
   for (const PaintedText& text : painted) {
-    if (!scrolls && (text.box.left() < text.room.left() - 1 || text.box.right() > text.room.right() + 1))
+    const QRectF room = text.room & shown;
+    if (!scrolls && (text.box.left() < room.left() - 1 || text.box.right() > room.right() + 1))
       return QStringLiteral("it paints \"%1\" %2 px wide into %3 px")
           .arg(oneLine(text.text))
           .arg(qRound(text.box.width()))
-          .arg(qRound(text.room.width()));
+          .arg(qRound(std::max(room.width(), 0.0)));
     if (!ownEllipsis && text.text.contains(ellipsis))
       return QStringLiteral("it paints \"%1\", cut with an ellipsis").arg(oneLine(text.text));
   }
@@ -193,8 +216,9 @@ QString cutAsPainted(QWidget* widget) {
 
 // Why the text of `widget` shows only in part, or would as the user uses
 // it; empty when it shows whole.
-QString cutText(QWidget* widget) {
-  if (QString why = cutAsPainted(widget); !why.isEmpty()) return why;
+QString cutText(QWidget* widget, const QWidget* window) {
+  const QRectF shown = shownAcross(widget, window);
+  if (QString why = cutAsPainted(widget, shown); !why.isEmpty()) return why;
   if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap() && !label->text().isEmpty()) {
     const int height = label->heightForWidth(label->width());
     return height > label->height() ? QStringLiteral("its lines need %1 px of height, it has %2").arg(height).arg(label->height())
@@ -212,9 +236,9 @@ QString cutText(QWidget* widget) {
     const QSignalBlocker quiet(combo);
     const int current = combo->currentIndex();
     combo->setCurrentIndex(widest);
-    const QString why = cutAsPainted(combo);
+    const QString why = cutAsPainted(combo, shown);
     combo->setCurrentIndex(current);
-    cutAsPainted(combo);  // what it remembers of its text is the shown one's again
+    cutAsPainted(combo, shown);  // what it remembers of its text is the shown one's again
     if (!why.isEmpty()) return QStringLiteral("when \"%1\" is chosen, %2").arg(combo->itemText(widest), why);
   }
   return {};
@@ -255,7 +279,7 @@ void checkTexts(QWidget* window, const std::vector<QWidget*>& shown, std::vector
                             visibleRect(key, window)});
       continue;
     }
-    const QString why = cutText(widget);
+    const QString why = cutText(widget, window);
     if (!why.isEmpty() && !mayBeCut(widget, window))
       findings.push_back({QStringLiteral("shows its text only in part: ") + why, describeWidget(widget),
                           visibleRect(widget, window)});
@@ -263,17 +287,6 @@ void checkTexts(QWidget* window, const std::vector<QWidget*>& shown, std::vector
 }
 
 // ---- Controls cut off, scrolling ----
-
-// Whether an ancestor of `widget` scrolls in `orientation` (shows its bar).
-bool scrollsTo(const QWidget* widget, Qt::Orientation orientation) {
-  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
-    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent)) {
-      const QScrollBar* bar =
-          orientation == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
-      if (bar->isVisible()) return true;
-    }
-  return false;
-}
 
 void checkCutOff(QWidget* window, const std::vector<QWidget*>& shown, std::vector<Finding>& findings) {
   for (QWidget* widget : shown) {

@@ -3,8 +3,8 @@
 // a person would call broken, where a test can see it.
 //   - a control lying over a drawn key, or over another control;
 //   - a text that shows only in part (cut with an ellipsis, clipped by its
-//     widget, or a drawn key's label cut) where the layout could give it
-//     room;
+//     widget or by a widget that holds it, such as a field its caption, or
+//     a drawn key's label cut) where the layout could give it room;
 //   - a control cut off by its container outside any scrolling area;
 //   - at the narrowest width pages support, a horizontal scroll bar or a
 //     window that cannot be made that narrow;

@@ -111,6 +111,19 @@ TEST_F(LayoutAuditChecks, EachFaultIsFoundOnTheWidgetThatShowsIt) {
          return column({combo});
        },
        "'mode'", "when \"Position and Button, whenever it is held\" is chosen"},
+      {"a label cut by the widget that holds it, as a field its caption",
+       [] {
+         auto* field = new QWidget;
+         field->setFixedSize(120, 40);
+         auto* caption = named(new QLabel(QStringLiteral("Смещение мыши по горизонтали (-128, 127)"), field), "caption");
+         QFont small = caption->font();  // its own, so that it keeps the width it is given
+         small.setPixelSize(11);
+         caption->setFont(small);
+         caption->setGeometry(QRect(QPoint(8, 0), caption->sizeHint()));
+         caption->setAttribute(Qt::WA_TransparentForMouseEvents);  // part of the field, as a caption is
+         return column({field});
+       },
+       "'caption'", "it paints \"Смещение мыши по горизонтали (-128, 127)\""},
       {"a word-wrapped label with less height than its lines",
        [] {
          auto* label = named(new QLabel(QStringLiteral("one two three four five six seven eight nine ten")), "words");

@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "l10n/l10n_wrap.hpp"
@@ -17,8 +19,26 @@
 
 namespace {
 
+bool guardInstalled = false;
+// Set while the close question is up: tells it that what it asks about may
+// have changed.
+std::function<void()> questionFollows;
+
+// What a close now would lose, worded for the question; nothing when the
+// close may go without asking. A firmware upgrade cut off may leave its
+// device unusable: the close asks as it does for unsaved changes.
+std::optional<QString> whatCloseLoses() {
+  const AppL10n l10n = AppL10n::of();
+  if (FirmwareUpgradeRun::anyRunning()) return l10n.exit_app_upgrade_tip();
+  if (guardInstalled) return l10n.exit_app_tip();
+  return std::nullopt;
+}
+
 // Asks over the frame whether the program may exit, saying what would be
-// lost (`tip`); true only for Confirm.
+// lost (`tip`); true for Confirm. While it is up its text follows what
+// would be lost: an upgrade that ends behind it leaves the unsaved changes
+// to ask about, or nothing, and then the question goes and the close goes
+// on, as a close with nothing to lose does.
 bool confirmExit(QWidget* window, const QString& tip) {
   const AppL10n l10n = AppL10n::of();
   QMessageBox dialog(window);
@@ -32,11 +52,23 @@ bool confirmExit(QWidget* window, const QString& tip) {
   QPushButton* cancel = dialog.addButton(l10n.cancel(), QMessageBox::RejectRole);
   dialog.setDefaultButton(cancel);
   dialog.setEscapeButton(cancel);
+  bool nothingLost = false;
+  questionFollows = [&dialog, &nothingLost] {
+    if (const auto lost = whatCloseLoses()) {
+      dialog.setInformativeText(*lost);
+    } else {
+      nothingLost = true;
+      dialog.done(QDialog::Accepted);
+    }
+  };
+  const auto upgrades = FirmwareUpgradeRun::anyRunningState().listen([](const auto&) { questionFollows(); },
+                                                                     /*invokeNow=*/false);
   dialog.exec();
-  return dialog.clickedButton() == confirm;
+  upgrades->cancel();
+  questionFollows = nullptr;
+  return nothingLost || dialog.clickedButton() == confirm;
 }
 
-bool guardInstalled = false;
 // The user agreed to lose what the page shown holds: the close asked again
 // goes on without asking the page again.
 bool pageAgreed = false;
@@ -78,12 +110,9 @@ class BeforeLeaveIO : public QObject {
       event->ignore();
       return true;
     }
-    // A firmware upgrade cut off may leave its device unusable: the close
-    // asks as it does for unsaved changes.
-    const bool upgrading = FirmwareUpgradeRun::anyRunning();
-    if ((!guardInstalled && !upgrading) || !navigatorKey) return false;
-    const AppL10n l10n = AppL10n::of();
-    if (!confirmExit(navigatorKey->window(), upgrading ? l10n.exit_app_upgrade_tip() : l10n.exit_app_tip())) {
+    const std::optional<QString> lost = whatCloseLoses();
+    if (!lost || !navigatorKey) return false;
+    if (!confirmExit(navigatorKey->window(), *lost)) {
       event->ignore();
       return true;
     }
@@ -97,12 +126,14 @@ void hookBeforeLeave() {
   if (guardInstalled) return;
   logDebug("hookBeforeLeave io");
   guardInstalled = true;
+  if (questionFollows) questionFollows();
 }
 
 void unhookBeforeLeave() {
   if (!guardInstalled) return;
   logDebug("unhookBeforeLeave io");
   guardInstalled = false;
+  if (questionFollows) questionFollows();
 }
 
 void followUnsavedChanges() {

@@ -3,6 +3,9 @@
 // the user first, and the program exits only on "Confirm". Installed exactly
 // while some device has unsaved changes (start-up subscribes to them); a
 // close while a firmware upgrade runs asks the same, whatever is saved.
+// While the question is up it says what a close would lose now: when the
+// upgrade ends behind it, the unsaved changes, or, with nothing left to
+// lose, the question goes and the close goes on.
 class QWidget;
 
 void hookBeforeLeave();

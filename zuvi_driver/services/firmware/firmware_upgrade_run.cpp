@@ -76,6 +76,7 @@ void FirmwareUpgradeRun::setRunning(bool running) {
   if (running == running_) return;
   running_ = running;
   runsUnderWay_ += running ? 1 : -1;
+  anyRunningState().setIfChanged(anyRunning());
 }
 
 void FirmwareUpgradeRun::log(const QString& line) {

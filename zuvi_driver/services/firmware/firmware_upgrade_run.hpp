@@ -28,6 +28,7 @@
 #include "services/firmware/device_claims.hpp"
 #include "services/firmware/firmware_config.hpp"
 #include "services/firmware/upgrade_steps.hpp"
+#include "services/state/state_data.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/bootloader/flash_sequence.hpp"
 #include "zuvi/api/bootloader/hid_passive_rw.hpp"
@@ -83,6 +84,12 @@ class FirmwareUpgradeRun : public QObject {
   // Whether any run is under way: leaving the program now could leave a
   // device half flashed.
   static bool anyRunning() { return runsUnderWay_ > 0; }
+  // The same, told to those who follow it as it changes (a close question
+  // up while a run ends).
+  static StateData<bool>& anyRunningState() {
+    static StateData<bool> state{false};
+    return state;
+  }
   // Stops the search or a download at once; a run that flashes already
   // ends at its next request. The run then fails.
   void cancel();

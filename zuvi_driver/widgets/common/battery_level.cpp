@@ -29,10 +29,7 @@ constexpr int kDisconnected = 255;
 struct BatteryLevel::Poll : QObject {
   // Owned by the application, so a poll still running when it ends goes with it.
   explicit Poll(ZuviDevice d) : QObject(QCoreApplication::instance()), device(d), timer(this) {}
-  ~Poll() override {
-    auto& polls = deviceBattery();
-    if (auto it = polls.find(device.uuid); it != polls.end() && it->second == this) polls.erase(it);
-  }
+  ~Poll() override { forget(); }
   ZuviDevice device;
   QTimer timer;
   StateData<BatteryReading> reading{BatteryReading{}};
@@ -41,6 +38,28 @@ struct BatteryLevel::Poll : QObject {
 
   void tick();
   static UiFlow read(Poll* self);
+  // Takes the poll off the device's entry, where it still stands there.
+  void forget() {
+    auto& polls = deviceBattery();
+    if (auto it = polls.find(device.uuid); it != polls.end() && it->second == this) polls.erase(it);
+  }
+  // Reads no more; the indicators keep showing the last reading, and the
+  // next indicator of the device starts a new poll.
+  void stop() {
+    timer.stop();
+    forget();
+  }
+  void end() {
+    stop();
+    deleteLater();
+  }
+  // A stopped poll has no tick to see its indicators go: it goes with the last.
+  void indicatorGone(QObject* gone) {
+    std::erase_if(indicators, [gone](const QPointer<QWidget>& indicator) {
+      return indicator.isNull() || indicator.data() == gone;
+    });
+    if (indicators.empty() && !timer.isActive()) end();
+  }
   // Indicators are built anew only when what they show changes: the level
   // mostly reads the same, second after second.
   void publish(const BatteryReading& next) {
@@ -60,9 +79,7 @@ void BatteryLevel::Poll::tick() {
   const auto& listed = DeviceList::devices.value();
   const bool gone = listed && std::find(listed->begin(), listed->end(), device) == listed->end();
   if (indicators.empty() || gone) {
-    deviceBattery().erase(device.uuid);
-    timer.stop();
-    deleteLater();
+    end();
     return;
   }
   if (canPop() && BatteryLevel::openPageDevice() != std::optional<ZuviDevice>(device)) return;
@@ -81,6 +98,8 @@ UiFlow BatteryLevel::Poll::read(Poll* self) {
     co_return;
   }
   logDebug("BatteryLevel: " + std::to_string(*level));
+  // A device without a battery is not asked again every second.
+  if (*level == 0) self->stop();
   self->publish(BatteryReading{int(*level), false});
 }
 
@@ -172,5 +191,6 @@ QWidget* BatteryLevel::batteryWidget(const ZuviDevice& device, QWidget* parent) 
   if (auto* scope = L10nScope::current())
     QObject::connect(scope, &L10nScope::changed, indicator, &StateBuilderBase::scheduleRebuild);
   poll->indicators.emplace_back(indicator);
+  QObject::connect(indicator, &QObject::destroyed, poll, [poll](QObject* gone) { poll->indicatorGone(gone); });
   return indicator;
 }

@@ -4,8 +4,9 @@
 // indicator of that device shows the same reading.
 //
 // A failed read shows the failure and the poll goes on; the poll stops when
-// the last indicator of its device is gone or the device leaves the device
-// list.
+// the last indicator of its device is gone, the device leaves the device
+// list or reports level 0 (it has no battery to tell of: it shows nothing
+// and is not asked again until a new indicator of it is made).
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -48,7 +49,7 @@ class BatteryLevel {
   // three, else full) and "Battery L%"; any other level nothing.
   static BatteryView view(const BatteryReading& reading);
 
-  // Whether a poll runs for the device.
+  // Whether a poll reads the device's level.
   static bool polling(zuvi::u128 uuid);
 
   // The device of the configuration page that is open above the start screen,

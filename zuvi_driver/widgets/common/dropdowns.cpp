@@ -32,25 +32,73 @@ QVBoxLayout* bareLayout(QWidget* owner) {
 }
 
 // The closed drop-down inside its field's outline: the chosen label and an
-// arrow, nothing else.
+// arrow, nothing else. A label too long for one line breaks between words:
+// the field is as tall as its longest label needs, whichever is chosen, so
+// that a choice moves nothing below it. Only a word longer than the field
+// (a name of the user's) is cut, with an ellipsis.
 class FieldComboBox : public QComboBox {
+ public:
+  FieldComboBox() {
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &FieldComboBox::fitLabels);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &FieldComboBox::fitLabels);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &FieldComboBox::fitLabels);
+    connect(model(), &QAbstractItemModel::modelReset, this, &FieldComboBox::fitLabels);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     const auto& c = Themes::active().colors;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = isEnabled() ? c.onSurface : withOpacity(c.onSurface, 0.38);
-    const QRect text = rect().adjusted(ui::kSpaceM - 4, 0, -kArrowRoom, 0);
+    const QRect text = textRoom();
     p.setPen(ink);
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-               elidedText(this, fontMetrics(), currentText(), text.width()));
+    const QString label = currentText();
+    const QSize lines = linesSize(label);
+    if (fontMetrics().horizontalAdvance(label) > text.width() && lines.width() <= text.width() &&
+        lines.height() <= text.height()) {
+      p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, label);
+      paintsWholeText(this);
+    } else {
+      p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, elidedText(this, fontMetrics(), label, text.width()));
+    }
     const QPointF tip(width() - kArrowRoom / 2.0, height() / 2.0 + 3);
     p.setPen(Qt::NoPen);
     p.setBrush(isEnabled() ? c.onSurfaceVariant : ink);
     p.drawPolygon(QPolygonF{tip, tip + QPointF(-5, -5), tip + QPointF(5, -5)});
   }
 
+  void resizeEvent(QResizeEvent* event) override {
+    QComboBox::resizeEvent(event);
+    fitLabels();
+  }
+
+ private:
+  static constexpr int kTextInset = ui::kSpaceM - 4;
   static constexpr int kArrowRoom = 32;
+
+  QRect textRoom() const { return rect().adjusted(kTextInset, 0, -kArrowRoom, 0); }
+
+  // The size of `label`'s lines in the room the field gives it: wider than
+  // the room where a word is.
+  QSize linesSize(const QString& label) const {
+    return fontMetrics()
+        .boundingRect(QRect(0, 0, std::max(textRoom().width(), 1), QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+                      label)
+        .size();
+  }
+
+  // As tall as the longest label's lines need, with the room one line has
+  // around it. A field not yet laid out has no width of its own yet: it
+  // starts with one line.
+  void fitLabels() {
+    const int oneLine = linesSize(QStringLiteral("X")).height();
+    int lines = oneLine;
+    if (testAttribute(Qt::WA_Resized))
+      for (int i = 0; i < count(); ++i) lines = std::max(lines, linesSize(itemText(i)).height());
+    const int height = ui::kControlHeight + lines - oneLine;
+    if (minimumHeight() != height) setMinimumHeight(height);
+  }
 };
 
 }  // namespace

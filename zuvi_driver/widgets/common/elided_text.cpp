@@ -7,16 +7,21 @@ namespace {
 
 constexpr char kCutProperty[] = "zuviTextCut";
 
+void rememberCut(QWidget* owner, bool cut) {
+  // A dynamic property notifies its owner: set it only when it changes.
+  const QVariant was = owner->property(kCutProperty);
+  if (!was.isValid() || was.toBool() != cut) owner->setProperty(kCutProperty, cut);
+}
+
 }  // namespace
 
 QString elidedText(QWidget* owner, const QFontMetrics& metrics, const QString& text, int width) {
   QString shown = metrics.elidedText(text, Qt::ElideRight, width);
-  const bool cut = shown != text;
-  // A dynamic property notifies its owner: set it only when it changes.
-  const QVariant was = owner->property(kCutProperty);
-  if (!was.isValid() || was.toBool() != cut) owner->setProperty(kCutProperty, cut);
+  rememberCut(owner, shown != text);
   return shown;
 }
+
+void paintsWholeText(QWidget* owner) { rememberCut(owner, false); }
 
 bool paintsElidedText(const QWidget* widget) { return widget->property(kCutProperty).isValid(); }
 

@@ -10,6 +10,10 @@ class QWidget;
 // `text` as `owner` paints it in `width` pixels under `metrics`.
 QString elidedText(QWidget* owner, const QFontMetrics& metrics, const QString& text, int width);
 
+// Tells that `owner` now paints its text whole some other way (on several
+// lines, say), as elidedText tells of a text that needed no cut.
+void paintsWholeText(QWidget* owner);
+
 // Whether `widget` has painted a text with elidedText.
 bool paintsElidedText(const QWidget* widget);
 

@@ -14,6 +14,18 @@
 namespace {
 // The caption's text is 0.8 of the body size.
 constexpr int kCaptionPixels = int(ui::kTypeBody * 0.8 + 0.5);
+
+// `label` with the blanks inside brackets made unbreakable: a part in
+// brackets (a number field's range) stays on one line.
+QString bracketsKeptWhole(QString label) {
+  int depth = 0;
+  for (QChar& c : label) {
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')') && depth > 0) --depth;
+    if (c == QLatin1Char(' ') && depth > 0) c = QChar::Nbsp;
+  }
+  return label;
+}
 }  // namespace
 
 OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* parent)
@@ -38,6 +50,7 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
   layout->setContentsMargins(1, 0, 1, 1);
   layout->addWidget(control_);
   caption_->setTextFormat(Qt::PlainText);
+  caption_->setWordWrap(true);
   // Filled with the background it stands on (the window colour it inherits),
   // its text in the quieter placeholder colour.
   caption_->setAutoFillBackground(true);
@@ -52,17 +65,16 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
 }
 
 void OutlinedField::setLabel(const QString& label) {
-  caption_->setText(label);
+  label_ = label;
+  caption_->setText(bracketsKeptWhole(label));
   // A caption of blanks (a number field that shows neither its label nor
   // its range) would only cut a notch into the outline.
-  const bool shown = !label.trimmed().isEmpty();
-  caption_->setVisible(shown);
-  // Room above the outline for the caption's upper half.
-  layout()->setContentsMargins(1, shown ? caption_->sizeHint().height() / 2 : 1, 1, 1);
+  caption_->setVisible(!label.trimmed().isEmpty());
   placeCaption();
+  updateGeometry();
 }
 
-QString OutlinedField::label() const { return caption_->text(); }
+QString OutlinedField::label() const { return label_; }
 
 void OutlinedField::setError(bool error) {
   error_ = error;
@@ -106,10 +118,32 @@ bool OutlinedField::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+int OutlinedField::captionLineWidth() const {
+  const QMargins margins = caption_->contentsMargins();
+  // One pixel more: the label lays its text out in fractions of one.
+  return caption_->fontMetrics().horizontalAdvance(caption_->text()) + margins.left() + margins.right() + 1;
+}
+
+int OutlinedField::captionHeight(int captionWidth) const { return caption_->heightForWidth(captionWidth); }
+
+// The caption takes the width of its line where the field has room for it,
+// else the field's and as many lines as that needs. The outline runs
+// through the middle of its last line. A field not yet laid out has no
+// width of its own yet: it starts with one line.
 void OutlinedField::placeCaption() {
-  caption_->adjustSize();
-  caption_->move(ui::kSpaceS, 0);
+  int top = 1;
+  if (!caption_->isHidden()) {
+    const int line = captionLineWidth();
+    const int room = testAttribute(Qt::WA_Resized) ? std::max(width() - 2 * ui::kSpaceS, 1) : line;
+    const int captionWidth = std::min(line, room);
+    const int height = captionHeight(captionWidth);
+    caption_->setGeometry(ui::kSpaceS, 0, captionWidth, height);
+    top = height - captionHeight(QWIDGETSIZE_MAX) / 2;
+  }
   caption_->raise();
+  // Margins equal to the present ones would lay the parent out again.
+  const QMargins margins(1, top, 1, 1);
+  if (layout()->contentsMargins() != margins) layout()->setContentsMargins(margins);
 }
 
 void OutlinedField::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,11 @@
 // the outline does not run through it. The outline is drawn in the primary
 // colour while the control has the focus, in the error colour while the
 // field is marked as wrong.
+//
+// The caption is never cut: where the field is narrower than its one line,
+// it breaks between words into as many lines as it needs, the outline
+// running through the last, and the field grows taller by them; a part in
+// brackets stays on one line.
 #include <QString>
 #include <QWidget>
 
@@ -29,8 +34,12 @@ class OutlinedField : public QWidget {
 
  private:
   void placeCaption();
+  // The caption's width on one line, and its height at `captionWidth`.
+  int captionLineWidth() const;
+  int captionHeight(int captionWidth) const;
 
   QWidget* control_;
+  QString label_;
   QLabel* caption_;
   bool error_ = false;
 };
