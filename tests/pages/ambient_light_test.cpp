@@ -311,7 +311,7 @@ TEST_F(AmbientPage, TheColourFieldRefusesAKeystrokeItCannotTake) {
     return page->writesIdle() && Bytes(strip.begin() + 5, strip.begin() + 8) == color;
   };
   ASSERT_TRUE(processUntil([&] { return holds({0xFF, 0x50, 0x00}); }));
-  ASSERT_TRUE(program_test::await(DeviceConfiguration::saveAll(device)));
+  ASSERT_TRUE(program_test::await(DeviceList::work(device)->save()));
   ASSERT_FALSE(unsaved(device));
   const std::size_t writes = model(0).record_writes(fw::kAmbient, 0);
 
