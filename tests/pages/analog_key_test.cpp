@@ -390,11 +390,12 @@ TEST_F(AnalogKeyPage, ADraggedLevelIsWrittenWhenTheThumbIsLetGo) {
   QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel));
   QTest::mouseMove(editor, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
   EXPECT_EQ(page->records()[0].release_level(), 1150);
-  EXPECT_EQ(page->records()[3].release_level(), 1150);
   settle();
   EXPECT_TRUE(analogWrites(from).empty()) << "nothing is written while the thumb moves";
+  EXPECT_EQ(page->records()[3].release_level(), 1100) << "the other key takes the level once it is let go";
   QTest::mouseRelease(editor, Qt::LeftButton, {}, QPoint(40, releaseLabel + int(editor->scalePixels() / 4)));
   ASSERT_TRUE(processUntil([&] { return page->writesDone() && analogWrites(from).size() == 2; }));
+  EXPECT_EQ(page->records()[3].release_level(), 1150);
   EXPECT_EQ(analogWrites(from), (std::vector<int>{0, 3}));
   EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 3), kReleaseAt), 1150);
 
@@ -458,6 +459,9 @@ TEST_F(AnalogKeyPage, ALevelDraggedBackOrAKeyItsFieldRefusesIsNoEdit) {
   const ZuviDevice device = plugProfile(profile);
   AnalogKeyConfig* page = openInFrame(device);
   ASSERT_NE(page, nullptr);
+  // A second key selected: a drag copies nothing into it until it ends.
+  tap(page, 1, Qt::ControlModifier);
+  ASSERT_EQ(page->selectedKeys(), (std::vector<int>{0, 1}));
   AdvancedRangeSlider* bar = find<DraggableLevels>(page, "rtLevelEditor")->slider();
   const AdvancedRangeSlider::Values taken = bar->values();
   ASSERT_EQ(taken, (AdvancedRangeSlider::Values{50, 150}));
@@ -477,6 +481,7 @@ TEST_F(AnalogKeyPage, ALevelDraggedBackOrAKeyItsFieldRefusesIsNoEdit) {
     EXPECT_EQ(bar->values(), taken);
   }
   EXPECT_EQ(page->records()[0].rapid_trigger_level(), 50);
+  EXPECT_EQ(page->records()[1].into_vec(), working(0, fw::kAnalogV2, 1)) << "the other key is as the device holds it";
 
   QLineEdit* trigger = find<TriggerOption>(page, "triggerField")->numberField()->lineEdit();
   const QString shown = trigger->text();

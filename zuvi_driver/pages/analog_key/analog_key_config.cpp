@@ -436,7 +436,7 @@ TriggerOption* AnalogKeyConfig::field(const AnalogKeyInfo2& record, TriggerOptio
           analog_key::normalizeTriggerAndRelease(record, AnalogKey2Fields::triggerLevel);
         if (type == TriggerOptionType::releaseLevel)
           analog_key::normalizeTriggerAndRelease(record, AnalogKey2Fields::releaseLevel);
-        changed(copied, true);
+        changed(copied);
         const TriggerOption* self = nullptr;
         for (TriggerOption* shown : fields_)
           if (shown->type() == type) self = shown;
@@ -463,10 +463,9 @@ QWidget* AnalogKeyConfig::buildTriggerGroup(const AnalogKeyInfo2& record) {
         analog_key::normalizeTriggerAndRelease(record, moved == analog_key::DraggableLevelField::releaseLevel
                                                            ? AnalogKey2Fields::releaseLevel
                                                            : AnalogKey2Fields::triggerLevel);
-        changed({AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel}, false);
         refreshSettings();
       },
-      [this] { changed({AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel}, true); });
+      [this] { changed({AnalogKey2Fields::triggerLevel, AnalogKey2Fields::releaseLevel}); });
   levelEditors_.push_back(editor);
   const QString help = AppL10n::of().trigger_arg_desc();
   auto* gap = new QWidget;
@@ -482,7 +481,7 @@ QWidget* AnalogKeyConfig::rtSwitchRow(const AnalogKeyInfo2& record) {
   auto* on = toggle(QStringLiteral("rtSwitch"), record.rt_mode().value_or(0) != analog_key::kRtOff);
   connect(on, &QAbstractButton::toggled, this, [this, record](bool checked) {
     record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtOff));
-    changed({AnalogKey2Fields::rtMode}, true);
+    changed({AnalogKey2Fields::rtMode});
     rebuildSettings();
   });
   return row({text(AppL10n::of().enable_rt()), on}, ui::kSpaceS);
@@ -494,11 +493,8 @@ QWidget* AnalogKeyConfig::buildRtGroup(const AnalogKeyInfo2& record) {
   const std::vector<AnalogKey2Fields> pair{AnalogKey2Fields::rapidTriggerLevel, AnalogKey2Fields::rapidReleaseLevel};
   auto* editor = new DraggableLevels(
       record, analog_key::DraggableLevelsType::rapidTriggerPressRelease,
-      [this, pair](std::optional<analog_key::DraggableLevelField>) {
-        changed(pair, false);
-        refreshSettings();
-      },
-      [this, pair] { changed(pair, true); });
+      [this](std::optional<analog_key::DraggableLevelField>) { refreshSettings(); },
+      [this, pair] { changed(pair); });
   levelEditors_.push_back(editor);
   const QString help = AppL10n::of().rt_arg_desc();
   TriggerOption* release = field(record, TriggerOptionType::rapidReleaseLevel, pair, help);
@@ -516,17 +512,14 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   const std::vector<AnalogKey2Fields> bounds{AnalogKey2Fields::rapidTriggerTop, AnalogKey2Fields::rapidTriggerArea};
   auto* editor = new DraggableLevels(
       record, analog_key::DraggableLevelsType::rapidTriggerBound,
-      [this, bounds](std::optional<analog_key::DraggableLevelField>) {
-        changed(bounds, false);
-        refreshSettings();
-      },
-      [this, bounds] { changed(bounds, true); });
+      [this](std::optional<analog_key::DraggableLevelField>) { refreshSettings(); },
+      [this, bounds] { changed(bounds); });
   levelEditors_.push_back(editor);
   auto* fullStroke = toggle(QStringLiteral("fullStrokeSwitch"), mode != analog_key::kRtRange);
   fullStroke->setToolTip(l10n.will_also_enable_rt_match());
   connect(fullStroke, &QAbstractButton::toggled, this, [this, record](bool checked) {
     record.rt_mode(std::uint8_t(checked ? analog_key::kRtFullStroke : analog_key::kRtRange));
-    changed({AnalogKey2Fields::rtMode}, true);
+    changed({AnalogKey2Fields::rtMode});
     rebuildSettings();
   });
 
@@ -538,13 +531,12 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   slider->setToolTip(l10n.rt_match_desc());
   QLabel* value = text(QString::number(slider->value()), QStringLiteral("rtMatchValue"));
   value->setAlignment(Qt::AlignCenter);
-  connect(slider, &QSlider::valueChanged, this, [this, record, value](int level) {
+  connect(slider, &QSlider::valueChanged, this, [record, value](int level) {
     record.rt_mode(std::uint8_t(level));
     value->setText(QString::number(level));
-    changed({AnalogKey2Fields::rtMode}, false);
   });
   // A drag writes when it ends; a step by keyboard or click at once.
-  onSliderSettled(slider, [this](int) { changed({AnalogKey2Fields::rtMode}, true); });
+  onSliderSettled(slider, [this](int) { changed({AnalogKey2Fields::rtMode}); });
   auto* scale = new QWidget;
   auto* scaleLayout = new QHBoxLayout(scale);
   scaleLayout->setContentsMargins(0, 0, 0, 0);
@@ -667,10 +659,9 @@ QString AnalogKeyConfig::calibrationPrompt() const {
 
 // ---- Writes ----
 
-void AnalogKeyConfig::changed(const std::vector<AnalogKey2Fields>& fields, bool write) {
+void AnalogKeyConfig::changed(const std::vector<AnalogKey2Fields>& fields) {
   const std::vector<int> targets = selectedKeys();
-  const std::vector<int> keys = analog_key::applyToRest(records_, editedKey(), targets, fields);
-  if (write) this->write(keys);
+  write(analog_key::applyToRest(records_, editedKey(), targets, fields));
 }
 
 void AnalogKeyConfig::applyToAll() {
@@ -799,7 +790,11 @@ UiFlow AnalogKeyConfig::waitForResumed(int key) {
     if (turn != resumeTurn_) co_return;
   }
   resumed_.reset();
-  if (!read) logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
+  if (!read)
+    logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
+  else if (std::size_t(key) < records_.size())
+    records_[std::size_t(key)] = read->deep_clone();
+  updateKeyMarks();
   updateButtons();
   rereadRecords();
 }

@@ -108,9 +108,10 @@ class AnalogKeyConfig : public DevicePage {
   void colorWarning();
   void updateButtons();
 
-  // Copies `fields` from the edited key to the other selected keys; writes
-  // every selected key when `write`.
-  void changed(const std::vector<analog_key::AnalogKey2Fields>& fields, bool write);
+  // Copies `fields` from the edited key to the other selected keys and
+  // writes every selected key. A drag copies nothing until it ends: one
+  // that ends where it started leaves every key as the device holds it.
+  void changed(const std::vector<analog_key::AnalogKey2Fields>& fields);
   void applyToAll();
   void write(const std::vector<int>& keys);
   // Writes a copy of `record` as key `key`'s (or every key's, at kAllKeys);
