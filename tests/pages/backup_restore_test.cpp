@@ -36,6 +36,7 @@
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/hand_checks.hpp"
 #include "pages/page_harness.hpp"
+#include "widgets/common/busy_cover.hpp"
 #include "pages/painted_text.hpp"
 #include "services/device_list/device_list.hpp"
 #include "support/emulated_firmware/addressable_stores.hpp"
@@ -987,6 +988,61 @@ TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
   EXPECT_EQ(held[fw::kKeys], own(1, fw::kKeys));
   EXPECT_EQ(held[fw::kLeds], own(1, fw::kLeds));
   EXPECT_NE(held[fw::kKeys], own(0, fw::kKeys));
+}
+
+// A profile picked while a backup reads waits for it: the file holds the
+// records of the profile shown when it began. The cover over the page says
+// what the pick waits for and offers the backup's Cancel. The device's own
+// profile key pressed while it reads writes no file and says why.
+TEST_F(RestoreOnTheLine, ABackupReadsOneProfileWhateverIsPickedMeanwhile) {
+  timing.reply_limit = std::chrono::seconds(30);
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  const AppL10n l10n = AppL10n::of();
+  // The backup reads: its progress shows.
+  const auto reading = [&] { return find<QLabel>(page, "progressLabel")->isVisible(); };
+  // Slow replies: the key group takes over a second.
+  const auto startSlowBackup = [&](const QString& path) {
+    firmware(0).delay_replies(std::chrono::milliseconds(40));
+    answerSelection({16, 17});
+    answerFile(path);
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return reading(); }));
+  };
+
+  const QString picked = dir.filePath(QStringLiteral("picked.zuvibak"));
+  startSlowBackup(picked);
+  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
+  auto* cover = find<BusyCover>(page, "busyCover");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->waitedFor()->text(), l10n.waits_for_backup());
+  EXPECT_TRUE(cover->cancelButton()->isVisible()) << "the backup's Cancel is the cover's";
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(picked); }, 20000));
+  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  const auto backup = decodeFile(picked);
+  ASSERT_TRUE(backup);
+  std::map<std::uint8_t, std::vector<Bytes>> held;
+  for (const auto& segment : backup->segments)
+    held[segment.cmd()].emplace_back(segment.data().begin(), segment.data().end());
+  EXPECT_EQ(held[fw::kKeys], own(0, fw::kKeys));
+  EXPECT_EQ(held[fw::kLeds], own(0, fw::kLeds));
+
+  ASSERT_TRUE(processUntil([&] { return find<QAbstractButton>(page, "backupTile")->isEnabled(); }));
+  firmware(0).delay_replies(std::chrono::milliseconds(40));
+  answerSelection({16, 17});
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return reading(); }));
+  ASSERT_TRUE(pressTheProfileKey(0, device, 2));
+  firmware(0).delay_replies(std::chrono::milliseconds(0));
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }, 20000));
+  EXPECT_EQ(message->text(), l10n.backup_profile_changed());
+  EXPECT_TRUE(message->property("failure").toBool());
+  settle();
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr) << "no file is asked for";
 }
 
 // Save waits for the restore: it stores every restored record, and the

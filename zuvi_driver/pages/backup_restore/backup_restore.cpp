@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_apis.hpp"
@@ -270,12 +271,28 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   cancel_->show();
   logDebug("get backup");
   const auto device = config().device();
+  const auto work = DeviceList::work(device);
+  // On the device's line while it reads: a profile picked meanwhile waits
+  // for it (the records of one profile go into the file), and its cover
+  // offers this Cancel.
+  std::optional<ScopedJob> reading(std::in_place, work, JobKind::backup,
+                                   [page = QPointer(this)] {
+                                     if (page) page->cancelBackup();
+                                   });
+  const ProfileStamp readOn = work->profiles()->stamp();
   auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config().analogKeyInfoVer(), progressOnUi(false),
                                            stopBackup_);
   auto read = co_await onUi(pending, this);
+  reading.reset();
   setBusy(false);
   if (!read && read.error().cancelled) {
     showMessage([] { return AppL10n::of().backup_cancelled(); }, false);
+    co_return;
+  }
+  // The device's own profile key pressed while it read: the groups read
+  // after it came from another profile.
+  if (read && !readOn.current()) {
+    showMessage([] { return AppL10n::of().backup_profile_changed(); }, true);
     co_return;
   }
   if (!read) {

@@ -20,6 +20,7 @@ enum class JobKind {
   writes,       // changes the device answers as they arrive
   upload,       // a picture or asset written block by block
   calibration,  // waits for the user to press a key
+  backup,       // the settings read one group after another
 };
 
 class DeviceJob : public std::enable_shared_from_this<DeviceJob> {

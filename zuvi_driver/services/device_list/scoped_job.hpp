@@ -9,6 +9,7 @@
 //     const ScopedJob job(DeviceList::work(config().device()));
 //     ...
 //   }
+#include <functional>
 #include <memory>
 
 #include "services/device_list/device_job.hpp"
@@ -16,8 +17,12 @@
 
 class ScopedJob {
  public:
-  explicit ScopedJob(const std::shared_ptr<DeviceWork>& work, JobKind kind = JobKind::writes)
-      : job_(std::make_shared<DeviceJob>(kind)) {
+  // `cancel`: how the user stops it (UI thread), for a job that can stop.
+  explicit ScopedJob(const std::shared_ptr<DeviceWork>& work, JobKind kind = JobKind::writes,
+                     std::function<void()> cancel = {})
+      : job_(std::make_shared<DeviceJob>(kind, std::move(cancel))) {
+    // A read writes nothing.
+    if (kind == JobKind::backup) job_->changesLeft = 0;
     work->add(job_);
   }
   ScopedJob(const ScopedJob&) = delete;

@@ -8,5 +8,6 @@ QString waitedForText(const DeviceWork& work, const AppL10n& texts) {
   // A calibration lasts until the user presses the key: it is told first.
   if (running.contains(JobKind::calibration)) return texts.waits_for_calibration();
   if (running.contains(JobKind::upload)) return texts.waits_for_upload();
+  if (running.contains(JobKind::backup)) return texts.waits_for_backup();
   return texts.waits_for_writes();
 }
