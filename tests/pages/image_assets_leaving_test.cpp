@@ -358,6 +358,43 @@ TEST_F(LeavingAnEditedPicture, APictureTheStoreRefusedStillAsks) {
 // The images page does not belong to a profile: a profile picked leaves it
 // as it is, the edited picture included, and asks nothing; leaving it
 // afterwards still asks.
+// Another picture taken into the editor, from the list or a file, drops the
+// one edited: the page asks first, and the edited picture stays when the
+// user keeps it.
+TEST_F(LeavingAnEditedPicture, AnotherPictureInTheEditorAsksFirst) {
+  ImageAssets* page = open();
+  ASSERT_NE(page, nullptr);
+  openPicture(page);
+  upload(page);
+  ASSERT_EQ(page->list()->itemCount(), 1);
+  movePicture(page);
+  const ImageEditResult placed = page->editor()->canvas()->editResult();
+
+  answerDrop(false);
+  auto* stored = page->list()->item(0)->findChild<QWidget*>("imagePicture");
+  ASSERT_NE(stored, nullptr);
+  QTest::mouseClick(stored, Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return asked == 1 && dialogs.allAnswered(); }));
+  settle();
+  EXPECT_EQ(page->editor()->canvas()->editResult(), placed) << "the edited picture stays";
+  EXPECT_TRUE(page->editor()->holdsUnuploadedEdit());
+
+  QImage other(64, 64, QImage::Format_RGBA8888);
+  other.fill(Qt::red);
+  const QString path = dir.filePath("other.png");
+  ASSERT_TRUE(other.save(path));
+  dialogs.answerNext([path](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  answerDrop(true);
+  QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return asked == 2 && page->selected.value()->size == QSize(64, 64); }));
+  EXPECT_FALSE(page->editor()->holdsUnuploadedEdit());
+}
+
 TEST_F(LeavingAnEditedPicture, AProfilePickedKeepsThePictureUnasked) {
   ImageAssets* page = open();
   ASSERT_NE(page, nullptr);

@@ -1,5 +1,6 @@
 #include "pages/image_assets/image_assets.hpp"
 
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,11 +57,18 @@ QWidget* ImageAssets::buildContent() {
       config().device(), canWrite, lcdSize_, selected,
       [this](ImageEditor::DisplayData record) { return store().add(std::move(record), AppL10n::of()); },
       std::move(onDownload));
+  // Another picture in the editor drops the one edited: the page asks as
+  // it asks before it goes.
+  editor_->setAskBeforeReplacing([this](std::function<void()> replace) { whenItMayGo(std::move(replace)); });
   row->addWidget(editor_, 1);
 
   list_ = new ImageList(
       store(), canWrite, /*showStorageInfo=*/true, [this](int index) { removePicture(index); },
-      [this](int, const ImagePack& pack) { selected.set(pack.image); });
+      [this](int, const ImagePack& pack) {
+        whenItMayGo([page = QPointer(this), image = pack.image] {
+          if (page) page->selected.set(image);
+        });
+      });
   auto* scroll = newPageScrollArea();
   scroll->setObjectName(QStringLiteral("imageListScroll"));
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "pages/image_assets/image_editor.hpp"
 
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -145,7 +146,13 @@ UiFlow ImageEditor::openFile(QString path) {
                      ShortMessageRole::error);
     co_return;
   }
-  selected_.set(*picture);
+  auto replace = [self = QPointer(this), picture = *picture] {
+    if (self) self->selected_.set(picture);
+  };
+  if (askBeforeReplacing_)
+    askBeforeReplacing_(std::move(replace));
+  else
+    replace();
 }
 
 void ImageEditor::showPicture(const std::optional<Picture>& picture) {

@@ -46,8 +46,12 @@ class ImageEditor : public QWidget {
   ~ImageEditor() override;
 
   // Reads and decodes a picture file off the UI thread; it becomes the
-  // selected picture. The open button's dialog ends here.
+  // selected picture, once `askBeforeReplacing` (when set) lets it replace
+  // the picture edited. The open button's dialog ends here.
   UiFlow openFile(QString path);
+  void setAskBeforeReplacing(std::function<void(std::function<void()> replace)> ask) {
+    askBeforeReplacing_ = std::move(ask);
+  }
   // Cuts, encodes and hands over the picture as it is placed.
   UiFlow upload();
 
@@ -85,6 +89,7 @@ class ImageEditor : public QWidget {
   StateData<bool>& canWrite_;
   QSize lcd_;
   StateData<Picture>& selected_;
+  std::function<void(std::function<void()>)> askBeforeReplacing_;
   OnEditDone onEditDone_;
   StateData<QSize> targetSize_;
   std::optional<Picture> picture_;
