@@ -81,7 +81,7 @@ bool pageLetsGo(QWidget* window) {
   bool goesNow = false;
   // Set once the page asks the user: the answer comes after this returns.
   auto asked = std::make_shared<bool>(false);
-  frame->whenShownPageMayGo([asked, &goesNow, window = QPointer<QWidget>(window)] {
+  frame->askShownPageBeforeLeaving([asked, &goesNow, window = QPointer<QWidget>(window)] {
     if (!*asked) {
       goesNow = true;
       return;

@@ -236,7 +236,7 @@ void ConfigurationFrame::showPage(ConfigPage page) {
   // The menus show the page shown until it has gone.
   selectInMenus(currentPage_);
   QPointer<ConfigurationFrame> self(this);
-  whenShownPageMayGo([self, page] {
+  askShownPageBeforeLeaving([self, page] {
     if (self && !self->gone()) self->replacePage(page);
   });
 }
@@ -265,9 +265,9 @@ void ConfigurationFrame::selectInMenus(ConfigPage page) {
   if (SideMenu* menu = drawerMenu()) menu->setSelectedPage(page);
 }
 
-void ConfigurationFrame::whenShownPageMayGo(std::function<void()> go, std::function<void()> stay) {
+void ConfigurationFrame::askShownPageBeforeLeaving(std::function<void()> go, std::function<void()> stay) {
   if (auto* shown = dynamic_cast<DevicePage*>(page_); shown && !gone())
-    shown->whenItMayGo(std::move(go), std::move(stay));
+    shown->askBeforeLeaving(std::move(go), std::move(stay));
   else
     go();
 }
@@ -427,7 +427,7 @@ void ConfigurationFrame::leave(std::function<void()> afterLeaving) {
   handOnFocusedEdit(this);
   // What the page would lose is asked first, then what the device would.
   QPointer<ConfigurationFrame> self(this);
-  whenShownPageMayGo([self, afterLeaving = std::move(afterLeaving)]() mutable {
+  askShownPageBeforeLeaving([self, afterLeaving = std::move(afterLeaving)]() mutable {
     if (self && !self->gone()) self->leaveAskingForUnsaved(std::move(afterLeaving));
   });
 }

@@ -62,7 +62,7 @@ class ConfigurationFrame : public QWidget {
   // The page shown; nullptr until the device has been read.
   QWidget* pageElement() const { return page_; }
   // Shows `page` (built anew), whatever the menu offers, once the page shown
-  // may go (DevicePage::whenItMayGo).
+  // may go (DevicePage::askBeforeLeaving).
   void showPage(ConfigPage page);
 
   // Leaves the frame, asking first where the page shown would lose an edit
@@ -70,8 +70,8 @@ class ConfigurationFrame : public QWidget {
   // frame is gone (not when the user stays).
   void leave(std::function<void()> afterLeaving = {});
   // Runs `go` once the page shown may go, `stay` when the user keeps what
-  // it would lose (DevicePage::whenItMayGo); at once without a page.
-  void whenShownPageMayGo(std::function<void()> go, std::function<void()> stay = {});
+  // it would lose (DevicePage::askBeforeLeaving); at once without a page.
+  void askShownPageBeforeLeaving(std::function<void()> go, std::function<void()> stay = {});
 
   FrameBar* bar() const { return bar_; }
   DeviceHeader* header() const { return header_; }

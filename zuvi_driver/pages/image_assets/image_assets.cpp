@@ -59,13 +59,13 @@ QWidget* ImageAssets::buildContent() {
       std::move(onDownload));
   // Another picture in the editor drops the one edited: the page asks as
   // it asks before it goes.
-  editor_->setAskBeforeReplacing([this](std::function<void()> replace) { whenItMayGo(std::move(replace)); });
+  editor_->setAskBeforeReplacing([this](std::function<void()> replace) { askBeforeLeaving(std::move(replace)); });
   row->addWidget(editor_, 1);
 
   list_ = new ImageList(
       store(), canWrite, /*showStorageInfo=*/true, [this](int index) { removePicture(index); },
       [this](int, const ImagePack& pack) {
-        whenItMayGo([page = QPointer(this), image = pack.image] {
+        askBeforeLeaving([page = QPointer(this), image = pack.image] {
           if (page) page->selected.set(image);
         });
       });
@@ -79,7 +79,7 @@ QWidget* ImageAssets::buildContent() {
   return content;
 }
 
-void ImageAssets::whenItMayGo(std::function<void()> go, std::function<void()> stay) {
+void ImageAssets::askBeforeLeaving(std::function<void()> go, std::function<void()> stay) {
   if (!editor_ || !editor_->holdsUnuploadedEdit()) return go();
   const AppL10n texts = AppL10n::of();
   showConfirmation(this,

@@ -38,7 +38,7 @@ class ImageAssets : public DevicePage {
   // The picture the editor shows; the list's taps set it.
   StateData<Picture> selected;
 
-  void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) override;
+  void askBeforeLeaving(std::function<void()> go, std::function<void()> stay = {}) override;
 
  protected:
   UiFlow load(int generation) override;

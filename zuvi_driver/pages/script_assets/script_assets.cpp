@@ -136,7 +136,7 @@ void ScriptAssets::showSlot(int slot) {
   editorArea_->addWidget(editor_);
 }
 
-void ScriptAssets::whenItMayGo(std::function<void()> go, std::function<void()> stay) {
+void ScriptAssets::askBeforeLeaving(std::function<void()> go, std::function<void()> stay) {
   whenTextMayGo(std::move(go), std::move(stay));
 }
 

@@ -47,7 +47,7 @@ class ScriptAssets : public DevicePage {
   // The editor of the slot shown; null while no slot shows.
   ScriptEditor* editor() const { return editor_; }
 
-  void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) override;
+  void askBeforeLeaving(std::function<void()> go, std::function<void()> stay = {}) override;
 
  protected:
   UiFlow load(int generation) override;

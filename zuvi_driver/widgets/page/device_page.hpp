@@ -72,7 +72,7 @@ class DevicePage : public QWidget {
   // going would lose (one it cannot hand on by itself), else once the user
   // agrees to lose it; `stay` runs when the user keeps it. Nothing is lost
   // before `go` runs.
-  virtual void whenItMayGo(std::function<void()> go, std::function<void()> stay = {}) {
+  virtual void askBeforeLeaving(std::function<void()> go, std::function<void()> stay = {}) {
     (void)stay;
     go();
   }
