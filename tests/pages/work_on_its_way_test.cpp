@@ -14,6 +14,8 @@
 #include "pages/analog_key/analog_key_config.hpp"
 #include "pages/analog_key/trigger_option.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/configuration_frame/frame_bar.hpp"
+#include "widgets/common/icon_button.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/key_config/key_config.hpp"
@@ -182,6 +184,25 @@ TEST_F(WorkOnItsWay, ACalibrationFoundAgainOnItsPageEndsWithItsCancelAndHoldsSav
     EXPECT_FALSE(unsaved(device));
     EXPECT_TRUE(processUntil([&] { return calibrationMark(page, kQ).isEmpty() && !page->calibrating(); }));
   }
+}
+
+// The frame left while a calibration waits for its key: nothing shows its
+// prompt any more, so it ends as a Cancel ends it, the key as it was (the
+// program's end closes the frame the same way).
+TEST_F(WorkOnItsWay, LeavingTheFrameEndsACalibrationWithTheKeyAsItWas) {
+  constexpr std::size_t kKey = 30;
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openAnalogPage(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kAnalogV2, kKey);
+  tap(page, kKey);
+  ASSERT_TRUE(click(find<QAbstractButton>(page, "calibrateButton")));
+  ASSERT_TRUE(processUntil([&] { return model(0).calibrating(kKey); }));
+  ASSERT_TRUE(page_test::clickThroughTheWindow(frame->bar()->backButton()));
+  ASSERT_TRUE(processUntil([&] { return !ConfigurationFrame::current() && !CalibrationRun::of(device); }));
+  EXPECT_FALSE(model(0).calibrating(kKey));
+  EXPECT_EQ(working(0, fw::kAnalogV2, kKey), before);
+  EXPECT_FALSE(unsaved(device));
 }
 
 // The device's own profile key is heard on the library's thread while the
