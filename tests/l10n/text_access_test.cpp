@@ -56,6 +56,8 @@ TEST(TextAccess, KeyModeShowsTheKeyNotTheText) {
 }
 
 TEST(TextAccess, CustomModeWithoutFileIsEmpty) {
+  // What an earlier test of this program filled in goes.
+  fill("{}");
   const AppL10n l10n(table("en"));
   AppSettings::l10nMode = L10nMode::custom;
   for (const auto& k : kPlainTextKeys) EXPECT_EQ((l10n.*k.getter)(), QString()) << k.key;
