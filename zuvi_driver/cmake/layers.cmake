@@ -43,6 +43,7 @@ set_source_files_properties(
   logic/img_codec/image_data_stream_decoder.cpp
   logic/img_codec/image_list_write.cpp
   pages/analog_key/analog_key_config.cpp
+  pages/analog_key/calibration_run.cpp
   pages/backup_restore/backup_device.cpp
   pages/backup_restore/backup_restore.cpp
   pages/configuration_frame/menu_assets_updater.cpp
@@ -51,6 +52,7 @@ set_source_files_properties(
   pages/rf_options/rf_pairing.cpp
   pages/welcome/device_card.cpp
   services/device_list/device_list_connection_info.cpp
+  services/device_list/device_work.cpp
   services/firmware/firmware_upgrade_run.cpp
   services/self_update/self_updater.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
