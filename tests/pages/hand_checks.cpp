@@ -444,8 +444,13 @@ QStringList movedSince(QWidget* root, const Places& before) {
   return faults;
 }
 
-QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records) {
-  QStringList faults;
+namespace {
+
+// Runs `visit` for each thumb of each slider and range bar `page` offers, with
+// the slider scrolled into view and what a fault names it by; `visit`
+// answers false once the slider is gone.
+void forEachThumb(QWidget* page,
+                  const std::function<bool(const QPointer<QWidget>& slider, std::size_t thumb, const QString& what)>& visit) {
   std::vector<QPointer<QWidget>> sliders;
   for (QWidget* w : page->findChildren<QWidget*>())
     if (!thumbsOf(w).empty() && offered(w)) sliders.push_back(w);
@@ -455,23 +460,31 @@ QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>
     bringIntoView(slider);
     if (!shown(slider)) continue;
     const std::size_t count = thumbsOf(slider).size();
-    for (std::size_t thumb = 0; thumb < count && slider; ++thumb) {
-      const QString what = count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name;
-      const QString value = valueOf(slider);
-      const Records held = records();
-      const quint64 marked = changesMarked();
-      click(slider, thumbsOf(slider)[thumb] - QPoint(1, 0));
-      if (closeOpenDialog()) faults << what + QStringLiteral(": the click opened a dialog");
-      if (!slider) {
-        faults << what + QStringLiteral(": the click rebuilt the slider");
-        break;
-      }
-      if (valueOf(slider) != value)
-        faults << what + QStringLiteral(": the click changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
-      if (records() != held) faults << what + QStringLiteral(": the click wrote to the device");
-      if (changesMarked() != marked) faults << what + QStringLiteral(": the click marked the device unsaved");
-    }
+    for (std::size_t thumb = 0; thumb < count && slider; ++thumb)
+      if (!visit(slider, thumb, count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name)) break;
   }
+}
+
+}  // namespace
+
+QStringList thumbClicksMoveNothing(QWidget* page, const std::function<Records()>& records) {
+  QStringList faults;
+  forEachThumb(page, [&](const QPointer<QWidget>& slider, std::size_t thumb, const QString& what) {
+    const QString value = valueOf(slider);
+    const Records held = records();
+    const quint64 marked = changesMarked();
+    click(slider, thumbsOf(slider)[thumb] - QPoint(1, 0));
+    if (closeOpenDialog()) faults << what + QStringLiteral(": the click opened a dialog");
+    if (!slider) {
+      faults << what + QStringLiteral(": the click rebuilt the slider");
+      return false;
+    }
+    if (valueOf(slider) != value)
+      faults << what + QStringLiteral(": the click changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
+    if (records() != held) faults << what + QStringLiteral(": the click wrote to the device");
+    if (changesMarked() != marked) faults << what + QStringLiteral(": the click marked the device unsaved");
+    return true;
+  });
   return faults;
 }
 
@@ -486,45 +499,34 @@ bool horizontal(const QWidget* w) {
 
 QStringList dragsBackChangeNothing(QWidget* page, const std::function<Records()>& records) {
   QStringList faults;
-  std::vector<QPointer<QWidget>> sliders;
-  for (QWidget* w : page->findChildren<QWidget*>())
-    if (!thumbsOf(w).empty() && offered(w)) sliders.push_back(w);
-  for (const QPointer<QWidget>& slider : sliders) {
-    if (!slider || !offered(slider)) continue;
-    const QString name = nameOf(slider, page);
-    bringIntoView(slider);
-    if (!shown(slider)) continue;
-    const std::size_t count = thumbsOf(slider).size();
-    for (std::size_t thumb = 0; thumb < count && slider; ++thumb) {
-      const QString what = count > 1 ? name + QStringLiteral(" (thumb %1)").arg(thumb + 1) : name;
-      const QPoint at = thumbsOf(slider)[thumb];
-      const bool across = horizontal(slider);
-      const int length = across ? slider->width() : slider->height();
-      const int from = across ? at.x() : at.y();
-      // Towards the end with more room first.
-      const int towards = from < length / 2 ? 1 : -1;
-      for (const int direction : {towards, -towards}) {
-        if (!slider) break;
-        const QPoint away = at + (across ? QPoint(direction * length / 3, 0) : QPoint(0, direction * length / 3));
-        const QString value = valueOf(slider);
-        const Records held = records();
-        const quint64 marked = changesMarked();
-        bool moved = false;
-        dragAwayAndBack(slider, at, away, [&] { moved = valueOf(slider) != value; });
-        if (closeOpenDialog()) faults << what + QStringLiteral(": the drag opened a dialog");
-        if (!slider) {
-          faults << what + QStringLiteral(": the drag rebuilt the slider");
-          break;
-        }
-        if (valueOf(slider) != value)
-          faults << what + QStringLiteral(": dragged away and back, it changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
-        if (records() != held) faults << what + QStringLiteral(": dragged away and back, it wrote to the device");
-        if (changesMarked() != marked)
-          faults << what + QStringLiteral(": dragged away and back, it marked the device unsaved");
-        if (moved) break;
+  forEachThumb(page, [&](const QPointer<QWidget>& slider, std::size_t thumb, const QString& what) {
+    const QPoint at = thumbsOf(slider)[thumb];
+    const bool across = horizontal(slider);
+    const int length = across ? slider->width() : slider->height();
+    const int from = across ? at.x() : at.y();
+    // Towards the end with more room first.
+    const int towards = from < length / 2 ? 1 : -1;
+    for (const int direction : {towards, -towards}) {
+      const QPoint away = at + (across ? QPoint(direction * length / 3, 0) : QPoint(0, direction * length / 3));
+      const QString value = valueOf(slider);
+      const Records held = records();
+      const quint64 marked = changesMarked();
+      bool moved = false;
+      dragAwayAndBack(slider, at, away, [&] { moved = valueOf(slider) != value; });
+      if (closeOpenDialog()) faults << what + QStringLiteral(": the drag opened a dialog");
+      if (!slider) {
+        faults << what + QStringLiteral(": the drag rebuilt the slider");
+        return false;
       }
+      if (valueOf(slider) != value)
+        faults << what + QStringLiteral(": dragged away and back, it changed \"%1\" to \"%2\"").arg(value, valueOf(slider));
+      if (records() != held) faults << what + QStringLiteral(": dragged away and back, it wrote to the device");
+      if (changesMarked() != marked)
+        faults << what + QStringLiteral(": dragged away and back, it marked the device unsaved");
+      if (moved) break;
     }
-  }
+    return true;
+  });
   return faults;
 }
 

@@ -30,6 +30,7 @@
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/image_assets/image_editor.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/ways_out.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/icon_button.hpp"
 #include "widgets/common/number_options.hpp"
@@ -109,15 +110,20 @@ class LeavingAnEditedPicture : public page_test::PageTest {
         for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(x * 2, y * 4, (x ^ y) * 2));
     const QString path = dir.filePath("still.png");
     ASSERT_TRUE(image.save(path));
+    answerFileDialog(path);
+    QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && page->editor()->uploadButton()->isEnabled(); }));
+    settle();
+  }
+
+  // Picks `path` in the next file dialog.
+  void answerFileDialog(const QString& path) {
     dialogs.answerNext([path](QDialog* dialog) {
       auto* files = qobject_cast<QFileDialog*>(dialog);
       ASSERT_NE(files, nullptr);
       files->selectFile(path);
       QMetaObject::invokeMethod(files, "accept");
     });
-    QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
-    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && page->editor()->uploadButton()->isEnabled(); }));
-    settle();
   }
 
   void upload(ImageAssets* page) {
@@ -155,11 +161,7 @@ class LeavingAnEditedPicture : public page_test::PageTest {
   int asked = 0;
 };
 
-enum class WayOut { sideMenu, drawer, backArrow, anotherDevice, closingTheWindow };
-void PrintTo(WayOut way, std::ostream* out) {
-  constexpr const char* kNames[] = {"BySideMenu", "ByDrawer", "ByBackArrow", "ByAnotherDevice", "ByClosingTheWindow"};
-  *out << kNames[int(way)];
-}
+using ways_out::WayOut;
 
 class EveryWayOutOfAnEditedPicture : public LeavingAnEditedPicture,
                                      public ::testing::WithParamInterface<std::tuple<WayOut, bool>> {};
@@ -173,46 +175,14 @@ TEST_P(EveryWayOutOfAnEditedPicture, AsksFirst) {
   const ImageEditResult placed = page->editor()->canvas()->editResult();
 
   answerDrop(drop);
-  switch (way) {
-    case WayOut::sideMenu: QTest::mouseClick(frame->sideMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton); break;
-    case WayOut::drawer:
-      window()->resize(700, 800);
-      settle();
-      frame->drawer()->open();
-      settle();
-      QTest::mouseClick(frame->drawerMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton);
-      break;
-    case WayOut::backArrow: QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton); break;
-    // As the other device's card does.
-    case WayOut::anotherDevice: ConfigurationFrame::open(keypad); break;
-    case WayOut::closingTheWindow: EXPECT_FALSE(window()->close()) << "closed before the answer"; break;
-  }
+  ways_out::take(way, frame, window(), keypad);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); })) << "the way out did not ask";
   settle();
   EXPECT_EQ(asked, 1);
-
+  ways_out::expectTakenOrKept(way, drop, frame, page, ConfigPage::images, window(), keypad);
   if (!drop) {
-    EXPECT_EQ(ConfigurationFrame::current(), frame);
-    EXPECT_EQ(frame->pageElement(), page);
-    EXPECT_EQ(frame->sideMenu()->selectedPage(), ConfigPage::images);
-    EXPECT_EQ(frame->drawerMenu()->selectedPage(), ConfigPage::images);
-    EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(page->selected.value()->size, QSize(120, 60));
     EXPECT_EQ(page->editor()->canvas()->editResult(), placed);
-  } else {
-    switch (way) {
-      case WayOut::sideMenu:
-      case WayOut::drawer: EXPECT_EQ(frame->currentPage(), ConfigPage::keyConfig); break;
-      case WayOut::backArrow:
-        EXPECT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
-        break;
-      case WayOut::anotherDevice:
-        EXPECT_TRUE(processUntil([&] {
-          return ConfigurationFrame::current() && ConfigurationFrame::current()->device() == keypad;
-        }));
-        break;
-      case WayOut::closingTheWindow: EXPECT_FALSE(window()->isVisible()); break;
-    }
   }
   settle();
   EXPECT_EQ(userStore(), storeBefore) << "nothing was uploaded";
@@ -220,8 +190,7 @@ TEST_P(EveryWayOutOfAnEditedPicture, AsksFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, EveryWayOutOfAnEditedPicture,
-                         ::testing::Combine(::testing::Values(WayOut::sideMenu, WayOut::drawer, WayOut::backArrow,
-                                                              WayOut::anotherDevice, WayOut::closingTheWindow),
+                         ::testing::Combine(ways_out::everyWayOut(),
                                             ::testing::Bool()),
                          [](const auto& info) {
                            return ::testing::PrintToString(std::get<0>(info.param)) +
@@ -383,12 +352,7 @@ TEST_F(LeavingAnEditedPicture, AnotherPictureInTheEditorAsksFirst) {
   other.fill(Qt::red);
   const QString path = dir.filePath("other.png");
   ASSERT_TRUE(other.save(path));
-  dialogs.answerNext([path](QDialog* dialog) {
-    auto* files = qobject_cast<QFileDialog*>(dialog);
-    ASSERT_NE(files, nullptr);
-    files->selectFile(path);
-    QMetaObject::invokeMethod(files, "accept");
-  });
+  answerFileDialog(path);
   answerDrop(true);
   QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return asked == 2 && page->selected.value()->size == QSize(64, 64); }));

@@ -32,6 +32,7 @@
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/page_harness.hpp"
+#include "pages/ways_out.hpp"
 #include "pages/script_assets/editor/address_gutter.hpp"
 #include "pages/script_assets/editor/code_edit.hpp"
 #include "pages/script_assets/editor/editor_overlay.hpp"
@@ -869,11 +870,7 @@ TEST_F(ScriptPage, AScriptNotYetWrittenGoesOnlyWhenTheUserAgrees) {
 // Every way out of the page asks about a script not yet written, as a slot
 // switch does: kept, the page stays with its text; dropped, the way out
 // goes on. Either way the slot holds what it held.
-enum class WayOut { sideMenu, drawer, backArrow, anotherDevice, closingTheWindow };
-void PrintTo(WayOut way, std::ostream* out) {
-  constexpr const char* kNames[] = {"BySideMenu", "ByDrawer", "ByBackArrow", "ByAnotherDevice", "ByClosingTheWindow"};
-  *out << kNames[int(way)];
-}
+using ways_out::WayOut;
 
 class LeavingAnUnwrittenScript : public ScriptPage, public ::testing::WithParamInterface<std::tuple<WayOut, bool>> {};
 
@@ -894,55 +891,18 @@ TEST_P(LeavingAnUnwrittenScript, AsksFirst) {
   ASSERT_TRUE(page->editor()->holdsUnwrittenScript());
 
   answerDrop(drop);
-  switch (way) {
-    case WayOut::sideMenu:
-      QTest::mouseClick(frame->sideMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton);
-      break;
-    case WayOut::drawer:
-      window()->resize(700, 800);
-      settle();
-      frame->drawer()->open();
-      settle();
-      QTest::mouseClick(frame->drawerMenu()->entry(ConfigPage::keyConfig), Qt::LeftButton);
-      break;
-    case WayOut::backArrow: QTest::mouseClick(frame->bar()->backButton(), Qt::LeftButton); break;
-    // As the other device's card does.
-    case WayOut::anotherDevice: ConfigurationFrame::open(other); break;
-    case WayOut::closingTheWindow: EXPECT_FALSE(window()->close()) << "closed before the answer"; break;
-  }
+  ways_out::take(way, frame, window(), other);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); })) << "the way out did not ask";
   settle();
-
-  if (!drop) {
-    EXPECT_EQ(ConfigurationFrame::current(), frame);
-    EXPECT_EQ(frame->pageElement(), page);
-    EXPECT_EQ(frame->sideMenu()->selectedPage(), ConfigPage::script);
-    EXPECT_EQ(frame->drawerMenu()->selectedPage(), ConfigPage::script);
-    EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(edit(page)->toPlainText(), kBurstText + "NOP");
-  } else {
-    switch (way) {
-      case WayOut::sideMenu:
-      case WayOut::drawer: EXPECT_EQ(frame->currentPage(), ConfigPage::keyConfig); break;
-      case WayOut::backArrow:
-        EXPECT_TRUE(processUntil([&] { return ConfigurationFrame::current() == nullptr; }));
-        break;
-      case WayOut::anotherDevice:
-        EXPECT_TRUE(processUntil([&] {
-          return ConfigurationFrame::current() && ConfigurationFrame::current()->device() == other;
-        }));
-        break;
-      case WayOut::closingTheWindow: EXPECT_FALSE(window()->isVisible()); break;
-    }
-  }
+  ways_out::expectTakenOrKept(way, drop, frame, page, ConfigPage::script, window(), other);
+  if (!drop) EXPECT_EQ(edit(page)->toPlainText(), kBurstText + "NOP");
   settle();
   EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";
   EXPECT_EQ(saves(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, LeavingAnUnwrittenScript,
-                         ::testing::Combine(::testing::Values(WayOut::sideMenu, WayOut::drawer, WayOut::backArrow,
-                                                              WayOut::anotherDevice, WayOut::closingTheWindow),
+                         ::testing::Combine(ways_out::everyWayOut(),
                                             ::testing::Bool()),
                          [](const auto& info) {
                            return ::testing::PrintToString(std::get<0>(info.param)) +

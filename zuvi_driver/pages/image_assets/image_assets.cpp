@@ -81,17 +81,8 @@ QWidget* ImageAssets::buildContent() {
 
 void ImageAssets::askBeforeLeaving(std::function<void()> go, std::function<void()> stay) {
   if (!editor_ || !editor_->holdsUnuploadedEdit()) return go();
-  const AppL10n texts = AppL10n::of();
-  showConfirmation(this,
-                   {.name = "unuploadedPictureQuestion",
-                    .title = texts.has_unsaved_changes(),
-                    .text = texts.image_unuploaded_lost()},
-                   [go = std::move(go), stay = std::move(stay)](bool drop) {
-                     if (drop)
-                       go();
-                     else if (stay)
-                       stay();
-                   });
+  askToDropEdit(this, "unuploadedPictureQuestion", AppL10n::of().image_unuploaded_lost(), std::move(go),
+                std::move(stay));
 }
 
 UiFlow ImageAssets::removePicture(int index) {

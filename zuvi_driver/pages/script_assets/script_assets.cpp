@@ -142,17 +142,7 @@ void ScriptAssets::askBeforeLeaving(std::function<void()> go, std::function<void
 
 void ScriptAssets::whenTextMayGo(std::function<void()> go, std::function<void()> stay) {
   if (!editor_ || !editor_->holdsUnwrittenScript()) return go();
-  const AppL10n texts = AppL10n::of();
-  showConfirmation(this,
-                   {.name = "unwrittenScriptQuestion",
-                    .title = texts.has_unsaved_changes(),
-                    .text = texts.script_unwritten_lost()},
-                   [go = std::move(go), stay = std::move(stay)](bool drop) {
-                     if (drop)
-                       go();
-                     else if (stay)
-                       stay();
-                   });
+  askToDropEdit(this, "unwrittenScriptQuestion", AppL10n::of().script_unwritten_lost(), std::move(go), std::move(stay));
 }
 
 void ScriptAssets::chooseScriptFile() {

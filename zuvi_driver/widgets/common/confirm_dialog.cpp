@@ -63,3 +63,14 @@ QDialog* showRebootQuestion(QWidget* parent, const char* name, const QString& ti
   return showConfirmation(parent, {.name = name, .title = title, .text = AppL10n::of().rebbot_now()},
                           std::move(answer));
 }
+
+QDialog* askToDropEdit(QWidget* parent, const char* name, const QString& text, std::function<void()> drop,
+                       std::function<void()> keep) {
+  return showConfirmation(parent, {.name = name, .title = AppL10n::of().has_unsaved_changes(), .text = text},
+                          [drop = std::move(drop), keep = std::move(keep)](bool dropped) {
+                            if (dropped)
+                              drop();
+                            else if (keep)
+                              keep();
+                          });
+}

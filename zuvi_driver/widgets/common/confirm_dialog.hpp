@@ -34,6 +34,12 @@ ConfirmButtons fillConfirmation(QDialog* dialog, QWidget* parent, const Confirma
 // (after the dialog has closed), false however else it closes.
 QDialog* showConfirmation(QWidget* parent, const Confirmation& question, std::function<void(bool)> answer);
 
+// Asks whether to drop an edit that going on would lose (under "Has Unsaved
+// Changes!"): `drop` runs once the user agrees, `keep` (when given) when
+// the user keeps it.
+QDialog* askToDropEdit(QWidget* parent, const char* name, const QString& text, std::function<void()> drop,
+                       std::function<void()> keep = {});
+
 // "Reboot Device Now?" under `title`: Confirm answers true.
 QDialog* showRebootQuestion(QWidget* parent, const char* name, const QString& title,
                             std::function<void(bool)> answer);
