@@ -50,11 +50,12 @@ class TrackPressFilter final : public QObject {
     return filter;
   }
 
+  // Only a guarded slider is watched; it is whole while the mouse reaches
+  // it, though not while it is destroyed (and still hears its last events).
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* slider = static_cast<QSlider*>(watched);
     switch (event->type()) {
-      case QEvent::MouseButtonPress: return pressed(slider, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseMove: return moved(slider, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonPress: return pressed(static_cast<QSlider*>(watched), static_cast<QMouseEvent*>(event));
+      case QEvent::MouseMove: return moved(static_cast<QSlider*>(watched), static_cast<QMouseEvent*>(event));
       case QEvent::MouseButtonRelease: taken_.reset(); return false;
       default: return false;
     }
