@@ -863,6 +863,25 @@ class RestoreOnTheLine : public BackupRestorePage {
 
   bool restoreEnded() const { return find<QLabel>(page, "message")->isVisible(); }
 
+  // Answers the next selection dialog: ticks `entries` one by one, keeps the
+  // selection's note after each (empty when none shows, the first before
+  // any tick) into `notes`, then confirms.
+  void tickAndConfirm(std::vector<const char*> entries, std::vector<QString>* notes) {
+    dialogs.answerNext([this, entries = std::move(entries), notes](QDialog* dialog) {
+      auto* note = find<QLabel>(dialog, "selectionNote");
+      const auto look = [&] {
+        settle();
+        notes->push_back(note->isVisible() ? note->text() : QString());
+      };
+      look();
+      for (const char* entry : entries) {
+        QTest::mouseClick(find<QCheckBox>(dialog, entry), Qt::LeftButton);
+        look();
+      }
+      QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
+    });
+  }
+
   // The records of `cmd` the profile `profile` started with.
   const std::vector<Bytes>& own(int profile, std::uint8_t cmd) const {
     return profile == 0 ? keyboard.tables.at(cmd).records : keyboard.other_profiles.at(profile - 1).at(cmd).records;
@@ -907,32 +926,18 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
   ASSERT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
   ASSERT_NE(own(0, fw::kKeys), own(1, fw::kKeys));
-  std::vector<std::pair<QString, bool>> notes;  // the note's text and whether it shows, per tick
+  std::vector<QString> notes;
   answerFile(path);
-  dialogs.answerNext([&](QDialog* dialog) {
-    auto* note = find<QLabel>(dialog, "selectionNote");
-    const auto look = [&] {
-      settle();
-      notes.emplace_back(note->isVisible() ? note->text() : QString(), note->isVisible());
-    };
-    look();
-    find<QCheckBox>(dialog, "entry_3")->click();
-    look();
-    find<QCheckBox>(dialog, "entry_17")->click();
-    look();
-    find<QCheckBox>(dialog, "entry_16")->click();
-    look();
-    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
-  });
+  tickAndConfirm({"entry_3", "entry_17", "entry_16"}, &notes);
   QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && restoreEnded(); }, 20000));
   settle();
   const QString profile1 = l10n.profile() + QStringLiteral(" 1");
-  const std::vector<std::pair<QString, bool>> expected{
-      {QString(), false},  // nothing ticked
-      {QString(), false},  // the options belong to no profile
-      {l10n.restore_into_profile(l10n.api_0x11(), profile1), true},
-      {l10n.restore_into_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile1), true}};
+  const std::vector<QString> expected{
+      QString(),  // nothing ticked
+      QString(),  // the options belong to no profile
+      l10n.restore_into_profile(l10n.api_0x11(), profile1),
+      l10n.restore_into_profile(l10n.api_0x11() + QStringLiteral(", ") + l10n.api_0x10(), profile1)};
   EXPECT_EQ(notes, expected);
   EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "profile 1 holds profile 2's keys";
   EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
@@ -949,20 +954,8 @@ TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
   const AppL10n l10n = AppL10n::of();
   QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
-  std::vector<QString> notes;  // the note shown after each tick; empty when none shows
-  dialogs.answerNext([&](QDialog* dialog) {
-    auto* note = find<QLabel>(dialog, "selectionNote");
-    const auto look = [&] {
-      settle();
-      notes.push_back(note->isVisible() ? note->text() : QString());
-    };
-    look();
-    for (const char* entry : {"entry_3", "entry_17", "entry_16", "entry_22"}) {
-      QTest::mouseClick(find<QCheckBox>(dialog, entry), Qt::LeftButton);
-      look();
-    }
-    QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
-  });
+  std::vector<QString> notes;
+  tickAndConfirm({"entry_3", "entry_17", "entry_16", "entry_22"}, &notes);
   const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
   answerFile(path);
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
