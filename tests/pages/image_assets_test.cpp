@@ -267,35 +267,35 @@ TEST_F(ImagesPage, AnUploadShowsItsProgressInTheListAndTheUsage) {
   openStill(page, QSize(120, 60));
   auto* share = find<QLabel>(page, "imageStoreShare");
   ASSERT_EQ(share->text(), "0.00%");
-  firmware(0).delay_replies(std::chrono::milliseconds(5));
-  // The first block's answer waits: the upload's start is seen whatever the
-  // pace of the polls below.
+  // The first block's answer waits: the upload's start is seen before any
+  // block is written.
   firmware(0).hold_replies();
   QTest::mouseClick(page->editor()->uploadButton(), Qt::LeftButton);
   QStringList shares, progress;
   bool shownAtStart = false;
   QRect pictureWhileAdded;
+  // What the user sees, taken at each step of the write: the list's own
+  // listeners of the write's progress have shown it by then.
+  const auto look = [&] {
+    QWidget* item = page->list()->addingItem();
+    if (!item) return;
+    const auto* picture = item->findChild<QWidget*>("imagePicture");
+    pictureWhileAdded = QRect(picture->mapTo(page->list(), QPoint(0, 0)), picture->size());
+    auto* text = item->findChild<QLabel*>("imageProgressText");
+    if (text && text->isVisible() && !progress.contains(text->text())) progress << text->text();
+    if (!shares.contains(share->text())) shares << share->text();
+  };
   ASSERT_TRUE(processUntil([&] {
     QWidget* item = page->list()->addingItem();
     auto* text = item ? item->findChild<QLabel*>("imageProgressText") : nullptr;
-    if (!text || !text->isVisible() || firmware(0).replies_held() == 0) return false;
-    progress << text->text();
-    shownAtStart = text->text() == "0%";
-    return true;
+    return text && text->isVisible() && firmware(0).replies_held() > 0;
   }));
+  shownAtStart = page->list()->addingItem()->findChild<QLabel*>("imageProgressText")->text() == "0%";
+  look();
+  const auto following = (*page->store().adding.value())->progress.listen([&](const auto&) { look(); }, false);
   firmware(0).release_replies();
-  ASSERT_TRUE(processUntil([&] {
-    if (!shares.contains(share->text())) shares << share->text();
-    if (QWidget* item = page->list()->addingItem()) {
-      const auto* picture = item->findChild<QWidget*>("imagePicture");
-      pictureWhileAdded = QRect(picture->mapTo(page->list(), QPoint(0, 0)), picture->size());
-      auto* text = item->findChild<QLabel*>("imageProgressText");
-      if (text && text->isVisible() && !progress.contains(text->text())) progress << text->text();
-      shownAtStart = shownAtStart || (text && text->isVisible() && text->text() == "0%");
-    }
-    return page->list()->itemCount() == 1 && page->editor()->uploadButton()->isEnabled();
-  }, 30000));
-  firmware(0).delay_replies(std::chrono::milliseconds(0));
+  ASSERT_TRUE(processUntil(
+      [&] { return page->list()->itemCount() == 1 && page->editor()->uploadButton()->isEnabled(); }, 30000));
   EXPECT_TRUE(shownAtStart) << progress.join(' ').toStdString();
   EXPECT_GE(progress.size(), 3) << progress.join(' ').toStdString();
   EXPECT_GE(shares.size(), 4) << "the usage grows as the picture is written: " << shares.join(' ').toStdString();
