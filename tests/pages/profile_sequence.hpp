@@ -157,6 +157,11 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   std::vector<Told> toldOfDrops;       // "key_edits_dropped" shown
   std::vector<int> quietMoments;       // nothing on its way to the device
   std::vector<Calibration> calibrations;
+  // Keys whose calibration a press on the device ended while the program
+  // waited for none (one cut short, or left by a Cancel whose writes were
+  // dropped): the device changed their records where the program could
+  // not hear it, and no saved mark can tell of that.
+  std::set<std::pair<int, int>> unheardCalibrations;
   std::vector<std::string> journal;
   std::vector<std::size_t> writesBeforeStep;  // the model's write log, per step
   bool held = false;       // the device holds its replies
@@ -380,6 +385,10 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   // A key pressed down and let go on the device: the key a calibration
   // waits for, mostly.
   void pressAKeyOnTheDevice();
+  // Whether the program waits for the calibration of `key` on `profile`:
+  // a calibration of that profile on its way marks it, or the analog key
+  // page shows that profile with a calibration it found.
+  bool waitedFor(int profile, int key) const;
 
   void save(ConfigurationFrame* frame);
 

@@ -76,7 +76,11 @@ void ProfileSequence::watchQuietMoments() {
 void ProfileSequence::checkSavedMark() {
   if (unsaved(device) || work()->changesLeft() != 0) return;
   std::string differing;
-  const auto records = model(0).unsaved_records();
+  auto records = model(0).unsaved_records();
+  std::erase_if(records, [&](const auto& record) {
+    return record.profile && record.cmd == fw::kAnalogV2 &&
+           unheardCalibrations.contains({int(*record.profile), int(record.index)});
+  });
   for (std::size_t i = 0; i < std::min<std::size_t>(records.size(), 4); ++i)
     differing += " (profile " + (records[i].profile ? std::to_string(*records[i].profile) : std::string("shared")) +
                  ", command " + std::to_string(records[i].cmd) + ", record " + std::to_string(records[i].index) + ")";

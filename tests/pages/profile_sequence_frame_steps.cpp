@@ -139,9 +139,22 @@ void ProfileSequence::pressAKeyOnTheDevice() {
   int key = oneOf(kAnalogKeys);
   if (run && run->current() && chance(0.8)) key = *run->current();
   const int depth = 1500 + below(2400);
+  const int on = model(0).selected_profile();
+  const bool unheard = model(0).calibrating_in(std::uint8_t(on), std::uint8_t(key)) && !waitedFor(on, key);
+  if (unheard) unheardCalibrations.insert({on, key});
   model(0).press_key(std::uint8_t(key), std::uint16_t(depth));
   model(0).press_key(std::uint8_t(key), 0);
-  note("key " + std::to_string(key) + " pressed on the device, " + std::to_string(depth) + " µm deep");
+  note("key " + std::to_string(key) + " pressed on the device, " + std::to_string(depth) + " µm deep" +
+       (unheard ? ": it ends a calibration the program does not wait for" : ""));
+}
+
+bool ProfileSequence::waitedFor(int profile, int key) const {
+  const auto run = calibrationRun();
+  const Calibration* started = run ? startOf(run) : nullptr;
+  if (started && started->profile == profile && run->marked().contains(key)) return true;
+  ConfigurationFrame* shown = frame();
+  auto* analog = shown ? dynamic_cast<AnalogKeyConfig*>(shown->pageElement()) : nullptr;
+  return analog && analog->calibrating() && shownProfile(shown) == profile;
 }
 
 void ProfileSequence::save(ConfigurationFrame* frame) {
