@@ -25,11 +25,15 @@
 //   the edits it told of (those the device then never received) or the flow
 //   it cut short (the program's log says which);
 // - no key of any profile is left calibrating unless a calibration still
-//   shows it running;
+//   shows it running, or the user was told that its calibration was cut
+//   short; each result a calibration takes (watched as they come) is one
+//   its profile holds;
 // - whenever nothing is on its way to the device, it is marked saved only
-//   when what it stores equals what it holds; whenever it settles, the frame
-//   shows the profile the device is on, the page what the device holds, and
-//   a calibration on its way is found again by the analog key page.
+//   when what it stores equals what it holds (but for a calibration the
+//   device ended while the program waited for none); whenever it settles,
+//   the frame shows the profile the device is on, the page what the device
+//   holds, and a calibration on its way is found again by the analog key
+//   page.
 //
 // Every run takes new seeds, and every failure names its seed and the steps
 // taken; ZUVI_SEQUENCE_SEED=<seed> replays that sequence in each of the
