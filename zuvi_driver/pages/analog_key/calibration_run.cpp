@@ -48,8 +48,11 @@ std::shared_ptr<CalibrationRun> CalibrationRun::start(Start start) {
   // returned.
   std::shared_ptr<CalibrationRun> self(new CalibrationRun(std::move(start)),
                                        [](CalibrationRun* ended) { ended->deleteLater(); });
+  // Its marks go after the writes asked before it (a page's edit of a key
+  // would end its calibration).
+  auto earlier = work->earlierWorkDone();
   work->add(self);
-  run(self);
+  run(self, std::move(earlier));
   return self;
 }
 
@@ -69,10 +72,12 @@ bool CalibrationRun::takeEdit(int key, const AnalogKeyInfo2& record) {
   const auto value = before->second.max_value();
   before->second = record.deep_clone();
   before->second.max_value(value);
-  if (!marked_.contains(key)) return false;
   // Appended: neither replaces the write before it, whose answer the run
   // waits for.
-  if (cancelled()) {
+  if (!marked_.contains(key)) {
+    // Still to be marked, or back: written as the page has it.
+    write(key, before->second, Order::append);
+  } else if (cancelled()) {
     // A write back still to be asked takes the edit along.
     if (const auto putting = puttingBack_.find(key); putting != puttingBack_.end()) {
       putting->second.answer = write(key, before->second, Order::append);
@@ -89,6 +94,7 @@ Task<bool> CalibrationRun::write(int key, const AnalogKeyInfo2& record, Order or
       [device = start_.device, version = start_.version, key, copy = record.deep_clone()] {
         return answered(device.set_analog_key_info2(std::uint8_t(key), copy, version));
       });
+  ++writesAsked_;
   if (order == Order::append)
     writes_.append(std::move(written.send), start_.profile);
   else
@@ -102,10 +108,12 @@ Task<std::optional<CalibrationRun::AnalogKeyInfo2>> CalibrationRun::read(int key
 
 // Not bound to a page: the run holds itself until it is over. Every wait
 // looks afterwards whether Cancel overtook it.
-UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
+UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self, Task<void> earlier) {
   const int turn = self->turn_;
   const auto overtaken = [&] { return self->turn_ != turn; };
   const Start& start = self->start_;
+  co_await onUi(std::move(earlier));
+  if (overtaken()) co_return;
   if (start.scope == Scope::allKeys) {
     self->marked_.insert(start.keys.begin(), start.keys.end());
     emit self->changed();
@@ -146,6 +154,10 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
     } else {
       emit self->changed();
     }
+    // An edit of the key on its way (takeEdit) marks it again: what is read
+    // while one is is no result.
+    quint64 writesBefore = self->writesAsked_;
+    bool quietBefore = self->writes_.idle();
     auto firstRead = self->read(key);
     auto read = co_await onUi(std::move(firstRead));
     if (overtaken()) co_return;
@@ -154,10 +166,13 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
       // it answered is another profile's record. (Its status broadcast goes
       // before the answer read after it.)
       if (!start.profile.madeOn.current()) co_return self->leftProfile();
-      if (poll >= analog_key::kCalibrationPolls || analog_key::calibrationAnswered(read)) break;
+      const bool quiet = quietBefore && writesBefore == self->writesAsked_ && self->writes_.idle();
+      if (poll >= analog_key::kCalibrationPolls || (quiet && analog_key::calibrationAnswered(read))) break;
       auto pause = start.clock->after(std::chrono::milliseconds(analog_key::kCalibrationPollMs));
       co_await onUi(std::move(pause));
       if (overtaken()) co_return;
+      writesBefore = self->writesAsked_;
+      quietBefore = self->writes_.idle();
       auto again = self->read(key);
       read = co_await onUi(std::move(again));
       if (overtaken()) co_return;

@@ -69,10 +69,11 @@ class CalibrationRun : public QObject, public DeviceJob {
   std::optional<AnalogKeyInfo2> result(int key) const;
   // The page edited `key`'s record into `record`. A key still to be
   // calibrated keeps the edit for its mark and for Cancel (with the
-  // calibration value it had before). Answers whether the run writes it:
-  // a key marked on the device takes the edit with its mark, so that it
-  // goes on calibrating, and a key Cancel is writing back takes it after
-  // that write. Otherwise the page writes it itself.
+  // calibration value it had before), and the run writes it, in turn with
+  // its own writes: a key marked on the device takes it with its mark, so
+  // that it goes on calibrating, a key Cancel is writing back takes it after
+  // that write. Answers whether the run writes it; otherwise (a key it does
+  // not hold, or the device left the run's profile) the page does.
   bool takeEdit(int key, const AnalogKeyInfo2& record);
 
  signals:
@@ -84,7 +85,8 @@ class CalibrationRun : public QObject, public DeviceJob {
 
  private:
   explicit CalibrationRun(Start start);
-  static UiFlow run(std::shared_ptr<CalibrationRun> self);
+  // Marks the keys once `earlier` (the work asked before the run) is done.
+  static UiFlow run(std::shared_ptr<CalibrationRun> self, zuvi::runtime::Task<void> earlier);
   static UiFlow putBack(std::shared_ptr<CalibrationRun> self);
   void stop();
   // The device left the run's profile: the run ends where it stands.
@@ -101,6 +103,8 @@ class CalibrationRun : public QObject, public DeviceJob {
   std::set<int> marked_;
   std::optional<int> current_;
   std::map<int, AnalogKeyInfo2> results_;
+  // Counted up by every write the run asks.
+  quint64 writesAsked_ = 0;
   // Counted up by Cancel: the wait still out finds itself overtaken.
   int turn_ = 0;
   // Cancel's writes on their way, per key: the last one asked, and the
