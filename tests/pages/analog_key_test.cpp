@@ -647,7 +647,9 @@ TEST_F(AnalogKeyPage, ACancelledCalibrationPutsTheKeyBackAndReadsNoMore) {
   click(page, "cancelCalibrationButton");
   EXPECT_FALSE(page->calibrating());
   EXPECT_FALSE(bar->isVisible());
-  ASSERT_TRUE(processUntil([&] { return page->writesDone() && !model(0).calibrating(1); }));
+  // No other calibration starts until the key is back.
+  EXPECT_FALSE(find<QAbstractButton>(page, "calibrateButton")->isEnabled());
+  ASSERT_TRUE(processUntil([&] { return !page->calibrationBusy() && !model(0).calibrating(1); }));
   settle();
   EXPECT_EQ(working(0, fw::kAnalogV2, 1), before);
   EXPECT_EQ(analogWrites(), (std::vector<int>{1, 1})) << "the mark, then the record as it was";
@@ -738,8 +740,13 @@ TEST_F(AnalogKeyPage, ASaveWaitingForACancelledCalibrationStoresTheKeyAsItWas) {
   };
   firmware(0).hold_replies();
   QTest::mouseClick(cancel, Qt::LeftButton);
-  // The device takes the record put back, and its answer is held.
-  ASSERT_TRUE(processUntil([&] { return !model(0).calibrating(20); }));
+  // The key is read first; the device takes the record put back, and the
+  // answer to that write is held.
+  ASSERT_TRUE(processUntil([&] {
+    if (!model(0).calibrating(20)) return true;
+    firmware(0).send_held_replies();
+    return false;
+  }));
   QTest::qWait(300);
   EXPECT_FALSE(saveSent()) << "Save waits for the record put back";
   firmware(0).release_replies();

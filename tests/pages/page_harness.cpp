@@ -225,6 +225,25 @@ std::vector<zuvi::testing::Bytes> PageTest::writesOf(std::size_t product, std::u
 }
 
 bool PageTest::pressTheProfileKey(std::size_t index, const ZuviDevice& device, std::uint8_t profile) {
+  // The library's workers write what the UI asked: every request asked
+  // before the key reaches the device before it. They write in turn, so
+  // once a probe asked now has reached the device, so has everything asked
+  // before it. The probe asks a slot no device has (each press its own),
+  // and nobody waits for its answer; it is among the last requests the
+  // device keeps.
+  static int presses = 0;
+  const auto probed = std::uint8_t(200 + presses++ % 50);
+  (void)device.get_advanced_key(probed);
+  const auto probeArrived = [&] {
+    const auto received = firmware(index).received();
+    const std::size_t recent = std::min<std::size_t>(received.size(), 64);
+    return std::any_of(received.end() - std::ptrdiff_t(recent), received.end(),
+                       [&](const zuvi::testing::FirmwareRequest& request) {
+                         return request.index == probed && request.payload.empty();
+                       });
+  };
+  QDeadlineTimer written(2000);
+  while (!probeArrived() && !written.hasExpired()) QThread::msleep(1);
   const auto track = DeviceList::work(device)->profiles();
   const quint64 reports = track->reports();
   model(index).switch_profile(profile);

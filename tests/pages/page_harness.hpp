@@ -62,6 +62,8 @@ class DialogAnswerer : public QObject {
   void answerNext(std::function<void(QDialog*)> answer);
   // Whether every queued answer was used.
   bool allAnswered() const { return answers_.empty() && running_ == 0; }
+  // Drops the answers not used (the dialog they were for never came).
+  void forgetUnused() { answers_.clear(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,8 +152,9 @@ class PageTest : public ::testing::Test {
   // The `index`th product's own profile key, to `profile`: the device
   // switches and broadcasts it, and the program hears the broadcast on the
   // library's threads within that instant, while its UI does not run (no
-  // write or read of the program's crosses the key on its way). False when
-  // the broadcast was not heard.
+  // write or read of the program's crosses the key on its way: what it
+  // asked before has reached the device first). False when the broadcast
+  // was not heard.
   bool pressTheProfileKey(std::size_t index, const ZuviDevice& device, std::uint8_t profile);
   // The context of `device` as a configuration frame makes it (read, with its
   // status poll running), for widgets tested outside a frame; it lives until

@@ -36,6 +36,12 @@ class LogCapture {
     return state_->lines;
   }
 
+  // The level of each line of lines(), in the same order.
+  std::vector<api::log::Level> levels() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->levels;
+  }
+
   // Waits until a line containing `part` was logged.
   bool wait_for(const std::string& part, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     std::unique_lock lock(state_->mutex);

@@ -117,7 +117,35 @@ void EmulatedFirmware::answer(const FirmwareRequest& request) {
     auto copy = reports;
     reports.insert(reports.end(), copy.begin(), copy.end());
   }
+  {
+    std::lock_guard lock(mutex_);
+    if (hold_write_ && !held_write_ && !request.payload.empty() && hold_write_(request)) {
+      hold_write_ = nullptr;
+      held_write_ = std::move(reports);
+      return;
+    }
+  }
   send_reports(std::move(reports));
+}
+
+void EmulatedFirmware::hold_next_write(std::function<bool(const FirmwareRequest&)> which) {
+  std::lock_guard lock(mutex_);
+  hold_write_ = std::move(which);
+}
+
+bool EmulatedFirmware::write_held() const {
+  std::lock_guard lock(mutex_);
+  return held_write_.has_value();
+}
+
+void EmulatedFirmware::release_held_write() {
+  std::optional<std::vector<Bytes>> kept;
+  {
+    std::lock_guard lock(mutex_);
+    hold_write_ = nullptr;
+    kept.swap(held_write_);
+  }
+  if (kept) send_reports(std::move(*kept));
 }
 
 void EmulatedFirmware::hold_replies() {

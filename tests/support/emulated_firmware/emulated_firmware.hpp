@@ -91,6 +91,24 @@ class EmulatedFirmware {
   // at a time).
   std::size_t replies_held() const;
   void send_held_replies();
+  // Fault: the next write (a request that carries data) that `which` picks
+  // is taken in and acted on at once, as every request is, but its answer is
+  // kept until release_held_write(), while every other request is answered
+  // as usual. A test keeps exactly one write in flight for as long as it
+  // wants, the host going on meanwhile: the device's own profile key pressed
+  // then finds the write stored in the profile it was asked for, and the
+  // host hears of the key before it hears the answer. (A device that stored
+  // a write only after its key would put it into the profile the key chose,
+  // which no host can prevent: this fault shows what the host makes of an
+  // answer that comes after the key.) The host matches answers by command
+  // and record index: a request of the same record asked meanwhile would
+  // take the kept answer, so a test asks nothing of it while it is kept.
+  void hold_next_write(std::function<bool(const FirmwareRequest&)> which);
+  // Whether a write's answer is kept now.
+  bool write_held() const;
+  // Sends the kept answer (behind the replies hold_replies keeps, if any)
+  // and drops a hold that took no write yet.
+  void release_held_write();
   // The most delayed replies that were waiting at once since the last
   // reset: the host's requests answered late that it had sent meanwhile.
   int most_replies_waiting() const { return most_waiting_; }
@@ -112,6 +130,8 @@ class EmulatedFirmware {
   std::deque<FirmwareRequest> received_;
   bool holding_ = false;
   std::deque<std::vector<Bytes>> held_;
+  std::function<bool(const FirmwareRequest&)> hold_write_;
+  std::optional<std::vector<Bytes>> held_write_;
   std::size_t received_count_ = 0;
   std::atomic<int> checksum_failures_{0};
   std::atomic<int> drop_{0}, duplicate_{0}, corrupt_{0}, delay_ms_{0}, most_waiting_{0};

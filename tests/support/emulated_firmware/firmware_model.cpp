@@ -331,7 +331,8 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
       }
       return done(table.records.empty() ? Bytes{} : table.records.front());
     }
-    calibration_depth_.clear();  // the host's values end every calibration
+    // The host's values end the calibration of every key of the profile.
+    std::erase_if(calibration_depth_, [&](const auto& entry) { return entry.first.first == selection(); });
     FirmwareReply reply = refuse(status::kIndexMissing);
     for (std::size_t key = 0; key < table.records.size(); ++key) {
       reply = store(table, static_cast<std::uint8_t>(key), request);
@@ -350,19 +351,21 @@ std::optional<FirmwareReply> FirmwareModel::table_record(const FirmwareRequest& 
     log_profile_write(request.cmd, request.index);
     return done(table.records[request.index]);
   }
-  if (is_analog(request.cmd)) calibration_depth_.erase(request.index);
+  if (is_analog(request.cmd)) end_calibration(request.index);
   FirmwareReply reply = store(table, request.index, request);
   if (reply.status == status::kDone) log_profile_write(request.cmd, request.index);
   return reply;
 }
 
-void FirmwareModel::log_profile_write(std::uint8_t cmd, std::uint8_t index) {
+void FirmwareModel::log_profile_write(std::uint8_t cmd, std::uint8_t index, bool by_device) {
   const std::uint8_t profile = selection();
   const auto& own = working_.profiles.at(profile);
   const auto table = own.find(cmd);
   if (table == own.end()) return;
-  profile_writes_.push_back({profile, cmd, index, table->second.records.at(index)});
+  profile_writes_.push_back({profile, cmd, index, table->second.records.at(index), by_device});
 }
+
+void FirmwareModel::end_calibration(std::uint8_t index) { calibration_depth_.erase({selection(), index}); }
 
 void FirmwareModel::start_calibration(RecordTable& table, std::uint8_t index, std::uint8_t cmd) {
   Bytes& record = table.records.at(index);
@@ -371,7 +374,7 @@ void FirmwareModel::start_calibration(RecordTable& table, std::uint8_t index, st
   } else {
     record[kV1CalibrationAt] = kV1Calibrating;
   }
-  calibration_depth_.try_emplace(index, 0);
+  calibration_depth_.try_emplace({selection(), index}, 0);
 }
 
 // The result is the sensor's reading at the deepest point: the rest reading
@@ -379,7 +382,7 @@ void FirmwareModel::start_calibration(RecordTable& table, std::uint8_t index, st
 void FirmwareModel::finish_calibration(std::uint8_t key) {
   std::uint8_t cmd = 0;
   RecordTable* table = analog_table(&cmd);
-  const auto found = calibration_depth_.find(key);
+  const auto found = calibration_depth_.find({selection(), key});
   if (!table || found == calibration_depth_.end() || key >= table->records.size()) return;
   Bytes& record = table->records[key];
   if (cmd == fw_cmd::kAnalogV2) {
@@ -391,6 +394,7 @@ void FirmwareModel::finish_calibration(std::uint8_t key) {
     record[kV1CalibrationAt] = static_cast<std::uint8_t>(std::clamp(found->second / 20, 1, 254));
   }
   calibration_depth_.erase(found);
+  log_profile_write(cmd, key, /*by_device=*/true);
 }
 
 RecordTable* FirmwareModel::analog_table(std::uint8_t* cmd) {
@@ -531,7 +535,7 @@ void FirmwareModel::press_key(std::uint8_t key, std::uint16_t travel_um) {
   const std::uint16_t before = travel_um_.at(key);
   travel_um_.at(key) = travel_um;
   if (key == recorded_key_ && firmware_ && !in_bootloader_) broadcast_levels(before, travel_um);
-  if (auto calibration = calibration_depth_.find(key); calibration != calibration_depth_.end()) {
+  if (auto calibration = calibration_depth_.find({selection(), key}); calibration != calibration_depth_.end()) {
     calibration->second = std::max(calibration->second, travel_um);
     if (travel_um == 0 && calibration->second > 0) finish_calibration(key);
   }
@@ -605,7 +609,13 @@ std::vector<Bytes> FirmwareModel::key_status_writes() const {
 
 bool FirmwareModel::calibrating(std::uint8_t key) const {
   std::lock_guard lock(mutex_);
-  return calibration_depth_.count(key) > 0;
+  return std::any_of(calibration_depth_.begin(), calibration_depth_.end(),
+                     [key](const auto& entry) { return entry.first.second == key; });
+}
+
+bool FirmwareModel::calibrating_in(std::uint8_t profile, std::uint8_t key) const {
+  std::lock_guard lock(mutex_);
+  return calibration_depth_.count({profile, key}) > 0;
 }
 
 std::uint8_t FirmwareModel::recorded_key() const {

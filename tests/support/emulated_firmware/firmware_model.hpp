@@ -49,7 +49,9 @@ class FirmwareModel {
   // The user presses a key down to `travel_um` (0 releases it). The device
   // samples the key whose travel it records (the key byte of the last hall
   // request) into a batch of its level ring and broadcasts it. A key that is
-  // calibrating ends its calibration when it is let go after a press.
+  // calibrating on the selected profile ends its calibration when it is let
+  // go after a press: the calibration is the record's, and a profile keeps
+  // its own analog records.
   void press_key(std::uint8_t key, std::uint16_t travel_um);
   // The user switches the function layer on the device; it broadcasts it.
   void switch_fn_layer(std::uint8_t layer);
@@ -76,8 +78,10 @@ class FirmwareModel {
   // The key bitmaps written to the key status (the test page's taps), oldest
   // first; presses on the device are not among them.
   std::vector<Bytes> key_status_writes() const;
-  // Whether the key's analog record says it is calibrating.
+  // Whether the key's analog record says it is calibrating, on any profile
+  // and on `profile`.
   bool calibrating(std::uint8_t key) const;
+  bool calibrating_in(std::uint8_t profile, std::uint8_t key) const;
   // The key whose level samples the device records; none (255) at start.
   std::uint8_t recorded_key() const;
   // How many writes of one record (command, index) the device received.
@@ -90,10 +94,15 @@ class FirmwareModel {
     std::uint8_t cmd = 0;
     std::uint8_t index = 0;
     Bytes record;  // as stored
+    // Not a write: the device changed the record itself (the result of a
+    // calibration the user ended on its key).
+    bool by_device = false;
   };
   // Every such write, oldest first, logged under the model's lock as it is
   // stored: which profile each write reached, whatever the timing of the
-  // host and of the device's own profile key.
+  // host and of the device's own profile key. The changes the device makes
+  // itself to those records are logged among them, so that the log tells
+  // everything each record went through.
   std::vector<ProfileWrite> profile_writes() const;
   // A record of `profile` (the shared one for a table the profiles share),
   // as the device holds it now and as its last save stored it, whichever
@@ -166,13 +175,15 @@ class FirmwareModel {
   // (or goes on with) its calibration and keeps its other fields.
   void start_calibration(RecordTable& table, std::uint8_t index, std::uint8_t cmd);
   void finish_calibration(std::uint8_t key);
+  // Ends the calibration of record `index` of the selected profile, if it has one.
+  void end_calibration(std::uint8_t index);
   void broadcast_levels(std::uint16_t from_um, std::uint16_t to_um);
   std::uint16_t level_sample(std::uint16_t travel_um);
   // The analog table the device keeps (version 2 or 1), or nullptr.
   RecordTable* analog_table(std::uint8_t* cmd = nullptr);
   // Logs a write stored into record `index` of `cmd` when the selected
   // profile keeps that table its own.
-  void log_profile_write(std::uint8_t cmd, std::uint8_t index);
+  void log_profile_write(std::uint8_t cmd, std::uint8_t index, bool by_device = false);
   // The table of `cmd` of `profile` in `configuration`: its own, else the
   // shared one (std::out_of_range when there is none).
   const RecordTable& table_in(const Configuration& configuration, std::uint8_t profile, std::uint8_t cmd) const;
@@ -192,8 +203,9 @@ class FirmwareModel {
   std::vector<std::uint16_t> travel_um_;
   std::uint8_t recorded_key_ = 255;
   bool recorded_triggered_ = false;
-  // Per key: calibrating, and the deepest travel since its calibration began.
-  std::map<std::uint8_t, std::uint16_t> calibration_depth_;
+  // Per profile and key: calibrating, and the deepest travel since its
+  // calibration began.
+  std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint16_t> calibration_depth_;
   Bytes key_bitmap_;
   std::uint8_t fn_layer_ = 0;
   bool locked_ = false;

@@ -246,8 +246,9 @@ UiFlow AnalogKeyConfig::load(int generation) {
   if (isVisible()) travel_->start();
   // The calibration the user started, found again; else one the device
   // was found running: wait for it.
-  if (calibrating()) co_return;
-  if (const auto run = CalibrationRun::of(config().device()); run && !run->cancelled()) {
+  if (calibrationBusy()) co_return;
+  if (const auto run = CalibrationRun::of(config().device())) {
+    // One being cancelled is followed until its keys are back.
     follow(run);
     // The key waited for is the one shown.
     if (const auto key = run->current(); key && std::size_t(*key) < holderOf_.size() && holderOf_[std::size_t(*key)]) {
@@ -642,12 +643,12 @@ void AnalogKeyConfig::retext() {
 
 void AnalogKeyConfig::updateButtons() {
   if (!calibrateButton_) return;
-  const bool running = calibrating();
-  calibrateButton_->setEnabled(!running);
-  calibrateAllButton_->setEnabled(!running);
-  resetZeroButton_->setEnabled(!running);
+  const bool busy = calibrationBusy();
+  calibrateButton_->setEnabled(!busy);
+  calibrateAllButton_->setEnabled(!busy);
+  resetZeroButton_->setEnabled(!busy);
   calibrationText_->setText(calibrationPrompt());
-  calibrationBar_->setVisible(running);
+  calibrationBar_->setVisible(calibrating());
 }
 
 QString AnalogKeyConfig::calibrationPrompt() const {
@@ -676,8 +677,13 @@ void AnalogKeyConfig::applyToAll() {
 void AnalogKeyConfig::write(const std::vector<int>& keys) {
   for (int key : keys) {
     if (std::size_t(key) >= records_.size()) continue;
-    // A key being calibrated keeps its edit when Cancel writes it back.
-    if (run_) run_->recordEdited(key, records_[std::size_t(key)]);
+    ++edits_;
+    // A key the calibration holds keeps its edit: the run writes it, with
+    // its mark or after what Cancel writes back.
+    if (run_ && run_->takeEdit(key, records_[std::size_t(key)])) {
+      config().configChanged();
+      continue;
+    }
     writeRecord(key, records_[std::size_t(key)], profileShown());
   }
 }
@@ -705,7 +711,7 @@ void AnalogKeyConfig::written(bool ok) {
 // ---- Calibration and zero position ----
 
 void AnalogKeyConfig::calibrateSelected() {
-  if (calibrating()) return;
+  if (calibrationBusy()) return;
   std::vector<std::pair<int, QPointF>> centres;
   const std::vector<int> keys = selectedKeys();
   for (int key : keys)
@@ -714,7 +720,7 @@ void AnalogKeyConfig::calibrateSelected() {
 }
 
 void AnalogKeyConfig::calibrateAll() {
-  if (calibrating()) return;
+  if (calibrationBusy()) return;
   std::vector<std::pair<int, QPointF>> centres;
   for (std::size_t key = 0; key < records_.size(); ++key)
     if (const KeyHolder& holder = holderOf_[key]) centres.emplace_back(int(key), holder->value()->center);
@@ -790,10 +796,13 @@ UiFlow AnalogKeyConfig::waitForResumed(int key) {
     if (turn != resumeTurn_) co_return;
   }
   resumed_.reset();
-  if (!read)
+  if (!read) {
     logWarning(QStringLiteral("Analog key %1: calibration failed").arg(key));
-  else if (std::size_t(key) < records_.size())
+  } else if (std::size_t(key) < records_.size()) {
     records_[std::size_t(key)] = read->deep_clone();
+    // The device holds a new calibration: Save stores it.
+    if (read->max_value() != analog_key::kCalibrating) config().configChanged();
+  }
   updateKeyMarks();
   updateButtons();
   rereadRecords();
@@ -819,10 +828,18 @@ UiFlow AnalogKeyConfig::resetZeroPosition() {
   }
 }
 
+// Reads what the device holds once the page's writes asked so far are in;
+// an edit made meanwhile has its write read too.
 UiFlow AnalogKeyConfig::rereadRecords() {
   const auto device = config().device();
   const auto version = config().analogKeyInfoVer();
-  auto fresh = co_await onUi(device.get_analog_key_infos2(version), this);
+  std::vector<AnalogKeyInfo2> fresh;
+  quint64 edits = 0;
+  do {
+    edits = edits_;
+    co_await onUi(DeviceList::work(device)->earlierChangesWritten(), this);
+    fresh = co_await onUi(device.get_analog_key_infos2(version), this);
+  } while (edits != edits_);
   if (fresh.size() != records_.size()) {
     logWarning(QStringLiteral("Analog keys: the records could not be read again"));
     co_return;

@@ -72,7 +72,11 @@ class AnalogKeyConfig : public DevicePage {
   LiveTravel* liveTravel() const { return travel_; }
   const LiveTravelValues& travelValues() const { return *travelValues_; }
   AnalogKeyRecord* recordGraph() const { return graph_; }
+  // A calibration waits for the user's presses.
   bool calibrating() const { return (run_ && !run_->cancelled()) || resumed_.has_value(); }
+  // A calibration waits, or Cancel still writes its keys back: no other
+  // one starts.
+  bool calibrationBusy() const { return run_ || resumed_.has_value(); }
   // No write waiting or in flight.
   bool writesDone() const { return writes_.idle(); }
 
@@ -149,6 +153,9 @@ class AnalogKeyConfig : public DevicePage {
   // The key of a calibration found running, while the page waits for it.
   std::optional<int> resumed_;
   int resumeTurn_ = 0;
+  // Counted up by every edit: a read of every record started before one
+  // is read again after it.
+  quint64 edits_ = 0;
 
   LowValueWarnings warnings_;
   LiveTravel* travel_ = nullptr;

@@ -18,6 +18,19 @@ CalibrationRun::AnalogKeyInfo2 markedCalibrating(const CalibrationRun::AnalogKey
   return marked;
 }
 
+// Whether two records hold the same settings: all but the live readings
+// (the first four bytes) and the calibration value.
+bool sameSettings(const CalibrationRun::AnalogKeyInfo2& a, const CalibrationRun::AnalogKeyInfo2& b) {
+  auto first = a.deep_clone();
+  auto second = b.deep_clone();
+  for (auto* record : {&first, &second}) {
+    record->raw_data(0);
+    record->raw_um(0);
+    record->max_value(0);
+  }
+  return first.bytes().vec(0) == second.bytes().vec(0);
+}
+
 }  // namespace
 
 CalibrationRun::CalibrationRun(Start start)
@@ -35,8 +48,11 @@ std::shared_ptr<CalibrationRun> CalibrationRun::start(Start start) {
   // returned.
   std::shared_ptr<CalibrationRun> self(new CalibrationRun(std::move(start)),
                                        [](CalibrationRun* ended) { ended->deleteLater(); });
+  // Its marks go after the writes asked before it (a page's edit of a key
+  // would end its calibration).
+  auto earlier = work->earlierWorkDone();
   work->add(self);
-  run(self);
+  run(self, std::move(earlier));
   return self;
 }
 
@@ -48,20 +64,41 @@ std::optional<CalibrationRun::AnalogKeyInfo2> CalibrationRun::result(int key) co
   return found->second.deep_clone();
 }
 
-void CalibrationRun::recordEdited(int key, const AnalogKeyInfo2& record) {
+bool CalibrationRun::takeEdit(int key, const AnalogKeyInfo2& record) {
+  // An edit of another profile's records is the page's own.
+  if (!start_.profile.madeOn.current()) return false;
   const auto before = start_.before.find(key);
-  if (before == start_.before.end() || !marked_.contains(key)) return;
+  if (before == start_.before.end() || results_.contains(key)) return false;
   const auto value = before->second.max_value();
   before->second = record.deep_clone();
   before->second.max_value(value);
+  // Appended: neither replaces the write before it, whose answer the run
+  // waits for.
+  if (!marked_.contains(key)) {
+    // Still to be marked, or back: written as the page has it.
+    write(key, before->second, Order::append);
+  } else if (cancelled()) {
+    // A write back still to be asked takes the edit along.
+    if (const auto putting = puttingBack_.find(key); putting != puttingBack_.end()) {
+      putting->second.answer = write(key, before->second, Order::append);
+      ++putting->second.edits;
+    }
+  } else {
+    write(key, markedCalibrating(before->second), Order::append);
+  }
+  return true;
 }
 
-Task<bool> CalibrationRun::write(int key, const AnalogKeyInfo2& record) {
+Task<bool> CalibrationRun::write(int key, const AnalogKeyInfo2& record, Order order) {
   AwaitedWrite written = awaitedWrite(
       [device = start_.device, version = start_.version, key, copy = record.deep_clone()] {
         return answered(device.set_analog_key_info2(std::uint8_t(key), copy, version));
       });
-  writes_.write(key, std::move(written.send), start_.profile);
+  ++writesAsked_;
+  if (order == Order::append)
+    writes_.append(std::move(written.send), start_.profile);
+  else
+    writes_.write(key, std::move(written.send), start_.profile);
   return written.answer;
 }
 
@@ -71,10 +108,12 @@ Task<std::optional<CalibrationRun::AnalogKeyInfo2>> CalibrationRun::read(int key
 
 // Not bound to a page: the run holds itself until it is over. Every wait
 // looks afterwards whether Cancel overtook it.
-UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
+UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self, Task<void> earlier) {
   const int turn = self->turn_;
   const auto overtaken = [&] { return self->turn_ != turn; };
   const Start& start = self->start_;
+  co_await onUi(std::move(earlier));
+  if (overtaken()) co_return;
   if (start.scope == Scope::allKeys) {
     self->marked_.insert(start.keys.begin(), start.keys.end());
     emit self->changed();
@@ -94,6 +133,7 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
     }
   }
   for (int key : start.keys) {
+    if (!start.profile.madeOn.current()) co_return self->leftProfile();
     self->current_ = key;
     if (start.scope == Scope::eachKey) {
       self->marked_.insert(key);
@@ -114,21 +154,25 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
     } else {
       emit self->changed();
     }
+    // An edit of the key on its way (takeEdit) marks it again: what is read
+    // while one is is no result.
+    quint64 writesBefore = self->writesAsked_;
+    bool quietBefore = self->writes_.idle();
     auto firstRead = self->read(key);
     auto read = co_await onUi(std::move(firstRead));
     if (overtaken()) co_return;
-    for (int poll = 0; poll < analog_key::kCalibrationPolls && !analog_key::calibrationAnswered(read); ++poll) {
+    for (int poll = 0;; ++poll) {
       // The device left the profile the calibration was started on: what
-      // it answers now is another profile's.
-      if (!start.profile.madeOn.current()) {
-        logWarning(QStringLiteral("Analog keys: the device left the profile of the calibration"));
-        if (start.profile.dropped) start.profile.dropped();
-        self->marked_.clear();
-        co_return self->over();
-      }
+      // it answered is another profile's record. (Its status broadcast goes
+      // before the answer read after it.)
+      if (!start.profile.madeOn.current()) co_return self->leftProfile();
+      const bool quiet = quietBefore && writesBefore == self->writesAsked_ && self->writes_.idle();
+      if (poll >= analog_key::kCalibrationPolls || (quiet && analog_key::calibrationAnswered(read))) break;
       auto pause = start.clock->after(std::chrono::milliseconds(analog_key::kCalibrationPollMs));
       co_await onUi(std::move(pause));
       if (overtaken()) co_return;
+      writesBefore = self->writesAsked_;
+      quietBefore = self->writes_.idle();
       auto again = self->read(key);
       read = co_await onUi(std::move(again));
       if (overtaken()) co_return;
@@ -152,6 +196,15 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self) {
   self->over();
 }
 
+void CalibrationRun::leftProfile() {
+  logWarning(QStringLiteral("Analog keys: the device left the profile of the calibration"));
+  if (start_.profile.dropped) start_.profile.dropped();
+  // The keys still marked stay calibrating on the profile left.
+  if (!marked_.empty()) DeviceList::work(start_.device)->markUnsaved();
+  marked_.clear();
+  over();
+}
+
 // Cancel: the job is marked cancelled before this runs.
 void CalibrationRun::stop() {
   ++turn_;
@@ -162,14 +215,33 @@ void CalibrationRun::stop() {
 
 // A write of the key's own values ends its calibration on the device; the
 // record written back is the key's as it is now.
+// A key is read first: one written meanwhile by another (a restore) keeps
+// what it holds. An edit of a key while its write back is on its way is
+// written after it (takeEdit), and the key is back once that last write is
+// answered.
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
-  std::vector<std::pair<int, Task<bool>>> answers;
-  for (int key : self->marked_)
-    if (const auto before = self->start_.before.find(key); before != self->start_.before.end())
-      answers.emplace_back(key, self->write(key, before->second));
+  const std::vector<int> marked(self->marked_.begin(), self->marked_.end());
+  for (int key : marked) {
+    const auto before = self->start_.before.find(key);
+    if (before == self->start_.before.end()) continue;
+    auto asked = self->read(key);
+    const auto held = co_await onUi(std::move(asked));
+    const bool ownProfile = self->start_.profile.madeOn.current();
+    if (ownProfile && held && held->max_value() != analog_key::kCalibrating && !sameSettings(*held, before->second)) {
+      self->marked_.erase(key);
+      self->results_.insert_or_assign(key, held->deep_clone());
+      emit self->keyAnswered(key);
+      continue;
+    }
+    self->puttingBack_.insert_or_assign(key, PutBack{self->write(key, before->second)});
+  }
   bool allWritten = true;
-  for (auto& [key, answer] : answers) {
-    const bool written = co_await onUi(std::move(answer));
+  while (!self->puttingBack_.empty()) {
+    const auto [key, asked] = *self->puttingBack_.begin();
+    const bool written = co_await onUi(asked.answer);
+    const auto now = self->puttingBack_.find(key);
+    if (now->second.edits != asked.edits) continue;
+    self->puttingBack_.erase(now);
     allWritten = allWritten && written;
     if (!written) continue;
     self->marked_.erase(key);

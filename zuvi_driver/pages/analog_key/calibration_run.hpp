@@ -9,11 +9,12 @@
 // until the device answers each with a result, at most 1000 times. A result
 // is a change the device has to store: it marks the device unsaved. Cancel
 // stops the wait and writes each key still marked back as it was before
-// (with the edits made on it since, see recordEdited), which ends its
+// (with the edits made on it since, see takeEdit), which ends its
 // calibration on the device; the run ends once those writes are answered,
-// and the device is then as it was. Its writes go to the profile it was
-// started on: once the device may have left that profile they are dropped
-// and the user told, and the run ends.
+// and the device is then as it was. Its writes and reads belong to the
+// profile it was started on: once the device may have left that profile its
+// writes are dropped and the user told, and the run ends, leaving the keys
+// still marked calibrating on the profile left (a change Save stores).
 //
 // UI thread only.
 #include <QObject>
@@ -66,9 +67,14 @@ class CalibrationRun : public QObject, public DeviceJob {
   // The record the device holds for `key` since its calibration ended: its
   // answer, or the record Cancel wrote back.
   std::optional<AnalogKeyInfo2> result(int key) const;
-  // The page wrote `record` as `key`'s while the key is marked: Cancel
-  // writes that back, with the calibration value the key had before.
-  void recordEdited(int key, const AnalogKeyInfo2& record);
+  // The page edited `key`'s record into `record`. A key still to be
+  // calibrated keeps the edit for its mark and for Cancel (with the
+  // calibration value it had before), and the run writes it, in turn with
+  // its own writes: a key marked on the device takes it with its mark, so
+  // that it goes on calibrating, a key Cancel is writing back takes it after
+  // that write. Answers whether the run writes it; otherwise (a key it does
+  // not hold, or the device left the run's profile) the page does.
+  bool takeEdit(int key, const AnalogKeyInfo2& record);
 
  signals:
   // The keys marked or the key waited for changed.
@@ -79,11 +85,16 @@ class CalibrationRun : public QObject, public DeviceJob {
 
  private:
   explicit CalibrationRun(Start start);
-  static UiFlow run(std::shared_ptr<CalibrationRun> self);
+  // Marks the keys once `earlier` (the work asked before the run) is done.
+  static UiFlow run(std::shared_ptr<CalibrationRun> self, zuvi::runtime::Task<void> earlier);
   static UiFlow putBack(std::shared_ptr<CalibrationRun> self);
   void stop();
-  // Writes `record` as `key`'s through the run's writer; its answer.
-  zuvi::runtime::Task<bool> write(int key, const AnalogKeyInfo2& record);
+  // The device left the run's profile: the run ends where it stands.
+  void leftProfile();
+  // Writes `record` as `key`'s through the run's writer; its answer. A
+  // write `replacing` takes the place of the key's write still waiting.
+  enum class Order { replacing, append };
+  zuvi::runtime::Task<bool> write(int key, const AnalogKeyInfo2& record, Order order = Order::replacing);
   zuvi::runtime::Task<std::optional<AnalogKeyInfo2>> read(int key) const;
   void over();
 
@@ -92,6 +103,15 @@ class CalibrationRun : public QObject, public DeviceJob {
   std::set<int> marked_;
   std::optional<int> current_;
   std::map<int, AnalogKeyInfo2> results_;
+  // Counted up by every write the run asks.
+  quint64 writesAsked_ = 0;
   // Counted up by Cancel: the wait still out finds itself overtaken.
   int turn_ = 0;
+  // Cancel's writes on their way, per key: the last one asked, and the
+  // edits that asked one after the first.
+  struct PutBack {
+    zuvi::runtime::Task<bool> answer;
+    int edits = 0;
+  };
+  std::map<int, PutBack> puttingBack_;
 };
