@@ -627,6 +627,43 @@ TEST_F(AnalogKeyPage, CalibratesAKeyOnceTheDeviceHasAResult) {
   EXPECT_TRUE(find<QAbstractButton>(page, "calibrateAllButton")->isEnabled());
 }
 
+// An edit of a key while it calibrates keeps it calibrating on the device
+// and goes into its result; one made while Cancel writes it back goes after
+// that write. Either way the device ends with the edit.
+TEST_F(AnalogKeyPage, AnEditOfAKeyBeingCalibratedKeepsItCalibratingAndStays) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  const auto triggerOnDevice = [&] { return wordAt(working(0, fw::kAnalogV2, 1), kTriggerAt); };
+  tap(page, 1);
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  type(page, "triggerField", "2.000", true);
+  ASSERT_TRUE(processUntil([&] { return triggerOnDevice() == 2000; }));
+  EXPECT_TRUE(model(0).calibrating(1)) << "the edit ended the calibration";
+  model(0).press_key(1, 2000);
+  model(0).press_key(1, 0);
+  EXPECT_NE(runCalibrationOut(page), -1);
+  ASSERT_TRUE(processUntil([&] { return !page->calibrationBusy(); }));
+  const int calibrated = wordAt(working(0, fw::kAnalogV2, 1), kMaxValueAt);
+  EXPECT_EQ(calibrated, 2050 + 1000);
+  EXPECT_EQ(triggerOnDevice(), 2000);
+  EXPECT_EQ(page->records()[1].max_value(), calibrated);
+
+  click(page, "calibrateButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  firmware(0).hold_replies();
+  click(page, "cancelCalibrationButton");
+  type(page, "triggerField", "2.500", true);
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return !page->calibrationBusy() && page->writesDone(); }));
+  settle();
+  EXPECT_FALSE(model(0).calibrating(1));
+  EXPECT_EQ(triggerOnDevice(), 2500) << "the record written back took the edit's place";
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 1), kMaxValueAt), calibrated);
+  EXPECT_EQ(wordAt(page->records()[1].into_vec(), kTriggerAt), 2500);
+}
+
 // Cancel ends the wait and the calibration on the device: the key's record
 // goes back as it was, and the cancelled wait reads nothing more.
 TEST_F(AnalogKeyPage, ACancelledCalibrationPutsTheKeyBackAndReadsNoMore) {
