@@ -628,8 +628,10 @@ TEST_F(AnalogKeyPage, CalibratesAKeyOnceTheDeviceHasAResult) {
 }
 
 // An edit of a key while it calibrates keeps it calibrating on the device
-// and goes into its result; one made while Cancel writes it back goes after
-// that write. Either way the device ends with the edit.
+// and goes into its result; one made as Cancel writes it back goes with that
+// write, also when the device ended the calibration just before (the key
+// goes back as it was, with the edit). Either way the device ends with the
+// edit.
 TEST_F(AnalogKeyPage, AnEditOfAKeyBeingCalibratedKeepsItCalibratingAndStays) {
   const ZuviDevice device = plug("keyboard").front();
   AnalogKeyConfig* page = openWithClock(device);
@@ -652,6 +654,12 @@ TEST_F(AnalogKeyPage, AnEditOfAKeyBeingCalibratedKeepsItCalibratingAndStays) {
 
   click(page, "calibrateButton");
   ASSERT_TRUE(processUntil([&] { return clock->waiting(); }));
+  // Pressed deeper than before: the device ends the calibration with
+  // another value, which the program has not read yet.
+  model(0).press_key(1, 3000);
+  model(0).press_key(1, 0);
+  ASSERT_FALSE(model(0).calibrating(1));
+  ASSERT_NE(wordAt(working(0, fw::kAnalogV2, 1), kMaxValueAt), calibrated);
   firmware(0).hold_replies();
   click(page, "cancelCalibrationButton");
   type(page, "triggerField", "2.500", true);

@@ -900,6 +900,12 @@ class RestoreOnTheLine : public BackupRestorePage {
 
   ConfigurationFrame* frame() const { return ConfigurationFrame::current(); }
 
+  // Picks the frame's profile `index` and waits until it shows.
+  bool pick(int index) {
+    QTest::mouseClick(frame()->profileButtons()->buttons()[index], Qt::LeftButton);
+    return processUntil([&] { return frame()->configuration().profile.value() == index; });
+  }
+
   const zuvi::testing::DeviceProfile keyboard = zuvi::testing::analog_keyboard();
   ZuviDevice device;
   QWidget* page = nullptr;
@@ -913,8 +919,7 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   page = openPage(device);
   ASSERT_NE(page, nullptr);
   const AppL10n l10n = AppL10n::of();
-  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  ASSERT_TRUE(pick(1));
   const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
   backUp(page, path, {16, 17, 3});
   auto* message = find<QLabel>(page, "message");
@@ -922,8 +927,7 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   EXPECT_EQ(message->text(), l10n.backup_saved(QStringLiteral("second.zuvibak")));
   EXPECT_FALSE(message->property("failure").toBool());
 
-  QTest::mouseClick(frame()->profileButtons()->buttons()[0], Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
+  ASSERT_TRUE(pick(0));
   ASSERT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
   ASSERT_NE(own(0, fw::kKeys), own(1, fw::kKeys));
   std::vector<QString> notes;
@@ -952,8 +956,7 @@ TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
   page = openPage(device);
   ASSERT_NE(page, nullptr);
   const AppL10n l10n = AppL10n::of();
-  QTest::mouseClick(frame()->profileButtons()->buttons()[1], Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 1; }));
+  ASSERT_TRUE(pick(1));
   std::vector<QString> notes;
   tickAndConfirm({"entry_3", "entry_17", "entry_16", "entry_22"}, &notes);
   const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
@@ -1072,8 +1075,7 @@ TEST_F(RestoreOnTheLine, AProfilePickedDuringARestoreWaitsForIt) {
   EXPECT_EQ(differing(fw::kKeys, own(1, fw::kKeys)), std::vector<int>{}) << "nothing restored into the second profile";
   EXPECT_EQ(differing(fw::kLeds, own(1, fw::kLeds)), std::vector<int>{});
 
-  QTest::mouseClick(frame()->profileButtons()->buttons()[0], Qt::LeftButton);
-  ASSERT_TRUE(processUntil([&] { return frame()->configuration().profile.value() == 0; }));
+  ASSERT_TRUE(pick(0));
   ASSERT_EQ(model(0).selected_profile(), 0);
   EXPECT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{}) << "all restored into the first";
   EXPECT_EQ(differing(fw::kLeds, own(0, fw::kLeds)), std::vector<int>{});

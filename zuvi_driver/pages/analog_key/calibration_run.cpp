@@ -78,10 +78,12 @@ bool CalibrationRun::takeEdit(int key, const AnalogKeyInfo2& record) {
     // Still to be marked, or back: written as the page has it.
     write(key, before->second, Order::append);
   } else if (cancelled()) {
-    // A write back still to be asked takes the edit along.
     if (const auto putting = puttingBack_.find(key); putting != puttingBack_.end()) {
       putting->second.answer = write(key, before->second, Order::append);
       ++putting->second.edits;
+    } else {
+      // Its write back, still to be asked, takes the edit along.
+      editedWhileCancelled_.insert(key);
     }
   } else {
     write(key, markedCalibrating(before->second), Order::append);
@@ -214,11 +216,11 @@ void CalibrationRun::stop() {
 }
 
 // A write of the key's own values ends its calibration on the device; the
-// record written back is the key's as it is now.
-// A key is read first: one written meanwhile by another (a restore) keeps
-// what it holds. An edit of a key while its write back is on its way is
-// written after it (takeEdit), and the key is back once that last write is
-// answered.
+// record written back is the key's as it is now. A key is read first: one
+// another wrote meanwhile (a restore) keeps what it holds, unless the user
+// edited it since Cancel. An edit of a key while its write back is on its
+// way is written after it (takeEdit), and the key is back once that last
+// write is answered.
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
   const std::vector<int> marked(self->marked_.begin(), self->marked_.end());
   for (int key : marked) {
@@ -226,8 +228,10 @@ UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
     if (before == self->start_.before.end()) continue;
     auto asked = self->read(key);
     const auto held = co_await onUi(std::move(asked));
-    const bool ownProfile = self->start_.profile.madeOn.current();
-    if (ownProfile && held && held->max_value() != analog_key::kCalibrating && !sameSettings(*held, before->second)) {
+    const bool writtenByAnother = self->start_.profile.madeOn.current() && held &&
+                                  held->max_value() != analog_key::kCalibrating &&
+                                  !sameSettings(*held, before->second) && !self->editedWhileCancelled_.contains(key);
+    if (writtenByAnother) {
       self->marked_.erase(key);
       self->results_.insert_or_assign(key, held->deep_clone());
       emit self->keyAnswered(key);
