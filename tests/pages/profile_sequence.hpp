@@ -264,8 +264,12 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   // focus then (the program ran during the click: it may be gone).
   static bool clickInto(QLineEdit* edit);
   // Brings `button` into view and clicks it through the window; whether the
-  // click reached it.
-  static bool press(QAbstractButton* button);
+  // click reached it. `asItGoesDown` runs right before the press.
+  static bool press(QAbstractButton* button, const std::function<void()>& asItGoesDown = {});
+  // The same for a button whose click edits the profile shown: the profile
+  // `frame` shows as the button goes down (the program runs while the
+  // pointer comes, a switch may land), or none when the click missed it.
+  static std::optional<int> pressOnTheProfileShown(ConfigurationFrame* frame, QAbstractButton* button);
   // What a click in the middle of `widget` would land on, as the journal
   // names it.
   static std::string whatIsUnder(QWidget* widget);

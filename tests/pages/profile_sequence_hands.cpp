@@ -47,12 +47,18 @@ bool ProfileSequence::clickInto(QLineEdit* edit) {
   return field && QApplication::focusWidget() == field;
 }
 
-bool ProfileSequence::press(QAbstractButton* button) {
+bool ProfileSequence::press(QAbstractButton* button, const std::function<void()>& asItGoesDown) {
   const QPointer<QAbstractButton> alive(button);
   settle();
   if (!alive || !alive->isVisible() || !alive->isEnabled()) return false;
   hand_checks::bringIntoView(alive);
-  return alive && page_test::clickThroughTheWindow(alive);
+  return alive && page_test::clickThroughTheWindow(alive, std::nullopt, asItGoesDown);
+}
+
+std::optional<int> ProfileSequence::pressOnTheProfileShown(ConfigurationFrame* frame, QAbstractButton* button) {
+  int profile = -1;
+  if (!press(button, [&] { profile = shownProfile(frame); })) return std::nullopt;
+  return profile;
 }
 
 std::string ProfileSequence::whatIsUnder(QWidget* widget) {

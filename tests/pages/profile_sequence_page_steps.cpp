@@ -105,9 +105,10 @@ void ProfileSequence::editEffect(ConfigurationFrame* frame, LightConfig* page, b
   if (!toggle) return note("light page: no LED effect switch");
   const bool on = toggle->isChecked();
   if (!asTheKeyIsHeard && (!on || chance(0.3))) {
-    const int profile = shownProfile(frame);
     const std::uint8_t next = on ? 0 : 1;
-    if (!press(toggle)) return note("light page: the LED effect switch out of reach");
+    const auto switched = pressOnTheProfileShown(frame, toggle);
+    if (!switched) return note("light page: the LED effect switch out of reach");
+    const int profile = *switched;
     made({std::string("LED effect ") + (next ? "on" : "off"), Field::effectSwitch, 0,
           bytesOf(kEffectSwitchAt, next, 1), {}, false, profile});
     note("light page, profile " + std::to_string(profile) + ": the LED effect switched " + (next ? "on" : "off"));
@@ -162,10 +163,17 @@ void ProfileSequence::calibrate(ConfigurationFrame* frame, AnalogKeyConfig* page
     const int key = oneOf(kAnalogKeys);
     if (!tapKey(page, key)) return note("analog page: gone before key " + std::to_string(key) + " was tapped");
   }
-  const std::vector<int> keys = all ? std::vector<int>{} : page->selectedKeys();
-  if (!all && keys.empty()) return note("analog page: no key selected to calibrate");
-  const int profile = shownProfile(frame);
-  if (!press(find<QAbstractButton>(page, all ? "calibrateAllButton" : "calibrateButton")))
+  if (!all && page->selectedKeys().empty()) return note("analog page: no key selected to calibrate");
+  // What the page shows as the button goes down: the program runs while
+  // the pointer comes.
+  const QPointer<AnalogKeyConfig> alive(page);
+  int profile = -1;
+  std::vector<int> keys;
+  const auto asItGoesDown = [&] {
+    profile = shownProfile(frame);
+    if (alive && !all) keys = alive->selectedKeys();
+  };
+  if (!press(find<QAbstractButton>(page, all ? "calibrateAllButton" : "calibrateButton"), asItGoesDown))
     return note("analog page: the calibrate button out of reach");
   const auto run = calibrationRun();
   if (!run) return note("analog page: no calibration started");
@@ -426,11 +434,12 @@ void ProfileSequence::clearCalibration(ConfigurationFrame* frame, DevicePage* pa
   if (!button || !button->isEnabled()) return note("device options: no Clear Calibration offered");
   dialogs.answerNext(
       [](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton); });
-  const int profile = shownProfile(frame);
-  if (!press(button)) {
+  const auto pressed = pressOnTheProfileShown(frame, button);
+  if (!pressed) {
     dialogs.forgetUnused();
     return note("device options: Clear Calibration out of reach");
   }
+  const int profile = *pressed;
   EXPECT_TRUE(processUntil([&] { return dialogs.allAnswered(); }, 5000))
       << "step " << step << ": the question of Clear Calibration did not show";
   dialogs.forgetUnused();

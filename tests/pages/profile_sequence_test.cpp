@@ -124,6 +124,9 @@ void ProfileSequence::run(std::uint64_t seed) {
     }
     if (HasFatalFailure()) return;
   }
+  // The end is a step of its own: what it writes (a calibration ended)
+  // lands after the last step's edits.
+  writesBeforeStep.push_back(model(0).profile_writes().size());
   checkSettled("the end of the sequence");
   if (HasFatalFailure()) return;
   checkNoKeyLeftCalibrating();
