@@ -24,6 +24,7 @@
 #include "pages/advanced_key/hover_mark.hpp"
 #include "pages/advanced_key/panel_row.hpp"
 #include "services/log/log.hpp"
+#include "services/ui_thread/answer_on_drop.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/overlay_icon_button.hpp"
@@ -80,20 +81,32 @@ struct PendingWrite {
 
 // A change's records in order; whether the device took them all. It stops
 // at the first one refused, and once the device may have left the profile
-// the change was made on: the rest is dropped, and the user told.
-zuvi::runtime::Task<bool> writeChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change,
-                                      LatestWinsWriter::PerProfile profile) {
+// the change was made on: the rest is dropped, and the user told. Each
+// answer comes back to the UI thread, where the next write is asked, as a
+// page's every write is.
+UiFlow runChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change,
+                 LatestWinsWriter::PerProfile profile, zuvi::runtime::Promise<bool> done) {
+  AnswerOnDrop<bool> answer(done, false);
   for (const PendingWrite& pending : change) {
     if (!profile.madeOn.current()) {
       postToUi(profile.dropped);
-      co_return true;
+      break;
     }
     const bool written =
-        pending.key ? (co_await device.set_key_info(std::uint8_t(pending.write.index), *pending.key)).has_value()
-                    : (co_await device.set_advanced_key(std::uint8_t(pending.write.index), *pending.slot)).has_value();
-    if (!written) co_return false;
+        pending.key
+            ? (co_await onUi(device.set_key_info(std::uint8_t(pending.write.index), *pending.key))).has_value()
+            : (co_await onUi(device.set_advanced_key(std::uint8_t(pending.write.index), *pending.slot))).has_value();
+    if (!written) co_return;
   }
-  co_return true;
+  answer.set(true);
+}
+
+zuvi::runtime::Task<bool> writeChange(zuvi::api::zuvi_device::ZuviDevice device, std::vector<PendingWrite> change,
+                                      LatestWinsWriter::PerProfile profile) {
+  zuvi::runtime::Promise<bool> done;
+  auto written = done.task();
+  runChange(std::move(device), std::move(change), std::move(profile), done);
+  return written;
 }
 
 }  // namespace
