@@ -1061,6 +1061,67 @@ TEST_F(RestoreOnTheLine, ASavePressedDuringARestoreStoresAllOfIt) {
   EXPECT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
 }
 
+// A restore goes after the writes asked before it: a trigger level typed
+// just before (its writes still on their way) takes the file's record of
+// its key, not the other way round.
+TEST_F(RestoreOnTheLine, ARestoreGoesAfterTheWritesAskedBeforeIt) {
+  const QString path = prepare({28}, {fw::kAnalogV2});
+  ASSERT_NE(page, nullptr);
+  const auto typed = page_test::writeTriggerLevels(device, std::nullopt, 0, {1000, 1200, 1234},
+                                                   [&] { firmware(0).hold_replies(); });
+  answerFile(path);
+  answerSelection({});
+  QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return restoreEnded(); }, 20000));
+  settle();
+  EXPECT_EQ(differing(fw::kAnalogV2, own(0, fw::kAnalogV2)), std::vector<int>{}) << "every key as the file has it";
+}
+
+// A backup reads what the writes asked before it wrote: the device hears
+// its first read of the analog keys after the last of them, which waited
+// for the first one's answer.
+TEST_F(RestoreOnTheLine, ABackupHoldsTheWritesAskedBeforeIt) {
+  device = plugProfile(keyboard);
+  page = openPage(device);
+  ASSERT_NE(page, nullptr);
+  std::size_t from = 0;
+  const auto typed = page_test::writeTriggerLevels(device, std::nullopt, 0, {1000, 1200, 1234}, [&] {
+    from = firmware(0).received().size();
+    firmware(0).hold_next_write([](const zuvi::testing::FirmwareRequest& request) { return request.cmd == fw::kAnalogV2; });
+  });
+  const QString path = dir.filePath(QStringLiteral("typed.zuvibak"));
+  answerSelection({28});
+  answerFile(path);
+  QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+  std::size_t writesBeforeTheRead = 0;
+  const auto readArrived = [&] {
+    const auto received = firmware(0).received();
+    writesBeforeTheRead = 0;
+    for (std::size_t i = from; i < received.size(); ++i) {
+      if (received[i].cmd != fw::kAnalogV2) continue;
+      if (received[i].payload.empty()) return true;
+      ++writesBeforeTheRead;
+    }
+    return false;
+  };
+  // Where a backup that did not wait would read the keys.
+  processUntil(readArrived, 500);
+  firmware(0).release_held_write();
+  ASSERT_TRUE(processUntil(readArrived));
+  EXPECT_EQ(writesBeforeTheRead, 3u) << "the backup read the keys before the writes asked before it";
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+  const auto backup = decodeFile(path);
+  ASSERT_TRUE(backup);
+  const auto first = std::find_if(backup->segments.begin(), backup->segments.end(), [](const ZuviBakSegment& s) {
+    return s.cmd() == fw::kAnalogV2 && s.index() == 0;
+  });
+  ASSERT_NE(first, backup->segments.end());
+  const Bytes record(first->data().begin(), first->data().end());
+  EXPECT_EQ(record.at(12) | record.at(13) << 8, 1234) << "the trigger level typed last is in the file";
+}
+
 // A profile picked in the frame waits for the restore: every restored record
 // goes to the first profile, none to the second.
 TEST_F(RestoreOnTheLine, AProfilePickedDuringARestoreWaitsForIt) {

@@ -49,6 +49,7 @@ using zuvi::testing::FirmwareRequest;
 namespace fw = zuvi::testing::fw_cmd;
 
 constexpr std::size_t kMaxValueAt = 6;
+constexpr std::size_t kTriggerAt = 12;  // an analog key's trigger level, µm
 
 class DeviceMaintenancePage : public page_test::PageTest {
  protected:
@@ -317,6 +318,26 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndShowsHowFa
   }
   EXPECT_TRUE(unsaved(device));
   EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();
+}
+
+// Clear Calibration reads the keys once the writes asked before it are
+// answered: a trigger level typed just before stays, and every write the
+// page had still waiting goes before the run's.
+TEST_F(DeviceMaintenancePage, ClearCalibrationGoesAfterTheWritesAskedBeforeIt) {
+  timing.reply_limit = std::chrono::seconds(30);
+  AppSettings::devMode = true;
+  const auto device = plug("keyboard").front();
+  auto* maintenance = open(device);
+  const auto typed = page_test::writeTriggerLevels(device, config->analogKeyInfoVer(), 0, {1000, 1200, 1234},
+                                                   [&] { firmware(0).hold_replies(); });
+  dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton); });
+  QTest::mouseClick(find<QAbstractButton>(maintenance, "clearCalibration"), Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !clearingText(maintenance).isEmpty(); }));
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return clearingText(maintenance).isEmpty(); }, 20000));
+  const Bytes record = model(0).record(fw::kAnalogV2, 0);
+  EXPECT_EQ(record.at(kMaxValueAt) | record.at(kMaxValueAt + 1) << 8, 0) << "the calibration is cleared";
+  EXPECT_EQ(record.at(kTriggerAt) | record.at(kTriggerAt + 1) << 8, 1234) << "the level typed last stays";
 }
 
 // The device leaves during the run: the run ends, its progress goes, and

@@ -28,6 +28,8 @@
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "services/ui_thread/all_answered.hpp"
+#include "services/ui_thread/latest_wins_writer.hpp"
+#include "services/ui_thread/write_answer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "support/attached_device.hpp"
 #include "themes/app_theme.hpp"
@@ -411,6 +413,29 @@ QString toolTipText(const QWidget* widget) {
 bool toldOfDroppedEdits(const QObject* root) {
   const QString dropped = AppL10n::of().key_edits_dropped();
   return processUntil([&] { return shortMessage(root) == dropped; });
+}
+
+std::unique_ptr<QObject> writeTriggerLevels(const ZuviDevice& device, std::optional<std::uint16_t> version, int key,
+                                            const std::vector<int>& levels,
+                                            const std::function<void()>& beforeTheWrites) {
+  auto writer = std::make_unique<LatestWinsWriter>(nullptr, device);
+  const auto record = program_test::await(device.get_analog_key_info2(std::uint8_t(key), version));
+  EXPECT_TRUE(record.has_value()) << "analog key " << key;
+  if (!record) return writer;
+  beforeTheWrites();
+  const LatestWinsWriter::PerProfile profile{DeviceList::work(device)->profiles()->stamp(), {}};
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    auto edited = record->deep_clone();
+    edited.trigger_level(std::uint16_t(levels[i]));
+    // Each its own place in line: none replaces another.
+    writer->write(
+        int(i),
+        [device, version, key, copy = std::move(edited)] {
+          return answered(device.set_analog_key_info2(std::uint8_t(key), copy, version));
+        },
+        profile);
+  }
+  return writer;
 }
 
 ShortMessageWatch::ShortMessageWatch(std::function<void(const QString& text)> shown) : shown_(std::move(shown)) {

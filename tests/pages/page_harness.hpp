@@ -250,6 +250,15 @@ QString toolTipText(const QWidget* widget);
 // profile the device has left were dropped.
 bool toldOfDroppedEdits(const QObject* root);
 
+// Writes analog key `key` with each trigger level of `levels` in turn, as
+// the analog key page's writer does for a level typed digit by digit: the
+// first goes out at once, the others wait for it. `beforeTheWrites` runs
+// once the key's record is read. The writes stay on their way while the
+// writer lives.
+std::unique_ptr<QObject> writeTriggerLevels(const ZuviDevice& device, std::optional<std::uint16_t> version, int key,
+                                            const std::vector<int>& levels,
+                                            const std::function<void()>& beforeTheWrites);
+
 // Hears every short message shown over any screen of the program (a page,
 // the frame, the window), as it shows, while it lives.
 class ShortMessageWatch : public QObject {

@@ -272,6 +272,7 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   logDebug("get backup");
   const auto device = config().device();
   const auto work = DeviceList::work(device);
+  auto earlier = work->earlierChangesWritten();
   // On the device's line while it reads: a profile picked meanwhile waits
   // for it (the records of one profile go into the file), and its cover
   // offers this Cancel.
@@ -279,6 +280,8 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
                                    [page = QPointer(this)] {
                                      if (page) page->cancelBackup();
                                    });
+  // It reads what the changes asked before it wrote.
+  co_await onUi(std::move(earlier), this);
   const ProfileStamp readOn = work->profiles()->stamp();
   auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config().analogKeyInfoVer(), progressOnUi(false),
                                            stopBackup_);
@@ -401,9 +404,13 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   if (busy_) co_return;
   const QPointer<BackupRestore> self(this);
   const auto device = config().device();
+  const auto version = config().analogKeyInfoVer();
   // One flow on the device's line, also once the page is left: Save, a
-  // profile picked and the program's end wait for all of it.
+  // profile picked and the program's end wait for all of it. Its records go
+  // after the changes asked before it (a profile picked before it included),
+  // which would otherwise land over them.
   const auto work = DeviceList::work(device);
+  auto earlier = work->earlierChangesWritten();
   const ScopedJob onTheLine(work);
   // What restore writes stays unsaved on the device until Save.
   work->markUnsaved();
@@ -413,8 +420,9 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
     job->changesLeft = total - done;
     shown(tag, done, total);
   };
-  auto pending = ZuviBakDevice::writeToDevice(device, std::move(backup), config().analogKeyInfoVer(),
-                                              std::move(profile), std::move(progress));
+  co_await onUi(std::move(earlier));
+  auto pending =
+      ZuviBakDevice::writeToDevice(device, std::move(backup), version, std::move(profile), std::move(progress));
   // Not bound to the page: the flow ends with the writes, however long the
   // page stays. Only the summary needs the page.
   auto report = co_await onUi(pending);

@@ -33,20 +33,30 @@ std::shared_ptr<CalibrationClearing> CalibrationClearing::start(ZuviDevice devic
   // has returned.
   std::shared_ptr<CalibrationClearing> clearing(new CalibrationClearing(device),
                                                 [](CalibrationClearing* ended) { ended->deleteLater(); });
-  DeviceList::work(device)->add(clearing);
-  run(clearing, version, std::move(profile), screen);
+  // It reads the records once the changes asked before it are written (a
+  // profile picked before it included), or it would write older values
+  // back; it is on the line from here.
+  const auto work = DeviceList::work(device);
+  auto earlier = work->earlierChangesWritten();
+  work->add(clearing);
+  run(clearing, std::move(earlier), version, std::move(profile), screen);
   return clearing;
 }
 
 // Not bound to a page: the run holds itself until it ends.
-UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, std::optional<std::uint16_t> version,
-                                LatestWinsWriter::PerProfile profile, QPointer<QWidget> screen) {
+UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, zuvi::runtime::Task<void> earlier,
+                                std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile,
+                                QPointer<QWidget> screen) {
   const ZuviDevice device = self->device_;
-  const std::uint8_t analogCommand = version ? cmd::kAnalogKey : cmd::kAnalogKey2;
-  auto read = wholeList(device, analogCommand, device.get_analog_key_infos2(version));
-  std::optional<std::vector<AnalogKeyInfo2>> records = co_await onUi(std::move(read));
+  co_await onUi(std::move(earlier));
+  std::optional<std::vector<AnalogKeyInfo2>> records;
+  bool profileLeft = !profile.madeOn.current();
+  if (!profileLeft) {
+    const std::uint8_t analogCommand = version ? cmd::kAnalogKey : cmd::kAnalogKey2;
+    auto read = wholeList(device, analogCommand, device.get_analog_key_infos2(version));
+    records = co_await onUi(std::move(read));
+  }
   int failed = 0;
-  bool profileLeft = false;
   if (records) {
     self->keys_ = int(records->size());
     self->changesLeft = *self->keys_;
@@ -68,9 +78,12 @@ UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, std::
   }
   // A developer tool: its texts are not translated.
   if (profileLeft) {
-    logWarning(QStringLiteral("Clear calibration: the device left its profile; %1 of %2 keys are not written")
-                   .arg(*self->keys_ - self->written_)
-                   .arg(*self->keys_));
+    if (self->keys_)
+      logWarning(QStringLiteral("Clear calibration: the device left its profile; %1 of %2 keys are not written")
+                     .arg(*self->keys_ - self->written_)
+                     .arg(*self->keys_));
+    else
+      logWarning("Clear calibration: the device left its profile before its keys were read; none is written");
     if (profile.dropped) profile.dropped();
   } else if (!records) {
     logWarning("Clear calibration: the analog keys could not be read");

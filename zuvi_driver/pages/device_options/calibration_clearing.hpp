@@ -6,9 +6,10 @@
 //
 // The analog records belong to the profile the device is on. The run takes
 // the stamp of the profile shown when it starts (LatestWinsWriter's
-// PerProfile): once the device may have left that profile, the writes still
-// to come are dropped and the user told once, so that no profile receives
-// another's records.
+// PerProfile) and reads once the changes asked before it are written: once
+// the device may have left that profile, the writes still to come are
+// dropped and the user told once, so that no profile receives another's
+// records.
 //
 // A run is a job of its device's work, not of a page: it goes on when the
 // page that started it is left or built again, and one device runs one at a
@@ -56,8 +57,9 @@ class CalibrationClearing : public QObject, public DeviceJob {
 
  private:
   explicit CalibrationClearing(ZuviDevice device);
-  static UiFlow run(std::shared_ptr<CalibrationClearing> self, std::optional<std::uint16_t> version,
-                    LatestWinsWriter::PerProfile profile, QPointer<QWidget> screen);
+  static UiFlow run(std::shared_ptr<CalibrationClearing> self, zuvi::runtime::Task<void> earlier,
+                    std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile,
+                    QPointer<QWidget> screen);
 
   ZuviDevice device_;
   int written_ = 0;

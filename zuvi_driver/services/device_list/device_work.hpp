@@ -99,8 +99,10 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // to the device (a save, a profile switch, a command) waits for it.
   zuvi::runtime::Task<void> earlierWorkDone();
   // The same but for the jobs that wait for the user: what reads the
-  // device's settings (a page's load, the frame opened, Connect) waits for
-  // it, so that it reads the values asked for before it.
+  // device's settings (a page's load, the frame opened, Connect, a backup)
+  // waits for it, so that it reads the values asked for before it; so do
+  // the flows that write records over (a restore, Clear Calibration), which
+  // a calibration waiting for the user's keys takes as another's writes.
   zuvi::runtime::Task<void> earlierChangesWritten();
   // No job and no write on its way now.
   bool lineIdle() const;
