@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include "app/program_language.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/firmware/firmware_channels.hpp"
 #include "services/settings/app_settings.hpp"
@@ -17,6 +18,8 @@ struct Frame : ::testing::Test {
   program_test::IsolatedSettings settings;
   int argc = 0;
   QApplication app{argc, nullptr};
+  // The program's language, which the window's screens read.
+  ProgramLanguage language;
 
   // Stands in for the desktop switching between a light and a dark theme.
   static void setPlatformDark(bool dark) {

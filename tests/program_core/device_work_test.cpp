@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
@@ -63,12 +65,45 @@ TEST_F(Work, AWaitEndsWithTheJobsBeforeIt) {
   const Task<void> wait = work()->earlierWorkDone();
   auto later = std::make_unique<ScopedJob>(work(), JobKind::upload);
   EXPECT_EQ(work()->runningKinds(), (std::set<JobKind>{JobKind::calibration, JobKind::upload}));
-  EXPECT_EQ(work()->changesLeft(), 2);
+  // The upload's transfer counts its own chunks (addTransfer).
+  EXPECT_EQ(work()->changesLeft(), 1);
   first.reset();
   settle();
   EXPECT_TRUE(wait.is_ready());
   EXPECT_FALSE(work()->earlierWorkDone().is_ready());
   later.reset();
+  EXPECT_TRUE(work()->lineIdle());
+}
+
+// A transfer counts the chunks it has left from the fractions the library
+// tells after each (the first is 1/n of n), and hands each fraction on.
+TEST_F(Work, ATransferCountsTheChunksItHasLeft) {
+  zuvi::runtime::Promise<bool> answer;
+  zuvi::api::zuvi_device::device::ProgressCallback progress;
+  std::vector<float> handedOn;
+  const Task<bool> transfer = work()->addTransfer(
+      [&](auto counted) {
+        progress = std::move(counted);
+        return answer.task();
+      },
+      [&](float fraction) {
+        handedOn.push_back(fraction);
+        return true;
+      });
+  EXPECT_EQ(work()->changesLeft(), 1) << "as long as it has not told how many";
+  std::vector<int> left;
+  for (int done = 1; done <= 65; ++done) {
+    ASSERT_TRUE(progress(float(done) / 65.0F));
+    left.push_back(work()->changesLeft());
+  }
+  EXPECT_EQ(left.front(), 64);
+  EXPECT_EQ(left.back(), 0);
+  EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend()));
+  EXPECT_EQ(handedOn.size(), 65U);
+  EXPECT_FALSE(work()->lineIdle()) << "on the line until it answers";
+  answer.set(true);
+  settle();
+  EXPECT_TRUE(transfer.is_ready());
   EXPECT_TRUE(work()->lineIdle());
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "app/program_language.hpp"
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/firmware/firmware_upgrade_run.hpp"
@@ -38,6 +39,8 @@ struct Startup : ::testing::Test {
   program_test::IsolatedSettings settings;
   int argc = 0;
   QApplication app{argc, nullptr};
+  // As the program holds it, around its start-up and its window.
+  ProgramLanguage language;
   std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend =
       std::make_shared<zuvi::testing::EmulatedHidBackend>();
 

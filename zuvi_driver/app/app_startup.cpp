@@ -13,6 +13,7 @@
 #include "app/app_lifecycle.hpp"
 #include "app/before_leave.hpp"
 #include "app/program_end.hpp"
+#include "app/program_language.hpp"
 #include "app/single_instance.hpp"
 #include "app/zuvi_driver_app.hpp"
 #include "l10n/locale_resolution.hpp"
@@ -137,6 +138,9 @@ int runZuviDriver(int argc, char* argv[], std::function<void(QWidget*)> whenShow
   QGuiApplication::setDesktopFileName(QStringLiteral("zuvi_driver"));
   installNativeLogChannel();
   logDebug("UI toolkit initialized.");
+  // Until the program has ended: what runs after the window is gone speaks
+  // the user's language too.
+  const ProgramLanguage language;
 
   // Checked before the device library starts: a second copy must not open
   // the devices that the running one talks to.

@@ -14,7 +14,6 @@
 
 #include "app/app_lifecycle.hpp"
 #include "app/ending_window.hpp"
-#include "l10n/l10n_scope.hpp"
 #include "l10n/l10n_wrap.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/log/log.hpp"
@@ -140,9 +139,10 @@ void finishWritesOnTheirWay(const AppL10n& texts) {
   QStringList lines;
   const auto over = [&] {
     const bool allOver = lookAt(waits, texts, lines);
-    if (!allOver && !window && Clock::now() - start >= kShowAfter) window.emplace();
-    if (window) window->show(lines, allOver);
-    return allOver;
+    if (allOver) return true;
+    if (!window && Clock::now() - start >= kShowAfter) window.emplace();
+    if (window) window->show(lines, /*done=*/false);
+    return false;
   };
   std::vector<Task<void>> answers;
   for (const DeviceWait& wait : waits) answers.push_back(wait.asked);
@@ -156,16 +156,11 @@ void finishWritesOnTheirWay(const AppL10n& texts) {
   runFor(kNotWrittenShownFor);
 }
 
-AppL10n endingTexts() {
-  if (L10nScope::current()) return AppL10n::of();
-  return AppL10n(AppLocalizations::forLanguage(u"en"));
-}
-
 }  // namespace
 
 void endProgram(QWidget* window) {
-  // Read while the window's language scope is still there.
-  const AppL10n texts = endingTexts();
+  // The program's language outlives the window (ProgramLanguage).
+  const AppL10n texts = AppL10n::of();
   // Mostly gone already: a closed window deletes itself. Its screens hand on
   // the edits they hold as they go.
   delete window;

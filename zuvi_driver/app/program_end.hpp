@@ -5,7 +5,8 @@
 // are answered, with the window gone, for as long as each device keeps
 // answering (within the library's reply limit of its last answer), while a
 // small window shows what is left and, for a device that stopped answering,
-// what was not written; then the program detaches from the devices.
+// what was not written; then the program detaches from the devices. The
+// user's language holds throughout (ProgramLanguage outlives this).
 class QWidget;
 
 void endProgram(QWidget* window);

@@ -5,7 +5,6 @@
 
 #include "app/page_factory.hpp"
 #include "widgets/common/upgrade_screen.hpp"
-#include "l10n/app_locale.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/welcome/welcome_page.hpp"
 #include "services/settings/app_settings.hpp"
@@ -50,14 +49,9 @@ ZuviDriverApp::ZuviDriverApp() : navigator_(new QStackedWidget(this)) {
       },
       /*invokeNow=*/false);
   AppTheme::setThemeMode(AppSettings::darkMode);
-  localeListener_ = AppLocale::locale.listen([this](const std::optional<QLocale>& value) { scope_.setLocale(value); },
-                                  /*invokeNow=*/false);
 }
 
-ZuviDriverApp::~ZuviDriverApp() {
-  themeListener_->cancel();
-  localeListener_->cancel();
-}
+ZuviDriverApp::~ZuviDriverApp() { themeListener_->cancel(); }
 
 void ZuviDriverApp::applyTheme(const Theme& theme) { Themes::apply(this, theme); }
 

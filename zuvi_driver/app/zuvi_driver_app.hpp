@@ -1,15 +1,13 @@
 #pragma once
 // The application frame: the main window with its navigator, whose home page
-// is the start screen. It owns the two holders every screen depends on, the
-// theme and the display language, and the localisation scope.
-#include <QLocale>
+// is the start screen. It follows the theme; the display language is the
+// program's (ProgramLanguage), which outlives the window.
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <functional>
 
 #include "zuvi/api/zuvi_device/device.hpp"
 
-#include "l10n/l10n_scope.hpp"
 #include "services/state/state_data.hpp"
 #include "themes/themes.hpp"
 #include "widgets/common/navigation.hpp"
@@ -28,8 +26,6 @@ class ZuviDriverApp : public QMainWindow {
   // tells the card through `closed` when that frame is gone.
   void openDevice(zuvi::api::zuvi_device::ZuviDevice device, int modelCode, std::function<void()> closed);
 
-  L10nScope scope_;
   QStackedWidget* navigator_;
   StateData<Theme>::Listener themeListener_;
-  StateData<QLocale>::Listener localeListener_;
 };

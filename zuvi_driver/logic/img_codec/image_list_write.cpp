@@ -164,7 +164,11 @@ UiFlow ImageListData::runWrite(quint32 offset, ImagePackList packs, std::functio
   };
   // The transfer itself is on the device's line too: it goes on once the
   // store is gone (its frame closed), and what follows waits for it.
-  auto transfer = DeviceList::work(device_)->addWrite(device_.set_display_assets(slot(), image, offset, progress));
+  auto transfer = DeviceList::work(device_)->addTransfer(
+      [device = device_, slot = slot(), image, offset](auto counted) {
+        return device.set_display_assets(slot, image, offset, std::move(counted));
+      },
+      progress);
   // Completes after the progress calls posted before it.
   answer.set(co_await onUi(std::move(transfer), this));
 }

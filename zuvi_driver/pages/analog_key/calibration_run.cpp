@@ -223,11 +223,18 @@ void CalibrationRun::stop() {
 // write is answered.
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
   const std::vector<int> marked(self->marked_.begin(), self->marked_.end());
+  // What is left to write back (the program's end shows it): the keys whose
+  // write is not asked yet; the writer counts those on their way.
+  self->changesLeft = int(marked.size());
   for (int key : marked) {
     const auto before = self->start_.before.find(key);
-    if (before == self->start_.before.end()) continue;
+    if (before == self->start_.before.end()) {
+      --self->changesLeft;
+      continue;
+    }
     auto asked = self->read(key);
     const auto held = co_await onUi(std::move(asked));
+    --self->changesLeft;
     const bool writtenByAnother = self->start_.profile.madeOn.current() && held &&
                                   held->max_value() != analog_key::kCalibrating &&
                                   !sameSettings(*held, before->second) && !self->editedWhileCancelled_.contains(key);

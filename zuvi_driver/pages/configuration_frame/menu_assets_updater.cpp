@@ -89,7 +89,9 @@ UiFlow MenuAssetsUpdater::run() {
   // On the device's line: Save, a profile picked, the frame opened again
   // and the program's end wait for the transfer, which ends at its next
   // chunk once the frame is gone.
-  auto transfer = DeviceList::work(device)->addWrite(device.set_menu_assets(kSlot, bytes, 0, onProgress));
+  auto transfer = DeviceList::work(device)->addTransfer(
+      [device, bytes](auto counted) { return device.set_menu_assets(kSlot, bytes, 0, std::move(counted)); },
+      onProgress);
   const bool written = co_await onUi(std::move(transfer), this);
   if (!written) {
     fail(stop_->load() ? QStringLiteral("Menu assets update cancelled") : QStringLiteral("Failed to write menu assets"));

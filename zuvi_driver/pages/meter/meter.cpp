@@ -123,5 +123,9 @@ void Meter::clearMenuAssets() {
   // Not awaited: the transfer runs on while the page stays usable. It is on
   // the device's line: what comes after waits for it.
   const auto pattern = RwBytes::new_(meter::menuAssetsTestPattern());
-  DeviceList::work(device_)->addWrite(device_.set_menu_assets(kMenuAssetsSlot, pattern, 0, onProgress));
+  DeviceList::work(device_)->addTransfer(
+      [device = device_, pattern](auto counted) {
+        return device.set_menu_assets(kMenuAssetsSlot, pattern, 0, std::move(counted));
+      },
+      onProgress);
 }

@@ -1,6 +1,8 @@
 #include "services/device_list/device_work.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 #include "services/device_list/device_list.hpp"
 #include "services/device_list/system_info_edits.hpp"
@@ -80,6 +82,24 @@ void DeviceWork::add(const std::shared_ptr<DeviceJob>& job) {
     if (const auto self = weak.lock()) self->tellLineChanged();
   });
   tellLineChanged();
+}
+
+Task<bool> DeviceWork::addTransfer(
+    const std::function<Task<bool>(zuvi::api::zuvi_device::device::ProgressCallback)>& start,
+    zuvi::api::zuvi_device::device::ProgressCallback onProgress) {
+  auto job = std::make_shared<DeviceJob>();
+  add(job);
+  // Called one chunk after the other on a library worker.
+  auto chunks = std::make_shared<std::atomic<long>>(0);
+  auto counted = [job, chunks, onProgress = std::move(onProgress)](float fraction) {
+    if (fraction > 0 && chunks->load() == 0) chunks->store(std::lround(1.0 / fraction));
+    const long total = chunks->load();
+    job->changesLeft = int(std::max(0L, total - std::lround(double(fraction) * double(total))));
+    return onProgress ? onProgress(fraction) : true;
+  };
+  auto transfer = start(std::move(counted));
+  transfer.then([job](const auto&...) { job->end(); });
+  return transfer;
 }
 
 void DeviceWork::addWriter(const std::shared_ptr<WritesOnTheirWay>& writer) {

@@ -118,6 +118,14 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
     write.then([job](const auto&...) { job->end(); });
     return write;
   }
+  // A transfer written chunk by chunk (a picture, the menu images) on the
+  // line, ended with its answer: `start` sends it with the progress callback
+  // given, which counts the chunks left on its job from the fractions the
+  // library tells after each chunk (the first is 1/n of n), then asks
+  // `onProgress`.
+  zuvi::runtime::Task<bool> addTransfer(
+      const std::function<zuvi::runtime::Task<bool>(zuvi::api::zuvi_device::device::ProgressCallback)>& start,
+      zuvi::api::zuvi_device::device::ProgressCallback onProgress = {});
   // Sends `send()` once the work asked before has been done (a restart, a
   // reset or the lock must not overtake the edits before them), on the line
   // from the call; answers what it answers, and a failure when it throws.

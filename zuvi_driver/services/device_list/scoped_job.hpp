@@ -21,8 +21,9 @@ class ScopedJob {
   explicit ScopedJob(const std::shared_ptr<DeviceWork>& work, JobKind kind = JobKind::writes,
                      std::function<void()> cancel = {})
       : job_(std::make_shared<DeviceJob>(kind, std::move(cancel))) {
-    // A read writes nothing.
-    if (kind == JobKind::backup) job_->changesLeft = 0;
+    // A read writes nothing; an upload's transfer counts its own chunks
+    // (DeviceWork::addTransfer).
+    if (kind == JobKind::backup || kind == JobKind::upload) job_->changesLeft = 0;
     work->add(job_);
   }
   ScopedJob(const ScopedJob&) = delete;
