@@ -166,11 +166,11 @@ TEST_F(CardFollowsWork, WritesAnsweredAfterTheFrameClosedPutTheMarkOn) {
   ASSERT_FALSE(unsaved(device));
   ASSERT_TRUE(back(frame));
   EXPECT_FALSE(markShown(device));
-  const QPushButton* connect = find<QPushButton>(cardOf(device), "connectButton");
+  const QPointer<QPushButton> connect = find<QPushButton>(cardOf(device), "connectButton");
 
   firmware(0).release_replies();
   EXPECT_TRUE(processUntil([&] { return markShown(device); }));
-  EXPECT_EQ(find<QPushButton>(cardOf(device), "connectButton"), connect) << "only the mark is drawn again";
+  EXPECT_EQ(find<QPushButton>(cardOf(device), "connectButton"), connect.data()) << "only the mark is drawn again";
   ASSERT_TRUE(processUntil([&] { return !CalibrationClearing::of(device); }, 20000));
   for (std::uint8_t key = 0; key < model(0).record_count(fw::kAnalogV2); ++key) {
     const Bytes record = model(0).record(fw::kAnalogV2, key);

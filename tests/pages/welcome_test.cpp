@@ -370,10 +370,10 @@ TEST_F(StartScreen, ConnectShowsWhatItWaitsForAndFurtherClicksOpenNothingMore) {
   shoot(card, QStringLiteral("device_card_connecting"));
   // More work on its way: what the card waits for is told again, and the
   // busy sign is not built anew (the screenshot's themes built it).
-  busy = find<QWidget>(card, "connectingIndicator");
+  const QPointer<QWidget> sign = find<QWidget>(card, "connectingIndicator");
   DeviceList::work(devices[0])->addWrite(devices[0].set_device_name("Left", 32));
   settle();
-  EXPECT_EQ(find<QWidget>(card, "connectingIndicator"), busy);
+  EXPECT_EQ(find<QWidget>(card, "connectingIndicator"), sign.data());
   EXPECT_EQ(text(card, "connectingText"), "Waiting for the changes on their way to the device");
   clickThere();
   clickThere();
