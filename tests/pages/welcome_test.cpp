@@ -340,8 +340,9 @@ TEST_F(StartScreen, NotNowOpensTheDeviceAndDontAskAgainIsRemembered) {
 
 // Connect waits for the writes still on their way to the device (its frame
 // was left a moment ago): meanwhile the card shows the busy sign and what it
-// waits for at its own height, and the clicks that follow open nothing more.
-// Once the device has answered, one frame opens.
+// waits for at its own height, following the work on its way without
+// building the sign anew, and the clicks that follow open nothing more. Once
+// the device has answered, one frame opens.
 TEST_F(StartScreen, ConnectShowsWhatItWaitsForAndFurtherClicksOpenNothingMore) {
   AppSettings::useSpeedNotification = false;
   const auto devices = plug("keypad");
@@ -367,6 +368,13 @@ TEST_F(StartScreen, ConnectShowsWhatItWaitsForAndFurtherClicksOpenNothingMore) {
   EXPECT_EQ(text(card, "connectingText"), "Waiting for the changes on their way to the device");
   EXPECT_EQ(card->height(), height);
   shoot(card, QStringLiteral("device_card_connecting"));
+  // More work on its way: what the card waits for is told again, and the
+  // busy sign is not built anew (the screenshot's themes built it).
+  const QPointer<QWidget> sign = find<QWidget>(card, "connectingIndicator");
+  DeviceList::work(devices[0])->addWrite(devices[0].set_device_name("Left", 32));
+  settle();
+  EXPECT_EQ(find<QWidget>(card, "connectingIndicator"), sign.data());
+  EXPECT_EQ(text(card, "connectingText"), "Waiting for the changes on their way to the device");
   clickThere();
   clickThere();
   EXPECT_TRUE(opened.empty());
@@ -396,7 +404,6 @@ TEST_F(StartScreen, TheUnsavedMarkMovesNothingAndShowsWholeInEveryLanguage) {
     else
       DeviceList::hasUnsavedChanges.value()->erase(devices[1].uuid);
     DeviceList::hasUnsavedChanges.notify();
-    DeviceList::devices.notify();  // the cards show the mark at their next build
     settle();
   };
   // Each card's height and where its Connect button stands.
@@ -819,7 +826,6 @@ TEST_F(StartScreen, ScreenshotWithThreeDevices) {
   for (const auto& device : devices) batteryShown(device);
   DeviceList::hasUnsavedChanges.value()->insert(devices[1].uuid);
   DeviceList::hasUnsavedChanges.notify();
-  DeviceList::devices.notify();  // the cards show the mark at their next build
   ASSERT_TRUE(processUntil([&] {
     auto* marker = find<QWidget>(cardOf(devices[1]), "unsavedMarker");
     return marker && marker->isVisible();

@@ -91,6 +91,8 @@ DeviceCard::DeviceCard(ZuviDevice device, DeviceList::ConnectionListenerHandle o
   firmwareIcon_->setCursor(Qt::PointingHandCursor);
   connect(firmwareIcon_, &QToolButton::clicked, this, [this] { upgradeFirmware(); });
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &DeviceCard::refresh);
+  unsavedListener_ = DeviceList::hasUnsavedChanges.listen([this](const auto&) { showUnsavedMark(); },
+                                                          /*invokeNow=*/false);
   refresh();
   readUsbIdentity();
   loadDeviceInfo();
@@ -163,6 +165,7 @@ UiFlow DeviceCard::readUsbIdentity() {
 
 DeviceCard::~DeviceCard() {
   if (waitListener_) waitListener_->cancel();
+  unsavedListener_->cancel();
 }
 
 // ---- Actions ----
@@ -185,7 +188,7 @@ UiFlow DeviceCard::connectDevice() {
     waitingToConnect_ = true;
     // What it waits for may change as it waits (a calibration cancelled,
     // the writes after it).
-    waitListener_ = work->lineChanged.listen([this](const auto&) { refresh(); }, /*invokeNow=*/false);
+    waitListener_ = work->lineChanged.listen([this](const auto&) { showWaitedFor(); }, /*invokeNow=*/false);
     refresh();
     co_await onUi(before, this);
     waitListener_->cancel();
@@ -221,11 +224,9 @@ void DeviceCard::openConfiguration() {
     const int modelCode = connectionInfo_ ? connectionInfo_->modelCode : 0;
     DeviceList::addDeviceConnectionListener(device_, onDisconnect_);
     if (!requests_.openConfiguration) return;
-    requests_.openConfiguration(device_, modelCode,
-                                [self = QPointer<DeviceCard>(this), device = device_, listener = onDisconnect_] {
-                                  DeviceList::removeDeviceConnectionListener(device, listener);
-                                  if (self) self->refresh();
-                                });
+    requests_.openConfiguration(device_, modelCode, [device = device_, listener = onDisconnect_] {
+      DeviceList::removeDeviceConnectionListener(device, listener);
+    });
   } catch (const std::exception& error) {
     logError(QStringLiteral("Error connecting device: ") + QString::fromUtf8(error.what()));
   }
@@ -273,6 +274,9 @@ void DeviceCard::refresh() {
   }
   content_ = built;
   layout_->addWidget(content_);
+  unsavedMark_ = content_->findChild<QWidget*>(QStringLiteral("unsavedMarker"));
+  waitedFor_ = waitingToConnect_ ? content_->findChild<QLabel*>(QStringLiteral("connectingText")) : nullptr;
+  showUnsavedMark();
   if (isLoading_ || waitingToConnect_) loadedHeight_ = measureLoaded();
   placeFirmwareIcon();
   update();
@@ -436,9 +440,21 @@ QWidget* DeviceCard::buildUnsavedMark() {
   QSizePolicy keeps = marker->sizePolicy();
   keeps.setRetainSizeWhenHidden(true);
   marker->setSizePolicy(keeps);
-  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
-  if (!unsaved || !unsaved->count(device_.uuid)) marker->hide();
+  // Shown as the device list marks the device (showUnsavedMark).
+  marker->hide();
   return marker;
+}
+
+void DeviceCard::showUnsavedMark() {
+  if (!unsavedMark_) return;
+  const auto& unsaved = DeviceList::hasUnsavedChanges.value();
+  // Unchanged, it draws nothing again.
+  unsavedMark_->setVisible(unsaved && unsaved->count(device_.uuid) > 0);
+}
+
+void DeviceCard::showWaitedFor() {
+  // The same text again draws nothing.
+  if (waitedFor_) waitedFor_->setText(waitedForText(*DeviceList::work(device_), AppL10n::of()));
 }
 
 bool DeviceCard::showsFirmwareIcon() const {

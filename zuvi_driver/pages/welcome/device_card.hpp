@@ -5,11 +5,14 @@
 // what can be done with it: Connect, Unlock a locked device, Upgrade
 // Firmware, or the old configurator for a device the program cannot serve.
 // The unsaved mark has its room on every card, shown or not: it moves
-// nothing when it comes.
+// nothing when it comes. It follows the device list's mark while the card
+// lives, since saves and writes outlive the frame (a save answered after
+// Back, a write answered after the frame closed).
 //
 // Connect waits for the writes still on their way to the device (a frame
 // left a moment ago): meanwhile the card shows the busy sign and what it
-// waits for, and further clicks open nothing more.
+// waits for, which follows the device's work, and further clicks open
+// nothing more.
 //
 // Loading: the card asks the device list for the connection information and
 // the device for its option record, then the firmware server's facts. Every
@@ -22,12 +25,14 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "pages/welcome/device_card_model.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/firmware/device_connection_info.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 
+class QLabel;
 class QVBoxLayout;
 class QToolButton;
 
@@ -66,9 +71,6 @@ class DeviceCard : public QFrame {
   int retryCount() const { return retryCount_; }
   int loadGeneration() const { return loadGeneration_; }
 
-  // Builds the card's content anew from what it knows (the device list calls
-  // it on every change of the list).
-  void refresh();
   // The height its content takes at the card's width; while it loads or
   // waits to connect, the height it takes once loaded, so that it does not
   // grow under the pointer.
@@ -86,6 +88,8 @@ class DeviceCard : public QFrame {
   bool event(QEvent* event) override;
 
  private:
+  // Builds the card's content anew from what it knows.
+  void refresh();
   UiFlow loadDeviceInfo();
   UiFlow loadRemoteFirmwareInfo(int generation, zuvi::u128 uuid, DeviceConnectionInfo info);
   void loadFailed(const QString& why, int generation);
@@ -104,6 +108,10 @@ class DeviceCard : public QFrame {
   QWidget* buildBusy(const QString& text, const QString& name);
   QWidget* buildLoaded();
   QWidget* buildUnsavedMark();
+  // Show the shown content's unsaved mark and what Connect waits for as
+  // they are now; only what changed is drawn again.
+  void showUnsavedMark();
+  void showWaitedFor();
   // The height of the loaded content as far as the card knows it now (the
   // same rows as once every answer is in).
   int measureLoaded();
@@ -125,9 +133,14 @@ class DeviceCard : public QFrame {
   bool connecting_ = false;        // a Connect is under way
   bool waitingToConnect_ = false;  // and shows that it waits
   StateData<quint64>::Listener waitListener_;
+  StateData<std::set<zuvi::u128>>::Listener unsavedListener_;
   int loadedHeight_ = 0;           // measureLoaded while the busy form shows
 
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;
+  // The parts of the content that follow the device without a rebuild;
+  // nullptr where the content has none.
+  QWidget* unsavedMark_ = nullptr;
+  QLabel* waitedFor_ = nullptr;
   QToolButton* firmwareIcon_ = nullptr;
 };

@@ -184,9 +184,6 @@ void DeviceListWidget::rebuild() {
     if (!card) {
       card = new DeviceCard(device, disconnectPop_, requests_);
       connect(card, &DeviceCard::contentChanged, this, &DeviceListWidget::evenHeights);
-    } else {
-      // The card shows the device list's state anew (its unsaved mark).
-      card->refresh();
     }
   }
   placeCards(devices);
