@@ -4,10 +4,7 @@
 // the program ends.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -19,15 +16,13 @@
 
 #include "app/app_startup.hpp"
 #include "device_context/device_configuration.hpp"
-#include "program_core/ui_test_support.hpp"
+#include "program_core/whole_program.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "services/ui_thread/write_answer.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/named_products.hpp"
-#include "support/emulated_hid/emulated_hid_backend.hpp"
-#include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {
 
@@ -61,24 +56,11 @@ zuvi::testing::Bytes utf16Field(const std::string& text, std::size_t size) {
 }
 
 struct ProgramEnd : ::testing::Test {
-  program_test::IsolatedSettings settings;
-  std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend = std::make_shared<zuvi::testing::EmulatedHidBackend>();
-  std::vector<zuvi::testing::EmulatedProduct> products;
+  program_test::WholeProgram program;
+  std::vector<zuvi::testing::EmulatedProduct> products = zuvi::testing::plug_products(*program.backend, "keypad");
   // What happened, in order; the device's answer comes on a library thread.
   std::mutex eventsLock;
   std::vector<std::string> events;
-
-  ProgramEnd() {
-    // The firmware server is a closed port, asked once: the start screen's
-    // look-ups of it end at once.
-    QSettings stored(settings.file(), QSettings::IniFormat);
-    for (const char* key : {"firmwareServer", "firmwareMirrorServer"})
-      stored.setValue(QLatin1String(key), QStringLiteral("https://127.0.0.1:1/"));
-    stored.sync();
-    DeviceList::firstRemoteRetry = std::chrono::hours(1);
-    zuvi::api::hid::set_hid_backend(backend);
-    products = zuvi::testing::plug_products(*backend, "keypad");
-  }
 
   zuvi::testing::EmulatedFirmware& firmware() { return *products.front().firmware; }
   zuvi::testing::FirmwareModel& model() { return *products.front().model; }
@@ -160,22 +142,6 @@ TEST_F(ProgramEnd, AWriteAndASaveOnTheirWayAreAnsweredWithTheWindowGoneBeforeThe
   EXPECT_EQ(waitingUiFlows(), 0);
 }
 
-// The texts the ending window showed, each once, in the order they came.
-struct EndingWindowTexts {
-  std::vector<QString> seen;
-  // Looks at the window every few milliseconds while the program ends.
-  void watch() {
-    auto* look = new QTimer(qApp);
-    QObject::connect(look, &QTimer::timeout, [this] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "endingWindow" && top->isVisible())
-          if (auto* lines = top->findChild<QLabel*>("endingLines"); lines && (seen.empty() || seen.back() != lines->text()))
-            seen.push_back(lines->text());
-    });
-    look->start(5);
-  }
-};
-
 // A write per key record, 68 of them, which the device answers one by one:
 // together they take longer than the library's reply limit, but each answer
 // comes well within it, so all of them are written before the program ends,
@@ -185,7 +151,7 @@ TEST_F(ProgramEnd, WritesThatTakeLongerThanTheReplyLimitAllArriveWhileTheDeviceK
   timing.reply_limit = std::chrono::milliseconds(400);
   zuvi::api::zuvi_device::device::set_timing(timing);
   constexpr int kRecords = 68;
-  EndingWindowTexts window;
+  program_test::EndingWindowTexts window;
   std::vector<zuvi::testing::Bytes> written;
   const int exitCode = run(
       [&](QWidget* parent, const ZuviDevice& device) {
@@ -221,7 +187,7 @@ TEST_F(ProgramEnd, ADeviceThatStopsAnsweringEndsTheWaitAndTheWindowSaysWhatWasNo
   auto timing = zuvi::api::zuvi_device::device::timing();
   timing.reply_limit = std::chrono::milliseconds(300);
   zuvi::api::zuvi_device::device::set_timing(timing);
-  EndingWindowTexts window;
+  program_test::EndingWindowTexts window;
   const int exitCode = run(
       [&](QWidget* parent, const ZuviDevice& device) {
         DeviceList::session(device)->name = "Desk pad";

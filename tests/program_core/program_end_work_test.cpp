@@ -8,17 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,21 +32,18 @@
 #include "logic/pages/config_page.hpp"
 #include "pages/analog_key/analog_key_config.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
-#include "pages/device_options/calibration_clearing.hpp"
 #include "pages/configuration_frame/profile_selector.hpp"
 #include "pages/image_assets/image_assets.hpp"
 #include "pages/image_assets/image_editor.hpp"
 #include "pages/page_harness.hpp"
-#include "program_core/ui_test_support.hpp"
+#include "program_core/whole_program.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/named_products.hpp"
-#include "support/emulated_hid/emulated_hid_backend.hpp"
 #include "widgets/common/profile_button.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/page/device_page.hpp"
-#include "zuvi/api/hid/hid_backend.hpp"
 
 namespace {
 
@@ -250,43 +243,13 @@ std::vector<Ending> endings() {
   return cases;
 }
 
-// The texts of the ending window, each once, in the order they came; once it
-// has shown, `shown` runs.
-struct EndingWindowTexts {
-  std::vector<QString> seen;
-  std::function<void()> shown;
-  void watch() {
-    auto* look = new QTimer(qApp);
-    QObject::connect(look, &QTimer::timeout, [this] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "endingWindow" && top->isVisible())
-          if (auto* lines = top->findChild<QLabel*>("endingLines"); lines && (seen.empty() || seen.back() != lines->text())) {
-            seen.push_back(lines->text());
-            if (shown) std::exchange(shown, nullptr)();
-          }
-    });
-    look->start(5);
-  }
-};
-
 class ProgramEndWithWork : public ::testing::TestWithParam<Ending> {
  protected:
-  ProgramEndWithWork() {
-    // The firmware server is a closed port, asked once: the start screen's
-    // look-ups of it end at once.
-    QSettings stored(settings.file(), QSettings::IniFormat);
-    for (const char* key : {"firmwareServer", "firmwareMirrorServer"})
-      stored.setValue(QLatin1String(key), QStringLiteral("https://127.0.0.1:1/"));
-    stored.sync();
-    DeviceList::firstRemoteRetry = std::chrono::hours(1);
-    zuvi::api::hid::set_hid_backend(backend);
-  }
-
   // Runs the program: the language picked, the frame opened on the work's
   // page, the work started, the window closed (also when a step failed).
   // Its exit code.
   int run(const Ending& ending) {
-    program.products = zuvi::testing::plug_products(*backend, ending.work.product);
+    program.products = zuvi::testing::plug_products(*whole.backend, ending.work.product);
     int argc = 1;
     char name[] = "zuvi_driver";
     char* argv[] = {name, nullptr};
@@ -336,10 +299,9 @@ class ProgramEndWithWork : public ::testing::TestWithParam<Ending> {
     DeviceList::session(device)->name = kDeviceName;
   }
 
-  program_test::IsolatedSettings settings;
-  std::shared_ptr<zuvi::testing::EmulatedHidBackend> backend = std::make_shared<zuvi::testing::EmulatedHidBackend>();
+  program_test::WholeProgram whole;
   Program program;
-  EndingWindowTexts texts;
+  program_test::EndingWindowTexts texts;
 };
 
 TEST_P(ProgramEndWithWork, EndsCleanlyInTheLanguagePickedAndLeavesNoKeyCalibrating) {
