@@ -13,7 +13,7 @@
 //   clears the unsaved mark only when no change came after it.
 // - The profile: which profile the device is on (ProfileTrack, fed by its
 //   status broadcasts) and the profile switch asked from here, from the pick
-//   to its answer: wanted, on its way, failed.
+//   to its answer: wanted, on its way, taken back, failed.
 //
 // It outlives the frame: writes go out after their page and frame are gone.
 // A device that left keeps its work object for those still holding it, but
@@ -187,7 +187,9 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // been done (an edit belongs to the profile it was made on); on the line
   // from the call. A pick while a switch is on its way joins it, and the
   // switches end on the profile picked last; a switch the device refuses
-  // ends them.
+  // ends them. The profile the device is on, picked while the switch still
+  // waits for that work, takes the pick back: the switch ends there, off the
+  // line and unchanged, and writes nothing later.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
   // The system information the device answered to the last switch it made.
   const std::optional<SystemInfo>& lastSelection() const { return lastSelection_; }
@@ -213,8 +215,21 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   using SaveAnswer = std::shared_ptr<AnswerOnDrop<bool>>;
   void saveAfterEarlierWork(SaveAnswer answer, bool againAfter);
   void sendSave(SaveAnswer answer, quint64 changesSent);
+  // The switch asked from here, from the pick to its end.
+  struct SwitchOnItsWay {
+    zuvi::runtime::Promise<ProfileSwitch> answer;
+    // On the line from the click: a Save or a load asked meanwhile waits
+    // for it.
+    std::shared_ptr<DeviceJob> onTheLine;
+    // Set once the work asked before the pick is done, or the pick is taken
+    // back.
+    zuvi::runtime::Promise<void> goOn;
+  };
   void publishSwitch(ProfileSwitchState state);
-  static UiFlow runSwitches(std::shared_ptr<DeviceWork> self, zuvi::runtime::Promise<ProfileSwitch> done);
+  static UiFlow runSwitches(std::shared_ptr<DeviceWork> self, std::shared_ptr<SwitchOnItsWay> its);
+  // The switch on its way is over: off the line, the frame told, then its
+  // answer given.
+  void endSwitch(ProfileSwitch outcome);
 
   const ZuviDevice device_;
   bool left_ = false;
@@ -226,7 +241,7 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // change came after it was sent.
   quint64 changeCount_ = 0;
   zuvi::runtime::Task<void> savesAnswered_ = zuvi::runtime::Task<void>::ready();
-  // The answer of the switches on their way.
-  zuvi::runtime::Task<ProfileSwitch> switching_ = zuvi::runtime::Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
+  // None while no switch is on its way.
+  std::shared_ptr<SwitchOnItsWay> switchOnItsWay_;
   std::optional<SystemInfo> lastSelection_;
 };
