@@ -62,11 +62,12 @@ struct ProfileSwitchState {
   // The profile picked last while a switch is on its way; none when idle.
   std::optional<int> wanted;
   // The switch waits for the work asked before the pick (it goes to the
-  // profile it was made on).
+  // profile it was made on); nothing of it has been written yet.
   bool waitingForEarlierWork = false;
-  // Counted up by every switch the device made (lastSelection holds the
-  // system information it answered), and by every switch it refused.
+  // Counted up each time the device took a switch asked from here:
+  // lastSelection holds the system information it answered.
   quint64 landings = 0;
+  // Counted up each time the device refused one; the switches end there.
   quint64 refusals = 0;
   bool operator==(const ProfileSwitchState&) const = default;
 };
@@ -94,11 +95,15 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   StateData<quint64> lineChanged{quint64(0)};
 
   // ---- The line ----
-  // Answers once every job added and every write asked of the writers until
-  // now has been answered; at once when nothing is on its way. What writes
-  // to the device (a save, a profile switch, a command) waits for it.
+  // Answers once all the work asked until now is done: every job added has
+  // ended, a calibration waiting for the user's keys included, and every
+  // write asked of the writers has been answered; at once when nothing is on
+  // its way. What must go out after everything asked before it (a save, a
+  // profile switch, a command, a calibration's marks) waits for it.
   zuvi::runtime::Task<void> earlierWorkDone();
-  // The same but for the jobs that wait for the user: what reads the
+  // Answers once the changes asked until now are written: every job added
+  // has ended but those waiting for the user's keys (a calibration), and
+  // every write asked of the writers has been answered. What reads the
   // device's settings (a page's load, the frame opened, Connect, a backup)
   // waits for it, so that it reads the values asked for before it; so do
   // the flows that write records over (a restore, Clear Calibration), which
