@@ -368,8 +368,9 @@ TEST_F(ConfigurationFrames, AClickQueuedAsASwitchAnswersIsFollowedToItsEnd) {
     EXPECT_EQ(model(product).selected_profile(), ends);
     EXPECT_EQ(frame->configuration().profile.value(), ends);
     EXPECT_TRUE(buttons[std::size_t(ends)]->selected());
-    if (refused)
+    if (refused) {
       EXPECT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
+    }
   }
 }
 
