@@ -368,9 +368,55 @@ TEST_F(ConfigurationFrames, AClickQueuedAsASwitchAnswersIsFollowedToItsEnd) {
     EXPECT_EQ(model(product).selected_profile(), ends);
     EXPECT_EQ(frame->configuration().profile.value(), ends);
     EXPECT_TRUE(buttons[std::size_t(ends)]->selected());
-    if (refused)
+    if (refused) {
       EXPECT_TRUE(processUntil([&] { return shortMessage(frame) == "Failed to communicate with device"; }));
+    }
   }
+}
+
+// Profile 2 picked, then Profile 1 again, the profile shown, while the
+// switch is being written (its read of the record is held): the last pick
+// wins. The page stays covered until the device is back on profile 1; then
+// nothing is covered and no tab is marked.
+TEST_F(ConfigurationFrames, APickTakenBackWhileItsSwitchIsWrittenEndsOnTheLastPick) {
+  timing.reply_limit = std::chrono::seconds(30);
+  const ZuviDevice device = plug("keyboard").front();
+  ConfigurationFrame* frame = open(device);
+  ASSERT_NE(frame, nullptr);
+  const auto contentShown = [&] {
+    auto* page = dynamic_cast<DevicePage*>(frame->pageElement());
+    return page && page->state() == DevicePage::State::content && !find<QWidget>(page, "busyCover");
+  };
+  ASSERT_TRUE(processUntil(contentShown));
+  settle();
+  const auto& buttons = frame->profileButtons()->buttons();
+  const std::size_t writes = writesOf(fw::kSystemInfo).size();
+  const auto reads = [&] {
+    const auto requests = firmware(0).received();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& r) { return r.cmd == fw::kSystemInfo && r.payload.empty(); });
+  };
+  const auto readsBefore = reads();
+  firmware(0).hold_replies();
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  ASSERT_TRUE(processUntil([&] { return reads() > readsBefore && firmware(0).replies_held() > 0; }));
+  QTest::mouseClick(buttons[0], Qt::LeftButton);
+  settle();
+  EXPECT_NE(find<QWidget>(frame->pageElement(), "busyCover"), nullptr) << "the switch being written covers the page";
+  EXPECT_FALSE(buttons[1]->onItsWay());
+
+  firmware(0).release_replies();
+  ASSERT_TRUE(processUntil([&] { return contentShown() && !DeviceList::work(device)->profileSwitch.value()->wanted; }));
+  settle();
+  const auto written = writesOf(fw::kSystemInfo);
+  ASSERT_EQ(written.size(), writes + 2) << "to profile 2 and back";
+  EXPECT_EQ(written[writes][5] & 0x0F, 1);
+  EXPECT_EQ(written.back()[5] & 0x0F, 0);
+  EXPECT_EQ(model(0).selected_profile(), 0);
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_TRUE(buttons[0]->selected());
+  for (const auto* button : buttons) EXPECT_FALSE(button->onItsWay());
+  EXPECT_TRUE(DeviceList::work(device)->lineIdle());
 }
 
 // A pick covers the page with a busy sign; over a page that shows its own

@@ -235,11 +235,12 @@ TEST_F(ControlStyles, CheckBoxesStandOutOffAndOn) {
         continue;
       }
       EXPECT_GE(strongestContrast(shot, onWindow, colors.surface), 3.0);
-      if (c.state == Qt::Unchecked)
+      if (c.state == Qt::Unchecked) {
         EXPECT_TRUE(near(shot.pixel(onWindow.left() + 1, onWindow.center().y()), colors.onSurfaceVariant))
             << "the outline";
-      else
+      } else {
         EXPECT_TRUE(near(fill, colors.primary));
+      }
     }
   }
 }

@@ -385,7 +385,9 @@ TEST_F(ImagesPage, AFileThatIsNoPictureIsSaidWhereItWasOpened) {
     EXPECT_EQ(shown.pixelColor(message->width() / 2, 4).rgb(), Themes::active().colors.error.rgb());
     EXPECT_EQ(find<QWidget>(page, "imageEditorEmpty")->isVisible(), !c.pictureShown);
     EXPECT_EQ(page->selected.value().has_value(), c.pictureShown);
-    if (c.pictureShown) EXPECT_EQ(page->selected.value()->size, QSize(120, 60));
+    if (c.pictureShown) {
+      EXPECT_EQ(page->selected.value()->size, QSize(120, 60));
+    }
     EXPECT_EQ(page->editor()->canvas()->editResult(), placed);
     EXPECT_EQ(page->editor()->uploadButton()->isEnabled(), c.pictureShown);
     delete message;

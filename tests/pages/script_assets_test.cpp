@@ -895,7 +895,9 @@ TEST_P(LeavingAnUnwrittenScript, AsksFirst) {
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); })) << "the way out did not ask";
   settle();
   ways_out::expectTakenOrKept(way, drop, frame, page, ConfigPage::script, window(), other);
-  if (!drop) EXPECT_EQ(edit(page)->toPlainText(), kBurstText + "NOP");
+  if (!drop) {
+    EXPECT_EQ(edit(page)->toPlainText(), kBurstText + "NOP");
+  }
   settle();
   EXPECT_EQ(slot(0), original[0]) << "nothing written without Auto Save";
   EXPECT_EQ(saves(), 0u);

@@ -1,10 +1,11 @@
 // The work on its way to the analog keyboard as the frame and the analog
 // key page follow it: a profile pick while a calibration waits for its keys
 // offers the calibration's Cancel on its cover and goes on once it is
-// cancelled; a calibration outlives its page, which finds it again with its
-// prompt, its Cancel and its hold on Save; an edit made while the device's
-// own profile key is heard, before the page could read the new profile,
-// stays off the profile it was not made on.
+// cancelled, or ends at once when the profile shown is picked again; a
+// calibration outlives its page, which finds it again with its prompt, its
+// Cancel and its hold on Save; an edit made while the device's own profile
+// key is heard, before the page could read the new profile, stays off the
+// profile it was not made on.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -139,6 +140,97 @@ TEST_F(WorkOnItsWay, APickDuringACalibrationOffersItsCancelAndGoesOnOnceCancelle
   for (std::size_t key = 0; key < kKeys; ++key)
     EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), before[key]) << key;
   EXPECT_FALSE(unsaved(device)) << "the device holds what it stores";
+}
+
+// Calibrate All, Profile 2 (its switch waits for the calibration), then
+// Profile 1 again, the profile shown: the pick is taken back. The cover goes
+// at once, showing the calibration's prompt, and no tab is marked; nothing
+// of the switch is left on the device's line, so another page loads while
+// the calibration runs, and a Save waits for the calibration alone. Once the
+// calibration is cancelled the device is still on profile 1: no switch was
+// written, and the Save stored the keys as they were.
+TEST_F(WorkOnItsWay, APickTakenBackWhileItWaitsForACalibrationEndsAtOnce) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openAnalogPage(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kAnalogV2, 40);
+  const std::size_t switchWrites = writesOf(fw::kSystemInfo).size();
+  ASSERT_TRUE(click(find<QAbstractButton>(page, "calibrateAllButton")));
+  ASSERT_TRUE(processUntil([&] { return model(0).calibrating(40); }));
+  page_test::clickThroughTheWindow(find<ProfileButton>(frame, "profile1"));
+  ASSERT_TRUE(processUntil([&] {
+    auto* cover = find<BusyCover>(frame->pageElement(), "busyCover");
+    return cover && cover->cancelButton()->isVisible();
+  }));
+
+  page_test::clickThroughTheWindow(find<ProfileButton>(frame, "profile0"));
+  settle();
+  EXPECT_EQ(find<QWidget>(page, "busyCover"), nullptr) << "the cover goes with the pick";
+  for (const char* tab : {"profile0", "profile1"}) EXPECT_FALSE(find<ProfileButton>(frame, tab)->onItsWay()) << tab;
+  EXPECT_TRUE(find<ProfileButton>(frame, "profile0")->selected());
+  EXPECT_TRUE(find<QWidget>(page, "calibrationBar")->isVisible()) << "the calibration's prompt shows again";
+  EXPECT_EQ(calibrationMark(page, 40), "Calibrating");
+  const auto work = DeviceList::work(device);
+  const auto jobs = work->jobs();
+  ASSERT_EQ(jobs.size(), 1u) << "nothing of the switch is left on the line";
+  EXPECT_EQ(jobs.front(), CalibrationRun::of(device));
+  shoot(window(), QStringLiteral("pick_taken_back_during_a_calibration"));
+
+  EXPECT_NE(showFromTheMenu<KeyConfig>(ConfigPage::keyConfig), nullptr);
+  EXPECT_EQ(dynamic_cast<DevicePage*>(frame->pageElement())->state(), DevicePage::State::content)
+      << "a page loads while the calibration runs";
+  const std::size_t from = firmware(0).received().size();
+  ASSERT_TRUE(page_test::clickThroughTheWindow(frame->sideMenu()->saveButton()));
+  settle();
+  EXPECT_FALSE(saveSentSince(0, from)) << "Save waits for the calibration";
+
+  page = showFromTheMenu<AnalogKeyConfig>(ConfigPage::analogkeyConfig);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(click(find<QAbstractButton>(page, "cancelCalibrationButton")));
+  ASSERT_TRUE(processUntil([&] { return !CalibrationRun::of(device) && saveSentSince(0, from) && !unsaved(device); }));
+  settle();
+  EXPECT_EQ(model(0).selected_profile(), 0);
+  EXPECT_EQ(writesOf(fw::kSystemInfo).size(), switchWrites) << "no switch went out";
+  EXPECT_EQ(frame->configuration().profile.value(), 0);
+  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_EQ(stored(0, fw::kAnalogV2, 40), before);
+  EXPECT_TRUE(work->lineIdle());
+}
+
+// A pick taken back and another profile picked while the same calibration
+// still runs: the new switch waits for it with the cover's Cancel, and
+// lands once it is cancelled; the one taken back writes nothing.
+TEST_F(WorkOnItsWay, AProfilePickedAfterAPickTakenBackIsTheOneThatLands) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openAnalogPage(device);
+  ASSERT_NE(page, nullptr);
+  const std::size_t switchWrites = writesOf(fw::kSystemInfo).size();
+  ASSERT_TRUE(click(find<QAbstractButton>(page, "calibrateAllButton")));
+  ASSERT_TRUE(processUntil([&] { return model(0).calibrating(40); }));
+  const auto coverWithCancel = [&]() -> BusyCover* {
+    auto* cover = find<BusyCover>(frame->pageElement(), "busyCover");
+    return cover && cover->cancelButton()->isVisible() ? cover : nullptr;
+  };
+  page_test::clickThroughTheWindow(find<ProfileButton>(frame, "profile1"));
+  ASSERT_TRUE(processUntil([&] { return coverWithCancel() != nullptr; }));
+  page_test::clickThroughTheWindow(find<ProfileButton>(frame, "profile0"));
+  ASSERT_TRUE(processUntil([&] { return !find<QWidget>(page, "busyCover"); }));
+  page_test::clickThroughTheWindow(find<ProfileButton>(frame, "profile2"));
+  ASSERT_TRUE(processUntil([&] { return coverWithCancel() != nullptr; }));
+  EXPECT_TRUE(find<ProfileButton>(frame, "profile2")->onItsWay());
+
+  ASSERT_TRUE(page_test::clickThroughTheWindow(coverWithCancel()->cancelButton()));
+  ASSERT_TRUE(processUntil([&] {
+    auto* shown = dynamic_cast<DevicePage*>(frame->pageElement());
+    return model(0).selected_profile() == 2 && shown && shown->state() == DevicePage::State::content &&
+           !find<QWidget>(shown, "busyCover") && !find<ProfileButton>(frame, "profile2")->onItsWay();
+  }));
+  settle();
+  const auto written = writesOf(fw::kSystemInfo);
+  ASSERT_EQ(written.size(), switchWrites + 1) << "one switch went out";
+  EXPECT_EQ(written.back()[5] & 0x0F, 2);
+  EXPECT_EQ(frame->configuration().profile.value(), 2);
+  EXPECT_FALSE(anyKeyCalibrating());
 }
 
 // Q calibrated, then Binding and Analog Key again: the page finds the

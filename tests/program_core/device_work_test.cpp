@@ -1,6 +1,6 @@
 // The device's work without a device behind it: what its waits wait for,
-// a command that throws on its way, and the profile track's count of
-// changes, which only goes up.
+// a command that throws on its way, the profile track's count of changes,
+// which only goes up, and a profile switch taken back while it waits.
 #include "services/device_list/device_work.hpp"
 
 #include <gtest/gtest.h>
@@ -121,6 +121,40 @@ TEST_F(Work, AFailedSwitchCountsAsAChangeAndADropAfterItIsToldAnew) {
   EXPECT_TRUE(track.stamp().current());
   EXPECT_TRUE(track.firstToTellOfDrop()) << "a drop after the failed switch is told";
   EXPECT_EQ(track.profile(), 0);
+}
+
+// A switch that waits for a calibration, taken back by a pick of the
+// profile the device is on: it ends at once, off the line, so that a read
+// asked after it waits for nothing; the stamps taken before it stay
+// current (nothing was written), and the calibration's end switches
+// nothing.
+TEST_F(Work, ASwitchTakenBackWhileItWaitsEndsAtOnceAndWritesNothing) {
+  using Switch = DeviceWork::ProfileSwitch;
+  ProfileTrack& track = *work()->profiles();
+  track.opened(0);
+  const ProfileStamp before = track.stamp();
+  auto calibration = std::make_unique<ScopedJob>(work(), JobKind::calibration);
+  const Task<Switch> picked = work()->switchProfile(2);
+  EXPECT_TRUE(work()->profileSwitch.value()->waitingForEarlierWork);
+  settle();
+  EXPECT_FALSE(work()->earlierChangesWritten().is_ready()) << "a read waits for the switch on the line";
+
+  const Task<Switch> back = work()->switchProfile(0);
+  for (const auto& answer : {picked, back}) {
+    ASSERT_TRUE(answer.is_ready());
+    EXPECT_EQ(answer.get(), Switch::unchanged);
+  }
+  EXPECT_EQ(*work()->profileSwitch.value(), ProfileSwitchState{});
+  EXPECT_EQ(work()->jobs(), std::vector<std::shared_ptr<DeviceJob>>{calibration->job()});
+  EXPECT_TRUE(work()->earlierChangesWritten().is_ready());
+  EXPECT_TRUE(before.current());
+
+  calibration.reset();
+  settle();
+  EXPECT_EQ(*work()->profileSwitch.value(), ProfileSwitchState{}) << "nothing switched, nothing refused";
+  EXPECT_TRUE(work()->lineIdle());
+  EXPECT_EQ(track.profile(), 0);
+  EXPECT_TRUE(before.current());
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ bool sameSettings(const CalibrationRun::AnalogKeyInfo2& a, const CalibrationRun:
 
 }  // namespace
 
-CalibrationRun::CalibrationRun(Start start)
-    : DeviceJob(JobKind::calibration), start_(std::move(start)), writes_(this, start_.device) {
+CalibrationRun::CalibrationRun(Start start, std::shared_ptr<DeviceWork> work)
+    : DeviceJob(JobKind::calibration), start_(std::move(start)), work_(std::move(work)), writes_(this, start_.device) {
   setCancel([this] { stop(); });
 }
 
@@ -43,10 +43,10 @@ std::shared_ptr<CalibrationRun> CalibrationRun::of(const ZuviDevice& device) {
 }
 
 std::shared_ptr<CalibrationRun> CalibrationRun::start(Start start) {
-  const auto work = DeviceList::work(start.device);
+  auto work = DeviceList::work(start.device);
   // Its followers hear its end from its own signal: it goes once that has
   // returned.
-  std::shared_ptr<CalibrationRun> self(new CalibrationRun(std::move(start)),
+  std::shared_ptr<CalibrationRun> self(new CalibrationRun(std::move(start), work),
                                        [](CalibrationRun* ended) { ended->deleteLater(); });
   // Its marks go after the writes asked before it (a page's edit of a key
   // would end its calibration).
@@ -189,7 +189,7 @@ UiFlow CalibrationRun::run(std::shared_ptr<CalibrationRun> self, Task<void> earl
       logWarning(QStringLiteral("Analog key %1 is still calibrating").arg(key));
     } else {
       // The device holds a new calibration: Save stores it.
-      DeviceList::work(start.device)->markUnsaved();
+      self->work_->markUnsaved();
     }
     self->results_.insert_or_assign(key, read->deep_clone());
     emit self->keyAnswered(key);
@@ -202,7 +202,7 @@ void CalibrationRun::leftProfile() {
   logWarning(QStringLiteral("Analog keys: the device left the profile of the calibration"));
   if (start_.profile.dropped) start_.profile.dropped();
   // The keys still marked stay calibrating on the profile left.
-  if (!marked_.empty()) DeviceList::work(start_.device)->markUnsaved();
+  if (!marked_.empty()) work_->markUnsaved();
   marked_.clear();
   over();
 }
@@ -260,7 +260,7 @@ UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
     emit self->keyAnswered(key);
   }
   // A key left marked on the device is a change Save would store.
-  if (!allWritten) DeviceList::work(self->start_.device)->markUnsaved();
+  if (!allWritten) self->work_->markUnsaved();
   self->marked_.clear();
   self->over();
 }

@@ -27,6 +27,7 @@
 
 #include "pages/analog_key/wait_clock.hpp"
 #include "services/device_list/device_job.hpp"
+#include "services/device_list/device_work.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
@@ -84,7 +85,7 @@ class CalibrationRun : public QObject, public DeviceJob {
   void finished();
 
  private:
-  explicit CalibrationRun(Start start);
+  CalibrationRun(Start start, std::shared_ptr<DeviceWork> work);
   // Marks the keys once `earlier` (the work asked before the run) is done.
   static UiFlow run(std::shared_ptr<CalibrationRun> self, zuvi::runtime::Task<void> earlier);
   static UiFlow putBack(std::shared_ptr<CalibrationRun> self);
@@ -99,6 +100,8 @@ class CalibrationRun : public QObject, public DeviceJob {
   void over();
 
   Start start_;
+  // The work it is on: what it changes marks that device unsaved.
+  const std::shared_ptr<DeviceWork> work_;
   LatestWinsWriter writes_;
   std::set<int> marked_;
   std::optional<int> current_;

@@ -22,9 +22,8 @@ ProfilePick::~ProfilePick() {
 }
 
 void ProfilePick::pick(int profile) {
-  const ProfileSwitchState& state = *config_.work().profileSwitch.value();
-  if (state.wanted ? state.wanted == profile : profile == config_.profile.value()) return;
-  // The work tells what becomes of it (follow).
+  // The work knows the profile the device is on and the one on its way, and
+  // tells what becomes of the pick (follow).
   config_.switchProfile(profile);
 }
 

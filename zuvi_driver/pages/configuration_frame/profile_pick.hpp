@@ -8,7 +8,9 @@
 // waits for the work asked before the click, the cover says what it waits
 // for and offers the Cancel of the work the user may stop (a calibration
 // waiting for its key). A second pick while one is on its way ends on the
-// last one picked; a switch the device refuses changes nothing and is told.
+// last one picked; the profile shown picked while the switch waits takes the
+// pick back, and the cover goes; a switch the device refuses changes nothing
+// and is told.
 #include <QObject>
 #include <QPointer>
 #include <functional>

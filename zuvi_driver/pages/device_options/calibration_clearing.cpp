@@ -19,7 +19,7 @@ constexpr int kFailureMessageMs = 5000;
 
 }  // namespace
 
-CalibrationClearing::CalibrationClearing(ZuviDevice device) : device_(device) {}
+CalibrationClearing::CalibrationClearing(std::shared_ptr<DeviceWork> work) : work_(std::move(work)) {}
 
 std::shared_ptr<CalibrationClearing> CalibrationClearing::of(const ZuviDevice& device) {
   return DeviceList::work(device)->job<CalibrationClearing>();
@@ -28,15 +28,15 @@ std::shared_ptr<CalibrationClearing> CalibrationClearing::of(const ZuviDevice& d
 std::shared_ptr<CalibrationClearing> CalibrationClearing::start(ZuviDevice device,
                                                                 std::optional<std::uint16_t> version,
                                                                 LatestWinsWriter::PerProfile profile, QWidget* screen) {
-  if (auto running = of(device)) return running;
+  const auto work = DeviceList::work(device);
+  if (auto running = work->job<CalibrationClearing>()) return running;
   // Its followers may hear its end from its own signal: it goes once that
   // has returned.
-  std::shared_ptr<CalibrationClearing> clearing(new CalibrationClearing(device),
+  std::shared_ptr<CalibrationClearing> clearing(new CalibrationClearing(work),
                                                 [](CalibrationClearing* ended) { ended->deleteLater(); });
   // It reads the records once the changes asked before it are written (a
   // profile picked before it included), or it would write older values
   // back; it is on the line from here.
-  const auto work = DeviceList::work(device);
   auto earlier = work->earlierChangesWritten();
   work->add(clearing);
   run(clearing, std::move(earlier), version, std::move(profile), screen);
@@ -47,7 +47,7 @@ std::shared_ptr<CalibrationClearing> CalibrationClearing::start(ZuviDevice devic
 UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, zuvi::runtime::Task<void> earlier,
                                 std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile,
                                 QPointer<QWidget> screen) {
-  const ZuviDevice device = self->device_;
+  const ZuviDevice device = self->work_->device();
   co_await onUi(std::move(earlier));
   std::optional<std::vector<AnalogKeyInfo2>> records;
   bool profileLeft = !profile.madeOn.current();
@@ -70,7 +70,7 @@ UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, zuvi:
       auto write = device.set_analog_key_info2(std::uint8_t(index), (*records)[index].deep_clone(), version);
       const auto answer = co_await onUi(std::move(write));
       if (!answer) ++failed;
-      DeviceList::work(device)->markUnsaved();
+      self->work_->markUnsaved();
       ++self->written_;
       self->changesLeft = *self->keys_ - self->written_;
       emit self->progressed();

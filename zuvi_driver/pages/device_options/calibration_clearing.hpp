@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "services/device_list/device_job.hpp"
+#include "services/device_list/device_work.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
@@ -56,12 +57,13 @@ class CalibrationClearing : public QObject, public DeviceJob {
   void finished();
 
  private:
-  explicit CalibrationClearing(ZuviDevice device);
+  explicit CalibrationClearing(std::shared_ptr<DeviceWork> work);
   static UiFlow run(std::shared_ptr<CalibrationClearing> self, zuvi::runtime::Task<void> earlier,
                     std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile,
                     QPointer<QWidget> screen);
 
-  ZuviDevice device_;
+  // The work it is on: its device, which each key written marks unsaved.
+  const std::shared_ptr<DeviceWork> work_;
   int written_ = 0;
   std::optional<int> keys_;
 };

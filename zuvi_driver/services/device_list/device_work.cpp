@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "services/device_list/device_list.hpp"
+#include "services/device_list/scoped_job.hpp"
 #include "services/device_list/system_info_edits.hpp"
 #include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/answer_on_drop.hpp"
@@ -247,41 +248,56 @@ void DeviceWork::publishSwitch(ProfileSwitchState state) {
 
 Task<DeviceWork::ProfileSwitch> DeviceWork::switchProfile(int index) {
   ProfileSwitchState state = *profileSwitch.value();
-  // A pick while a switch is on its way: the switches end on the last one.
-  if (state.wanted) {
+  const bool onIt = index == profiles_->profile().value_or(0);
+  if (state.wanted && switchOnItsWay_) {
+    const auto answer = switchOnItsWay_->answer.task();
+    // Back to the profile the device is on before anything was written: no
+    // switch is left to wait for.
+    if (onIt && state.waitingForEarlierWork) {
+      endSwitch(ProfileSwitch::unchanged);
+      return answer;
+    }
+    // A pick while a switch is on its way: the switches end on the last one.
     state.wanted = index;
     publishSwitch(state);
-    return switching_;
+    return answer;
   }
-  if (left_ || index == profiles_->profile().value_or(0)) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
-  Promise<ProfileSwitch> answer;
-  switching_ = answer.task();
+  if (left_ || onIt) return Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
+  const auto its = std::make_shared<SwitchOnItsWay>();
+  switchOnItsWay_ = its;
   state.wanted = index;
   state.waitingForEarlierWork = !earlierWorkDone().is_ready();
   publishSwitch(state);
-  runSwitches(shared_from_this(), answer);
-  return switching_;
+  runSwitches(shared_from_this(), its);
+  return its->answer.task();
+}
+
+void DeviceWork::endSwitch(ProfileSwitch outcome) {
+  const auto its = std::exchange(switchOnItsWay_, nullptr);
+  ProfileSwitchState idle;
+  idle.landings = profileSwitch.value()->landings;
+  idle.refusals = profileSwitch.value()->refusals + (outcome == ProfileSwitch::failed ? 1 : 0);
+  its->onTheLine->end();
+  its->goOn.set();
+  publishSwitch(idle);
+  its->answer.set(outcome);
 }
 
 // Not bound to a frame: a switch asked goes on when its frame closes, and
 // whoever follows the device's work sees it end.
-UiFlow DeviceWork::runSwitches(std::shared_ptr<DeviceWork> self, Promise<ProfileSwitch> done) {
-  AnswerOnDrop<ProfileSwitch> answer(done, ProfileSwitch::failed);
+UiFlow DeviceWork::runSwitches(std::shared_ptr<DeviceWork> self, std::shared_ptr<SwitchOnItsWay> its) {
+  AnswerOnDrop<ProfileSwitch> answer(its->answer, ProfileSwitch::failed);
   const std::shared_ptr<ProfileTrack> track = self->profiles_;
   // What was asked before goes out first, to the profile it was made on,
   // and the system information a closed page gives back would undo the
   // switch. The switches are on the line from the click: a Save pressed
   // meanwhile waits for them.
-  const auto before = self->earlierWorkDone();
-  const auto onTheLine = std::make_shared<DeviceJob>();
-  self->add(onTheLine);
-  const auto ended = [&](bool refused) {
-    ProfileSwitchState idle;
-    idle.refusals = self->profileSwitch.value()->refusals + (refused ? 1 : 0);
-    onTheLine->end();
-    self->publishSwitch(idle);
-  };
-  co_await onUi(before);
+  self->earlierWorkDone().then([goOn = its->goOn]() mutable { goOn.set(); });
+  const ScopedJob onTheLine(self);
+  its->onTheLine = onTheLine.job();
+  co_await onUi(its->goOn.task());
+  // Taken back while it waited.
+  if (onTheLine.job()->ended()) co_return;
   {
     ProfileSwitchState state = *self->profileSwitch.value();
     state.waitingForEarlierWork = false;
@@ -301,8 +317,7 @@ UiFlow DeviceWork::runSwitches(std::shared_ptr<DeviceWork> self, Promise<Profile
     auto written = co_await onUi(editSystemInfo(self->device_, track, selectProfile));
     if (!written) {
       beingWritten.reset();
-      ended(/*refused=*/true);
-      co_return;
+      co_return self->endSwitch(ProfileSwitch::failed);
     }
     int selected = index;
     // The device's own profile key pressed while the switch went out: the
@@ -330,6 +345,5 @@ UiFlow DeviceWork::runSwitches(std::shared_ptr<DeviceWork> self, Promise<Profile
     self->lastSelection_ = std::move(written);
     self->publishSwitch(state);
   }
-  ended(/*refused=*/false);
-  answer.set(ProfileSwitch::switched);
+  self->endSwitch(ProfileSwitch::switched);
 }

@@ -13,7 +13,7 @@
 //   clears the unsaved mark only when no change came after it.
 // - The profile: which profile the device is on (ProfileTrack, fed by its
 //   status broadcasts) and the profile switch asked from here, from the pick
-//   to its answer: wanted, on its way, failed.
+//   to its answer: wanted, on its way, taken back, failed.
 //
 // It outlives the frame: writes go out after their page and frame are gone.
 // A device that left keeps its work object for those still holding it, but
@@ -62,11 +62,12 @@ struct ProfileSwitchState {
   // The profile picked last while a switch is on its way; none when idle.
   std::optional<int> wanted;
   // The switch waits for the work asked before the pick (it goes to the
-  // profile it was made on).
+  // profile it was made on); nothing of it has been written yet.
   bool waitingForEarlierWork = false;
-  // Counted up by every switch the device made (lastSelection holds the
-  // system information it answered), and by every switch it refused.
+  // Counted up each time the device took a switch asked from here:
+  // lastSelection holds the system information it answered.
   quint64 landings = 0;
+  // Counted up each time the device refused one; the switches end there.
   quint64 refusals = 0;
   bool operator==(const ProfileSwitchState&) const = default;
 };
@@ -94,11 +95,15 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   StateData<quint64> lineChanged{quint64(0)};
 
   // ---- The line ----
-  // Answers once every job added and every write asked of the writers until
-  // now has been answered; at once when nothing is on its way. What writes
-  // to the device (a save, a profile switch, a command) waits for it.
+  // Answers once all the work asked until now is done: every job added has
+  // ended, a calibration waiting for the user's keys included, and every
+  // write asked of the writers has been answered; at once when nothing is on
+  // its way. What must go out after everything asked before it (a save, a
+  // profile switch, a command, a calibration's marks) waits for it.
   zuvi::runtime::Task<void> earlierWorkDone();
-  // The same but for the jobs that wait for the user: what reads the
+  // Answers once the changes asked until now are written: every job added
+  // has ended but those waiting for the user's keys (a calibration), and
+  // every write asked of the writers has been answered. What reads the
   // device's settings (a page's load, the frame opened, Connect, a backup)
   // waits for it, so that it reads the values asked for before it; so do
   // the flows that write records over (a restore, Clear Calibration), which
@@ -195,7 +200,9 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // been done (an edit belongs to the profile it was made on); on the line
   // from the call. A pick while a switch is on its way joins it, and the
   // switches end on the profile picked last; a switch the device refuses
-  // ends them.
+  // ends them. The profile the device is on, picked while the switch still
+  // waits for that work, takes the pick back: the switch ends there, off the
+  // line and unchanged, and writes nothing later.
   zuvi::runtime::Task<ProfileSwitch> switchProfile(int index);
   // The system information the device answered to the last switch it made.
   const std::optional<SystemInfo>& lastSelection() const { return lastSelection_; }
@@ -221,8 +228,21 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   using SaveAnswer = std::shared_ptr<AnswerOnDrop<bool>>;
   void saveAfterEarlierWork(SaveAnswer answer, bool againAfter);
   void sendSave(SaveAnswer answer, quint64 changesSent);
+  // The switch asked from here, from the pick to its end.
+  struct SwitchOnItsWay {
+    zuvi::runtime::Promise<ProfileSwitch> answer;
+    // On the line from the click: a Save or a load asked meanwhile waits
+    // for it.
+    std::shared_ptr<DeviceJob> onTheLine;
+    // Set once the work asked before the pick is done, or the pick is taken
+    // back.
+    zuvi::runtime::Promise<void> goOn;
+  };
   void publishSwitch(ProfileSwitchState state);
-  static UiFlow runSwitches(std::shared_ptr<DeviceWork> self, zuvi::runtime::Promise<ProfileSwitch> done);
+  static UiFlow runSwitches(std::shared_ptr<DeviceWork> self, std::shared_ptr<SwitchOnItsWay> its);
+  // The switch on its way is over: off the line, the frame told, then its
+  // answer given.
+  void endSwitch(ProfileSwitch outcome);
 
   const ZuviDevice device_;
   bool left_ = false;
@@ -234,7 +254,7 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // change came after it was sent.
   quint64 changeCount_ = 0;
   zuvi::runtime::Task<void> savesAnswered_ = zuvi::runtime::Task<void>::ready();
-  // The answer of the switches on their way.
-  zuvi::runtime::Task<ProfileSwitch> switching_ = zuvi::runtime::Task<ProfileSwitch>::ready(ProfileSwitch::unchanged);
+  // None while no switch is on its way.
+  std::shared_ptr<SwitchOnItsWay> switchOnItsWay_;
   std::optional<SystemInfo> lastSelection_;
 };

@@ -24,7 +24,7 @@ std::optional<int> ProfileTrack::lastReported() const {
 
 bool ProfileTrack::stampCurrent(quint64 changes) const {
   std::lock_guard lock(mutex_);
-  return left_ || (changes == changes_ && switching_ == 0);
+  return left_ || (changes == changes_ && switchesBeingWritten_ == 0);
 }
 
 void ProfileTrack::opened(int profile) {
@@ -38,7 +38,7 @@ void ProfileTrack::reported(std::optional<int> profile) {
   std::lock_guard lock(mutex_);
   // While a switch from here goes out, the device may have left the profile
   // it reported last: its key back to it is news.
-  if (!profile || (profile == lastReported_ && switching_ == 0)) return;
+  if (!profile || (profile == lastReported_ && switchesBeingWritten_ == 0)) return;
   lastReported_ = profile;
   ++reports_;
   if (profile == profile_) return;
@@ -48,13 +48,13 @@ void ProfileTrack::reported(std::optional<int> profile) {
 
 void ProfileTrack::switchStarted() {
   std::lock_guard lock(mutex_);
-  ++switching_;
+  ++switchesBeingWritten_;
   ++changes_;
 }
 
 void ProfileTrack::switchEnded(std::optional<int> selected, quint64 reportsSeen) {
   std::lock_guard lock(mutex_);
-  --switching_;
+  --switchesBeingWritten_;
   ++changes_;
   // A report that came after the answer the selection rests on is newer.
   if (!selected || reports_ != reportsSeen) return;

@@ -75,7 +75,7 @@ class ProfileTrack : public std::enable_shared_from_this<ProfileTrack> {
   std::optional<int> lastReported_;
   quint64 changes_ = 0;
   quint64 reports_ = 0;
-  int switching_ = 0;
+  int switchesBeingWritten_ = 0;
   bool left_ = false;
   std::optional<quint64> toldAt_;
 };
