@@ -362,6 +362,7 @@ inline constexpr EnglishText kEnglishPlainTexts[] = {
     {"calibration_press_key", "Press the key all the way down and release it"},
     {"calibration_press_keys", "Press each key all the way down and release it"},
     {"cancel", "Cancel"},
+    {"cancel_calibration", "Cancel Calibration"},
     {"capslock", "Capslock"},
     {"case_lock", "Case Lock"},
     {"cleaning_behaviour", "Cleaning behaviour"},

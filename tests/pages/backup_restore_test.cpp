@@ -5,8 +5,9 @@
 // cancelled and one that names its file, nothing to back up or restore, the
 // selection list that scrolls only when its entries do not fit, also as the
 // window changes, nothing moved by the lines a click brings, the profile a
-// restore writes into and the one a backup reads from named before them,
-// and screenshots of the page and its dialogs.
+// restore writes into and the one a backup reads from named before them, a
+// backup that waits for a calibration and stores none of its marks, and
+// screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_apis.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/calibration_run.hpp"
 #include "pages/backup_restore/backup_data.hpp"
 #include "pages/backup_restore/backup_dialogs.hpp"
 #include "pages/backup_restore/backup_restore.hpp"
@@ -35,6 +38,7 @@
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/hand_checks.hpp"
+#include "pages/hand_checks_support.hpp"
 #include "pages/page_harness.hpp"
 #include "widgets/common/busy_cover.hpp"
 #include "pages/painted_text.hpp"
@@ -43,6 +47,7 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/profile_button.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 
 namespace {
 
@@ -1172,6 +1177,165 @@ TEST_F(RestoreOnTheLine, TheDevicesProfileKeyDuringARestoreKeepsTheRestOutOfTheN
   EXPECT_EQ(message->text(),
             l10n.restore_written_groups(named(fw::kKeys, 1) + ", " + named(fw::kTexts, own(0, fw::kTexts).size())) +
                 " " + l10n.restore_failed_groups(named(fw::kKeys, keys - 1) + ", " + named(fw::kLeds, leds)));
+}
+
+// A backup asked on its page while a calibration started on the analog key
+// page waits for its keys: the calibration marked their records, and the
+// mark is no setting.
+class BackupDuringACalibration : public BackupRestorePage {
+ protected:
+  static constexpr std::size_t kKeys = 68;
+  static constexpr std::uint8_t kQ = 16;
+  static constexpr std::size_t kMaxValueAt = 6;  // an analog key's calibration, 0xFFFF while calibrating
+
+  void SetUp() override {
+    BackupRestorePage::SetUp();
+    window()->resize(1200, 900);
+  }
+
+  // Opens the keyboard's frame on the analog key page and starts the
+  // calibration of Q, or of every key; keeps the keys' records from before.
+  void startCalibration(bool allKeys) {
+    device = plug("keyboard").front();
+    frame = page_test::openFrame(device, ConfigPage::analogkeyConfig);
+    ASSERT_NE(frame, nullptr);
+    auto* page = page_test::loadedPage<AnalogKeyConfig>(frame);
+    ASSERT_NE(page, nullptr);
+    settle();
+    for (std::size_t key = 0; key < kKeys; ++key) before.push_back(working(0, fw::kAnalogV2, std::uint8_t(key)));
+    if (!allKeys) {
+      Keyboard* keyboard = page->keyboard();
+      page_test::clickThroughTheWindow(keyboard, keyboard->keyBox(page->keyLayouts().at(kQ)).center().toPoint());
+    }
+    auto* calibrate = find<QAbstractButton>(page, allKeys ? "calibrateAllButton" : "calibrateButton");
+    hand_checks::bringIntoView(calibrate);
+    ASSERT_TRUE(page_test::clickThroughTheWindow(calibrate));
+    ASSERT_TRUE(processUntil([&] { return model(0).calibrating(kQ); }));
+  }
+
+  // Shows Backup & Restore from the side menu; the page.
+  QWidget* showBackupPage() {
+    page_test::clickThroughTheWindow(find<QWidget>(frame->sideMenu(), "BackupRestoreEntry"));
+    EXPECT_TRUE(processUntil([&] { return frame->currentPage() == ConfigPage::backup; }));
+    settle();
+    return frame->pageElement();
+  }
+
+  // Asks for a backup of everything into `path` (none: the file dialog is
+  // not to come), and waits until the page says that it waits for the
+  // calibration.
+  void askBackupDuringTheCalibration(QWidget* page, const QString& path = {}) {
+    answerSelection({});
+    if (!path.isEmpty()) answerFile(path);
+    QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
+    auto* progress = find<QLabel>(page, "progressLabel");
+    ASSERT_TRUE(processUntil([&] { return !find<QWidget>(page, "backupTile")->isEnabled() && progress->isVisible(); }));
+    settle();
+    EXPECT_EQ(progress->text(), AppL10n::of().waits_for_calibration());
+    EXPECT_TRUE(find<QWidget>(page, "cancelCalibration")->isVisible()) << "the calibration's Cancel is in reach";
+    EXPECT_TRUE(find<QWidget>(page, "cancelBackup")->isVisible());
+  }
+
+  // The analog key records of the file at `path`, by key.
+  std::vector<Bytes> analogRecordsOf(const QString& path) {
+    std::vector<Bytes> records;
+    const auto backup = decodeFile(path);
+    EXPECT_TRUE(backup);
+    if (!backup) return records;
+    for (const auto& segment : backup->segments)
+      if (segment.cmd() == fw::kAnalogV2) records.emplace_back(segment.data().begin(), segment.data().end());
+    return records;
+  }
+
+  static std::uint16_t calibrationOf(const Bytes& record) {
+    return std::uint16_t(record.at(kMaxValueAt) | record.at(kMaxValueAt + 1) << 8);
+  }
+
+  bool anyKeyCalibrating() {
+    for (std::size_t key = 0; key < kKeys; ++key)
+      if (model(0).calibrating(std::uint8_t(key))) return true;
+    return false;
+  }
+
+  // The file holds no mark, and each key as the device holds it now; once
+  // restored, it starts no calibration and every key holds its record.
+  void checkTheFileAndItsRestore(QWidget* page, const QString& path) {
+    const std::vector<Bytes> held = analogRecordsOf(path);
+    ASSERT_EQ(held.size(), kKeys);
+    for (std::size_t key = 0; key < kKeys; ++key) {
+      EXPECT_NE(calibrationOf(held[key]), 0xFFFF) << "key " << key << " holds the calibration's mark";
+      EXPECT_EQ(held[key], working(0, fw::kAnalogV2, std::uint8_t(key))) << "key " << key;
+    }
+    restoreAll(page, path);
+    EXPECT_FALSE(anyKeyCalibrating()) << "the restore started a calibration";
+    for (std::size_t key = 0; key < kKeys; ++key)
+      EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), held[key]) << "key " << key;
+  }
+
+  ConfigurationFrame* frame = nullptr;
+  ZuviDevice device;
+  std::vector<Bytes> before;
+};
+
+// Q calibrating: the backup waits for it and says so, with the calibration's
+// Cancel beside its own. Its own Cancel ends it at once, no file written,
+// and Q goes on calibrating. Asked again, it reads once Q is pressed on the
+// device: the file holds Q's new calibration, as the device does.
+TEST_F(BackupDuringACalibration, OneKeysCalibrationIsWaitedForAndItsResultBackedUp) {
+  ASSERT_NO_FATAL_FAILURE(startCalibration(/*allKeys=*/false));
+  QWidget* page = showBackupPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(askBackupDuringTheCalibration(page));
+
+  const std::size_t from = firmware(0).received().size();
+  ASSERT_TRUE(page_test::clickThroughTheWindow(find<QWidget>(page, "cancelBackup")));
+  auto* message = find<QLabel>(page, "message");
+  ASSERT_TRUE(processUntil([&] { return message->isVisible(); }));
+  EXPECT_EQ(message->text(), AppL10n::of().backup_cancelled());
+  EXPECT_FALSE(find<QWidget>(page, "cancelCalibration")->isVisible());
+  const auto received = firmware(0).received();
+  EXPECT_TRUE(std::none_of(received.begin() + std::ptrdiff_t(from), received.end(), [](const auto& request) {
+    return request.cmd == fw::kOptions || request.cmd == fw::kKeys;
+  })) << "the device was read for a cancelled backup";
+  EXPECT_TRUE(model(0).calibrating(kQ));
+  EXPECT_NE(CalibrationRun::of(device), nullptr) << "the calibration goes on";
+
+  const QString path = dir.filePath(QStringLiteral("q.zuvibak"));
+  ASSERT_NO_FATAL_FAILURE(askBackupDuringTheCalibration(page, path));
+  processUntil([&] { return QFile::exists(path); }, 500);
+  EXPECT_FALSE(QFile::exists(path)) << "the backup did not wait for the calibration";
+  model(0).press_key(kQ, 3600);
+  model(0).press_key(kQ, 0);
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+  EXPECT_TRUE(processUntil([&] { return message->text() == AppL10n::of().backup_saved(QStringLiteral("q.zuvibak")); }));
+  EXPECT_FALSE(model(0).calibrating(kQ));
+  EXPECT_NE(working(0, fw::kAnalogV2, kQ), before[kQ]) << "Q holds its new calibration";
+  checkTheFileAndItsRestore(page, path);
+}
+
+// Every key calibrating: the calibration's Cancel on the backup's page ends
+// it as its own does (each key back as it was, the device as saved), and
+// the backup then reads: the file holds every key as it was.
+TEST_F(BackupDuringACalibration, CalibrateAllIsWaitedForAndItsCancelOnTheBackupsPageBringsTheKeysBack) {
+  ASSERT_NO_FATAL_FAILURE(startCalibration(/*allKeys=*/true));
+  QWidget* page = showBackupPage();
+  ASSERT_NE(page, nullptr);
+  const QString path = dir.filePath(QStringLiteral("all.zuvibak"));
+  ASSERT_NO_FATAL_FAILURE(askBackupDuringTheCalibration(page, path));
+  processUntil([&] { return QFile::exists(path); }, 500);
+  EXPECT_FALSE(QFile::exists(path)) << "the backup did not wait for the calibration";
+  shoot(window(), QStringLiteral("backup_waiting_for_a_calibration"));
+
+  ASSERT_TRUE(page_test::clickThroughTheWindow(find<QWidget>(page, "cancelCalibration")));
+  ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
+  auto* message = find<QLabel>(page, "message");
+  EXPECT_TRUE(processUntil([&] { return message->text() == AppL10n::of().backup_saved(QStringLiteral("all.zuvibak")); }));
+  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_EQ(CalibrationRun::of(device), nullptr);
+  for (std::size_t key = 0; key < kKeys; ++key)
+    EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), before[key]) << "key " << key;
+  EXPECT_FALSE(unsaved(device));
+  checkTheFileAndItsRestore(page, path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "device_context/device_configuration.hpp"
 #include "l10n/l10n_apis.hpp"
@@ -25,7 +26,11 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/linear_progress.hpp"
+#include "widgets/common/waited_for_text.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
+
+using zuvi::runtime::Promise;
+using zuvi::runtime::Task;
 
 namespace {
 
@@ -75,6 +80,7 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
       progressLabel_(new QLabel),
       progressBar_(new LinearProgress),
       cancel_(makeButton(QString(), ButtonVariant::text)),
+      cancelCalibration_(makeButton(QString(), ButtonVariant::raised)),
       message_(new QLabel) {
   backupTile_->setObjectName(QStringLiteral("backupTile"));
   restoreTile_->setObjectName(QStringLiteral("restoreTile"));
@@ -96,6 +102,9 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   progressLabel_->setAlignment(Qt::AlignCenter);
   progressBar_->setObjectName(QStringLiteral("progressBar"));
   progressColumn->addWidget(progressLabel_);
+  cancelCalibration_->setObjectName(QStringLiteral("cancelCalibration"));
+  cancelCalibration_->hide();
+  progressColumn->addWidget(cancelCalibration_, 0, Qt::AlignHCenter);
   progressColumn->addWidget(progressBar_);
   cancel_->setObjectName(QStringLiteral("cancelBackup"));
   cancel_->hide();
@@ -133,6 +142,7 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
   connect(backupTile_, &QAbstractButton::clicked, this, [this] { runBackup(); });
   connect(restoreTile_, &QAbstractButton::clicked, this, &BackupRestore::chooseRestoreFile);
   connect(cancel_, &QAbstractButton::clicked, this, &BackupRestore::cancelBackup);
+  connect(cancelCalibration_, &QAbstractButton::clicked, this, &BackupRestore::cancelWaitedForCalibration);
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, &BackupRestore::refreshTexts);
   refreshTexts();
   setContent(content);
@@ -142,6 +152,7 @@ BackupRestore::BackupRestore(DeviceConfiguration& config, QWidget* parent)
 BackupRestore::~BackupRestore() {
   // Nobody is left to save what a running backup reads.
   stopBackup_->store(true);
+  if (waitListener_) waitListener_->cancel();
 }
 
 UiFlow BackupRestore::load(int) {
@@ -154,6 +165,7 @@ void BackupRestore::refreshTexts() {
   backupTile_->setText(l10n.backup());
   restoreTile_->setText(l10n.restore());
   cancel_->setText(l10n.cancel());
+  cancelCalibration_->setText(l10n.cancel_calibration());
   if (progressText_) progressLabel_->setText(progressText_());
   if (messageText_) setMessageText(messageText_());
 }
@@ -180,6 +192,7 @@ void BackupRestore::showProgress(std::uint8_t tag, int done, int total, bool wri
   };
   progressLabel_->setText(progressText_());
   progressBar_->setValue(total > 0 ? double(done) / total : 0);
+  progressBar_->show();
   progressBox_->show();
 }
 
@@ -272,7 +285,12 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
   logDebug("get backup");
   const auto device = config().device();
   const auto work = DeviceList::work(device);
-  auto earlier = work->earlierChangesWritten();
+  // It reads what the work asked before it left on the device, a
+  // calibration waiting for its keys included: the mark that one wrote into
+  // each key's record is no setting, and restored it would start a
+  // calibration that nothing follows. The file holds the calibration's
+  // result, as Save stores it.
+  auto earlier = work->earlierWorkDone();
   // On the device's line while it reads: a profile picked meanwhile waits
   // for it (the records of one profile go into the file), and its cover
   // offers this Cancel.
@@ -280,8 +298,19 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
                                    [page = QPointer(this)] {
                                      if (page) page->cancelBackup();
                                    });
-  // It reads what the changes asked before it wrote.
-  co_await onUi(std::move(earlier), this);
+  if (!earlier.is_ready()) {
+    // Asked in a statement of its own: GCC destroys a temporary of an
+    // awaited expression twice.
+    auto waited = waitForEarlierWork(std::move(earlier), work, reading->job());
+    co_await onUi(std::move(waited), this);
+    endWaiting();
+  }
+  if (stopBackup_->load()) {
+    reading.reset();
+    setBusy(false);
+    showMessage([] { return AppL10n::of().backup_cancelled(); }, false);
+    co_return;
+  }
   const ProfileStamp readOn = work->profiles()->stamp();
   auto pending = ZuviBakDevice::fromDevice(device, std::move(apis), config().analogKeyInfoVer(), progressOnUi(false),
                                            stopBackup_);
@@ -327,8 +356,55 @@ UiFlow BackupRestore::takeBackup(std::vector<std::uint8_t> apis) {
 void BackupRestore::cancelBackup() {
   stopBackup_->store(true);
   cancel_->setEnabled(false);
+  // A wait for the work before it ends at once: nothing was read yet.
+  if (auto stop = std::exchange(stopWaiting_, nullptr)) return stop();
   // The group being read is finished first: the page says so.
   if (progressText_) progressLabel_->setText(progressText_());
+}
+
+Task<void> BackupRestore::waitForEarlierWork(Task<void> earlier, std::shared_ptr<DeviceWork> work,
+                                             std::weak_ptr<DeviceJob> backup) {
+  Promise<void> over;
+  earlier.then([over]() mutable { over.set(); });
+  stopWaiting_ = [over]() mutable { over.set(); };
+  // What it waits for changes as it waits: a calibration cancelled waits
+  // for what its Cancel writes back.
+  waitListener_ = work->lineChanged.listen(
+      [this, work, backup](const auto&) {
+        if (stopWaiting_) showWaiting(work, backup);
+      },
+      /*invokeNow=*/false);
+  showWaiting(work, backup);
+  return over.task();
+}
+
+void BackupRestore::showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& backup) {
+  progressText_ = [work, backup] { return waitedForText(*work, AppL10n::of(), backup.lock().get()); };
+  progressLabel_->setText(progressText_());
+  // Nothing is read yet: no bar.
+  progressBar_->hide();
+  const auto cancellable = work->cancellableJobs();
+  cancelCalibration_->setVisible(std::any_of(cancellable.begin(), cancellable.end(), [](const auto& job) {
+    return job->kind() == JobKind::calibration;
+  }));
+  progressBox_->show();
+}
+
+// The progress shows again with the first group read.
+void BackupRestore::endWaiting() {
+  stopWaiting_ = nullptr;
+  if (waitListener_) waitListener_->cancel();
+  waitListener_.reset();
+  cancelCalibration_->hide();
+  progressBox_->hide();
+  progressText_ = nullptr;
+}
+
+// As the calibration's own Cancel: its keys go back as they were, and the
+// backup reads once they are.
+void BackupRestore::cancelWaitedForCalibration() {
+  for (const auto& job : DeviceList::work(config().device())->cancellableJobs())
+    if (job->kind() == JobKind::calibration) job->cancel();
 }
 
 void BackupRestore::chooseRestoreFile() {

@@ -12,7 +12,10 @@
 // device leaves that profile by itself, those not yet written are skipped
 // and the user told. A backup takes those records from the profile shown
 // alone, which its selection names. A backup says which file it was saved
-// to.
+// to. It reads once the work asked before it is done, a calibration waiting
+// for its keys included (the mark it wrote into their records is no
+// setting): meanwhile it says what it waits for and offers the
+// calibration's Cancel beside its own.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,9 +25,12 @@
 
 #include "pages/backup_restore/backup_data.hpp"
 #include "pages/backup_restore/backup_device.hpp"
+#include "services/state/state_data.hpp"
 #include "widgets/page/device_page.hpp"
 
 class BackupTile;
+class DeviceJob;
+class DeviceWork;
 class LinearProgress;
 class QLabel;
 class QPushButton;
@@ -43,6 +49,14 @@ class BackupRestore : public DevicePage {
   UiFlow runBackup();
   UiFlow takeBackup(std::vector<std::uint8_t> apis);
   void cancelBackup();
+  // Answers once the work before the backup (`earlier`) is done, or at once
+  // when the backup is cancelled; until then the progress says what it
+  // waits for. `backup` is the backup's own job on the line.
+  zuvi::runtime::Task<void> waitForEarlierWork(zuvi::runtime::Task<void> earlier, std::shared_ptr<DeviceWork> work,
+                                               std::weak_ptr<DeviceJob> backup);
+  void showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& backup);
+  void endWaiting();
+  void cancelWaitedForCalibration();
   void chooseRestoreFile();
   void restoreFrom(const QByteArray& content);
   void offerRestore(ZuviBak backup);
@@ -71,6 +85,8 @@ class BackupRestore : public DevicePage {
   QLabel* progressLabel_;
   LinearProgress* progressBar_;
   QPushButton* cancel_;
+  // The Cancel of a calibration the backup waits for.
+  QPushButton* cancelCalibration_;
   QLabel* message_;
   std::function<QString()> messageText_;
   std::function<QString()> progressText_;
@@ -78,4 +94,8 @@ class BackupRestore : public DevicePage {
   bool askingDevice_ = false;  // a tap on Backup reads the device information
   // The running backup's stop request, read on the library's threads.
   std::shared_ptr<std::atomic<bool>> stopBackup_ = std::make_shared<std::atomic<bool>>(false);
+  // While the backup waits for the work before it: what ends the wait, and
+  // the following of that work.
+  std::function<void()> stopWaiting_;
+  StateData<quint64>::Listener waitListener_;
 };

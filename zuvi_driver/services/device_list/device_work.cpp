@@ -141,9 +141,10 @@ bool DeviceWork::lineIdle() const {
   return std::none_of(living.begin(), living.end(), [](const auto& writer) { return writer->left() > 0; });
 }
 
-std::set<JobKind> DeviceWork::runningKinds() const {
+std::set<JobKind> DeviceWork::runningKinds(const DeviceJob* waiting) const {
   std::set<JobKind> kinds;
-  for (const auto& job : jobs()) kinds.insert(job->kind());
+  for (const auto& job : jobs())
+    if (job.get() != waiting) kinds.insert(job->kind());
   return kinds;
 }
 

@@ -99,13 +99,14 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // ended, a calibration waiting for the user's keys included, and every
   // write asked of the writers has been answered; at once when nothing is on
   // its way. What must go out after everything asked before it (a save, a
-  // profile switch, a command, a calibration's marks) waits for it.
+  // profile switch, a command, a calibration's marks) waits for it, and so
+  // does a backup, which keeps what the device holds as a save does.
   zuvi::runtime::Task<void> earlierWorkDone();
   // Answers once the changes asked until now are written: every job added
   // has ended but those waiting for the user's keys (a calibration), and
   // every write asked of the writers has been answered. What reads the
-  // device's settings (a page's load, the frame opened, Connect, a backup)
-  // waits for it, so that it reads the values asked for before it; so do
+  // device's settings (a page's load, the frame opened, Connect) waits for
+  // it, so that it reads the values asked for before it; so do
   // the flows that write records over (a restore, Clear Calibration), which
   // a calibration waiting for the user's keys takes as another's writes.
   zuvi::runtime::Task<void> earlierChangesWritten();
@@ -161,7 +162,9 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
       if (auto found = std::dynamic_pointer_cast<Job>(running)) return found;
     return nullptr;
   }
-  std::set<JobKind> runningKinds() const;
+  // The kinds of the jobs on their way now, but `waiting`'s (a wait that is
+  // on the line itself).
+  std::set<JobKind> runningKinds(const DeviceJob* waiting = nullptr) const;
   // The jobs that the user may stop, among those on their way now.
   std::vector<std::shared_ptr<DeviceJob>> cancellableJobs() const;
   // The changes on their way and not answered yet: the writes of the
