@@ -6,8 +6,9 @@
 // selection list that scrolls only when its entries do not fit, also as the
 // window changes, nothing moved by the lines a click brings, the profile a
 // restore writes into and the one a backup reads from named before them, a
-// backup that waits for a calibration and stores none of its marks, and
-// screenshots of the page and its dialogs.
+// backup that waits for a calibration and stores none of its marks, a
+// restore that waits for one and leaves every key with the file's record,
+// and screenshots of the page and its dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -1194,8 +1195,9 @@ class BackupDuringACalibration : public BackupRestorePage {
   }
 
   // Opens the keyboard's frame on the analog key page and starts the
-  // calibration of Q, or of every key; keeps the keys' records from before.
-  void startCalibration(bool allKeys) {
+  // calibration of Q, or of every key, or key by key of `keys`; keeps the
+  // keys' records from before.
+  void startCalibration(bool allKeys, const std::vector<std::size_t>& keys = {kQ}) {
     device = plug("keyboard").front();
     frame = page_test::openFrame(device, ConfigPage::analogkeyConfig);
     ASSERT_NE(frame, nullptr);
@@ -1203,14 +1205,8 @@ class BackupDuringACalibration : public BackupRestorePage {
     ASSERT_NE(page, nullptr);
     settle();
     for (std::size_t key = 0; key < kKeys; ++key) before.push_back(working(0, fw::kAnalogV2, std::uint8_t(key)));
-    if (!allKeys) {
-      Keyboard* keyboard = page->keyboard();
-      page_test::clickThroughTheWindow(keyboard, keyboard->keyBox(page->keyLayouts().at(kQ)).center().toPoint());
-    }
-    auto* calibrate = find<QAbstractButton>(page, allKeys ? "calibrateAllButton" : "calibrateButton");
-    hand_checks::bringIntoView(calibrate);
-    ASSERT_TRUE(page_test::clickThroughTheWindow(calibrate));
-    ASSERT_TRUE(processUntil([&] { return model(0).calibrating(kQ); }));
+    ASSERT_TRUE(page_test::startCalibration(page, allKeys ? std::vector<std::size_t>{} : keys));
+    ASSERT_TRUE(processUntil([&] { return anyKeyCalibrating(); }));
   }
 
   // Shows Backup & Restore from the side menu; the page.
@@ -1336,6 +1332,81 @@ TEST_F(BackupDuringACalibration, CalibrateAllIsWaitedForAndItsCancelOnTheBackups
     EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), before[key]) << "key " << key;
   EXPECT_FALSE(unsaved(device));
   checkTheFileAndItsRestore(page, path);
+}
+
+// A file restored while Q, W and E are calibrated key by key: the restore
+// waits for the calibration and says so, with the calibration's Cancel in
+// reach, and writes nothing meanwhile (the calibration would mark the keys
+// after the first with their settings from before the file). However the
+// calibration ends, each key pressed in turn or its Cancel on the restore's
+// page, every key of the file then holds the file's record and none
+// calibrates.
+class RestoreDuringACalibration : public BackupDuringACalibration {
+ protected:
+  static constexpr std::uint8_t kW = 17, kE = 18, kR = 19;
+  static constexpr std::size_t kTriggerAt = 12;  // an analog key's trigger level, µm
+
+  enum class Ending { keysPressed, cancelled };
+
+  void restoreDuringTheCalibration(Ending ending) {
+    ASSERT_NO_FATAL_FAILURE(startCalibration(/*allKeys=*/false, {kQ, kW, kE}));
+    // The calibrated keys and one the calibration leaves alone, each with a
+    // trigger level of its own.
+    ZuviBak file;
+    file.pid = model(0).profile().product_id;
+    std::map<std::uint8_t, Bytes> restored;
+    for (std::uint8_t key : {kQ, kW, kE, kR}) {
+      Bytes record = before.at(key);
+      const int level = 1500 + key;
+      record.at(kTriggerAt) = std::uint8_t(level);
+      record.at(kTriggerAt + 1) = std::uint8_t(level >> 8);
+      file.segments.emplace_back(fw::kAnalogV2, key, record);
+      restored[key] = record;
+    }
+    const QString path = dir.filePath(QStringLiteral("keys.zuvibak"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(path, file.bytes()));
+
+    QWidget* page = showBackupPage();
+    ASSERT_NE(page, nullptr);
+    answerFile(path);
+    answerSelection({});
+    QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
+    processUntil([&] { return working(0, fw::kAnalogV2, kR) != before.at(kR); }, 500);
+    EXPECT_EQ(working(0, fw::kAnalogV2, kR), before.at(kR)) << "the restore did not wait for the calibration";
+    auto* progress = find<QLabel>(page, "progressLabel");
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), AppL10n::of().waits_for_calibration());
+    EXPECT_TRUE(find<QWidget>(page, "cancelCalibration")->isVisible()) << "the calibration's Cancel is in reach";
+    EXPECT_FALSE(find<QWidget>(page, "cancelBackup")->isVisible()) << "a restore has no Cancel of its own";
+    if (ending == Ending::cancelled) shoot(window(), QStringLiteral("restore_waiting_for_a_calibration"));
+
+    if (ending == Ending::keysPressed) {
+      const auto pressed = pressTheCalibratedKeys(0, device);
+      EXPECT_TRUE(pressed) << "the calibration waits for a key the device no longer calibrates";
+      if (pressed) {
+        EXPECT_EQ(std::set<int>(pressed->begin(), pressed->end()), (std::set<int>{kQ, kW, kE}));
+      }
+    } else {
+      ASSERT_TRUE(page_test::clickThroughTheWindow(find<QWidget>(page, "cancelCalibration")));
+    }
+    auto* message = find<QLabel>(page, "message");
+    EXPECT_TRUE(processUntil([&] { return message->isVisible(); }, 20000));
+    EXPECT_FALSE(message->property("failure").toBool()) << message->text().toStdString();
+    EXPECT_FALSE(find<QWidget>(page, "cancelCalibration")->isVisible());
+    EXPECT_EQ(CalibrationRun::of(device), nullptr);
+    EXPECT_FALSE(anyKeyCalibrating());
+    for (const auto& [key, record] : restored) EXPECT_EQ(working(0, fw::kAnalogV2, key), record) << "key " << int(key);
+    EXPECT_TRUE(unsaved(device));
+  }
+};
+
+TEST_F(RestoreDuringACalibration, TheKeysPressedInTurnThenTheRestoreGivesEveryKeyTheFilesRecord) {
+  restoreDuringTheCalibration(Ending::keysPressed);
+}
+
+TEST_F(RestoreDuringACalibration, TheCalibrationsCancelOnTheRestoresPageThenTheRestoreGivesEveryKeyTheFilesRecord) {
+  restoreDuringTheCalibration(Ending::cancelled);
 }
 
 }  // namespace

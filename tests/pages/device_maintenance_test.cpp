@@ -3,8 +3,9 @@
 // reboot does not, clear calibration (developer mode, second-generation
 // analog records) writes every key in order and shows how far it is while
 // the window stays in use, a save clicked meanwhile stores every key, a
-// profile the device switches to meanwhile keeps its own records, and the
-// lock dialog's rules, its error lines
+// profile the device switches to meanwhile keeps its own records, a
+// calibration waiting for its keys is waited for (its Cancel beside the
+// clearing) and then cleared too, and the lock dialog's rules, its error lines
 // that move nothing, its records as the device receives them, a lock that
 // survives a power cycle and a lock the device refuses. Screenshots of the
 // buttons and the dialogs.
@@ -24,6 +25,8 @@
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/calibration_run.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
@@ -421,6 +424,91 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationKeepsTheProfileItStartedOn) {
   model(0).switch_profile(0);
   for (std::uint8_t key = 0; key < keys; ++key)
     EXPECT_EQ(maxValue(key), key < 3 ? 0 : 3400) << "profile 1, key " << int(key);
+}
+
+// Clear Calibration clicked while a calibration started on the analog key
+// page waits for Q and W, key by key: the clearing waits for it and says
+// so, with the calibration's Cancel beside it, and writes nothing
+// meanwhile. However the calibration ends, its keys pressed in turn or that
+// Cancel, the clearing then clears every key: none keeps a calibration, none
+// calibrates, and nothing waits for a key the device no longer calibrates.
+class ClearingDuringACalibration : public DeviceMaintenancePage {
+ protected:
+  static constexpr std::uint8_t kQ = 16, kW = 17;
+  enum class Ending { keysPressed, cancelled };
+
+  bool anyKeyCalibrating() {
+    for (std::size_t key = 0; key < model(0).record_count(fw::kAnalogV2); ++key)
+      if (model(0).calibrating(std::uint8_t(key))) return true;
+    return false;
+  }
+
+  void clearDuringTheCalibration(Ending ending) {
+    timing.reply_limit = std::chrono::seconds(30);
+    AppSettings::devMode = true;
+    show(new QWidget);
+    window()->resize(1200, 900);
+    const auto device = plug("keyboard").front();
+    frame = page_test::openFrame(device, ConfigPage::analogkeyConfig);
+    auto* analog = page_test::loadedPage<AnalogKeyConfig>(frame);
+    ASSERT_NE(analog, nullptr);
+    settle();
+    const std::size_t keys = model(0).record_count(fw::kAnalogV2);
+    std::vector<Bytes> before;
+    for (std::size_t key = 0; key < keys; ++key) before.push_back(model(0).record(fw::kAnalogV2, std::uint8_t(key)));
+    ASSERT_TRUE(page_test::startCalibration(analog, {kQ, kW}));
+    ASSERT_TRUE(processUntil([&] { return anyKeyCalibrating(); }));
+
+    ASSERT_TRUE(page_test::clickThroughTheWindow(find<QWidget>(frame->sideMenu(), "DeviceOptionsEntry")));
+    ASSERT_TRUE(processUntil([&] { return frame->currentPage() == ConfigPage::deviceOption; }));
+    ASSERT_NE(page_test::loadedPage<DevicePage>(frame), nullptr);
+    auto* clear = find<QAbstractButton>(frame->pageElement(), "clearCalibration");
+    ASSERT_NE(clear, nullptr);
+    find<QScrollArea>(frame->pageElement(), "optionsScroll")->ensureWidgetVisible(clear);
+    settle();
+    const std::size_t from = receivedCount();
+    dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "reset"), Qt::LeftButton); });
+    ASSERT_TRUE(page_test::clickThroughTheWindow(clear));
+    ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !clearingText(frame).isEmpty(); }));
+    processUntil([&] { return !analogWrites(from).empty(); }, 500);
+    EXPECT_EQ(analogWrites(from), std::vector<std::uint8_t>{}) << "the clearing did not wait for the calibration";
+    EXPECT_EQ(clearingText(frame), "Clearing calibration: waiting for the calibration to end");
+    QPointer<QAbstractButton> cancel = find<QAbstractButton>(frame->pageElement(), "cancelCalibration");
+    EXPECT_TRUE(cancel && cancel->isVisible()) << "the calibration's Cancel is in reach";
+    if (ending == Ending::cancelled) shoot(window(), "clear_calibration_waiting_for_a_calibration");
+
+    if (ending == Ending::keysPressed) {
+      const auto pressed = pressTheCalibratedKeys(0, device);
+      EXPECT_TRUE(pressed) << "the calibration waits for a key the device no longer calibrates";
+      if (pressed) {
+        EXPECT_EQ(*pressed, (std::vector<int>{kQ, kW}));
+      }
+    } else {
+      // The buttons are built again in each theme of the screenshot.
+      cancel = find<QAbstractButton>(frame->pageElement(), "cancelCalibration");
+      ASSERT_TRUE(cancel && cancel->isVisible());
+      ASSERT_TRUE(page_test::clickThroughTheWindow(cancel));
+    }
+    EXPECT_TRUE(processUntil([&] { return clearingText(frame).isEmpty(); }, 20000));
+    EXPECT_EQ(CalibrationRun::of(device), nullptr);
+    EXPECT_FALSE(anyKeyCalibrating());
+    for (std::size_t key = 0; key < keys; ++key) {
+      SCOPED_TRACE(key);
+      Bytes expected = before[key];
+      expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
+      EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
+    }
+    EXPECT_TRUE(unsaved(device));
+    EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();
+  }
+};
+
+TEST_F(ClearingDuringACalibration, TheKeysPressedInTurnThenEveryKeyIsCleared) {
+  clearDuringTheCalibration(Ending::keysPressed);
+}
+
+TEST_F(ClearingDuringACalibration, TheCalibrationsCancelBesideTheClearingThenEveryKeyIsCleared) {
+  clearDuringTheCalibration(Ending::cancelled);
 }
 
 TEST_F(DeviceMaintenancePage, LockDialogAcceptsWhatTheLibraryAccepts) {

@@ -1,5 +1,6 @@
 #include "pages/page_harness.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -21,6 +22,10 @@
 #include <stdexcept>
 
 #include "app/page_factory.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/calibration_run.hpp"
+#include "pages/hand_checks_support.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
@@ -93,6 +98,23 @@ DeviceConfiguration& PageTest::openContext(const ZuviDevice& device) {
   context->open();
   EXPECT_TRUE(processUntil([&] { return context->loaded.value().value_or(false); }));
   return *context;
+}
+
+std::optional<std::vector<int>> PageTest::pressTheCalibratedKeys(std::size_t index, const ZuviDevice& device) {
+  std::vector<int> pressed;
+  const bool ended = processUntil([&] {
+    const auto run = CalibrationRun::of(device);
+    if (!run) return true;
+    // Pressed once the device calibrates it: the run marks each key in turn.
+    const auto key = run->current();
+    if (!key || !model(index).calibrating(std::uint8_t(*key))) return false;
+    model(index).press_key(std::uint8_t(*key), 3600);
+    model(index).press_key(std::uint8_t(*key), 0);
+    if (pressed.empty() || pressed.back() != *key) pressed.push_back(*key);
+    return false;
+  }, 20000);
+  if (!ended) return std::nullopt;
+  return pressed;
 }
 
 std::shared_ptr<void> PageTest::silentDevice() const {
@@ -476,6 +498,21 @@ bool clickThroughTheWindow(QWidget* widget, std::optional<QPoint> local, const s
   const bool reached = target && hit && (hit == target || target->isAncestorOf(hit));
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inWindow);
   return reached;
+}
+
+bool startCalibration(AnalogKeyConfig* page, const std::vector<std::size_t>& positions) {
+  Keyboard* keyboard = page->keyboard();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) QTest::keyPress(keyboard, Qt::Key_Control);
+    clickThroughTheWindow(keyboard, keyboard->keyBox(page->keyLayouts().at(positions[i])).center().toPoint());
+    if (i > 0) QTest::keyRelease(keyboard, Qt::Key_Control);
+    // Two taps within the double-tap time would count as one.
+    QTest::qWait(320);
+  }
+  auto* calibrate = page->findChild<QAbstractButton*>(positions.empty() ? "calibrateAllButton" : "calibrateButton");
+  if (!calibrate) return false;
+  hand_checks::bringIntoView(calibrate);
+  return clickThroughTheWindow(calibrate);
 }
 
 void typeIntoTheFocus(const QString& keys) {

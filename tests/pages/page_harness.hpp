@@ -42,6 +42,7 @@
 #include "widgets/page/device_page.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
 
+class AnalogKeyConfig;
 class ConfigurationFrame;
 class QSlider;
 
@@ -160,6 +161,10 @@ class PageTest : public ::testing::Test {
   // status poll running), for widgets tested outside a frame; it lives until
   // the test ends.
   DeviceConfiguration& openContext(const ZuviDevice& device);
+  // Presses each key the calibration on its way to `device` waits for on
+  // the `index`th product, down and up, in turn until the calibration ends;
+  // the keys pressed, in order, or none when it did not end within 20 s.
+  std::optional<std::vector<int>> pressTheCalibratedKeys(std::size_t index, const ZuviDevice& device);
   zuvi::testing::EmulatedFirmware& firmware(std::size_t index) { return *products_.at(index).firmware; }
   // The image store of the `index`th product, for a profile that has one.
   zuvi::testing::AddressableStores& imageStores(std::size_t index) { return *products_.at(index).stores; }
@@ -285,6 +290,11 @@ QWidget* widgetUnder(const QWidget* widget, QPoint local);
 // as the button goes down).
 bool clickThroughTheWindow(QWidget* widget, std::optional<QPoint> local = std::nullopt,
                            const std::function<void()>& beforePress = {});
+// Starts a calibration on the analog key page `page` as the user does: the
+// keys at `positions` selected, the first tapped and the others with Ctrl
+// held, and Calibrate clicked; with no position, Calibrate All. Whether the
+// click reached the button.
+bool startCalibration(AnalogKeyConfig* page, const std::vector<std::size_t>& positions);
 // Types `keys` as the keyboard does: each key goes to the widget that has
 // the keyboard focus when it is pressed (none: nothing is typed).
 void typeIntoTheFocus(const QString& keys);

@@ -217,6 +217,13 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
     auto* cover = find<BusyCover>(frame->pageElement(), "busyCover");
     return cover && cover->isVisible() && cover->cancelButton()->isVisible() ? cover : nullptr;
   }
+  // The Cancel of the calibration that a restore or Clear Calibration asked
+  // on the page shown waits for, offered beside it; or nullptr.
+  static QAbstractButton* cancelBesideAFlow(ConfigurationFrame* frame) {
+    if (!frame || !frame->pageElement()) return nullptr;
+    auto* cancel = find<QAbstractButton>(frame->pageElement(), "cancelCalibration");
+    return cancel && cancel->isVisible() ? cancel : nullptr;
+  }
   // The calibration on its way: the newest run not cancelled (one
   // cancelled may still be writing its keys back as the next one starts).
   std::shared_ptr<CalibrationRun> calibrationRun() const {
@@ -225,6 +232,16 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
       if (auto run = std::dynamic_pointer_cast<CalibrationRun>(*job); run && !run->ended() && !run->cancelled())
         return run;
     return nullptr;
+  }
+  // Whether work asked after the calibration on its way waits for it to
+  // end (a restore, Clear Calibration, a switch): then no page loads.
+  bool workWaitsForTheCalibration() const {
+    const auto run = calibrationRun();
+    if (!run) return false;
+    const auto jobs = work()->jobs();
+    const auto at = std::find(jobs.begin(), jobs.end(), run);
+    return at != jobs.end() &&
+           std::any_of(std::next(at), jobs.end(), [](const auto& job) { return !job->waitsForTheUser(); });
   }
   const Calibration* startOf(const std::shared_ptr<CalibrationRun>& run) const {
     for (const Calibration& started : calibrations)
@@ -367,6 +384,9 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   void pickWhileACalibrationWaits(ConfigurationFrame* frame);
 
   void cancelOnTheCover(ConfigurationFrame* frame);
+  // The calibration's Cancel beside a restore or Clear Calibration that
+  // waits for it.
+  void cancelBesideTheFlow(ConfigurationFrame* frame);
 
   void pressTheDevicesProfileKey();
 
@@ -411,7 +431,9 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   bool quietButForCalibrations() const;
 
   // Cancels the calibration as the user does: on the cover that waits for
-  // it, else on the analog key page (shown for it).
+  // it, or beside the restore or Clear Calibration that waits for it; else,
+  // while work waits for it (no page loads), on the cover of a profile
+  // picked; else on the analog key page (shown for it).
   void cancelTheCalibration();
 
   // Settles the device: the replies and the kept write answered, and a

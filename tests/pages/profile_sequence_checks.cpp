@@ -22,6 +22,18 @@ void ProfileSequence::cancelTheCalibration() {
     return;
   }
   if (coverWithCancel(shown)) return cancelOnTheCover(shown);
+  if (cancelBesideAFlow(shown)) return cancelBesideTheFlow(shown);
+  if (workWaitsForTheCalibration()) {
+    const int profile = anotherProfile(shownProfile(shown));
+    page_test::clickThroughTheWindow(find<ProfileButton>(shown, QStringLiteral("profile%1").arg(profile)));
+    note("profile " + std::to_string(profile) + " picked in the frame, for the Cancel on its cover");
+    if (!processUntil([&] { return coverWithCancel(shown) != nullptr; }, 5000)) {
+      ADD_FAILURE() << "step " << step << ": a profile picked offers no Cancel of the calibration work waits for";
+      run->cancel();
+      return;
+    }
+    return cancelOnTheCover(shown);
+  }
   if (shown->currentPage() != ConfigPage::analogkeyConfig) {
     shown->showPage(ConfigPage::analogkeyConfig);
     note("the analog key page shown to end the calibration");
@@ -56,7 +68,8 @@ bool ProfileSequence::settleEverything(bool endCalibrations) {
         300);
     if (quiet) break;
     const auto w = work();
-    if (calibrationRun() && (endCalibrations || w->saving() || w->profileSwitch.value()->wanted))
+    if (calibrationRun() &&
+        (endCalibrations || w->saving() || w->profileSwitch.value()->wanted || workWaitsForTheCalibration()))
       cancelTheCalibration();
   }
   settle();

@@ -74,6 +74,16 @@ void ProfileSequence::cancelOnTheCover(ConfigurationFrame* frame) {
   else note("the cover's Cancel");
 }
 
+void ProfileSequence::cancelBesideTheFlow(ConfigurationFrame* frame) {
+  QAbstractButton* cancel = cancelBesideAFlow(frame);
+  if (!cancel) return note("no Cancel beside a flow waiting for the calibration");
+  const auto run = calibrationRun();
+  const std::set<int> marked = run ? run->marked() : std::set<int>{};
+  if (!page_test::clickThroughTheWindow(cancel)) return note("the Cancel beside the flow out of reach");
+  if (run) putBack(run, marked, "the Cancel beside the flow waiting for it");
+  else note("the Cancel beside the flow waiting for the calibration");
+}
+
 void ProfileSequence::pressTheDevicesProfileKey() {
   parkTheRestore();
   const int profile = anotherProfile(model(0).selected_profile());

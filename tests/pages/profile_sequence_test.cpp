@@ -6,7 +6,8 @@
 //   an analog key's trigger level, a calibration of the keys selected or of
 //   all keys and its Cancel (analog key page), a toggle key made and its
 //   delay (advanced key page), a restore of a file (backup page) and Clear
-//   Calibration (device options, developer mode);
+//   Calibration (device options, developer mode), each of which waits for a
+//   calibration on its way, with the calibration's Cancel beside it;
 // - pages switched in the side menu, profiles picked in the frame (also a
 //   second one queued as the first switch answers, and one while a
 //   calibration waits, whose cover's Cancel ends the calibration), Save,
@@ -92,7 +93,7 @@ void ProfileSequence::run(std::uint64_t seed) {
         held || writeHeld || running ? 0.0 : 0.8,  // a write kept in flight across the device's key
         writeHeld ? 1.5 : 0.0,                // the kept write answered
         running ? 1.5 : 0.2,                  // a key pressed on the device
-        coverWithCancel(shown) ? 1.0 : 0.0,   // the cover's Cancel
+        coverWithCancel(shown) || cancelBesideAFlow(shown) ? 1.0 : 0.0,  // the cover's Cancel, or a flow's
         running ? 1.0 : 0.0,                  // a pick while a calibration waits
     };
     switch (std::discrete_distribution<int>(weights.begin(), weights.end())(rng)) {
@@ -119,7 +120,10 @@ void ProfileSequence::run(std::uint64_t seed) {
       case 12: holdAWriteAcrossTheKey(shown); break;
       case 13: releaseTheHeldWrite(); break;
       case 14: pressAKeyOnTheDevice(); break;
-      case 15: cancelOnTheCover(shown); break;
+      case 15:
+        if (coverWithCancel(shown)) cancelOnTheCover(shown);
+        else cancelBesideTheFlow(shown);
+        break;
       case 16: pickWhileACalibrationWaits(shown); break;
     }
     if (HasFatalFailure()) return;

@@ -1,7 +1,8 @@
 // The program's end with work of each kind on its way to the device, run
 // whole in this process against the emulated firmware: the user picks a
 // language, starts the work from its page and closes the window while it
-// runs. The device holds its replies from the close until the ending window
+// runs (a restore also while it waits for a calibration, which the close
+// ends). The device holds its replies from the close until the ending window
 // shows. The program ends with exit code 0, what the work leaves behind is
 // written back (no key stays calibrating), and the ending window speaks the
 // language picked, counting down what is left.
@@ -206,6 +207,23 @@ const std::vector<Work>& works() {
          holdSecondWrite(program);
          program.find("restoreTile")->click();
          ASSERT_TRUE(processUntil([&] { return program.firmware().write_held(); }));
+       },
+       true, /*countsDown=*/true},
+      {"RestoreWaitingForACalibration", "keyboard", ConfigPage::backup,
+       [](Program& program) {
+         const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
+         selectAll(program);
+         answerFile(program, path);
+         program.find("backupTile")->click();
+         ASSERT_TRUE(processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); },
+                                  30000));
+         ASSERT_TRUE(program.show(ConfigPage::analogkeyConfig));
+         calibrateOneKey(program);
+         ASSERT_TRUE(program.show(ConfigPage::backup));
+         answerFile(program, path);
+         selectAll(program);
+         program.find("restoreTile")->click();
+         ASSERT_TRUE(processUntil([&] { return program.find<QWidget>("cancelCalibration")->isVisible(); }));
        },
        true, /*countsDown=*/true},
       {"Upload", "lcd", ConfigPage::images,

@@ -79,8 +79,7 @@ void DeviceConfiguration::close() {
   // What waits for the user at the frame (a calibration waiting for its
   // key) cannot be answered once the frame is gone: it is cancelled, which
   // leaves the device as it was.
-  for (const auto& job : work_->cancellableJobs())
-    if (job->kind() == JobKind::calibration) job->cancel();
+  work_->cancelCalibrations();
   imageStores_.clear();
 }
 

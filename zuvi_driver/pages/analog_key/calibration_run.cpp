@@ -217,8 +217,10 @@ void CalibrationRun::stop() {
 
 // A write of the key's own values ends its calibration on the device; the
 // record written back is the key's as it is now. A key is read first: one
-// another wrote meanwhile (a restore) keeps what it holds, unless the user
-// edited it since Cancel. An edit of a key while its write back is on its
+// whose settings another wrote meanwhile keeps what it holds, unless the
+// user edited it since Cancel. (The program's own flows that write records
+// over, a restore and Clear Calibration, wait for the run; this is for a
+// write that did not.) An edit of a key while its write back is on its
 // way is written after it (takeEdit), and the key is back once that last
 // write is answered.
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {

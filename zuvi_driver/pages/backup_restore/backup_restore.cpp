@@ -367,19 +367,20 @@ Task<void> BackupRestore::waitForEarlierWork(Task<void> earlier, std::shared_ptr
   Promise<void> over;
   earlier.then([over]() mutable { over.set(); });
   stopWaiting_ = [over]() mutable { over.set(); };
-  // What it waits for changes as it waits: a calibration cancelled waits
-  // for what its Cancel writes back.
-  waitListener_ = work->lineChanged.listen(
-      [this, work, backup](const auto&) {
-        if (stopWaiting_) showWaiting(work, backup);
-      },
-      /*invokeNow=*/false);
-  showWaiting(work, backup);
+  startWaiting(std::move(work), std::move(backup));
   return over.task();
 }
 
-void BackupRestore::showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& backup) {
-  progressText_ = [work, backup] { return waitedForText(*work, AppL10n::of(), backup.lock().get()); };
+void BackupRestore::startWaiting(std::shared_ptr<DeviceWork> work, std::weak_ptr<DeviceJob> flow) {
+  // What it waits for changes as it waits: a calibration cancelled waits
+  // for what its Cancel writes back.
+  waitListener_ = work->lineChanged.listen([this, work, flow](const auto&) { showWaiting(work, flow); },
+                                           /*invokeNow=*/false);
+  showWaiting(work, flow);
+}
+
+void BackupRestore::showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& flow) {
+  progressText_ = [work, flow] { return waitedForText(*work, AppL10n::of(), flow.lock().get()); };
   progressLabel_->setText(progressText_());
   // Nothing is read yet: no bar.
   progressBar_->hide();
@@ -390,7 +391,7 @@ void BackupRestore::showWaiting(const std::shared_ptr<DeviceWork>& work, const s
   progressBox_->show();
 }
 
-// The progress shows again with the first group read.
+// The progress shows again with the first group read or written.
 void BackupRestore::endWaiting() {
   stopWaiting_ = nullptr;
   if (waitListener_) waitListener_->cancel();
@@ -401,11 +402,8 @@ void BackupRestore::endWaiting() {
 }
 
 // As the calibration's own Cancel: its keys go back as they were, and the
-// backup reads once they are.
-void BackupRestore::cancelWaitedForCalibration() {
-  for (const auto& job : DeviceList::work(config().device())->cancellableJobs())
-    if (job->kind() == JobKind::calibration) job->cancel();
-}
+// backup or restore goes on once they are.
+void BackupRestore::cancelWaitedForCalibration() { DeviceList::work(config().device())->cancelCalibrations(); }
 
 void BackupRestore::chooseRestoreFile() {
   if (busy_) return;
@@ -483,20 +481,28 @@ UiFlow BackupRestore::runRestore(ZuviBak backup, LatestWinsWriter::PerProfile pr
   const auto version = config().analogKeyInfoVer();
   // One flow on the device's line, also once the page is left: Save, a
   // profile picked and the program's end wait for all of it. Its records go
-  // after the changes asked before it (a profile picked before it included),
-  // which would otherwise land over them.
+  // after the work asked before it (a profile picked before it included),
+  // which would otherwise land over them, and after a calibration waiting
+  // for its keys, which would mark the keys after the first with their
+  // records from before the file.
   const auto work = DeviceList::work(device);
-  auto earlier = work->earlierChangesWritten();
+  auto earlier = work->earlierWorkDone();
   const ScopedJob onTheLine(work);
   // What restore writes stays unsaved on the device until Save.
   work->markUnsaved();
   setBusy(true);
-  // What is left of it is counted record by record (the program's end shows it).
+  // What is left of it is counted record by record (the program's end shows
+  // it), from the start: also while it waits for the work before it.
+  onTheLine.job()->changesLeft = int(backup.segments.size());
   auto progress = [job = onTheLine.job(), shown = progressOnUi(true)](std::uint8_t tag, int done, int total) {
     job->changesLeft = total - done;
     shown(tag, done, total);
   };
+  // Meanwhile the page says what it waits for, with the Cancel of a
+  // calibration among it.
+  if (!earlier.is_ready()) startWaiting(work, onTheLine.job());
   co_await onUi(std::move(earlier));
+  if (self) endWaiting();
   auto pending =
       ZuviBakDevice::writeToDevice(device, std::move(backup), version, std::move(profile), std::move(progress));
   // Not bound to the page: the flow ends with the writes, however long the

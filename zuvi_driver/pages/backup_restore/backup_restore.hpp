@@ -12,10 +12,11 @@
 // device leaves that profile by itself, those not yet written are skipped
 // and the user told. A backup takes those records from the profile shown
 // alone, which its selection names. A backup says which file it was saved
-// to. It reads once the work asked before it is done, a calibration waiting
-// for its keys included (the mark it wrote into their records is no
-// setting): meanwhile it says what it waits for and offers the
-// calibration's Cancel beside its own.
+// to. A backup reads and a restore writes once the work asked before it is
+// done, a calibration waiting for its keys included (the mark it wrote into
+// their records is no setting, and the keys it marks later would get their
+// records from before the restore): meanwhile the page says what it waits
+// for and offers the calibration's Cancel, beside a backup's own.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -54,7 +55,11 @@ class BackupRestore : public DevicePage {
   // waits for. `backup` is the backup's own job on the line.
   zuvi::runtime::Task<void> waitForEarlierWork(zuvi::runtime::Task<void> earlier, std::shared_ptr<DeviceWork> work,
                                                std::weak_ptr<DeviceJob> backup);
-  void showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& backup);
+  // The progress says what the backup or restore whose job is `flow` waits
+  // for, as it changes, with the Cancel of a calibration among it, until
+  // endWaiting.
+  void startWaiting(std::shared_ptr<DeviceWork> work, std::weak_ptr<DeviceJob> flow);
+  void showWaiting(const std::shared_ptr<DeviceWork>& work, const std::weak_ptr<DeviceJob>& flow);
   void endWaiting();
   void cancelWaitedForCalibration();
   void chooseRestoreFile();
@@ -85,7 +90,7 @@ class BackupRestore : public DevicePage {
   QLabel* progressLabel_;
   LinearProgress* progressBar_;
   QPushButton* cancel_;
-  // The Cancel of a calibration the backup waits for.
+  // The Cancel of a calibration the backup or restore waits for.
   QPushButton* cancelCalibration_;
   QLabel* message_;
   std::function<QString()> messageText_;
@@ -94,8 +99,8 @@ class BackupRestore : public DevicePage {
   bool askingDevice_ = false;  // a tap on Backup reads the device information
   // The running backup's stop request, read on the library's threads.
   std::shared_ptr<std::atomic<bool>> stopBackup_ = std::make_shared<std::atomic<bool>>(false);
-  // While the backup waits for the work before it: what ends the wait, and
-  // the following of that work.
+  // While the backup waits for the work before it, what ends the wait; while
+  // the backup or restore waits, the following of that work.
   std::function<void()> stopWaiting_;
   StateData<quint64>::Listener waitListener_;
 };

@@ -1,6 +1,7 @@
 #include "pages/device_options/calibration_clearing.hpp"
 
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "device_context/device_configuration.hpp"
@@ -21,6 +22,10 @@ constexpr int kFailureMessageMs = 5000;
 
 CalibrationClearing::CalibrationClearing(std::shared_ptr<DeviceWork> work) : work_(std::move(work)) {}
 
+CalibrationClearing::~CalibrationClearing() {
+  if (waitListener_) waitListener_->cancel();
+}
+
 std::shared_ptr<CalibrationClearing> CalibrationClearing::of(const ZuviDevice& device) {
   return DeviceList::work(device)->job<CalibrationClearing>();
 }
@@ -34,13 +39,18 @@ std::shared_ptr<CalibrationClearing> CalibrationClearing::start(ZuviDevice devic
   // has returned.
   std::shared_ptr<CalibrationClearing> clearing(new CalibrationClearing(work),
                                                 [](CalibrationClearing* ended) { ended->deleteLater(); });
-  // It reads the records once the changes asked before it are written (a
-  // profile picked before it included), or it would write older values
-  // back; it is on the line from here.
-  auto earlier = work->earlierChangesWritten();
+  // It reads the records once the work asked before it is done (a profile
+  // picked before it included), or it would write older values back, and a
+  // calibration waiting for its keys would undo it; it is on the line from
+  // here.
+  auto earlier = work->earlierWorkDone();
   work->add(clearing);
   run(clearing, std::move(earlier), version, std::move(profile), screen);
   return clearing;
+}
+
+bool CalibrationClearing::waitsForACalibration() const {
+  return waitListener_ && work_->runningKinds(this).contains(JobKind::calibration);
 }
 
 // Not bound to a page: the run holds itself until it ends.
@@ -48,7 +58,16 @@ UiFlow CalibrationClearing::run(std::shared_ptr<CalibrationClearing> self, zuvi:
                                 std::optional<std::uint16_t> version, LatestWinsWriter::PerProfile profile,
                                 QPointer<QWidget> screen) {
   const ZuviDevice device = self->work_->device();
+  // What it waits for changes as it waits (a calibration ends, or its
+  // Cancel writes the keys back): its followers hear it.
+  if (!earlier.is_ready())
+    self->waitListener_ = self->work_->lineChanged.listen(
+        [raw = self.get()](const auto&) { emit raw->progressed(); }, /*invokeNow=*/false);
   co_await onUi(std::move(earlier));
+  if (const auto listener = std::exchange(self->waitListener_, nullptr)) {
+    listener->cancel();
+    emit self->progressed();
+  }
   std::optional<std::vector<AnalogKeyInfo2>> records;
   bool profileLeft = !profile.madeOn.current();
   if (!profileLeft) {

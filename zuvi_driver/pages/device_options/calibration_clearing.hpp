@@ -6,10 +6,13 @@
 //
 // The analog records belong to the profile the device is on. The run takes
 // the stamp of the profile shown when it starts (LatestWinsWriter's
-// PerProfile) and reads once the changes asked before it are written: once
-// the device may have left that profile, the writes still to come are
-// dropped and the user told once, so that no profile receives another's
-// records.
+// PerProfile) and reads once the work asked before it is done: once the
+// device may have left that profile, the writes still to come are dropped
+// and the user told once, so that no profile receives another's records.
+// That work includes a calibration waiting for its keys, which would go on
+// waiting for keys the device no longer calibrates and whose Cancel would
+// write the old calibration back: meanwhile the run says that it waits for
+// the calibration.
 //
 // A run is a job of its device's work, not of a page: it goes on when the
 // page that started it is left or built again, and one device runs one at a
@@ -27,6 +30,7 @@
 
 #include "services/device_list/device_job.hpp"
 #include "services/device_list/device_work.hpp"
+#include "services/state/state_data.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
 #include "zuvi/api/zuvi_device/device.hpp"
@@ -39,6 +43,8 @@ class CalibrationClearing : public QObject, public DeviceJob {
  public:
   using ZuviDevice = zuvi::api::zuvi_device::ZuviDevice;
 
+  ~CalibrationClearing() override;
+
   // The run under way on `device`, or nullptr.
   static std::shared_ptr<CalibrationClearing> of(const ZuviDevice& device);
   // Starts a run on `device` (records of analog version `version`, written
@@ -50,6 +56,9 @@ class CalibrationClearing : public QObject, public DeviceJob {
   // The keys written so far, and of how many; none until the records are read.
   int written() const { return written_; }
   std::optional<int> keys() const { return keys_; }
+  // Whether it still waits for the work asked before it, and a calibration
+  // waiting for its keys is among it (its Cancel ends the wait).
+  bool waitsForACalibration() const;
 
  signals:
   void progressed();
@@ -66,4 +75,7 @@ class CalibrationClearing : public QObject, public DeviceJob {
   const std::shared_ptr<DeviceWork> work_;
   int written_ = 0;
   std::optional<int> keys_;
+  // While it waits for the work before it: the following of that work,
+  // which `progressed` tells of.
+  StateData<quint64>::Listener waitListener_;
 };

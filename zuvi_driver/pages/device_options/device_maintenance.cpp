@@ -92,10 +92,17 @@ DeviceMaintenance::DeviceMaintenance(DeviceConfiguration& config,
     clearingBar_->setObjectName(QStringLiteral("clearingBar"));
     progress->addWidget(clearingBar_);
     clearingProgress_->hide();
+    // While the run waits for a calibration waiting for its keys, that
+    // calibration's Cancel stands beside it.
+    cancelCalibration_ = makeButton(QStringLiteral("Cancel calibration"), ButtonVariant::raised);
+    cancelCalibration_->setObjectName(QStringLiteral("cancelCalibration"));
+    cancelCalibration_->hide();
+    connect(cancelCalibration_, &QPushButton::clicked, this, [this] { config_.work().cancelCalibrations(); });
     auto* clearingRow = new QHBoxLayout;
     clearingRow->setSpacing(ui::kSpaceM);
     clearingRow->addStretch(1);
     clearingRow->addWidget(clearingProgress_, 0, Qt::AlignVCenter);
+    clearingRow->addWidget(cancelCalibration_, 0, Qt::AlignVCenter);
     clearingRow->addWidget(clearCalibration_);
     column->addLayout(clearingRow);
     if (const auto running = CalibrationClearing::of(config_.device())) follow(running.get());
@@ -161,6 +168,7 @@ void DeviceMaintenance::follow(CalibrationClearing* clearing) {
   connect(clearing, &CalibrationClearing::progressed, this, [this, clearing] { showClearing(*clearing); });
   connect(clearing, &CalibrationClearing::finished, this, [this] {
     clearingProgress_->hide();
+    cancelCalibration_->hide();
     clearCalibration_->setEnabled(true);
   });
 }
@@ -168,9 +176,12 @@ void DeviceMaintenance::follow(CalibrationClearing* clearing) {
 // A developer tool: its texts are not translated.
 void DeviceMaintenance::showClearing(const CalibrationClearing& clearing) {
   const std::optional<int> keys = clearing.keys();
-  clearingText_->setText(keys ? QStringLiteral("Clearing calibration: %1 of %2 keys").arg(clearing.written()).arg(*keys)
-                              : QStringLiteral("Clearing calibration: reading the keys"));
+  const bool waiting = clearing.waitsForACalibration();
+  clearingText_->setText(waiting ? QStringLiteral("Clearing calibration: waiting for the calibration to end")
+                         : keys  ? QStringLiteral("Clearing calibration: %1 of %2 keys").arg(clearing.written()).arg(*keys)
+                                 : QStringLiteral("Clearing calibration: reading the keys"));
   clearingBar_->setValue(keys && *keys > 0 ? double(clearing.written()) / *keys : 0);
+  cancelCalibration_->setVisible(waiting);
 }
 
 void DeviceMaintenance::askDeviceLock() {

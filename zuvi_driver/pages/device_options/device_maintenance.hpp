@@ -5,9 +5,10 @@
 // - clear calibration (developer mode, devices with second-generation analog
 //   records only): after a confirmation, a CalibrationClearing run; below
 //   the button, how far it is, while the rest of the window stays in use
-//   (Save waits for the run). A run under way when the buttons are built
-//   again (a new language or theme, the page opened again) shows there too,
-//   and no second one starts;
+//   (Save waits for the run); while it waits for a calibration waiting for
+//   its keys, it says so and that calibration's Cancel stands beside it. A
+//   run under way when the buttons are built again (a new language or
+//   theme, the page opened again) shows there too, and no second one starts;
 // - reboot, at once;
 // - device lock: the lock dialog, then its record to the device; a refusal
 //   (by the library or the device) is shown in a short message.
@@ -49,6 +50,8 @@ class DeviceMaintenance : public QWidget {
   QWidget* clearingProgress_ = nullptr;
   QLabel* clearingText_ = nullptr;
   LinearProgress* clearingBar_ = nullptr;
+  // The Cancel of a calibration the run waits for.
+  QPushButton* cancelCalibration_ = nullptr;
   QPushButton* reboot_;
   QPushButton* deviceLock_;
 };

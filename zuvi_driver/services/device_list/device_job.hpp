@@ -34,9 +34,10 @@ class DeviceJob : public std::enable_shared_from_this<DeviceJob> {
   // What it does now: a job cancelled writes back what it changed.
   JobKind kind() const { return cancelled_ ? JobKind::writes : kind_; }
   // A job that waits for the user (a calibration waits for its key to be
-  // pressed) holds the writes after it, and a backup, never another read:
-  // what it changes the device reports as it goes, and the page that shows
-  // those records knows a calibration's mark for what it is.
+  // pressed) holds the writes after it and the flows that read or write its
+  // keys' records over (a backup, a restore, Clear Calibration), never a
+  // page's read: what it changes the device reports as it goes, and the page
+  // that shows those records knows a calibration's mark for what it is.
   bool waitsForTheUser() const { return kind() == JobKind::calibration; }
 
   // Ends the job: those waiting for it go on. Once; any thread.

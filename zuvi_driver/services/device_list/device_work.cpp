@@ -155,6 +155,11 @@ std::vector<std::shared_ptr<DeviceJob>> DeviceWork::cancellableJobs() const {
   return cancellable;
 }
 
+void DeviceWork::cancelCalibrations() {
+  for (const auto& job : cancellableJobs())
+    if (job->kind() == JobKind::calibration) job->cancel();
+}
+
 int DeviceWork::changesLeft() const {
   int left = saving() ? 1 : 0;
   for (const auto& job : jobs()) left += std::max(0, job->changesLeft.load());

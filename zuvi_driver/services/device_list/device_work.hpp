@@ -99,16 +99,17 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   // ended, a calibration waiting for the user's keys included, and every
   // write asked of the writers has been answered; at once when nothing is on
   // its way. What must go out after everything asked before it (a save, a
-  // profile switch, a command, a calibration's marks) waits for it, and so
-  // does a backup, which keeps what the device holds as a save does.
+  // profile switch, a command, a calibration's marks) waits for it. So do
+  // the flows that read or write the records a calibration marks: a backup,
+  // which keeps what the device holds as a save does, and a restore and
+  // Clear Calibration, whose records a calibration still waiting for its
+  // keys would undo (the keys it marks later get their records from before).
   zuvi::runtime::Task<void> earlierWorkDone();
   // Answers once the changes asked until now are written: every job added
   // has ended but those waiting for the user's keys (a calibration), and
   // every write asked of the writers has been answered. What reads the
   // device's settings (a page's load, the frame opened, Connect) waits for
-  // it, so that it reads the values asked for before it; so do
-  // the flows that write records over (a restore, Clear Calibration), which
-  // a calibration waiting for the user's keys takes as another's writes.
+  // it, so that it reads the values asked for before it.
   zuvi::runtime::Task<void> earlierChangesWritten();
   // No job and no write on its way now.
   bool lineIdle() const;
@@ -167,6 +168,9 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   std::set<JobKind> runningKinds(const DeviceJob* waiting = nullptr) const;
   // The jobs that the user may stop, among those on their way now.
   std::vector<std::shared_ptr<DeviceJob>> cancellableJobs() const;
+  // Cancels the calibrations waiting for the user's keys: each writes its
+  // keys back as they were and ends once that is answered.
+  void cancelCalibrations();
   // The changes on their way and not answered yet: the writes of the
   // writers, what the jobs have left and the saves asked for.
   int changesLeft() const;
