@@ -187,6 +187,8 @@ UiFlow ImageEditor::upload() {
   }
   const ScopedJob onTheLine(DeviceList::work(device_), JobKind::upload);
   canWrite_.set(false);
+  // Busy until its answer is shown: the store takes writes again a moment
+  // before, and Upload must not come back ahead of the failure it tells.
   ++busy_;
   refreshUpload();
   const ImageEditResult placed = canvas_->editResult();
@@ -203,10 +205,11 @@ UiFlow ImageEditor::upload() {
     return ImageAssetsCodec::encodeDisplayData(clipped);
   };
   const std::optional<DisplayData> record = co_await onUi(zuvi::runtime::spawn(cut), this);
-  --busy_;
   if (!record) {
     logWarning("Failed to encode image");
+    --busy_;
     canWrite_.set(true);
+    refreshUpload();
     co_return;
   }
   encodedSize_ = int(record->len());
@@ -221,5 +224,7 @@ UiFlow ImageEditor::upload() {
     if (!failure) kept_ = sent;
     uploading_.reset();
   }
+  --busy_;
   canWrite_.set(true);
+  refreshUpload();
 }

@@ -59,7 +59,7 @@ class ImageEditor : public QWidget {
   QPushButton* uploadButton() const { return upload_; }
   // Bytes of the last record uploaded; 0 before.
   int encodedSize() const { return encodedSize_; }
-  // A file is being decoded, or an upload being prepared.
+  // A file is being decoded, or an upload is under way.
   bool busy() const { return busy_ > 0; }
   StateData<QSize>& targetSize() { return targetSize_; }
   bool flipHorizontal() const { return flipHorizontal_; }
