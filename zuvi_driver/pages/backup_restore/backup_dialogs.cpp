@@ -16,6 +16,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ class SchemeCheckBox : public QCheckBox {
     setAttribute(Qt::WA_Hover);
   }
   QSize sizeHint() const override {
-    return {kHalo + kBox + ui::kSpaceM + fontMetrics().horizontalAdvance(text()), ui::kControlHeight - ui::kSpaceS};
+    return {kHalo + kBox + ui::kSpaceM + textLineWidth(text(), fontMetrics()), ui::kControlHeight - ui::kSpaceS};
   }
 
  protected:
