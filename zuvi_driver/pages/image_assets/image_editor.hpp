@@ -30,6 +30,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class SideBySide;
 
 class ImageEditor : public QWidget {
  public:
@@ -109,6 +110,7 @@ class ImageEditor : public QWidget {
   CanvasViewer* canvas_;
   QLabel* sizeText_;
   QPushButton* upload_;
+  SideBySide* bottom_;
   StateData<bool>::Listener canWriteListener_;
   StateData<Picture>::Listener selectedListener_;
 };
