@@ -243,7 +243,8 @@ std::vector<Part> advancedKeyParts() {
 
 // Whether the product offers anything to back up (a receiver does not).
 bool backsUpAnything(const std::string& product) {
-  const auto& apis = zuvi::testing::profile_named(product)->api_list;
+  const auto profile = zuvi::testing::profile_named(product);
+  const auto& apis = profile->api_list;
   return std::any_of(apis.begin(), apis.end(), [](std::uint8_t api) {
     const auto& serializable = backup_groups::serializableApis();
     return std::find(serializable.begin(), serializable.end(), api) != serializable.end() &&
