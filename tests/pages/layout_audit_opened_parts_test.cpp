@@ -34,6 +34,7 @@
 #include "pages/advanced_key/advanced_key_page.hpp"
 #include "pages/backup_restore/backup_device.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/hand_checks_support.hpp"
 #include "pages/layout_audit.hpp"
 #include "pages/lcd_screen/asset_layers.hpp"
 #include "pages/lcd_screen/screen_config.hpp"
@@ -86,13 +87,7 @@ Keyboard* keyboardOf(const QWidget* root) {
 // keyboard scrolled to show it; with Ctrl held where `more` (a key added to
 // those chosen).
 void tap(Keyboard* keyboard, const KeyHolder& key, bool more = false) {
-  const QPoint centre = keyboard->keyBox(key).center().toPoint();
-  for (QWidget* p = keyboard->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget()) {
-      const QPoint inArea = keyboard->mapTo(area->widget(), centre);
-      area->ensureVisible(inArea.x(), inArea.y());
-    }
-  settle();
+  const QPoint centre = hand_checks::bringKeyIntoView(keyboard, key);
   // The keyboards follow Ctrl through its key events.
   if (more) QTest::keyPress(keyboard, Qt::Key_Control);
   QTest::mouseClick(keyboard, Qt::LeftButton, more ? Qt::ControlModifier : Qt::KeyboardModifiers(), centre);
@@ -107,8 +102,7 @@ void tap(Keyboard* keyboard, const KeyHolder& key, bool more = false) {
 bool clickNamed(const QWidget* root, const QString& name) {
   auto* button = root ? find<QAbstractButton>(root, name) : nullptr;
   if (!button || !button->isEnabled()) return false;
-  for (QWidget* p = button->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(button);
+  hand_checks::bringIntoView(button);
   QTest::mouseClick(button, Qt::LeftButton);
   settle();
   return true;
