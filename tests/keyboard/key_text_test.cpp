@@ -63,6 +63,26 @@ TEST(KeyText, AWordNoLineHoldsIsBrokenBetweenItsLettersAndACutTextKeepsItsWordsW
   EXPECT_EQ(cut.lines[1], QStringLiteral("Mm"));
 }
 
+// A pictogram on a line of its own beside words goes only where the key
+// cannot hold both: the words then show whole, uncut; where it holds both,
+// both show. Characters that are no pictogram ("!" over "1") are never
+// left out: such a label is cut.
+TEST(KeyText, APictogramBesideWordsGoesOnlyWhereTheKeyCannotHoldBoth) {
+  QFont font;
+  font.setPixelSize(kKeyTextMinPixels);
+  const QFontMetricsF metrics(font);
+  const QString words = QStringLiteral("Delete");
+  const QString label = words + QStringLiteral("\n\u2326");
+  const double width = metrics.horizontalAdvance(words) + 1;
+  const FittedText both = fitKeyText(label, font, 14, QSizeF(width, metrics.lineSpacing() * 2 + 1));
+  EXPECT_FALSE(both.cut);
+  EXPECT_EQ(both.lines, (QStringList{words, QStringLiteral("\u2326")}));
+  const FittedText alone = fitKeyText(label, font, 14, QSizeF(width, metrics.lineSpacing() + 1));
+  EXPECT_FALSE(alone.cut);
+  EXPECT_EQ(alone.lines, QStringList{words});
+  EXPECT_TRUE(fitKeyText(QStringLiteral("!\n1"), font, 14, QSizeF(width, metrics.lineSpacing() + 1)).cut);
+}
+
 // A word that must be broken is broken as few times as the room allows:
 // smaller letters in two pieces read better than larger ones in five.
 TEST(KeyText, AWordThatMustBreakTakesTheSizeThatBreaksItLeast) {

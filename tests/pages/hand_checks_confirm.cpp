@@ -233,14 +233,7 @@ std::vector<KeyHolder> freeKeys(const AdvancedKeyPage* page) {
 
 void tapKey(AdvancedKeyPage* page, const KeyHolder& key) {
   Keyboard* keyboard = page->keyboard();
-  const QPoint centre = keyboard->keyBox(key).center().toPoint();
-  for (QWidget* p = keyboard->parentWidget(); p; p = p->parentWidget())
-    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget()) {
-      const QPoint inArea = keyboard->mapTo(area->widget(), centre);
-      area->ensureVisible(inArea.x(), inArea.y());
-    }
-  settle();
-  click(keyboard, centre);
+  click(keyboard, bringKeyIntoView(keyboard, key));
   // Two taps on one key within the double-tap time would count as one.
   QTest::qWait(320);
 }

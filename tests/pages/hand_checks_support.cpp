@@ -11,6 +11,7 @@
 
 #include "program_core/ui_test_support.hpp"
 #include "services/device_list/device_list.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 
 namespace hand_checks {
 
@@ -33,6 +34,17 @@ void bringIntoView(QWidget* w) {
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
   settle();
+}
+
+QPoint bringKeyIntoView(Keyboard* keyboard, const KeyHolder& key) {
+  const QPoint centre = keyboard->keyBox(key).center().toPoint();
+  for (QWidget* p = keyboard->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget()) {
+      const QPoint inArea = keyboard->mapTo(area->widget(), centre);
+      area->ensureVisible(inArea.x(), inArea.y());
+    }
+  settle();
+  return centre;
 }
 
 void click(QWidget* w, QPoint local) {

@@ -8,7 +8,10 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "widgets/keyboard/key_holders.hpp"
+
 class QWidget;
+class Keyboard;
 
 namespace hand_checks {
 
@@ -23,6 +26,9 @@ bool shown(const QWidget* w);
 
 // Scrolls every area that holds `w` so that it shows.
 void bringIntoView(QWidget* w);
+// Scrolls every area that holds `keyboard` so that `key` shows; the key's
+// centre in the keyboard.
+QPoint bringKeyIntoView(Keyboard* keyboard, const KeyHolder& key);
 
 // A click at `local` of `w` as the mouse makes it: the pointer moves there,
 // what the move brings runs (a hover, a view that scrolls to what it shows

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/painted_text.hpp"
 #include "widgets/common/elided_text.hpp"
+#include "widgets/common/outlined_field.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 #include "widgets/keyboard/keyboard_key.hpp"
 
@@ -286,6 +288,101 @@ void checkTexts(QWidget* window, const std::vector<QWidget*>& shown, std::vector
   }
 }
 
+// ---- Texts broken into lines where they fit on one, outlines' gaps ----
+
+// The layout under `layout` (itself included) that holds `widget` as an
+// item of its own, with the layouts on the way to it; empty when none does.
+std::vector<QLayout*> layoutsDownTo(QLayout* layout, const QWidget* widget) {
+  if (!layout) return {};
+  if (layout->indexOf(widget) >= 0) return {layout};
+  for (int i = 0; i < layout->count(); ++i)
+    if (std::vector<QLayout*> path = layoutsDownTo(layout->itemAt(i)->layout(), widget); !path.empty()) {
+      path.insert(path.begin(), layout);
+      return path;
+    }
+  return {};
+}
+
+// Whether `layout` lays its items out in a row.
+bool isRow(const QLayout* layout) {
+  auto* row = qobject_cast<const QBoxLayout*>(layout);
+  return row && (row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft);
+}
+
+// Whether the row holds nothing beside `label` but push buttons and
+// spacers: the buttons may go under the text where it needs the row.
+bool besideButtonsOnly(const QLayout* row, const QLabel* label) {
+  for (int i = 0; i < row->count(); ++i) {
+    QLayoutItem* item = row->itemAt(i);
+    if (item->spacerItem() || item->widget() == label) continue;
+    auto* button = qobject_cast<const QAbstractButton*>(item->widget());
+    if (!button || button->isCheckable()) return false;
+  }
+  return true;
+}
+
+// How wide `label` could be where it stands: in a row beside push buttons
+// only, the row's width; else its own width and the empty room its rows
+// leave (their stretches); where it is placed by hand, its parent's width
+// less the gap it keeps from the parent's left edge, on either side.
+int roomFor(const QLabel* label) {
+  const QWidget* parent = label->parentWidget();
+  if (!parent) return label->width();
+  const std::vector<QLayout*> path = layoutsDownTo(parent->layout(), label);
+  if (path.empty()) return std::max(label->width(), parent->width() - 2 * label->x());
+  if (isRow(path.back()) && besideButtonsOnly(path.back(), label))
+    return std::min(path.back()->contentsRect().width(), label->maximumWidth());
+  int room = label->width();
+  for (QLayout* layout : path)
+    if (isRow(layout))
+      for (int i = 0; i < layout->count(); ++i)
+        if (QSpacerItem* spacer = layout->itemAt(i)->spacerItem();
+            spacer && (spacer->expandingDirections() & Qt::Horizontal))
+          room += spacer->geometry().width() - spacer->minimumSize().width();
+  return std::min(room, label->maximumWidth());
+}
+
+// A label breaks its text into lines only where one line does not fit in
+// the room it could have.
+void checkWraps(QWidget* window, const std::vector<QWidget*>& shown, std::vector<Finding>& findings) {
+  for (QWidget* widget : shown) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label || !label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX);
+    if (label->heightForWidth(label->width()) <= oneLine) continue;
+    const int room = roomFor(label);
+    if (label->heightForWidth(room) <= oneLine)
+      findings.push_back({QStringLiteral("breaks its text into lines although one line fits in the %1 px it could have "
+                                         "(it has %2)")
+                              .arg(room)
+                              .arg(label->width()),
+                          describeWidget(label), visibleRect(label, window)});
+  }
+}
+
+// A field's caption fills the gap in its outline: the gap is as wide as
+// the caption's lines as the caption draws them, blanks at its ends aside
+// (they show nothing).
+void checkCaptionGaps(QWidget* window, const std::vector<QWidget*>& shown, std::vector<Finding>& findings) {
+  for (QWidget* widget : shown) {
+    if (!dynamic_cast<OutlinedField*>(widget)) continue;
+    auto* caption = widget->findChild<QLabel*>(QStringLiteral("fieldCaption"), Qt::FindDirectChildrenOnly);
+    if (!caption || !caption->isVisible()) continue;
+    const QRect room = caption->contentsRect();
+    const int lines = caption->fontMetrics()
+                          .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
+                                        int(caption->alignment()) | Qt::TextWordWrap, caption->text().trimmed())
+                          .width();
+    const QMargins margins = caption->contentsMargins();
+    const int drawn = lines + margins.left() + margins.right();
+    if (caption->width() != drawn)
+      findings.push_back({QStringLiteral("its outline's gap is %1 px wide for a caption drawn %2 px wide")
+                              .arg(caption->width())
+                              .arg(drawn),
+                          describeWidget(widget, caption->text()), visibleRect(caption, window)});
+  }
+}
+
 // ---- Controls cut off, scrolling ----
 
 void checkCutOff(QWidget* window, const std::vector<QWidget*>& shown, std::vector<Finding>& findings) {
@@ -377,6 +474,8 @@ std::vector<Finding> audit(QWidget* window) {
   const std::vector<QWidget*> shown = shownWidgets(window);
   checkOverlaps(window, shown, findings);
   checkTexts(window, shown, findings);
+  checkWraps(window, shown, findings);
+  checkCaptionGaps(window, shown, findings);
   checkCutOff(window, shown, findings);
   checkNarrowest(window, shown, findings);
   checkSideMenus(window, findings);

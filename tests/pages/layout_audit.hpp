@@ -5,6 +5,11 @@
 //   - a text that shows only in part (cut with an ellipsis, clipped by its
 //     widget or by a widget that holds it, such as a field its caption, or
 //     a drawn key's label cut) where the layout could give it room;
+//   - a label that breaks its text into lines although one line fits in
+//     the room it could have (its own width and the empty room beside it,
+//     or the whole row where only push buttons stand beside it);
+//   - a field whose outline leaves a gap of another width than its caption
+//     as drawn;
 //   - a control cut off by its container outside any scrolling area;
 //   - at the narrowest width pages support, a horizontal scroll bar or a
 //     window that cannot be made that narrow;

@@ -2,7 +2,9 @@
 // on one that shows none: every check finds its fault, names the widget,
 // and finds nothing where a person would see nothing wrong.
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +20,7 @@
 #include "pages/layout_audit.hpp"
 #include "pages/page_harness.hpp"
 #include "widgets/common/elided_text.hpp"
+#include "widgets/common/outlined_field.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 
 namespace {
@@ -132,6 +135,28 @@ TEST_F(LayoutAuditChecks, EachFaultIsFoundOnTheWidgetThatShowsIt) {
          return column({label});
        },
        "'words'", "its lines need"},
+      {"a word-wrapped label broken into lines in a parent that has room for its one line",
+       [] {
+         auto* page = new QWidget;
+         auto* label = named(new QLabel(QStringLiteral("Nhấn giữ phím"), page), "broken");
+         label->setWordWrap(true);
+         label->setGeometry(8, 8, 40, 60);
+         return page;
+       },
+       "'broken'", "breaks its text into lines although one line fits"},
+      {"a word-wrapped label broken into lines beside a button, in a row that has room for both",
+       [] {
+         auto* page = new QWidget;
+         auto* row = new QHBoxLayout(page);
+         row->addStretch();
+         // As wide as a word-wrapped label asks to be: less than its line.
+         auto* label = named(new QLabel(QStringLiteral("Размер изображения на устройстве: 123456 bytes")), "size");
+         label->setWordWrap(true);
+         row->addWidget(label);
+         row->addWidget(button("upload", QStringLiteral("Upload"), 200));
+         return page;
+       },
+       "'size'", "breaks its text into lines although one line fits"},
       {"two buttons on top of each other",
        [] {
          auto* page = new QWidget;
@@ -192,6 +217,26 @@ TEST_F(LayoutAuditChecks, EachFaultIsFoundOnTheWidgetThatShowsIt) {
       return finding.widget.contains(QString::fromUtf8(c.widget)) && finding.problem.contains(QString::fromUtf8(c.problem));
     });
     EXPECT_TRUE(found) << lines(findings).toStdString();
+  }
+}
+
+// A field's caption fills the gap in its outline: a gap wider or narrower
+// than the caption as it draws its lines is found, one that fits is not.
+TEST_F(LayoutAuditChecks, AnOutlinesGapOfAnotherWidthThanItsCaptionIsFound) {
+  auto* field = named(new OutlinedField(QStringLiteral("Nhấn giữ"), new QLineEdit), "field");
+  const auto fits = auditOf(column({field}));
+  EXPECT_TRUE(fits.empty()) << lines(fits).toStdString();
+  auto* caption = field->findChild<QLabel*>(QStringLiteral("fieldCaption"));
+  ASSERT_NE(caption, nullptr);
+  for (const int change : {-6, 12}) {
+    SCOPED_TRACE(change);
+    caption->resize(caption->width() + change, caption->heightForWidth(caption->width() + change));
+    const auto findings = layout_audit::audit(window());
+    const bool found = std::any_of(findings.begin(), findings.end(), [](const layout_audit::Finding& finding) {
+      return finding.widget.contains("\"Nhấn giữ\"") && finding.problem.contains("its outline's gap is");
+    });
+    EXPECT_TRUE(found) << lines(findings).toStdString();
+    caption->resize(caption->width() - change, caption->heightForWidth(caption->width() - change));
   }
 }
 

@@ -17,6 +17,7 @@ namespace {
 // Before and after a text entry's text.
 constexpr int kEntryStart = ui::kSpaceL;
 constexpr int kEntryEnd = ui::kSpaceXl;
+constexpr int kEntryTextFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic | Qt::TextSingleLine;
 
 // The text before the shortcut, which text entries do not show.
 QString entryText(const QStyleOptionMenuItem& entry) { return entry.text.section(QLatin1Char('\t'), 0, 0); }
@@ -82,15 +83,19 @@ void drawTextEntry(const QStyleOptionMenuItem& entry, QPainter* painter) {
   painter->save();
   painter->setFont(entry.font);
   painter->setPen(entry.palette.color(group, QPalette::Text));
-  painter->drawText(entry.rect.adjusted(kEntryStart, 0, -kEntryEnd, 0),
-                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic | Qt::TextSingleLine, entryText(entry));
+  painter->drawText(entry.rect.adjusted(kEntryStart, 0, -kEntryEnd, 0), kEntryTextFlags, entryText(entry));
   painter->restore();
 }
 
 QSize menuEntrySize(const QStyleOptionMenuItem& entry, QSize size) {
   if (entry.menuItemType == QStyleOptionMenuItem::Separator) return size;
+  // As wide as drawEntry lays the text out: to the ends of its glyphs.
   if (isTextEntry(entry))
-    size.setWidth(kEntryStart + QFontMetrics(entry.font).horizontalAdvance(entryText(entry)) + kEntryEnd);
+    size.setWidth(kEntryStart +
+                  QFontMetrics(entry.font)
+                      .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), kEntryTextFlags, entryText(entry))
+                      .width() +
+                  kEntryEnd);
   return {size.width(), std::max(size.height(), ui::kMenuEntryHeight)};
 }
 

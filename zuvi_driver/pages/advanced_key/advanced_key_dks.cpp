@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "l10n/l10n_wrap.hpp"
 #include "pages/advanced_key/dks_grid_controller.hpp"
@@ -13,6 +14,7 @@
 #include "services/log/log.hpp"
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/common/widget_container.hpp"
 
 namespace {
@@ -29,7 +31,30 @@ constexpr QPoint kGridAt(0, 81);
 constexpr int kDepthLabelTop = 53;
 constexpr int kDepthLabelWidth = 46;
 constexpr int kCaptionFont = 13;
+constexpr int kCaptionTop = 143;
+constexpr int kCaptionWidth = 64;
+// The binding caption's least gap to the panel's edge and to the graph.
+constexpr int kCaptionGap = 5;
+// The graph's two columns, and the caption at the top of each: as wide as
+// its text on one line, at least kColumnCaption, at most the column's width
+// less kColumnCaptionInset on either side, where it breaks between words.
+constexpr int kColumnWidth = 100;
+constexpr int kColumnGap = 10;
+constexpr QSize kColumnCaption(75, 20);
+constexpr int kColumnCaptionTop = 8;
+constexpr int kColumnCaptionInset = 4;
+constexpr int kColumnCaptionPadding = 4;
 constexpr int kColumnCaptionFont = 11;
+
+// Where the caption of the column starting at `left` stands, for `text`.
+QRect columnCaption(const QFontMetrics& metrics, const QString& text, int left) {
+  const int line = textLineWidth(text, metrics) + 2 * kColumnCaptionPadding;
+  const int width = std::clamp(line, kColumnCaption.width(), kColumnWidth - 2 * kColumnCaptionInset);
+  const QRect lines = metrics.boundingRect(QRect(0, 0, width - 2 * kColumnCaptionPadding, QWIDGETSIZE_MAX),
+                                           Qt::AlignCenter | Qt::TextWordWrap, text);
+  const int height = std::max(kColumnCaption.height(), lines.height() + kColumnCaptionPadding);
+  return {left + (kColumnWidth - width + 1) / 2, kColumnCaptionTop, width, height};
+}
 
 // The graph of the keystroke: the press and release columns with their
 // captions; its children are the depth labels and the grid.
@@ -46,20 +71,21 @@ class DksGraph final : public QWidget {
     const AppL10n l10n = AppL10n::of();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(QRect(0, 0, 100, height()), colors.primaryContainer);
-    p.fillRect(QRect(110, 0, 100, height()), colors.tertiaryContainer);
+    p.fillRect(QRect(0, 0, kColumnWidth, height()), colors.primaryContainer);
+    p.fillRect(QRect(kColumnWidth + kColumnGap, 0, kColumnWidth, height()), colors.tertiaryContainer);
     QFont font = this->font();
     font.setPixelSize(kColumnCaptionFont);
     p.setFont(font);
-    const auto caption = [&](QRect box, const QColor& fill, const QColor& ink, const QString& text) {
+    const auto caption = [&](int left, const QColor& fill, const QColor& ink, const QString& text) {
+      const QRect box = columnCaption(p.fontMetrics(), text, left);
       p.setPen(Qt::NoPen);
       p.setBrush(fill);
       p.drawRoundedRect(box, ui::kRadiusS, ui::kRadiusS);
       p.setPen(ink);
-      p.drawText(box, Qt::AlignCenter, text);
+      p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
     };
-    caption(QRect(13, 8, 75, 20), colors.primary, colors.onPrimary, l10n.key_press());
-    caption(QRect(123, 8, 75, 20), colors.tertiary, colors.onTertiary, l10n.key_release());
+    caption(0, colors.primary, colors.onPrimary, l10n.key_press());
+    caption(kColumnWidth + kColumnGap, colors.tertiary, colors.onTertiary, l10n.key_release());
   }
 };
 
@@ -106,20 +132,27 @@ AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<Dyna
     : QWidget(parent), info_(std::move(info)) {
   setObjectName(QStringLiteral("dksEditor"));
   const AppL10n l10n = AppL10n::of();
-  auto* panel = new WidgetContainer({}, kDksPanelWidth, kDksPanelHeight);
-  panel->setObjectName(QStringLiteral("editorPanel"));
-  WidgetContainer::buildHeader(panel, QPoint(32, 17),
-                               QStringLiteral("DKS: ") + l10n.dks(), l10n.dks_intro());
   auto* caption = new QLabel(l10n.key_binding());
   caption->setObjectName(QStringLiteral("bindingCaption"));
   caption->setTextFormat(Qt::PlainText);
   caption->setAlignment(Qt::AlignCenter);
-  caption->setFixedWidth(64);
   QFont captionFont = caption->font();
   captionFont.setPixelSize(kCaptionFont);
   captionFont.setWeight(QFont::DemiBold);
   caption->setFont(captionFont);
-  panel->place(caption, QPoint(5, 143));
+  // The caption stands whole, centred over the boxes: a longer one widens
+  // their column on either side, and the panel with it.
+  const int captionWidth = std::max(kCaptionWidth, textLineWidth(caption->text(), caption->fontMetrics()));
+  caption->setFixedWidth(captionWidth);
+  const int middle = kDksBoxLeft + kDksBox.width() / 2;
+  const int reach = (captionWidth + 1) / 2 + kCaptionGap;
+  const int widerLeft = std::max(0, reach - middle);
+  const int wider = widerLeft + std::max(0, reach - (kGraphAt.x() - middle));
+  auto* panel = new WidgetContainer({}, kDksPanelWidth + wider, kDksPanelHeight);
+  panel->setObjectName(QStringLiteral("editorPanel"));
+  WidgetContainer::buildHeader(panel, QPoint(32, 17),
+                               QStringLiteral("DKS: ") + l10n.dks(), l10n.dks_intro());
+  panel->place(caption, QPoint(middle + widerLeft - captionWidth / 2, kCaptionTop));
   for (std::size_t r = 0; r < 4; ++r) {
     auto* box = new KeyDragTarget(dragging_, std::nullopt,
                                   [this, r](const std::optional<KeyLayout>& row) {
@@ -128,7 +161,7 @@ AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<Dyna
                                   },
                                   kDksBox);
     box->setObjectName(QStringLiteral("functionBox%1").arg(r));
-    panel->place(box, QPoint(kDksBoxLeft, kDksBoxTop + kDksBoxStep * int(r)));
+    panel->place(box, QPoint(kDksBoxLeft + widerLeft, kDksBoxTop + kDksBoxStep * int(r)));
     boxes_.push_back(box);
   }
 
@@ -142,7 +175,7 @@ AdvancedKeyDKS::AdvancedKeyDKS(DeviceConfiguration& config, std::shared_ptr<Dyna
   }
   grid_ = new DksGridController(info_, graph);
   grid_->move(kGridAt);
-  panel->place(graph, kGraphAt);
+  panel->place(graph, kGraphAt + QPoint(wider, 0));
 
   auto* palette = new KeyOptionsWithButton(
       config, dragging_,

@@ -528,7 +528,6 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   slider->setObjectName(QStringLiteral("rtMatchSlider"));
   slider->setRange(analog_key::kRtFullStroke, analog_key::kMaxRtMatch);
   slider->setValue(mode);
-  slider->setFixedWidth(kMatchSliderWidth);
   slider->setToolTip(l10n.rt_match_desc());
   QLabel* value = text(QString::number(slider->value()), QStringLiteral("rtMatchValue"));
   value->setAlignment(Qt::AlignCenter);
@@ -541,10 +540,15 @@ QWidget* AnalogKeyConfig::buildRtMatchGroup(const AnalogKeyInfo2& record) {
   auto* scale = new QWidget;
   auto* scaleLayout = new QHBoxLayout(scale);
   scaleLayout->setContentsMargins(0, 0, 0, 0);
-  scaleLayout->addWidget(text(l10n.speed()));
+  // The ends' names without the blanks some translations pad them with.
+  scaleLayout->addWidget(text(l10n.speed().trimmed()));
   scaleLayout->addWidget(value, 1);
-  scaleLayout->addWidget(text(l10n.stable()));
-  scale->setFixedWidth(kMatchSliderWidth);
+  scaleLayout->addWidget(text(l10n.stable().trimmed()));
+  // The scale under the slider, both as wide as the names need, where that
+  // is more than the slider's width.
+  const int scaleWidth = std::max(kMatchSliderWidth, scale->minimumSizeHint().width());
+  scale->setFixedWidth(scaleWidth);
+  slider->setFixedWidth(scaleWidth);
   QWidget* match = column({row({text(l10n.rt_match()), bandSquare()}, ui::kSpaceS), slider, scale});
   TriggerOption* upper = field(record, TriggerOptionType::rapidTriggerTop, bounds, l10n.rt_upperbouind());
   TriggerOption* lower = field(record, TriggerOptionType::rapidTriggerArea, bounds, l10n.rt_lowerbound());

@@ -16,10 +16,14 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/confirm_dialog.hpp"
 #include "widgets/common/dialog_support.hpp"
+#include "widgets/common/dialog_window_fit.hpp"
+#include "widgets/common/side_by_side.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
 constexpr int kDialogWidth = 400;
+// The least gap between the title and Select All beside it.
 constexpr int kTitleGap = 100;
 // What the list keeps when the window has no room for all its entries.
 constexpr int kListLeastHeight = 3 * ui::kControlHeight;
@@ -40,7 +44,7 @@ class SchemeCheckBox : public QCheckBox {
     setAttribute(Qt::WA_Hover);
   }
   QSize sizeHint() const override {
-    return {kHalo + kBox + ui::kSpaceM + fontMetrics().horizontalAdvance(text()), ui::kControlHeight - ui::kSpaceS};
+    return {kHalo + kBox + ui::kSpaceM + textLineWidth(text(), fontMetrics()), ui::kControlHeight - ui::kSpaceS};
   }
 
  protected:
@@ -96,18 +100,20 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   column->setContentsMargins(ui::kSpaceL, ui::kSpaceL, ui::kSpaceL, ui::kSpaceL);
   column->setSpacing(ui::kSpaceM);
 
-  auto* titleRow = new QHBoxLayout;
   auto* heading = plainLabel(title);
   heading->setObjectName(QStringLiteral("selectionTitle"));
   QFont font = heading->font();
   font.setPixelSize(ui::kTypeHeadline);
   heading->setFont(font);
-  titleRow->addWidget(heading, 1);
-  titleRow->addSpacing(kTitleGap);
   auto* selectAll = makeButton(l10n.select_all(), ButtonVariant::raised);
   selectAll->setObjectName(QStringLiteral("selectAll"));
-  titleRow->addWidget(selectAll, 0, Qt::AlignVCenter);
-  column->addLayout(titleRow);
+  // Select All beside the title where the title keeps its one line there,
+  // else under it.
+  auto* titleRow = new SideBySide(
+      heading, selectAll, ui::kSpaceM, nullptr,
+      [heading] { return textLineWidth(heading->text(), heading->fontMetrics()) + kTitleGap - ui::kSpaceM; },
+      Qt::AlignLeft);
+  column->addWidget(titleRow);
 
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("selectionList"));
@@ -191,7 +197,11 @@ QDialog* popupSelection(QWidget* parent, const QString& title, std::vector<Selec
   // leave them out). Within a window too low for that it is made lower
   // (prepareDialog), and the list, which takes what the rest leaves, scrolls.
   column->activate();
-  const int width = std::max(dialog->sizeHint().width(), kDialogWidth);
+  // Wide enough for the title beside Select All where the window has room.
+  const QMargins margins = column->contentsMargins();
+  const int room = parent ? parent->window()->width() - 2 * dialog_window_fit::kWindowMargin : QWIDGETSIZE_MAX;
+  const int width = std::max({dialog->sizeHint().width(), kDialogWidth,
+                              std::min(titleRow->besideWidth() + margins.left() + margins.right(), room)});
   scroll->setFixedHeight(list->sizeHint().height());
   const int asked = column->totalHeightForWidth(width);
   scroll->setMinimumHeight(kListLeastHeight);

@@ -7,6 +7,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/text_width.hpp"
 
 BackupTile::BackupTile(QWidget* parent) : QAbstractButton(parent) {
   setFixedHeight(kSide);
@@ -27,7 +28,7 @@ QSize BackupTile::sizeHint() const {
   const QFontMetrics metrics(captionFont());
   int widestWord = 0;
   for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    widestWord = std::max(widestWord, textLineWidth(word, metrics));
   return {std::max(kSide, widestWord + 2 * (ui::kSpaceXs + 1)), kSide};
 }
 

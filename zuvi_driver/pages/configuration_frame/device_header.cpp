@@ -13,6 +13,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/elided_text.hpp"
 #include "widgets/common/icon_button.hpp"
+#include "widgets/common/text_width.hpp"
 #include "zuvi/api/zuvi_device/commands.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ class ElidedLabel final : public QLabel {
     elide();
   }
   const QString& fullText() const { return full_; }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, fontMetrics().height()}; }
+  QSize sizeHint() const override { return {textLineWidth(full_, fontMetrics()), fontMetrics().height()}; }
   QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("W…")), fontMetrics().height()}; }
 
  protected:
@@ -59,7 +60,7 @@ TextButton::TextButton(QWidget* parent) : QAbstractButton(parent) {
   setFont(small);
 }
 
-QSize TextButton::sizeHint() const { return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()}; }
+QSize TextButton::sizeHint() const { return {textLineWidth(text(), fontMetrics()), fontMetrics().height()}; }
 
 void TextButton::paintEvent(QPaintEvent*) {
   QPainter p(this);

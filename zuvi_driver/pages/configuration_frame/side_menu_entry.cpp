@@ -9,7 +9,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/elided_text.hpp"
-#include "widgets/common/unbreakable_width.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ QFont rowFont(QFont font, bool bold) {
 // when selected. A second line may still be too long (the caller cuts it);
 // a first word that is too long keeps the text on one line.
 QStringList menuLines(const QString& text, const QFont& bold, int width) {
-  if (QFontMetrics(bold).horizontalAdvance(text) <= width) return {text};
+  if (textLineWidth(text, QFontMetrics(bold)) <= width) return {text};
   QTextLayout layout(text, bold);
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
@@ -72,7 +72,7 @@ void MenuEntry::setBadge(bool shown) {
 
 QSize MenuEntry::sizeHint() const {
   const QFontMetrics metrics(rowFont(font(), true));
-  return {indent_ + kIconSide + kGap + metrics.horizontalAdvance(text()) + kGap + kBadgeSide + ui::kSpaceS,
+  return {indent_ + kIconSide + kGap + textLineWidth(text(), metrics) + kGap + kBadgeSide + ui::kSpaceS,
           kRowHeight};
 }
 
@@ -138,7 +138,7 @@ MenuSectionHeading::MenuSectionHeading(const QString& title, QWidget* parent) : 
 
 QSize MenuSectionHeading::sizeHint() const {
   const QFontMetrics metrics(rowFont(font(), true));
-  return {ui::kSpaceM + metrics.horizontalAdvance(text()) + kGap + kIconSide + ui::kSpaceS, kHeadingHeight};
+  return {ui::kSpaceM + textLineWidth(text(), metrics) + kGap + kIconSide + ui::kSpaceS, kHeadingHeight};
 }
 
 void MenuSectionHeading::paintEvent(QPaintEvent*) {
@@ -187,7 +187,7 @@ QColor SaveButton::ink() const {
 }
 
 QSize SaveButton::sizeHint() const {
-  return {ui::kSpaceL + kIconSide + ui::kSpaceS + fontMetrics().horizontalAdvance(text()) + ui::kSpaceL,
+  return {ui::kSpaceL + kIconSide + ui::kSpaceS + textLineWidth(text(), fontMetrics()) + ui::kSpaceL,
           ui::kControlHeight};
 }
 
@@ -206,7 +206,7 @@ void SaveButton::paintEvent(QPaintEvent*) {
   p.setBrush(fill);
   p.drawRoundedRect(pill, radius, radius);
   const QColor color = ink();
-  const int contentWidth = kIconSide + ui::kSpaceS + fontMetrics().horizontalAdvance(text());
+  const int contentWidth = kIconSide + ui::kSpaceS + textLineWidth(text(), fontMetrics());
   const int left = (width() - contentWidth) / 2;
   const QRect iconBox(left, (height() - kIconSide) / 2, kIconSide, kIconSide);
   if (busy())

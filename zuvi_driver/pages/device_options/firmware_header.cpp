@@ -10,6 +10,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icons.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -107,7 +108,7 @@ void FirmwareHeader::resizeEvent(QResizeEvent* event) {
 // else the buttons go under it.
 void FirmwareHeader::placeButtons() {
   const QMargins margins = layout_->contentsMargins();
-  const int needed = margins.left() + version_->fontMetrics().horizontalAdvance(version_->text()) +
+  const int needed = margins.left() + textLineWidth(version_->text(), version_->fontMetrics()) +
                      layout_->spacing() + buttons_->sizeHint().width() + margins.right();
   const auto direction = needed <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
   if (layout_->direction() != direction) layout_->setDirection(direction);

@@ -5,6 +5,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ ChoiceChip::ChoiceChip(const QString& text, QWidget* parent) : QAbstractButton(p
 }
 
 QSize ChoiceChip::sizeHint() const {
-  return {fontMetrics().horizontalAdvance(text()) + 2 * kPadding + kCheckRoom, kHeight};
+  return {textLineWidth(text(), fontMetrics()) + 2 * kPadding + kCheckRoom, kHeight};
 }
 
 void ChoiceChip::paintEvent(QPaintEvent*) {

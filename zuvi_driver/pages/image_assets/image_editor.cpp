@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -23,6 +22,8 @@
 #include "widgets/common/centred_text.hpp"
 #include "widgets/common/icons.hpp"
 #include "widgets/common/short_message.hpp"
+#include "widgets/common/side_by_side.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/common/themed_button.hpp"
 #include "widgets/image_list/picture_view.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
@@ -101,19 +102,19 @@ ImageEditor::ImageEditor(zuvi::api::zuvi_device::ZuviDevice device, StateData<bo
   area_->addWidget(framed);
   column->addWidget(area_, 1);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
   sizeText_->setObjectName(QStringLiteral("imageEncodedSize"));
-  // It wraps rather than widen a narrow window (the words are long in some
-  // languages).
+  // Beside Upload where its line fits there, else on a line of its own
+  // above it; narrower still, it wraps rather than widen the window (the
+  // words are long in some languages).
   sizeText_->setWordWrap(true);
   sizeText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  bottom->addWidget(sizeText_, 1);
   upload_->setObjectName(QStringLiteral("imageUpload"));
   upload_->setIcon(appIcon(AppIcon::save, Themes::active().colors.onPrimary));
   connect(upload_, &QPushButton::clicked, this, [this] { upload(); });
-  bottom->addWidget(upload_);
-  column->addLayout(bottom);
+  bottom_ = new SideBySide(
+      sizeText_, upload_, ui::kSpaceS, nullptr,
+      [this] { return textLineWidth(sizeText_->text(), sizeText_->fontMetrics()); }, Qt::AlignRight);
+  column->addWidget(bottom_);
   refreshSize();
 
   if (auto* scope = L10nScope::current()) connect(scope, &L10nScope::changed, this, [this, empty] {
@@ -178,6 +179,7 @@ void ImageEditor::refreshUpload() { upload_->setEnabled(canWrite_.value().value_
 
 void ImageEditor::refreshSize() {
   sizeText_->setText(AppL10n::of().image_size_in_device() + QStringLiteral(" %1 bytes").arg(encodedSize_));
+  bottom_->arrange();
 }
 
 UiFlow ImageEditor::upload() {
@@ -187,6 +189,8 @@ UiFlow ImageEditor::upload() {
   }
   const ScopedJob onTheLine(DeviceList::work(device_), JobKind::upload);
   canWrite_.set(false);
+  // Busy until its answer is shown: the store takes writes again a moment
+  // before, and Upload must not come back ahead of the failure it tells.
   ++busy_;
   refreshUpload();
   const ImageEditResult placed = canvas_->editResult();
@@ -203,10 +207,11 @@ UiFlow ImageEditor::upload() {
     return ImageAssetsCodec::encodeDisplayData(clipped);
   };
   const std::optional<DisplayData> record = co_await onUi(zuvi::runtime::spawn(cut), this);
-  --busy_;
   if (!record) {
     logWarning("Failed to encode image");
+    --busy_;
     canWrite_.set(true);
+    refreshUpload();
     co_return;
   }
   encodedSize_ = int(record->len());
@@ -221,5 +226,7 @@ UiFlow ImageEditor::upload() {
     if (!failure) kept_ = sent;
     uploading_.reset();
   }
+  --busy_;
   canWrite_.set(true);
+  refreshUpload();
 }

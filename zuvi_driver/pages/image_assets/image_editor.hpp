@@ -30,6 +30,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class SideBySide;
 
 class ImageEditor : public QWidget {
  public:
@@ -59,7 +60,7 @@ class ImageEditor : public QWidget {
   QPushButton* uploadButton() const { return upload_; }
   // Bytes of the last record uploaded; 0 before.
   int encodedSize() const { return encodedSize_; }
-  // A file is being decoded, or an upload being prepared.
+  // A file is being decoded, or an upload is under way.
   bool busy() const { return busy_ > 0; }
   StateData<QSize>& targetSize() { return targetSize_; }
   bool flipHorizontal() const { return flipHorizontal_; }
@@ -109,6 +110,7 @@ class ImageEditor : public QWidget {
   CanvasViewer* canvas_;
   QLabel* sizeText_;
   QPushButton* upload_;
+  SideBySide* bottom_;
   StateData<bool>::Listener canWriteListener_;
   StateData<Picture>::Listener selectedListener_;
 };

@@ -26,6 +26,7 @@
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/icons.hpp"
 #include "widgets/common/popup_windows.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/common/waited_for_text.hpp"
 #include "zuvi/runtime/worker_pool.hpp"
 
@@ -432,7 +433,7 @@ QWidget* DeviceCard::buildUnsavedMark() {
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignCenter);
   const int room = kWidth - 2 * ui::kSpaceS - kMarkIcon - kMarkGap;
-  text->setFixedWidth(std::min(room, text->fontMetrics().horizontalAdvance(text->text()) + 1));
+  text->setFixedWidth(std::min(room, textLineWidth(text->text(), text->fontMetrics())));
   row->addWidget(text);
   row->addStretch();
   // Its room is kept while it is hidden: the mark moves nothing when it

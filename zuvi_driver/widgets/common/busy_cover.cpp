@@ -10,6 +10,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/busy_indicator.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/common/themed_button.hpp"
 
 namespace {
@@ -95,7 +96,7 @@ bool BusyCover::eventFilter(QObject* watched, QEvent* event) {
 // On one line where it fits, else wrapped at words within the cover.
 void BusyCover::fitText() {
   const int room = std::max(0, width() - 4 * ui::kSpaceL);
-  const int line = waitedFor_->fontMetrics().horizontalAdvance(waitedFor_->text()) + 2;
+  const int line = textLineWidth(waitedFor_->text(), waitedFor_->fontMetrics());
   waitedFor_->setFixedWidth(std::min({line, kTextWidth, room}));
 }
 

@@ -15,6 +15,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/elided_text.hpp"
 #include "widgets/common/outlined_field.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ class FieldComboBox : public QComboBox {
     p.setPen(ink);
     const QString label = currentText();
     const QSize lines = linesSize(label);
-    if (fontMetrics().horizontalAdvance(label) > text.width() && lines.width() <= text.width() &&
+    if (textLineWidth(label, fontMetrics()) > text.width() && lines.width() <= text.width() &&
         lines.height() <= text.height()) {
       p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, label);
       paintsWholeText(this);

@@ -2,6 +2,9 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
+
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -16,7 +19,12 @@ void rememberCut(QWidget* owner, bool cut) {
 }  // namespace
 
 QString elidedText(QWidget* owner, const QFontMetrics& metrics, const QString& text, int width) {
-  QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+  // Cut where its line as drawn does not fit, leaving room for what its
+  // last glyph reaches past its advance: the eliding measures advances.
+  const int line = textLineWidth(text, metrics);
+  const QString shown =
+      line <= width ? text
+                    : metrics.elidedText(text, Qt::ElideRight, width - std::max(0, line - metrics.horizontalAdvance(text)));
   rememberCut(owner, shown != text);
   return shown;
 }

@@ -7,6 +7,7 @@
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/elided_text.hpp"
 #include "widgets/common/icons.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ class SectionHeading final : public QAbstractButton {
   }
 
   QSize sizeHint() const override {
-    return {kTitleIndent + fontMetrics().horizontalAdvance(text()) + ui::kSpaceS + kChevronSide + ui::kSpaceS,
+    return {kTitleIndent + textLineWidth(text(), fontMetrics()) + ui::kSpaceS + kChevronSide + ui::kSpaceS,
             ui::kControlHeight};
   }
 

@@ -10,6 +10,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 // The caption's text is 0.8 of the body size.
@@ -49,6 +50,7 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
   control_->installEventFilter(this);
   layout->setContentsMargins(1, 0, 1, 1);
   layout->addWidget(control_);
+  caption_->setObjectName(QStringLiteral("fieldCaption"));
   caption_->setTextFormat(Qt::PlainText);
   caption_->setWordWrap(true);
   // Filled with the background it stands on (the window colour it inherits),
@@ -61,12 +63,15 @@ OutlinedField::OutlinedField(const QString& label, QWidget* control, QWidget* pa
   QFont font = caption_->font();
   font.setPixelSize(kCaptionPixels);
   caption_->setFont(font);
+  caption_->installEventFilter(this);
   setLabel(label);
 }
 
 void OutlinedField::setLabel(const QString& label) {
   label_ = label;
-  caption_->setText(bracketsKeptWhole(label));
+  // Blanks at its ends (some translations carry them) would only widen the
+  // gap beside the words.
+  caption_->setText(bracketsKeptWhole(label.trimmed()));
   // A caption of blanks (a number field that shows neither its label nor
   // its range) would only cut a notch into the outline.
   caption_->setVisible(!label.trimmed().isEmpty());
@@ -104,6 +109,11 @@ void OutlinedField::paintEvent(QPaintEvent*) {
 }
 
 bool OutlinedField::eventFilter(QObject* watched, QEvent* event) {
+  // The caption measured in the font it draws in.
+  if (watched == caption_) {
+    if (event->type() == QEvent::FontChange) placeCaption();
+    return QWidget::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
@@ -118,27 +128,19 @@ bool OutlinedField::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-int OutlinedField::captionLineWidth() const {
-  const QMargins margins = caption_->contentsMargins();
-  // One pixel more: the label lays its text out in fractions of one.
-  return caption_->fontMetrics().horizontalAdvance(caption_->text()) + margins.left() + margins.right() + 1;
-}
-
-int OutlinedField::captionHeight(int captionWidth) const { return caption_->heightForWidth(captionWidth); }
-
 // The caption takes the width of its line where the field has room for it,
-// else the field's and as many lines as that needs. The outline runs
-// through the middle of its last line. A field not yet laid out has no
-// width of its own yet: it starts with one line.
+// else the width of the lines it breaks into there. The outline runs
+// through the middle of its last line, and the gap in it is the caption's
+// width. A field not yet laid out has no width of its own yet: it starts
+// with one line.
 void OutlinedField::placeCaption() {
   int top = 1;
   if (!caption_->isHidden()) {
-    const int line = captionLineWidth();
-    const int room = testAttribute(Qt::WA_Resized) ? std::max(width() - 2 * ui::kSpaceS, 1) : line;
-    const int captionWidth = std::min(line, room);
-    const int height = captionHeight(captionWidth);
+    const int room = testAttribute(Qt::WA_Resized) ? std::max(width() - 2 * ui::kSpaceS, 1) : QWIDGETSIZE_MAX;
+    const int captionWidth = wrappedLabelWidth(caption_, room);
+    const int height = caption_->heightForWidth(captionWidth);
     caption_->setGeometry(ui::kSpaceS, 0, captionWidth, height);
-    top = height - captionHeight(QWIDGETSIZE_MAX) / 2;
+    top = height - caption_->heightForWidth(QWIDGETSIZE_MAX) / 2;
   }
   caption_->raise();
   // Margins equal to the present ones would lay the parent out again.

@@ -34,9 +34,6 @@ class OutlinedField : public QWidget {
 
  private:
   void placeCaption();
-  // The caption's width on one line, and its height at `captionWidth`.
-  int captionLineWidth() const;
-  int captionHeight(int captionWidth) const;
 
   QWidget* control_;
   QString label_;

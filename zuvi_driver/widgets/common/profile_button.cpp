@@ -5,6 +5,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 constexpr double kHoverOpacity = 0.08;
@@ -41,7 +42,7 @@ void ProfileButton::setOnItsWay(bool onItsWay) {
 }
 
 QSize ProfileButton::sizeHint() const {
-  return {std::min(kWidth, fontMetrics().horizontalAdvance(text()) + 2 * kLabelPadding), ui::kFieldHeight};
+  return {std::min(kWidth, textLineWidth(text(), fontMetrics()) + 2 * kLabelPadding), ui::kFieldHeight};
 }
 
 QColor ProfileButton::background() const {

@@ -5,7 +5,7 @@
 
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
-#include "widgets/common/unbreakable_width.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ ThemedButton::ThemedButton(const QString& text, ButtonVariant variant, bool comp
 
 QSize ThemedButton::sizeHint() const {
   const int icon = leadingIcon_ ? kIconSide + kIconGap : 0;
-  return {fontMetrics().horizontalAdvance(text()) + icon + 2 * padding_, ui::kControlHeight};
+  return {textLineWidth(text(), fontMetrics()) + icon + 2 * padding_, ui::kControlHeight};
 }
 
 QSize ThemedButton::minimumSizeHint() const {
@@ -109,8 +109,8 @@ void ThemedButton::paintEvent(QPaintEvent*) {
     return;
   }
   // The icon and the label, centred together.
-  const int textWidth = fontMetrics().horizontalAdvance(text());
+  const int textWidth = textLineWidth(text(), fontMetrics());
   const int left = (width() - kIconSide - kIconGap - textWidth) / 2;
   appIcon(*leadingIcon_, label).paint(&p, QRect(left, (height() - kIconSide) / 2, kIconSide, kIconSide));
-  p.drawText(QRect(left + kIconSide + kIconGap, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+  p.drawText(QRect(left + kIconSide + kIconGap, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

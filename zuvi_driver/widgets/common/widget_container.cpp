@@ -9,6 +9,7 @@
 #include "themes/themes.hpp"
 #include "themes/ui_metrics.hpp"
 #include "widgets/common/icons.hpp"
+#include "widgets/common/text_width.hpp"
 
 namespace {
 
@@ -84,14 +85,22 @@ QWidget* WidgetContainer::buildHeader(QWidget* panel, QPoint offset, const QStri
   bold.setBold(true);
   text->setFont(bold);
   // The palette's window text is the scheme's on-surface colour.
-  row->addWidget(text);
+  row->addWidget(text, 0, Qt::AlignTop);
+  int room = QWIDGETSIZE_MAX;
+  // A panel of a fixed width keeps the title within it, as far from its
+  // right edge as from its left: a longer title breaks between its words.
+  if (panel->minimumWidth() == panel->maximumWidth()) room = panel->maximumWidth() - 2 * offset.x();
   if (tooltip) {
     auto* info = new InfoIcon;
     info->setObjectName(QStringLiteral("headerInfo"));
     // The texts may come from a custom translation file: never markup.
     info->setToolTip(Qt::convertFromPlainText(*tooltip));
-    row->addWidget(info);
+    row->addWidget(info, 0, Qt::AlignTop);
+    room -= kInfoIcon + row->spacing();
   }
+  text->setWordWrap(true);
+  const int width = wrappedLabelWidth(text, room);
+  text->setFixedSize(width, text->heightForWidth(width));
   if (auto* container = dynamic_cast<WidgetContainer*>(panel)) {
     container->place(header, offset);
   } else {

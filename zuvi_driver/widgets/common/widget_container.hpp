@@ -21,7 +21,9 @@ class WidgetContainer : public QWidget {
 
   // A title at `offset` inside `panel`: bold 16-pixel text in the on-surface
   // colour, followed 8 pixels later by an information icon whose tool tip is
-  // `tooltip`, when one is given.
+  // `tooltip`, when one is given. In a panel of a fixed width the header
+  // keeps as far from its right edge as from its left: a title too long for
+  // that breaks between its words, and the header grows taller.
   static QWidget* buildHeader(QWidget* panel, QPoint offset, const QString& title,
                               const std::optional<QString>& tooltip = std::nullopt);
 

@@ -18,6 +18,7 @@
 #include "widgets/common/dialog_support.hpp"
 #include "widgets/common/dialog_window_fit.hpp"
 #include "widgets/common/flow_layout.hpp"
+#include "widgets/common/text_width.hpp"
 #include "widgets/keyboard/keyboard.hpp"
 
 namespace {
@@ -86,7 +87,7 @@ class AddedKeyButton : public QPushButton {
   }
 
   QSize sizeHint() const override {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * ui::kSpaceS, kAddedKeyHeight};
+    return {textLineWidth(text(), fontMetrics()) + 2 * ui::kSpaceS, kAddedKeyHeight};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 

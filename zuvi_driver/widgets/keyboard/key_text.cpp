@@ -17,6 +17,9 @@ bool breaksAfter(const QString& line, qsizetype i) {
   return (c.isLower() && next.isUpper()) || (c.isLetter() && next.isDigit());
 }
 
+// Whether `line` is one pictogram (a symbol that stands for a word).
+bool isPictogram(const QString& line) { return line.size() == 1 && line[0].category() == QChar::Symbol_Other; }
+
 // The pieces a line may be broken between.
 QStringList pieces(const QString& line) {
   QStringList parts;
@@ -148,6 +151,14 @@ FittedText fitKeyText(const QString& text, QFont font, int wantedPixels, QSizeF 
     }
     if (best) return *best;
   }
+  // A pictogram on a line of its own beside words (Delete's ⌦, Enter's ⏎)
+  // repeats what they say: where the key holds no more, the words stand
+  // alone, whole.
+  QStringList words = given;
+  words.removeIf(isPictogram);
+  if (!words.isEmpty() && words.size() < given.size())
+    if (FittedText alone = fitKeyText(words.join(QLatin1Char('\n')), font, wantedPixels, room, cornerRadius); !alone.cut)
+      return alone;
   // The smallest size: as many lines as fit, each cut to its width. A cut
   // text keeps its words whole (a word's start with an ellipsis reads as
   // cut; pieces of a word on two lines read as two words).

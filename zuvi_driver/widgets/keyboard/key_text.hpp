@@ -7,8 +7,10 @@
 // between its letters, but only once no size holds it whole, and then at the
 // size that breaks words the fewest times. A room
 // with round corners (a round key) gives each line the width the shape has
-// at that line's height. Only where even the smallest size holds no more is
-// the text cut with an ellipsis, its words then kept whole.
+// at that line's height. Where even the smallest size holds no more, a
+// pictogram on a line of its own beside words (Delete's ⌦) is left out, the
+// words saying it; failing that, the text is cut with an ellipsis, its
+// words then kept whole.
 #include <QFont>
 #include <QSizeF>
 #include <QStringList>
