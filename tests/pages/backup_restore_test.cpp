@@ -16,10 +16,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -175,24 +173,11 @@ class BackupRestorePage : public page_test::PageTest {
     });
   }
 
-  // Picks `path` in the next file dialog.
-  void answerFile(const QString& path) {
-    dialogs.answerNext([path](QDialog* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(files, nullptr);
-      files->selectFile(path);
-      // The name field may still hold the suggested name: it is what counts.
-      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(QFileInfo(path).fileName());
-      QMetaObject::invokeMethod(files, "accept");
-    });
-  }
-
   // Backs up through the page into `path`, ticking `ticked` (all when empty).
   void backUp(QWidget* page, const QString& path, std::vector<int> ticked = {},
               std::function<void(QDialog*)> look = {}) {
     answerSelection(std::move(ticked), std::nullopt, std::move(look));
-    answerFile(path);
+    dialogs.answerFile(path);
     QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
     ASSERT_TRUE(processUntil([&] { return find<QAbstractButton>(page, "backupTile")->isEnabled(); }));
@@ -200,7 +185,7 @@ class BackupRestorePage : public page_test::PageTest {
 
   // Restores everything of `path` through the page and waits for the summary.
   void restoreAll(QWidget* page, const QString& path) {
-    answerFile(path);
+    dialogs.answerFile(path);
     answerSelection({});
     QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && find<QLabel>(page, "message")->isVisible(); }, 20000));
@@ -327,7 +312,7 @@ TEST_F(BackupRestorePage, EachEntryBacksUpTheGroupItsLabelNames) {
     auto* note = find<QLabel>(dialog, "selectionNote");
     noteWithPasswords = note->isVisible() ? note->text() : QString();
   });
-  answerFile(dir.filePath("passwords.zuvibak"));
+  dialogs.answerFile(dir.filePath("passwords.zuvibak"));
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(dir.filePath("passwords.zuvibak")); }));
   EXPECT_EQ(passwordsLabel, l10n.api_0x16());
@@ -379,7 +364,7 @@ TEST_F(BackupRestorePage, NothingTickedGivesHeaderAndProductByteOnly) {
   ASSERT_NE(page, nullptr);
   dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton); });
   const QString path = dir.filePath("empty.zuvibak");
-  answerFile(path);
+  dialogs.answerFile(path);
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }));
   const QByteArray bytes = readFile(path);
@@ -405,7 +390,7 @@ TEST_F(BackupRestorePage, AnotherProductsFileAsksFirstAndCancelWritesNothing) {
   const Snapshot before = snapshot(0);
   const std::size_t from = firmware(0).received().size();
   QString question;
-  answerFile(other);
+  dialogs.answerFile(other);
   dialogs.answerNext([&](QDialog* dialog) {
     ASSERT_EQ(dialog->objectName(), "showComfirmDialog");
     question = find<QLabel>(dialog, "question")->text();
@@ -420,7 +405,7 @@ TEST_F(BackupRestorePage, AnotherProductsFileAsksFirstAndCancelWritesNothing) {
   EXPECT_TRUE(snapshot(0) == before);
 
   // Confirm goes on to the selection; closing that ends it, still unwritten.
-  answerFile(other);
+  dialogs.answerFile(other);
   dialogs.answerNext([](QDialog* dialog) { QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton); });
   dialogs.answerNext([](QDialog* dialog) {
     EXPECT_EQ(dialog->objectName(), "popupSelection");
@@ -459,7 +444,7 @@ TEST_F(BackupRestorePage, RefusedFilesNeverReachTheDevice) {
     SCOPED_TRACE(c.name);
     const QString path = dir.filePath(QStringLiteral("bad.zuvibak"));
     writeFile(path, Bytes(c.bytes.begin(), c.bytes.end()));
-    answerFile(path);
+    dialogs.answerFile(path);
     QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
     settle();
@@ -743,7 +728,7 @@ TEST_F(BackupRestorePage, NothingToChooseOpensNoSelectionAndSaysSo) {
   Bytes header(ZuviBak::kFileHead, 0);
   std::copy(ZuviBak::kHeaderText.begin(), ZuviBak::kHeaderText.end(), header.begin());
   writeFile(empty, header);
-  answerFile(empty);
+  dialogs.answerFile(empty);
   QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && message->text() == l10n.restore_nothing_in_file(); }));
   settle();
@@ -768,7 +753,7 @@ TEST_F(BackupRestorePage, TheLinesAClickBringsMoveNoControl) {
     QTest::mouseClick(find<QAbstractButton>(dialog, "confirm"), Qt::LeftButton);
   });
   const QString path = dir.filePath(QStringLiteral("all.zuvibak"));
-  answerFile(path);
+  dialogs.answerFile(path);
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
   ASSERT_TRUE(processUntil([&] { return find<QAbstractButton>(page, "backupTile")->isEnabled(); }));
@@ -861,7 +846,7 @@ class RestoreOnTheLine : public BackupRestorePage {
   void startHeld(const QString& path) {
     const std::size_t before = writesOf(fw::kKeys).size();
     firmware(0).hold_replies();
-    answerFile(path);
+    dialogs.answerFile(path);
     answerSelection({});
     QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && writesOf(fw::kKeys).size() > before; }));
@@ -937,7 +922,7 @@ TEST_F(RestoreOnTheLine, TheRestoreNamesTheProfileShownThatTakesItsRecords) {
   ASSERT_EQ(differing(fw::kKeys, own(0, fw::kKeys)), std::vector<int>{});
   ASSERT_NE(own(0, fw::kKeys), own(1, fw::kKeys));
   std::vector<QString> notes;
-  answerFile(path);
+  dialogs.answerFile(path);
   tickAndConfirm({"entry_3", "entry_17", "entry_16"}, &notes);
   QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && restoreEnded(); }, 20000));
@@ -966,7 +951,7 @@ TEST_F(RestoreOnTheLine, TheBackupNamesTheProfileShownThatGivesItsRecords) {
   std::vector<QString> notes;
   tickAndConfirm({"entry_3", "entry_17", "entry_16", "entry_22"}, &notes);
   const QString path = dir.filePath(QStringLiteral("second.zuvibak"));
-  answerFile(path);
+  dialogs.answerFile(path);
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
 
@@ -1008,7 +993,7 @@ TEST_F(RestoreOnTheLine, ABackupReadsOneProfileWhateverIsPickedMeanwhile) {
   const auto startSlowBackup = [&](const QString& path) {
     firmware(0).delay_replies(std::chrono::milliseconds(40));
     answerSelection({16, 17});
-    answerFile(path);
+    dialogs.answerFile(path);
     QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return reading(); }));
   };
@@ -1075,7 +1060,7 @@ TEST_F(RestoreOnTheLine, ARestoreGoesAfterTheWritesAskedBeforeIt) {
   ASSERT_NE(page, nullptr);
   const auto typed = page_test::writeTriggerLevels(device, std::nullopt, 0, {1000, 1200, 1234},
                                                    [&] { firmware(0).hold_replies(); });
-  answerFile(path);
+  dialogs.answerFile(path);
   answerSelection({});
   QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));
@@ -1099,7 +1084,7 @@ TEST_F(RestoreOnTheLine, ABackupHoldsTheWritesAskedBeforeIt) {
   });
   const QString path = dir.filePath(QStringLiteral("typed.zuvibak"));
   answerSelection({28});
-  answerFile(path);
+  dialogs.answerFile(path);
   QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
   std::size_t writesBeforeTheRead = 0;
   const auto readArrived = [&] {
@@ -1222,7 +1207,7 @@ class BackupDuringACalibration : public BackupRestorePage {
   // calibration.
   void askBackupDuringTheCalibration(QWidget* page, const QString& path = {}) {
     answerSelection({});
-    if (!path.isEmpty()) answerFile(path);
+    if (!path.isEmpty()) dialogs.answerFile(path);
     QTest::mouseClick(find<QAbstractButton>(page, "backupTile"), Qt::LeftButton);
     auto* progress = find<QLabel>(page, "progressLabel");
     ASSERT_TRUE(processUntil([&] { return !find<QWidget>(page, "backupTile")->isEnabled() && progress->isVisible(); }));
@@ -1368,7 +1353,7 @@ class RestoreDuringACalibration : public BackupDuringACalibration {
 
     QWidget* page = showBackupPage();
     ASSERT_NE(page, nullptr);
-    answerFile(path);
+    dialogs.answerFile(path);
     answerSelection({});
     QTest::mouseClick(find<QAbstractButton>(page, "restoreTile"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));

@@ -7,7 +7,6 @@
 // its picture, and asks nothing. The device's image store holds only what
 // was uploaded.
 #include <QApplication>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,20 +109,10 @@ class LeavingAnEditedPicture : public page_test::PageTest {
         for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(x * 2, y * 4, (x ^ y) * 2));
     const QString path = dir.filePath("still.png");
     ASSERT_TRUE(image.save(path));
-    answerFileDialog(path);
+    dialogs.answerFile(path);
     QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && page->editor()->uploadButton()->isEnabled(); }));
     settle();
-  }
-
-  // Picks `path` in the next file dialog.
-  void answerFileDialog(const QString& path) {
-    dialogs.answerNext([path](QDialog* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(files, nullptr);
-      files->selectFile(path);
-      QMetaObject::invokeMethod(files, "accept");
-    });
   }
 
   void upload(ImageAssets* page) {
@@ -352,7 +341,7 @@ TEST_F(LeavingAnEditedPicture, AnotherPictureInTheEditorAsksFirst) {
   other.fill(Qt::red);
   const QString path = dir.filePath("other.png");
   ASSERT_TRUE(other.save(path));
-  answerFileDialog(path);
+  dialogs.answerFile(path);
   answerDrop(true);
   QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
   ASSERT_TRUE(processUntil([&] { return asked == 2 && page->selected.value()->size == QSize(64, 64); }));

@@ -7,13 +7,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <numbers>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,16 +124,6 @@ class ImagesPage : public page_test::PageTest {
     // has room past the default five.
     ASSERT_TRUE(processUntil(
         [&] { return page->list()->itemCount() == items && page->editor()->uploadButton()->isEnabled(); }, 30000));
-  }
-
-  // Picks `path` in the next file dialog.
-  void answerFile(const QString& path) {
-    dialogs.answerNext([path](QDialog* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(files, nullptr);
-      files->selectFile(path);
-      QMetaObject::invokeMethod(files, "accept");
-    });
   }
 
   QTemporaryDir dir;
@@ -373,7 +361,7 @@ TEST_F(ImagesPage, AFileThatIsNoPictureIsSaidWhereItWasOpened) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(c.bytes);
     file.close();
-    answerFile(path);
+    dialogs.answerFile(path);
     QTest::mouseClick(find<QToolButton>(page, "imageOpen"), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && !page_test::shortMessage(page).isEmpty(); }));
     EXPECT_EQ(page_test::shortMessage(page), AppL10n::of().image_not_opened(QString::fromLatin1(c.name)));

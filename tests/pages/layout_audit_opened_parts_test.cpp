@@ -15,8 +15,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
@@ -153,6 +151,9 @@ class OpenedPartsAudit : public page_test::PageTest, public ::testing::WithParam
     return free;
   }
 
+  // The next file dialog picks a backup of the whole device.
+  void offerTheBackupFile() { dialogs.answerFile(backupFile()); }
+
   // A backup of the whole device in a file, made through the page; its path.
   QString backupFile() {
     const QString path = files.filePath(QStringLiteral("all.zuvibak"));
@@ -161,24 +162,11 @@ class OpenedPartsAudit : public page_test::PageTest, public ::testing::WithParam
       QTest::mouseClick(find<QAbstractButton>(selection, QStringLiteral("selectAll")), Qt::LeftButton);
       QTest::mouseClick(find<QAbstractButton>(selection, QStringLiteral("confirm")), Qt::LeftButton);
     });
-    answerFile(path);
+    dialogs.answerFile(path);
     clickNamed(page(), QStringLiteral("backupTile"));
     processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000);
     processUntil([&] { return find<QAbstractButton>(page(), QStringLiteral("backupTile"))->isEnabled(); });
     return path;
-  }
-
-  // Picks `path` in the next file dialog.
-  void answerFile(const QString& path) {
-    dialogs.answerNext([path](QDialog* dialog) {
-      auto* chooser = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(chooser, nullptr);
-      chooser->selectFile(path);
-      // The name field may still hold the suggested name: it is what counts.
-      if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(QFileInfo(path).fileName());
-      QMetaObject::invokeMethod(chooser, "accept");
-    });
   }
 
   ConfigurationFrame* frame = nullptr;
@@ -397,7 +385,7 @@ std::vector<Part> partsOf(const Where& where) {
                dialogNamed("popupSelection"), rejected("popupSelection")},
               {"restoreSelection", true,
                [](OpenedPartsAudit& t) {
-                 t.answerFile(t.backupFile());
+                 t.offerTheBackupFile();
                  return clickNamed(t.page(), QStringLiteral("restoreTile")) && awaitDialog(QStringLiteral("popupSelection"));
                },
                dialogNamed("popupSelection"), rejected("popupSelection")}};

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -22,24 +25,24 @@
 #include <stdexcept>
 
 #include "app/page_factory.hpp"
-#include "pages/analog_key/analog_key_config.hpp"
-#include "pages/analog_key/calibration_run.hpp"
-#include "pages/hand_checks_support.hpp"
-#include "widgets/keyboard/keyboard.hpp"
 #include "device_context/device_configuration.hpp"
 #include "l10n/app_locale.hpp"
 #include "l10n/l10n_wrap.hpp"
+#include "pages/analog_key/analog_key_config.hpp"
+#include "pages/analog_key/calibration_run.hpp"
 #include "pages/configuration_frame/configuration_frame.hpp"
+#include "pages/hand_checks_support.hpp"
 #include "services/device_list/device_list.hpp"
 #include "services/settings/app_settings.hpp"
 #include "services/ui_thread/all_answered.hpp"
 #include "services/ui_thread/latest_wins_writer.hpp"
-#include "services/ui_thread/write_answer.hpp"
 #include "services/ui_thread/ui_thread.hpp"
+#include "services/ui_thread/write_answer.hpp"
 #include "support/attached_device.hpp"
 #include "themes/app_theme.hpp"
 #include "widgets/common/dropdowns.hpp"
 #include "widgets/common/navigation.hpp"
+#include "widgets/keyboard/keyboard.hpp"
 
 namespace page_test {
 
@@ -47,6 +50,20 @@ DialogAnswerer::DialogAnswerer() { qApp->installEventFilter(this); }
 DialogAnswerer::~DialogAnswerer() { qApp->removeEventFilter(this); }
 
 void DialogAnswerer::answerNext(std::function<void(QDialog*)> answer) { answers_.push_back(std::move(answer)); }
+
+void DialogAnswerer::answerFile(const QString& path, const QString& dialogName) {
+  answerNext([path, dialogName](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    if (!dialogName.isEmpty()) {
+      EXPECT_EQ(files->objectName(), dialogName);
+    }
+    files->selectFile(path);
+    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      name->setText(QFileInfo(path).fileName());
+    QMetaObject::invokeMethod(files, "accept");
+  });
+}
 
 bool DialogAnswerer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && !answers_.empty()) {
@@ -504,7 +521,7 @@ bool startCalibration(AnalogKeyConfig* page, const std::vector<std::size_t>& pos
   Keyboard* keyboard = page->keyboard();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (i > 0) QTest::keyPress(keyboard, Qt::Key_Control);
-    clickThroughTheWindow(keyboard, keyboard->keyBox(page->keyLayouts().at(positions[i])).center().toPoint());
+    clickThroughTheWindow(keyboard, hand_checks::bringKeyIntoView(keyboard, page->keyLayouts().at(positions[i])));
     if (i > 0) QTest::keyRelease(keyboard, Qt::Key_Control);
     // Two taps within the double-tap time would count as one.
     QTest::qWait(320);

@@ -61,6 +61,10 @@ class DialogAnswerer : public QObject {
   DialogAnswerer();
   ~DialogAnswerer() override;
   void answerNext(std::function<void(QDialog*)> answer);
+  // Picks `path` in the next dialog, a file dialog (named `dialogName` when
+  // one is given), and accepts it. The name field may still hold a suggested
+  // name: it is set to the file's, which is what counts.
+  void answerFile(const QString& path, const QString& dialogName = {});
   // Whether every queued answer was used.
   bool allAnswered() const { return answers_.empty() && running_ == 0; }
   // Drops the answers not used (the dialog they were for never came).

@@ -10,8 +10,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,19 +180,6 @@ class ScriptPage : public page_test::PageTest {
     page->slotList()->comboBox()->activated(int(at - options.begin()));
   }
 
-  // Picks `path` in the next file dialog.
-  void answerFile(const QString& path) {
-    dialogs.answerNext([path](QDialog* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(files, nullptr);
-      EXPECT_EQ(files->objectName(), "importScriptDialog");
-      files->selectFile(path);
-      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(QFileInfo(path).fileName());
-      QMetaObject::invokeMethod(files, "accept");
-    });
-  }
-
   // Answers the next question about a script not yet written.
   void answerDrop(bool drop) {
     dialogs.answerNext([drop](QDialog* dialog) {
@@ -209,7 +194,7 @@ class ScriptPage : public page_test::PageTest {
   // Imports `file` through the toolbar and the file dialog, and answers the
   // question that follows when `drop` is given.
   void importFile(ScriptAssets* page, const char* file, std::optional<bool> drop = std::nullopt) {
-    answerFile(fixture(file));
+    dialogs.answerFile(fixture(file), QStringLiteral("importScriptDialog"));
     if (drop) answerDrop(*drop);
     QTest::mouseClick(page->toolbar()->importButton(), Qt::LeftButton);
     ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered(); }));

@@ -11,9 +11,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -144,17 +142,6 @@ void confirmWith(Program& program, const char* button) {
   });
 }
 
-void answerFile(Program& program, const QString& path) {
-  program.dialogs->answerNext([path](QDialog* dialog) {
-    auto* files = qobject_cast<QFileDialog*>(dialog);
-    ASSERT_NE(files, nullptr);
-    files->selectFile(path);
-    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      name->setText(QFileInfo(path).fileName());
-    QMetaObject::invokeMethod(files, "accept");
-  });
-}
-
 void selectAll(Program& program) {
   program.dialogs->answerNext([](QDialog* dialog) {
     dialog->findChild<QAbstractButton*>(QStringLiteral("selectAll"))->click();
@@ -187,7 +174,7 @@ const std::vector<Work>& works() {
       {"Backup", "keyboard", ConfigPage::backup,
        [](Program& program) {
          selectAll(program);
-         answerFile(program, program.dir.filePath(QStringLiteral("all.zuvibak")));
+         program.dialogs->answerFile(program.dir.filePath(QStringLiteral("all.zuvibak")));
          // Slow enough to be closed while it reads.
          program.firmware().delay_replies(std::chrono::milliseconds(20));
          program.find("backupTile")->click();
@@ -198,11 +185,11 @@ const std::vector<Work>& works() {
        [](Program& program) {
          const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
          selectAll(program);
-         answerFile(program, path);
+         program.dialogs->answerFile(path);
          program.find("backupTile")->click();
          ASSERT_TRUE(processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); },
                                   30000));
-         answerFile(program, path);
+         program.dialogs->answerFile(path);
          selectAll(program);
          holdSecondWrite(program);
          program.find("restoreTile")->click();
@@ -213,14 +200,14 @@ const std::vector<Work>& works() {
        [](Program& program) {
          const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
          selectAll(program);
-         answerFile(program, path);
+         program.dialogs->answerFile(path);
          program.find("backupTile")->click();
          ASSERT_TRUE(processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); },
                                   30000));
          ASSERT_TRUE(program.show(ConfigPage::analogkeyConfig));
          calibrateOneKey(program);
          ASSERT_TRUE(program.show(ConfigPage::backup));
-         answerFile(program, path);
+         program.dialogs->answerFile(path);
          selectAll(program);
          program.find("restoreTile")->click();
          ASSERT_TRUE(processUntil([&] { return program.find<QWidget>("cancelCalibration")->isVisible(); }));
