@@ -409,9 +409,12 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   // A key pressed down and let go on the device: the key a calibration
   // waits for, mostly.
   void pressAKeyOnTheDevice();
-  // Whether the program waits for the calibration of `key` on `profile`:
-  // a calibration of that profile on its way marks it, or the analog key
-  // page shows that profile with a calibration it found.
+  // Whether the program waits for the calibration of `key` on `profile` so
+  // that the saved mark can tell of its result: a calibration of that
+  // profile on its way marks it (it counts as a change left until it has
+  // taken the result in). A calibration the analog key page found on the
+  // device is heard only at the page's next read, after the device changed
+  // the record: the mark cannot tell of it meanwhile.
   bool waitedFor(int profile, int key) const;
 
   void save(ConfigurationFrame* frame);
@@ -442,8 +445,10 @@ class ProfileSequence : public page_test::PageTest, public ::testing::WithParamI
   bool settleEverything(bool endCalibrations = false);
 
   // The device marked saved stores what it holds: whenever nothing is on
-  // its way to it (every write and save answered). Watched all along, as
-  // the program runs; told once.
+  // its way to it (every write and save answered, and every job ended but a
+  // calibration waiting for its keys: a job takes in the answer to its last
+  // write, and marks the device, after the writer has counted it answered).
+  // Watched all along, as the program runs; told once.
   QTimer quietWatch;
   bool savedMarkFailed = false;
   void watchQuietMoments();

@@ -87,7 +87,7 @@ void ProfileSequence::watchQuietMoments() {
 }
 
 void ProfileSequence::checkSavedMark() {
-  if (unsaved(device) || work()->changesLeft() != 0) return;
+  if (unsaved(device) || work()->changesLeft() != 0 || !quietButForCalibrations()) return;
   std::string differing;
   auto records = model(0).unsaved_records();
   std::erase_if(records, [&](const auto& record) {

@@ -161,10 +161,7 @@ void ProfileSequence::pressAKeyOnTheDevice() {
 bool ProfileSequence::waitedFor(int profile, int key) const {
   const auto run = calibrationRun();
   const Calibration* started = run ? startOf(run) : nullptr;
-  if (started && started->profile == profile && run->marked().contains(key)) return true;
-  ConfigurationFrame* shown = frame();
-  auto* analog = shown ? dynamic_cast<AnalogKeyConfig*>(shown->pageElement()) : nullptr;
-  return analog && analog->calibrating() && shownProfile(shown) == profile;
+  return started && started->profile == profile && run->marked().contains(key);
 }
 
 void ProfileSequence::save(ConfigurationFrame* frame) {
