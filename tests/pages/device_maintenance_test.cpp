@@ -116,6 +116,15 @@ class DeviceMaintenancePage : public page_test::PageTest {
       if (!request.payload.empty()) indices.push_back(request.index);
     return indices;
   }
+  // Every analog record holds what it held `before`, its calibration cleared.
+  void expectEveryKeyCleared(const std::vector<Bytes>& before) {
+    for (std::size_t key = 0; key < before.size(); ++key) {
+      SCOPED_TRACE(key);
+      Bytes expected = before[key];
+      expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
+      EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
+    }
+  }
   // With the device's replies held: lets it answer what it holds, and waits
   // for the next request it receives.
   void answerHeld() {
@@ -312,13 +321,8 @@ TEST_F(DeviceMaintenancePage, ClearCalibrationWritesEveryKeyInOrderAndShowsHowFa
 
   const std::vector<std::uint8_t> indices = analogWrites(from);
   ASSERT_EQ(indices.size(), keys);
-  for (std::size_t key = 0; key < keys; ++key) {
-    SCOPED_TRACE(key);
-    EXPECT_EQ(indices[key], key);
-    Bytes expected = before[key];
-    expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
-    EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
-  }
+  for (std::size_t key = 0; key < keys; ++key) EXPECT_EQ(indices[key], key);
+  expectEveryKeyCleared(before);
   EXPECT_TRUE(unsaved(device));
   EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();
 }
@@ -492,12 +496,7 @@ class ClearingDuringACalibration : public DeviceMaintenancePage {
     EXPECT_TRUE(processUntil([&] { return clearingText(frame).isEmpty(); }, 20000));
     EXPECT_EQ(CalibrationRun::of(device), nullptr);
     EXPECT_FALSE(anyKeyCalibrating());
-    for (std::size_t key = 0; key < keys; ++key) {
-      SCOPED_TRACE(key);
-      Bytes expected = before[key];
-      expected[kMaxValueAt] = expected[kMaxValueAt + 1] = 0;
-      EXPECT_EQ(model(0).record(fw::kAnalogV2, std::uint8_t(key)), expected);
-    }
+    expectEveryKeyCleared(before);
     EXPECT_TRUE(unsaved(device));
     EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();
   }

@@ -149,6 +149,18 @@ void selectAll(Program& program) {
   });
 }
 
+// A backup of the whole device made through the backup page shown, in a
+// file; its path (no file when it failed).
+QString backUpEverything(Program& program) {
+  const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
+  selectAll(program);
+  program.dialogs->answerFile(path);
+  program.find("backupTile")->click();
+  EXPECT_TRUE(
+      processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); }, 30000));
+  return path;
+}
+
 const std::vector<Work>& works() {
   static const std::vector<Work> all{
       {"CalibrationWithItsPageShown", "keyboard", ConfigPage::analogkeyConfig, calibrateOneKey},
@@ -183,12 +195,8 @@ const std::vector<Work>& works() {
        /*endingWindow=*/false},
       {"Restore", "keyboard", ConfigPage::backup,
        [](Program& program) {
-         const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
-         selectAll(program);
-         program.dialogs->answerFile(path);
-         program.find("backupTile")->click();
-         ASSERT_TRUE(processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); },
-                                  30000));
+         const QString path = backUpEverything(program);
+         ASSERT_TRUE(QFile::exists(path));
          program.dialogs->answerFile(path);
          selectAll(program);
          holdSecondWrite(program);
@@ -198,12 +206,8 @@ const std::vector<Work>& works() {
        true, /*countsDown=*/true},
       {"RestoreWaitingForACalibration", "keyboard", ConfigPage::backup,
        [](Program& program) {
-         const QString path = program.dir.filePath(QStringLiteral("all.zuvibak"));
-         selectAll(program);
-         program.dialogs->answerFile(path);
-         program.find("backupTile")->click();
-         ASSERT_TRUE(processUntil([&] { return QFile::exists(path) && program.find("restoreTile")->isEnabled(); },
-                                  30000));
+         const QString path = backUpEverything(program);
+         ASSERT_TRUE(QFile::exists(path));
          ASSERT_TRUE(program.show(ConfigPage::analogkeyConfig));
          calibrateOneKey(program);
          ASSERT_TRUE(program.show(ConfigPage::backup));
