@@ -1191,7 +1191,7 @@ class BackupDuringACalibration : public BackupRestorePage {
     settle();
     for (std::size_t key = 0; key < kKeys; ++key) before.push_back(working(0, fw::kAnalogV2, std::uint8_t(key)));
     ASSERT_TRUE(page_test::startCalibration(page, allKeys ? std::vector<std::size_t>{} : keys));
-    ASSERT_TRUE(processUntil([&] { return anyKeyCalibrating(); }));
+    ASSERT_TRUE(processUntil([&] { return model(0).any_calibrating(); }));
   }
 
   // Shows Backup & Restore from the side menu; the page.
@@ -1232,12 +1232,6 @@ class BackupDuringACalibration : public BackupRestorePage {
     return std::uint16_t(record.at(kMaxValueAt) | record.at(kMaxValueAt + 1) << 8);
   }
 
-  bool anyKeyCalibrating() {
-    for (std::size_t key = 0; key < kKeys; ++key)
-      if (model(0).calibrating(std::uint8_t(key))) return true;
-    return false;
-  }
-
   // The file holds no mark, and each key as the device holds it now; once
   // restored, it starts no calibration and every key holds its record.
   void checkTheFileAndItsRestore(QWidget* page, const QString& path) {
@@ -1248,7 +1242,7 @@ class BackupDuringACalibration : public BackupRestorePage {
       EXPECT_EQ(held[key], working(0, fw::kAnalogV2, std::uint8_t(key))) << "key " << key;
     }
     restoreAll(page, path);
-    EXPECT_FALSE(anyKeyCalibrating()) << "the restore started a calibration";
+    EXPECT_FALSE(model(0).any_calibrating()) << "the restore started a calibration";
     for (std::size_t key = 0; key < kKeys; ++key)
       EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), held[key]) << "key " << key;
   }
@@ -1311,7 +1305,7 @@ TEST_F(BackupDuringACalibration, CalibrateAllIsWaitedForAndItsCancelOnTheBackups
   ASSERT_TRUE(processUntil([&] { return dialogs.allAnswered() && QFile::exists(path); }, 20000));
   auto* message = find<QLabel>(page, "message");
   EXPECT_TRUE(processUntil([&] { return message->text() == AppL10n::of().backup_saved(QStringLiteral("all.zuvibak")); }));
-  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_FALSE(model(0).any_calibrating());
   EXPECT_EQ(CalibrationRun::of(device), nullptr);
   for (std::size_t key = 0; key < kKeys; ++key)
     EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), before[key]) << "key " << key;
@@ -1380,7 +1374,7 @@ class RestoreDuringACalibration : public BackupDuringACalibration {
     EXPECT_FALSE(message->property("failure").toBool()) << message->text().toStdString();
     EXPECT_FALSE(find<QWidget>(page, "cancelCalibration")->isVisible());
     EXPECT_EQ(CalibrationRun::of(device), nullptr);
-    EXPECT_FALSE(anyKeyCalibrating());
+    EXPECT_FALSE(model(0).any_calibrating());
     for (const auto& [key, record] : restored) EXPECT_EQ(working(0, fw::kAnalogV2, key), record) << "key " << int(key);
     EXPECT_TRUE(unsaved(device));
   }

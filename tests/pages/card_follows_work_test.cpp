@@ -18,7 +18,6 @@
 #include "pages/configuration_frame/side_menu.hpp"
 #include "pages/configuration_frame/side_menu_entry.hpp"
 #include "pages/device_options/calibration_clearing.hpp"
-#include "pages/hand_checks_support.hpp"
 #include "pages/page_harness.hpp"
 #include "pages/welcome/device_list_widget.hpp"
 #include "pages/welcome/welcome_page.hpp"
@@ -26,7 +25,6 @@
 #include "services/settings/app_settings.hpp"
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "widgets/common/icon_button.hpp"
-#include "widgets/keyboard/keyboard.hpp"
 
 namespace {
 
@@ -192,12 +190,7 @@ TEST_F(CardFollowsWork, ACalibrationEndedByBackThatLeavesItsKeyCalibratingMarksT
   ASSERT_NE(frame, nullptr);
   auto* analog = showFromTheMenu<AnalogKeyConfig>(frame, ConfigPage::analogkeyConfig);
   ASSERT_NE(analog, nullptr);
-  Keyboard* keyboard = analog->keyboard();
-  page_test::clickThroughTheWindow(keyboard, keyboard->keyBox(analog->keyLayouts().at(kKey)).center().toPoint());
-  auto* calibrate = find<QAbstractButton>(analog, "calibrateButton");
-  ASSERT_NE(calibrate, nullptr);
-  hand_checks::bringIntoView(calibrate);
-  ASSERT_TRUE(page_test::clickThroughTheWindow(calibrate));
+  ASSERT_TRUE(page_test::startCalibration(analog, {kKey}));
   ASSERT_TRUE(processUntil([&] { return model(0).calibrating(kKey); }));
   settle();
   ASSERT_FALSE(unsaved(device));

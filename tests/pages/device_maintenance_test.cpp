@@ -441,12 +441,6 @@ class ClearingDuringACalibration : public DeviceMaintenancePage {
   static constexpr std::uint8_t kQ = 16, kW = 17;
   enum class Ending { keysPressed, cancelled };
 
-  bool anyKeyCalibrating() {
-    for (std::size_t key = 0; key < model(0).record_count(fw::kAnalogV2); ++key)
-      if (model(0).calibrating(std::uint8_t(key))) return true;
-    return false;
-  }
-
   void clearDuringTheCalibration(Ending ending) {
     timing.reply_limit = std::chrono::seconds(30);
     AppSettings::devMode = true;
@@ -461,7 +455,7 @@ class ClearingDuringACalibration : public DeviceMaintenancePage {
     std::vector<Bytes> before;
     for (std::size_t key = 0; key < keys; ++key) before.push_back(model(0).record(fw::kAnalogV2, std::uint8_t(key)));
     ASSERT_TRUE(page_test::startCalibration(analog, {kQ, kW}));
-    ASSERT_TRUE(processUntil([&] { return anyKeyCalibrating(); }));
+    ASSERT_TRUE(processUntil([&] { return model(0).any_calibrating(); }));
 
     ASSERT_TRUE(page_test::clickThroughTheWindow(find<QWidget>(frame->sideMenu(), "DeviceOptionsEntry")));
     ASSERT_TRUE(processUntil([&] { return frame->currentPage() == ConfigPage::deviceOption; }));
@@ -495,7 +489,7 @@ class ClearingDuringACalibration : public DeviceMaintenancePage {
     }
     EXPECT_TRUE(processUntil([&] { return clearingText(frame).isEmpty(); }, 20000));
     EXPECT_EQ(CalibrationRun::of(device), nullptr);
-    EXPECT_FALSE(anyKeyCalibrating());
+    EXPECT_FALSE(model(0).any_calibrating());
     expectEveryKeyCleared(before);
     EXPECT_TRUE(unsaved(device));
     EXPECT_TRUE(shortMessage().isEmpty()) << shortMessage().toStdString();

@@ -109,16 +109,6 @@ QDialog* closeOpenDialog() {
   return nullptr;
 }
 
-// The drawn keyboard of `page` with the most keys, shown; nullptr if none.
-Keyboard* mainKeyboard(QWidget* page) {
-  Keyboard* main = nullptr;
-  for (QWidget* w : page->findChildren<QWidget*>())
-    if (auto* keyboard = dynamic_cast<Keyboard*>(w);
-        keyboard && keyboard->isVisible() && (!main || keyboard->keys().size() > main->keys().size()))
-      main = keyboard;
-  return main;
-}
-
 // A key by what it stands for, which a keyboard built anew keeps.
 using KeyId = std::pair<std::int64_t, std::int64_t>;  // mode, value
 KeyHolder keyWithId(const Keyboard* keyboard, const KeyId& id) {

@@ -36,6 +36,15 @@ void bringIntoView(QWidget* w) {
   settle();
 }
 
+Keyboard* mainKeyboard(const QWidget* page) {
+  Keyboard* main = nullptr;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (auto* keyboard = dynamic_cast<Keyboard*>(w);
+        keyboard && keyboard->isVisible() && (!main || keyboard->keys().size() > main->keys().size()))
+      main = keyboard;
+  return main;
+}
+
 QPoint bringKeyIntoView(Keyboard* keyboard, const KeyHolder& key) {
   const QPoint centre = keyboard->keyBox(key).center().toPoint();
   for (QWidget* p = keyboard->parentWidget(); p; p = p->parentWidget())

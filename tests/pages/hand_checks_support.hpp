@@ -26,6 +26,9 @@ bool shown(const QWidget* w);
 
 // Scrolls every area that holds `w` so that it shows.
 void bringIntoView(QWidget* w);
+// The drawn keyboard of `page` with the most keys (a page may draw a small
+// one beside it), shown; nullptr if none.
+Keyboard* mainKeyboard(const QWidget* page);
 // Scrolls every area that holds `keyboard` so that `key` shows; the key's
 // centre in the keyboard.
 QPoint bringKeyIntoView(Keyboard* keyboard, const KeyHolder& key);

@@ -70,17 +70,6 @@ std::string nameOf(const Where& where) {
 
 // ---- What the user's hand does to open a part ----
 
-// The drawn keyboard of `root` with the most keys (a page may draw a small
-// one beside it), or nullptr.
-Keyboard* keyboardOf(const QWidget* root) {
-  Keyboard* most = nullptr;
-  for (QWidget* w : root->findChildren<QWidget*>())
-    if (auto* keyboard = dynamic_cast<Keyboard*>(w);
-        keyboard && keyboard->isVisible() && (!most || keyboard->keys().size() > most->keys().size()))
-      most = keyboard;
-  return most;
-}
-
 // Taps `key` on `keyboard` as the mouse does, with the areas that hold the
 // keyboard scrolled to show it; with Ctrl held where `more` (a key added to
 // those chosen).
@@ -247,7 +236,7 @@ std::vector<Part> partsOf(const Where& where) {
   const auto nothing = [](OpenedPartsAudit&) {};
   // A second key added to the one chosen.
   const auto secondKeyAdded = [](OpenedPartsAudit& t) {
-    Keyboard* keyboard = keyboardOf(t.page());
+    Keyboard* keyboard = hand_checks::mainKeyboard(t.page());
     if (!keyboard || keyboard->keys().size() < 2) return false;
     if (keyboard->selected()->empty()) tap(keyboard, keyboard->keys().at(0));
     tap(keyboard, keyboard->keys().at(1), /*more=*/true);
@@ -281,7 +270,7 @@ std::vector<Part> partsOf(const Where& where) {
           if (auto* effect = find<QAbstractButton>(t.page(), QStringLiteral("globalEffectSwitch"));
               effect && effect->isChecked())
             clickNamed(t.page(), QStringLiteral("globalEffectSwitch"));
-          Keyboard* keyboard = keyboardOf(t.page());
+          Keyboard* keyboard = hand_checks::mainKeyboard(t.page());
           if ((!keyboard || keyboard->selected()->size() < 2) && !secondKeyAdded(t)) return false;
           page_test::choose(t.page(), "lightMode", mode);
           settle();
@@ -314,7 +303,7 @@ std::vector<Part> partsOf(const Where& where) {
     case ConfigPage::touchSensitivety:
       return {{"key", false,
                [](OpenedPartsAudit& t) {
-                 Keyboard* keyboard = keyboardOf(t.page());
+                 Keyboard* keyboard = hand_checks::mainKeyboard(t.page());
                  if (!keyboard) return false;
                  tap(keyboard, keyboard->keys().at(0));
                  return find(t.page(), QStringLiteral("touchControls")) != nullptr;
@@ -349,7 +338,7 @@ std::vector<Part> partsOf(const Where& where) {
     case ConfigPage::keyConfig:
       return {{"keyChooser", true,
                [](OpenedPartsAudit& t) {
-                 Keyboard* keyboard = keyboardOf(t.page());
+                 Keyboard* keyboard = hand_checks::mainKeyboard(t.page());
                  if (!keyboard) return false;
                  if (keyboard->selected()->empty()) tap(keyboard, keyboard->keys().at(0));
                  // Keyboard keys, the mode whose field opens the chooser.

@@ -91,12 +91,6 @@ class WorkOnItsWay : public page_test::PageTest {
     return {};
   }
 
-  bool anyKeyCalibrating() {
-    for (std::size_t key = 0; key < kKeys; ++key)
-      if (model(0).calibrating(std::uint8_t(key))) return true;
-    return false;
-  }
-
   bool saveSentSince(std::size_t product, std::size_t from) {
     const auto received = firmware(product).received();
     return std::any_of(received.begin() + std::ptrdiff_t(from), received.end(),
@@ -136,7 +130,7 @@ TEST_F(WorkOnItsWay, APickDuringACalibrationOffersItsCancelAndGoesOnOnceCancelle
            !find<QWidget>(shown, "busyCover") && !find<ProfileButton>(frame, "profile1")->onItsWay();
   }));
   EXPECT_EQ(frame->configuration().profile.value(), 1);
-  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_FALSE(model(0).any_calibrating());
   for (std::size_t key = 0; key < kKeys; ++key)
     EXPECT_EQ(working(0, fw::kAnalogV2, std::uint8_t(key)), before[key]) << key;
   EXPECT_FALSE(unsaved(device)) << "the device holds what it stores";
@@ -192,7 +186,7 @@ TEST_F(WorkOnItsWay, APickTakenBackWhileItWaitsForACalibrationEndsAtOnce) {
   EXPECT_EQ(model(0).selected_profile(), 0);
   EXPECT_EQ(writesOf(fw::kSystemInfo).size(), switchWrites) << "no switch went out";
   EXPECT_EQ(frame->configuration().profile.value(), 0);
-  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_FALSE(model(0).any_calibrating());
   EXPECT_EQ(stored(0, fw::kAnalogV2, 40), before);
   EXPECT_TRUE(work->lineIdle());
 }
@@ -230,7 +224,7 @@ TEST_F(WorkOnItsWay, AProfilePickedAfterAPickTakenBackIsTheOneThatLands) {
   ASSERT_EQ(written.size(), switchWrites + 1) << "one switch went out";
   EXPECT_EQ(written.back()[5] & 0x0F, 2);
   EXPECT_EQ(frame->configuration().profile.value(), 2);
-  EXPECT_FALSE(anyKeyCalibrating());
+  EXPECT_FALSE(model(0).any_calibrating());
 }
 
 // Q calibrated, then Binding and Analog Key again: the page finds the

@@ -41,7 +41,6 @@
 #include "support/emulated_firmware/device_profiles.hpp"
 #include "support/emulated_firmware/named_products.hpp"
 #include "widgets/common/profile_button.hpp"
-#include "widgets/keyboard/keyboard.hpp"
 #include "widgets/page/device_page.hpp"
 
 namespace {
@@ -93,11 +92,6 @@ struct Program {
   Widget* find(const char* name) const {
     return page()->findChild<Widget*>(QLatin1String(name));
   }
-  bool anyKeyCalibrating() {
-    for (int key = 0; key < kAnalogKeys; ++key)
-      if (model().calibrating(std::uint8_t(key))) return true;
-    return false;
-  }
   // Shows `page` in the frame and waits until it has loaded.
   bool show(ConfigPage shown) {
     frame->showPage(shown);
@@ -107,12 +101,6 @@ struct Program {
     }, 20000);
   }
 };
-
-void clickKey(AnalogKeyConfig* page, int key) {
-  Keyboard* keyboard = page->keyboard();
-  QTest::mouseClick(keyboard, Qt::LeftButton, {},
-                    keyboard->keyBox(page->keyLayouts().at(std::size_t(key))).center().toPoint());
-}
 
 // The answer of the second write of `cmd` (of any command when none) from
 // now on is kept: the work stands still there until the program ends.
@@ -125,8 +113,7 @@ void holdSecondWrite(Program& program, std::optional<std::uint8_t> cmd = std::nu
 void calibrateOneKey(Program& program) {
   auto* page = dynamic_cast<AnalogKeyConfig*>(program.page());
   ASSERT_NE(page, nullptr);
-  clickKey(page, 20);
-  program.find("calibrateButton")->click();
+  ASSERT_TRUE(page_test::startCalibration(page, {20}));
   ASSERT_TRUE(processUntil([&] { return program.model().calibrating(20); }));
 }
 
@@ -320,7 +307,7 @@ TEST_P(ProgramEndWithWork, EndsCleanlyInTheLanguagePickedAndLeavesNoKeyCalibrati
   releaseReplies();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(exitCode, 0);
-  EXPECT_FALSE(program.anyKeyCalibrating());
+  EXPECT_FALSE(program.model().any_calibrating());
   if (!ending.work.endingWindow) return;
 
   ASSERT_FALSE(texts.seen.empty()) << "no ending window";

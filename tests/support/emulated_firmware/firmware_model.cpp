@@ -613,6 +613,11 @@ bool FirmwareModel::calibrating(std::uint8_t key) const {
                      [key](const auto& entry) { return entry.first.second == key; });
 }
 
+bool FirmwareModel::any_calibrating() const {
+  std::lock_guard lock(mutex_);
+  return !calibration_depth_.empty();
+}
+
 bool FirmwareModel::calibrating_in(std::uint8_t profile, std::uint8_t key) const {
   std::lock_guard lock(mutex_);
   return calibration_depth_.count({profile, key}) > 0;

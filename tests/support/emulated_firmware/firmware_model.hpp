@@ -82,6 +82,8 @@ class FirmwareModel {
   // and on `profile`.
   bool calibrating(std::uint8_t key) const;
   bool calibrating_in(std::uint8_t profile, std::uint8_t key) const;
+  // Whether any key calibrates, on any profile.
+  bool any_calibrating() const;
   // The key whose level samples the device records; none (255) at start.
   std::uint8_t recorded_key() const;
   // How many writes of one record (command, index) the device received.

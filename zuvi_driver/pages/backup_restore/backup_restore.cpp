@@ -384,10 +384,7 @@ void BackupRestore::showWaiting(const std::shared_ptr<DeviceWork>& work, const s
   progressLabel_->setText(progressText_());
   // Nothing is read yet: no bar.
   progressBar_->hide();
-  const auto cancellable = work->cancellableJobs();
-  cancelCalibration_->setVisible(std::any_of(cancellable.begin(), cancellable.end(), [](const auto& job) {
-    return job->kind() == JobKind::calibration;
-  }));
+  cancelCalibration_->setVisible(work->calibrationWaitsForKeys());
   progressBox_->show();
 }
 

@@ -50,7 +50,7 @@ std::shared_ptr<CalibrationClearing> CalibrationClearing::start(ZuviDevice devic
 }
 
 bool CalibrationClearing::waitsForACalibration() const {
-  return waitListener_ && work_->runningKinds(this).contains(JobKind::calibration);
+  return waitListener_ && work_->calibrationWaitsForKeys();
 }
 
 // Not bound to a page: the run holds itself until it ends.

@@ -155,6 +155,8 @@ std::vector<std::shared_ptr<DeviceJob>> DeviceWork::cancellableJobs() const {
   return cancellable;
 }
 
+bool DeviceWork::calibrationWaitsForKeys() const { return runningKinds().contains(JobKind::calibration); }
+
 void DeviceWork::cancelCalibrations() {
   for (const auto& job : cancellableJobs())
     if (job->kind() == JobKind::calibration) job->cancel();

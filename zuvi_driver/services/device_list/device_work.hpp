@@ -168,6 +168,9 @@ class DeviceWork : public std::enable_shared_from_this<DeviceWork> {
   std::set<JobKind> runningKinds(const DeviceJob* waiting = nullptr) const;
   // The jobs that the user may stop, among those on their way now.
   std::vector<std::shared_ptr<DeviceJob>> cancellableJobs() const;
+  // Whether a calibration waits for the user's keys now: those who wait for
+  // it offer its Cancel.
+  bool calibrationWaitsForKeys() const;
   // Cancels the calibrations waiting for the user's keys: each writes its
   // keys back as they were and ends once that is answered.
   void cancelCalibrations();
