@@ -473,6 +473,7 @@ class ClearingDuringACalibration : public DeviceMaintenancePage {
     EXPECT_EQ(clearingText(frame), "Clearing calibration: waiting for the calibration to end");
     QPointer<QAbstractButton> cancel = find<QAbstractButton>(frame->pageElement(), "cancelCalibration");
     EXPECT_TRUE(cancel && cancel->isVisible()) << "the calibration's Cancel is in reach";
+    EXPECT_FALSE(find<QWidget>(frame->pageElement(), "clearingBar")->isVisible()) << "nothing is cleared yet";
     if (ending == Ending::cancelled) shoot(window(), "clear_calibration_waiting_for_a_calibration");
 
     if (ending == Ending::keysPressed) {

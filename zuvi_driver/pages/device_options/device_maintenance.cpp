@@ -181,6 +181,8 @@ void DeviceMaintenance::showClearing(const CalibrationClearing& clearing) {
                          : keys  ? QStringLiteral("Clearing calibration: %1 of %2 keys").arg(clearing.written()).arg(*keys)
                                  : QStringLiteral("Clearing calibration: reading the keys"));
   clearingBar_->setValue(keys && *keys > 0 ? double(clearing.written()) / *keys : 0);
+  // Nothing is cleared while it waits: no bar, the calibration's Cancel.
+  clearingBar_->setVisible(!waiting);
   cancelCalibration_->setVisible(waiting);
 }
 
