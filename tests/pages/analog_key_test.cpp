@@ -672,6 +672,36 @@ TEST_F(AnalogKeyPage, AnEditOfAKeyBeingCalibratedKeepsItCalibratingAndStays) {
   EXPECT_EQ(wordAt(page->records()[1].into_vec(), kTriggerAt), 2500);
 }
 
+// Cancel of Calibrate All writes every key back; the device refuses the
+// first one's write. An edit of that key while the others are still written
+// back goes out after them as its write back: the device ends with the
+// edit, and no key calibrates.
+TEST_F(AnalogKeyPage, AnEditOfAKeyWhoseWriteBackWasRefusedEndsItsCalibration) {
+  const ZuviDevice device = plug("keyboard").front();
+  AnalogKeyConfig* page = openWithClock(device);
+  ASSERT_NE(page, nullptr);
+  const Bytes before = working(0, fw::kAnalogV2, 0);
+  click(page, "calibrateAllButton");
+  ASSERT_TRUE(processUntil([&] { return clock->waiting() && model(0).calibrating(1); }));
+  model(0).refuse_writes(fw::kAnalogV2, 1);
+  firmware(0).hold_next_write([](const zuvi::testing::FirmwareRequest& request) {
+    return request.cmd == fw::kAnalogV2 && request.index == 1;
+  });
+  click(page, "cancelCalibrationButton");
+  ASSERT_TRUE(processUntil([&] { return firmware(0).write_held(); }));
+  ASSERT_TRUE(model(0).calibrating(0)) << "the device refused key 0's write back";
+
+  tap(page, 0);
+  type(page, "triggerField", "2.600", true);
+  firmware(0).release_held_write();
+  ASSERT_TRUE(processUntil([&] { return !page->calibrationBusy() && page->writesDone(); }, 20000));
+  settle();
+  EXPECT_EQ(CalibrationRun::of(device), nullptr);
+  EXPECT_FALSE(model(0).any_calibrating());
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kTriggerAt), 2600);
+  EXPECT_EQ(wordAt(working(0, fw::kAnalogV2, 0), kMaxValueAt), wordAt(before, kMaxValueAt));
+}
+
 // Cancel ends the wait and the calibration on the device: the key's record
 // goes back as it was, and the cancelled wait reads nothing more.
 TEST_F(AnalogKeyPage, ACancelledCalibrationPutsTheKeyBackAndReadsNoMore) {

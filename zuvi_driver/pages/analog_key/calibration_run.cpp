@@ -18,19 +18,6 @@ CalibrationRun::AnalogKeyInfo2 markedCalibrating(const CalibrationRun::AnalogKey
   return marked;
 }
 
-// Whether two records hold the same settings: all but the live readings
-// (the first four bytes) and the calibration value.
-bool sameSettings(const CalibrationRun::AnalogKeyInfo2& a, const CalibrationRun::AnalogKeyInfo2& b) {
-  auto first = a.deep_clone();
-  auto second = b.deep_clone();
-  for (auto* record : {&first, &second}) {
-    record->raw_data(0);
-    record->raw_um(0);
-    record->max_value(0);
-  }
-  return first.bytes().vec(0) == second.bytes().vec(0);
-}
-
 }  // namespace
 
 CalibrationRun::CalibrationRun(Start start, std::shared_ptr<DeviceWork> work)
@@ -78,13 +65,11 @@ bool CalibrationRun::takeEdit(int key, const AnalogKeyInfo2& record) {
     // Still to be marked, or back: written as the page has it.
     write(key, before->second, Order::append);
   } else if (cancelled()) {
-    if (const auto putting = puttingBack_.find(key); putting != puttingBack_.end()) {
-      putting->second.answer = write(key, before->second, Order::append);
-      ++putting->second.edits;
-    } else {
-      // Its write back, still to be asked, takes the edit along.
-      editedWhileCancelled_.insert(key);
-    }
+    // After its write back; one refused already takes this as its write back.
+    auto answer = write(key, before->second, Order::append);
+    const auto [putting, first] = puttingBack_.try_emplace(key, PutBack{answer});
+    if (!first) putting->second.answer = std::move(answer);
+    ++putting->second.edits;
   } else {
     write(key, markedCalibrating(before->second), Order::append);
   }
@@ -216,38 +201,18 @@ void CalibrationRun::stop() {
 }
 
 // A write of the key's own values ends its calibration on the device; the
-// record written back is the key's as it is now. A key is read first: one
-// whose settings another wrote meanwhile keeps what it holds, unless the
-// user edited it since Cancel. (The program's own flows that write records
-// over, a restore and Clear Calibration, wait for the run; this is for a
-// write that did not.) An edit of a key while its write back is on its
-// way is written after it (takeEdit), and the key is back once that last
-// write is answered.
+// record written back is the key's as it is now, with the edits made on it
+// since the calibration started (takeEdit). The writes are asked at once,
+// in key order; an edit of a key while its write back is on its way is
+// written after it, and the key is back once that last write is answered.
+// (What else writes the records a calibration marks, a restore or Clear
+// Calibration, waits for the run to end.)
 UiFlow CalibrationRun::putBack(std::shared_ptr<CalibrationRun> self) {
-  const std::vector<int> marked(self->marked_.begin(), self->marked_.end());
-  // What is left to write back (the program's end shows it): the keys whose
-  // write is not asked yet; the writer counts those on their way.
-  self->changesLeft = int(marked.size());
-  for (int key : marked) {
-    const auto before = self->start_.before.find(key);
-    if (before == self->start_.before.end()) {
-      --self->changesLeft;
-      continue;
-    }
-    auto asked = self->read(key);
-    const auto held = co_await onUi(std::move(asked));
-    --self->changesLeft;
-    const bool writtenByAnother = self->start_.profile.madeOn.current() && held &&
-                                  held->max_value() != analog_key::kCalibrating &&
-                                  !sameSettings(*held, before->second) && !self->editedWhileCancelled_.contains(key);
-    if (writtenByAnother) {
-      self->marked_.erase(key);
-      self->results_.insert_or_assign(key, held->deep_clone());
-      emit self->keyAnswered(key);
-      continue;
-    }
-    self->puttingBack_.insert_or_assign(key, PutBack{self->write(key, before->second)});
-  }
+  for (int key : self->marked_)
+    if (const auto before = self->start_.before.find(key); before != self->start_.before.end())
+      self->puttingBack_.insert_or_assign(key, PutBack{self->write(key, before->second)});
+  // What is left to write back (the program's end shows it) the writer counts.
+  self->changesLeft = 0;
   bool allWritten = true;
   while (!self->puttingBack_.empty()) {
     const auto [key, asked] = *self->puttingBack_.begin();

@@ -117,6 +117,4 @@ class CalibrationRun : public QObject, public DeviceJob {
     int edits = 0;
   };
   std::map<int, PutBack> puttingBack_;
-  // Keys edited after Cancel, before their write back was asked.
-  std::set<int> editedWhileCancelled_;
 };
